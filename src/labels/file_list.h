@@ -1,0 +1,32 @@
+#pragma once
+// The result of the last directory scan: up to 45 entries, sorted by name.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "platform/text.h"
+
+namespace tagmora {
+
+constexpr int kMaxScanEntries = 45;
+constexpr size_t kSearchSpecMax = 40;
+
+struct FileEntry {
+  uint8_t attribute = 0;  // 10h alone marks a plain directory
+  uint32_t time = 0;      // packed DOS date and time
+  int32_t size = 0;
+  Text name;              // at most 12 characters, as DOS reports it
+};
+
+struct FileList {
+  std::array<std::unique_ptr<FileEntry>, kMaxScanEntries> entries;
+  int16_t count = 0;
+  bool entriesAllocated = false;
+
+  // Releases entries 0 to count - 1.
+  void Release() {
+    for (int i = 0; i < count; ++i) entries[static_cast<size_t>(i)].reset();
+  }
+};
+
+}  // namespace tagmora

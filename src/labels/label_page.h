@@ -1,0 +1,41 @@
+#pragma once
+// The page of label records: one sheet of labels in memory, never written to a file.
+#include <array>
+#include <cstdint>
+
+#include "labels/disk_size.h"
+#include "labels/file_list.h"
+#include "platform/text.h"
+
+namespace tagmora {
+
+constexpr int kMaxPositions = 12;
+constexpr int kNamesPerLabel = 45;
+constexpr size_t kLabelTextMax = 36;
+constexpr size_t kLabelNameMax = 12;
+
+struct LabelEntry {
+  Text title;
+  Text comment;
+  std::array<Text, kNamesPerLabel> names;  // an empty slot holds one blank
+  std::array<bool, kNamesPerLabel> isDirectory{};
+  bool filled = false;
+  uint8_t separator = 0;
+
+  LabelEntry() { names.fill(" "); }
+};
+
+struct LabelPage {
+  std::array<LabelEntry, kMaxPositions> entries;
+  int8_t currentIndex = 11;
+  bool hasFilledLabels = false;
+
+  // Empties every entry (all twelve); leaves the current position alone.
+  void Clear();
+  // Stores a scan result into the current entry and marks it filled.
+  void StoreScanResult(std::string_view title, std::string_view comment, uint8_t separator,
+                       const FileList& files);
+  LabelEntry& Current() { return entries[static_cast<size_t>(currentIndex)]; }
+};
+
+}  // namespace tagmora

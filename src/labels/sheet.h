@@ -1,0 +1,35 @@
+#pragma once
+// The label sheet on the right of the main screen (columns 30 to 80): one cell per label
+// position, filled positions between pointer marks, the current one as a black framed cell.
+#include "labels/label_page.h"
+#include "screen/screen.h"
+#include "setup/settings.h"
+#include "tui/toolkit.h"
+
+namespace tagmora {
+
+class Sheet {
+ public:
+  Sheet(Screen& screen, Toolkit& toolkit, const LabelPage& page, const Settings& settings);
+
+  // The whole sheet for the size in force, every position in its normal look.
+  void DrawSheet();
+  // The cell of the current position, selected (black and framed) or normal.
+  void DrawCell(bool selected);
+
+ private:
+  struct Geometry {
+    int top, left, height, width, nameRow, nameCol;
+  };
+  Geometry CellGeometry(int position) const;
+  void DrawName(int position);
+  void DrawSheet525();
+  void DrawSheet35();
+
+  Screen& screen_;
+  Toolkit& toolkit_;
+  const LabelPage& page_;
+  const Settings& settings_;
+};
+
+}  // namespace tagmora

@@ -1,0 +1,31 @@
+#pragma once
+// Host files as DOS file handles: the settings file lives here. Every operation returns 0 or
+// a DOS error code (2 no such file, 3 no such directory, 5 access denied, 8 out of memory,
+// 150 read-only file system, 101 short write or no space, 162 I/O error).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tagmora {
+
+class FileStore {
+ public:
+  virtual ~FileStore() = default;
+
+  // The directory that was current when the program started, as a full host path.
+  virtual std::string StartupDirectory() = 0;
+  // DOS attributes of a path (10h directory, 01h read-only, 20h archive).
+  virtual int Attributes(const std::string& path, uint8_t& attributes) = 0;
+
+  // An existing file, opened for reading and writing.
+  virtual int OpenReadWrite(const std::string& path, int& handle) = 0;
+  // Reads up to `size` bytes; `got` tells how many came.
+  virtual int Read(int handle, void* buffer, size_t size, size_t& got) = 0;
+  // Creates the file anew. What is written reaches the path only when Close succeeds, so a
+  // failed write or close leaves the file as it was before.
+  virtual int Create(const std::string& path, int& handle) = 0;
+  virtual int Write(int handle, const void* buffer, size_t size, size_t& written) = 0;
+  virtual int Close(int handle) = 0;
+};
+
+}  // namespace tagmora

@@ -1,0 +1,66 @@
+#include "platform/host_drive.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+namespace tagmora {
+namespace {
+
+uint32_t PackDosDateTime(time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  const int year = local.tm_year + 1900;
+  if (year < 1980) return (1 << 5 | 1) << 16;  // 1980-01-01 00:00:00, DOS's earliest date
+  const uint32_t date = static_cast<uint32_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+  const uint32_t time = static_cast<uint32_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+  return date << 16 | time;
+}
+
+bool RootUsable(const std::string& root) {
+  struct stat info {};
+  return stat(root.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && access(root.c_str(), R_OK | X_OK) == 0;
+}
+
+}  // namespace
+
+std::string HostDrive::Join(const std::string& hostPath) const {
+  return hostPath.empty() ? root_ : root_ + "/" + hostPath;
+}
+
+int HostDrive::ListNames(const std::string& hostPath,
+                         const std::function<void(std::string_view name)>& each) {
+  if (!RootUsable(root_)) return 152;
+  DIR* dir = opendir(Join(hostPath).c_str());
+  if (dir == nullptr) {
+    if (errno == ENOENT || errno == ENOTDIR) return 3;
+    if (errno == EACCES) return 5;
+    return 162;
+  }
+  errno = 0;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (name != "." && name != "..") each(name);
+  }
+  const int failure = errno;
+  closedir(dir);
+  return failure == 0 ? 0 : 162;
+}
+
+bool HostDrive::Stat(const std::string& hostPath, std::string_view name, HostEntry& entry) {
+  const std::string path = Join(hostPath) + "/" + std::string(name);
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return false;
+  if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) return false;
+  entry.isDirectory = S_ISDIR(info.st_mode);
+  // Root may write anything; a file without any write bit still counts as read-only.
+  entry.readOnly = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0;
+  entry.dosDateTime = PackDosDateTime(info.st_mtime);
+  entry.size = info.st_size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(info.st_size);
+  return true;
+}
+
+}  // namespace tagmora

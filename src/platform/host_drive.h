@@ -1,0 +1,25 @@
+#pragma once
+// A drive served by a host folder (a mounted floppy or any directory).
+#include <string>
+
+#include "platform/drive.h"
+
+namespace tagmora {
+
+class HostDrive : public Drive {
+ public:
+  explicit HostDrive(std::string root) : root_(std::move(root)) {}
+
+  int ListNames(const std::string& hostPath,
+                const std::function<void(std::string_view name)>& each) override;
+  bool Stat(const std::string& hostPath, std::string_view name, HostEntry& entry) override;
+
+  const std::string& Root() const { return root_; }
+
+ private:
+  std::string Join(const std::string& hostPath) const;
+
+  std::string root_;
+};
+
+}  // namespace tagmora

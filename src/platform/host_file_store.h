@@ -1,0 +1,39 @@
+#pragma once
+// Host files for the settings file. A created file is written to a temporary file beside it
+// and renamed over the old one when it is closed, so a failed save keeps the old settings.
+#include <map>
+#include <string>
+
+#include "platform/file_store.h"
+
+namespace tagmora {
+
+class HostFileStore : public FileStore {
+ public:
+  HostFileStore();
+  explicit HostFileStore(std::string startupDirectory);
+  ~HostFileStore() override;
+
+  std::string StartupDirectory() override { return startupDirectory_; }
+  int Attributes(const std::string& path, uint8_t& attributes) override;
+  int OpenReadWrite(const std::string& path, int& handle) override;
+  int Read(int handle, void* buffer, size_t size, size_t& got) override;
+  int Create(const std::string& path, int& handle) override;
+  int Write(int handle, const void* buffer, size_t size, size_t& written) override;
+  int Close(int handle) override;
+
+ private:
+  struct Replacement {
+    std::string target;
+    std::string temporary;
+    bool failed = false;
+  };
+
+  std::string startupDirectory_;
+  std::map<int, Replacement> replacements_;
+};
+
+// The DOS error code for a host errno.
+int DosErrorFromErrno(int error);
+
+}  // namespace tagmora

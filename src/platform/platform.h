@@ -1,0 +1,72 @@
+#pragma once
+// The machine the program runs on: what DOS and the PC BIOS give a DOS program. One interface,
+// implemented by the terminal platform (Linux) and by the scripted platform of the tests.
+// Nothing above platform/ talks to the host in any other way.
+#include <cstdint>
+
+#include "platform/drive.h"
+#include "platform/file_store.h"
+#include "platform/video.h"
+
+namespace tagmora {
+
+struct DosTime {
+  uint8_t hours = 0;
+  uint8_t minutes = 0;
+  uint8_t seconds = 0;
+  uint8_t hundredths = 0;
+};
+
+enum class DisplayKind { Colour, Monochrome };
+
+// What the display and console look like when the program starts.
+struct DisplayInfo {
+  DisplayKind kind = DisplayKind::Colour;
+  uint8_t videoMode = 3;             // 3 colour text, 7 monochrome text
+  uint16_t cursorShape = 0x0607;     // the cursor shape in force at start
+  uint8_t textAttribute = 0x07;      // console attribute under the cursor, blink bit cleared
+};
+
+// Thrown by a platform when the program must end at once (Ctrl-Break, a fatal signal, a
+// script that ran out of keys). main() catches it after the terminal has been restored.
+struct ProgramEnd {
+  int status;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Keyboard. Each read yields one byte: the character, or 0 and then the scan code.
+  // WaitForKey presents the screen before it blocks.
+  virtual uint8_t WaitForKey() = 0;
+  virtual bool KeyWaiting() = 0;
+  // Returns a waiting key's byte at once, or 255 when no key waits. Presents the screen at
+  // most every 50 ms while the program keeps polling.
+  virtual uint8_t PollKey() = 0;
+
+  // Sound and time. Pause presents the screen, then waits.
+  virtual void ToneOn(int hertz) = 0;
+  virtual void ToneOff() = 0;
+  virtual void Pause(int milliseconds) = 0;
+  virtual void Bell() = 0;  // console output of BEL
+  virtual DosTime SystemTime() = 0;
+
+  // Machine.
+  virtual uint16_t EquipmentList() = 0;  // bit 0 drives present, bits 6-7 drive count less one
+  virtual DisplayInfo Display() = 0;
+  virtual VideoMemory& Video() = 0;
+
+  // LPT1. Status is the parallel port's status register (bit 3 set: no error).
+  virtual uint8_t PrinterStatus() = 0;
+  // Sends one byte; returns 0 or the DOS error code of the failed write. A device that takes
+  // no byte within 5.01 s returns 0 after that time without having sent it.
+  virtual int PrinterWrite(uint8_t byte) = 0;
+
+  // Drives by letter ('A', 'B'); nullptr when the letter is not configured.
+  virtual Drive* DriveFor(char letter) = 0;
+  // Host files: the settings file and the start-up directory.
+  virtual FileStore& Files() = 0;
+};
+
+}  // namespace tagmora

@@ -1,0 +1,39 @@
+#pragma once
+// The user's settings: print position per sheet, file mask, separator, sheet, drive, comment
+// option and the directory below the drive root.
+#include <cstdint>
+
+#include "labels/disk_size.h"
+#include "platform/text.h"
+
+namespace tagmora {
+
+// The separator line is printed with this character.
+enum class SeparatorStyle : uint8_t {
+  OneSolidLine = 0xC4,
+  TwoSolidLines = 0xCD,
+  OneDashedLine = 0x2D,
+  TwoDashedLines = 0x3D,
+  NoSeparationLine = 0x20,
+};
+
+constexpr size_t kFileMaskMax = 12;
+constexpr size_t kDriveTextMax = 3;
+constexpr size_t kScanBaseMax = 95;
+constexpr size_t kDirectoryPathMax = 40;
+
+struct Settings {
+  uint8_t startRow525 = 6;
+  uint8_t startRow35 = 14;
+  uint8_t leftMargin525 = 3;
+  uint8_t leftMargin35 = 3;
+  Text fileMask = "*.*";
+  uint8_t separator = static_cast<uint8_t>(SeparatorStyle::OneSolidLine);
+  DiskSize diskSize = DiskSize::Size525;
+  Text driveText = "A:\\";
+  Text scanBase = "A:\\";
+  bool addComment = false;
+  Text directoryPath;  // not persisted; no trailing backslash
+};
+
+}  // namespace tagmora

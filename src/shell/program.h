@@ -1,0 +1,61 @@
+#pragma once
+// The program object: owns every room and all program-wide state, so a test builds a fresh
+// program on a scripted platform in one line and runs it.
+#include <cstdint>
+
+#include "labels/file_list.h"
+#include "labels/label_page.h"
+#include "labels/sheet.h"
+#include "platform/dos_state.h"
+#include "platform/platform.h"
+#include "screen/screen.h"
+#include "setup/settings.h"
+#include "tui/flags.h"
+#include "tui/toolkit.h"
+
+namespace tagmora {
+
+inline constexpr const char* kVersionText = "3.5";
+
+class Program {
+ public:
+  explicit Program(Platform& platform);
+
+  // Start-up, the outer loop and the exit screen. Returns the exit status (0).
+  int Run();
+
+  void StartUp();
+  // One run of the command loop: returns after a label fill (Enter) or a confirmed quit.
+  void RunCommandLoop();
+  void ShowExitScreen();
+  void DrawMainPanel();
+
+  Platform& platform;
+  DosState dos;
+  Flags flags;
+  Screen screen;
+  Toolkit toolkit;
+  Settings settings;
+  LabelPage page;
+  FileList files;
+  Sheet sheet;
+
+  uint8_t floppyCount = 0;
+  uint8_t savedTextAttribute = 0x07;
+
+ private:
+  uint8_t CountFloppyDrives();
+  void RefreshSheet();
+  void WriteSizeIndicator();
+  void WriteDriveText();
+  // Commands of the main screen. Each returns true when the command loop must return.
+  bool Dispatch(uint8_t key);
+  bool DispatchExtended(uint8_t scanCode);
+  void AskQuit();
+  void AskClearPage();
+  void ChangeSize();
+  void FillLabel();
+  void StepPosition(int delta);
+};
+
+}  // namespace tagmora

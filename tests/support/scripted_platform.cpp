@@ -1,0 +1,114 @@
+#include "support/scripted_platform.h"
+
+#include <algorithm>
+
+#include "platform/host_drive.h"
+#include "platform/host_file_store.h"
+
+namespace tagmora::testing {
+
+ScriptedPlatform::ScriptedPlatform() : files_(std::make_unique<HostFileStore>()) {}
+ScriptedPlatform::~ScriptedPlatform() = default;
+
+ScriptedPlatform& ScriptedPlatform::Keys(const std::string& text) {
+  for (char c : text) keys_.push_back(static_cast<uint8_t>(c));
+  return *this;
+}
+
+ScriptedPlatform& ScriptedPlatform::Key(uint8_t byte) {
+  keys_.push_back(byte);
+  return *this;
+}
+
+ScriptedPlatform& ScriptedPlatform::Extended(uint8_t scanCode) {
+  keys_.push_back(0);
+  keys_.push_back(scanCode);
+  return *this;
+}
+
+uint8_t ScriptedPlatform::WaitForKey() {
+  if (keys_.empty()) throw ScriptEnded{};
+  const uint8_t key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+bool ScriptedPlatform::KeyWaiting() { return !keys_.empty(); }
+
+uint8_t ScriptedPlatform::PollKey() {
+  if (keys_.empty()) return 255;
+  return WaitForKey();
+}
+
+void ScriptedPlatform::ToneOn(int hertz) { sounds.push_back({SoundEvent::ToneOn, hertz}); }
+void ScriptedPlatform::ToneOff() { sounds.push_back({SoundEvent::ToneOff, 0}); }
+
+void ScriptedPlatform::Pause(int milliseconds) {
+  sounds.push_back({SoundEvent::Pause, milliseconds});
+  clock += milliseconds / 10;
+}
+
+void ScriptedPlatform::Bell() { sounds.push_back({SoundEvent::Bell, 0}); }
+
+DosTime ScriptedPlatform::SystemTime() {
+  const int64_t day = 24LL * 360000;
+  const int64_t t = ((clock % day) + day) % day;
+  DosTime time;
+  time.hours = static_cast<uint8_t>(t / 360000);
+  time.minutes = static_cast<uint8_t>(t / 6000 % 60);
+  time.seconds = static_cast<uint8_t>(t / 100 % 60);
+  time.hundredths = static_cast<uint8_t>(t % 100);
+  return time;
+}
+
+uint16_t ScriptedPlatform::EquipmentList() {
+  if (floppyDrives <= 0) return 0;
+  return static_cast<uint16_t>(0x01 | ((std::min(floppyDrives, 4) - 1) << 6));
+}
+
+int ScriptedPlatform::PrinterWrite(uint8_t byte) {
+  const size_t index = printerAttempts++;
+  const PrinterOutcome outcome = printerBehaviour ? printerBehaviour(index) : PrinterOutcome{};
+  clock += outcome.hundredths;
+  if (outcome.error == 0 && outcome.accepted) printed += static_cast<char>(byte);
+  if (auto it = keysAtPrinterByte.find(index); it != keysAtPrinterByte.end()) {
+    for (uint8_t key : it->second) keys_.push_back(key);
+  }
+  return outcome.error;
+}
+
+void ScriptedPlatform::SetDrive(char letter, const std::string& folder) {
+  drives_[letter] = std::make_unique<HostDrive>(folder);
+}
+
+Drive* ScriptedPlatform::DriveFor(char letter) {
+  auto it = drives_.find(letter);
+  return it == drives_.end() ? nullptr : it->second.get();
+}
+
+FileStore& ScriptedPlatform::Files() { return *files_; }
+
+std::vector<int> ScriptedPlatform::Tones() const {
+  std::vector<int> tones;
+  for (const SoundEvent& e : sounds) {
+    if (e.kind == SoundEvent::ToneOn) tones.push_back(e.value);
+  }
+  return tones;
+}
+
+int ScriptedPlatform::ErrorTones() const {
+  const auto tones = Tones();
+  return static_cast<int>(std::count(tones.begin(), tones.end(), 175));
+}
+
+int ScriptedPlatform::Beeps() const {
+  const auto tones = Tones();
+  return static_cast<int>(std::count(tones.begin(), tones.end(), 440));
+}
+
+int ScriptedPlatform::Bells() const {
+  return static_cast<int>(std::count_if(sounds.begin(), sounds.end(),
+                                        [](const SoundEvent& e) { return e.kind == SoundEvent::Bell; }));
+}
+
+}  // namespace tagmora::testing

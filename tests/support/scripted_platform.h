@@ -1,0 +1,97 @@
+#pragma once
+// A platform for tests: keys come from a script, the clock moves only when the test or a
+// pause moves it, and every tone, pause, bell and printer byte is recorded.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace tagmora::testing {
+
+// Thrown by WaitForKey when the script has no key left: the run stops there, so a test can
+// look at the screen inside any dialog.
+struct ScriptEnded {};
+
+struct SoundEvent {
+  enum Kind { ToneOn, ToneOff, Pause, Bell } kind;
+  int value = 0;  // hertz or milliseconds
+  bool operator==(const SoundEvent&) const = default;
+};
+
+// What one printer byte does: how long the write takes and which DOS error it fails with.
+struct PrinterOutcome {
+  int hundredths = 0;
+  int error = 0;
+  bool accepted = true;  // false: the byte never reached the printer (a timed-out write)
+};
+
+class ScriptedPlatform : public Platform {
+ public:
+  ScriptedPlatform();
+  ~ScriptedPlatform() override;
+
+  // Script: bytes as a DOS program reads them. Helpers for readable scripts.
+  ScriptedPlatform& Keys(const std::string& text);           // plain characters
+  ScriptedPlatform& Key(uint8_t byte);                       // one byte
+  ScriptedPlatform& Extended(uint8_t scanCode);              // 0 then the scan code
+  size_t KeysLeft() const { return keys_.size(); }
+
+  uint8_t WaitForKey() override;
+  bool KeyWaiting() override;
+  uint8_t PollKey() override;
+
+  void ToneOn(int hertz) override;
+  void ToneOff() override;
+  void Pause(int milliseconds) override;
+  void Bell() override;
+  DosTime SystemTime() override;
+
+  uint16_t EquipmentList() override;
+  DisplayInfo Display() override { return display; }
+  VideoMemory& Video() override { return video_; }
+
+  uint8_t PrinterStatus() override { return printerStatus; }
+  int PrinterWrite(uint8_t byte) override;
+
+  Drive* DriveFor(char letter) override;
+  FileStore& Files() override;
+
+  // The tones in order (hertz of every ToneOn).
+  std::vector<int> Tones() const;
+  int ErrorTones() const;  // 175 Hz tones
+  int Beeps() const;       // 440 Hz tones
+  int Bells() const;
+
+  // Configuration a test may set before it runs the program.
+  DisplayInfo display;
+  int floppyDrives = 1;
+  uint8_t printerStatus = 0xD8;  // not busy, selected, no error
+  // The virtual clock, hundredths since midnight.
+  int64_t clock = 12 * 360000;
+  // Decides what each printer byte does, given its index in `printed` (0-based, counting
+  // bytes that were tried). Unset: every byte is accepted at once.
+  std::function<PrinterOutcome(size_t index)> printerBehaviour;
+  // Keys that arrive when the printer byte with that index has been written.
+  std::map<size_t, std::vector<uint8_t>> keysAtPrinterByte;
+
+  std::string printed;  // every byte that reached the printer
+  size_t printerAttempts = 0;
+  std::vector<SoundEvent> sounds;
+
+  // Drives are real folders.
+  void SetDrive(char letter, const std::string& folder);
+  void SetFiles(std::unique_ptr<FileStore> files) { files_ = std::move(files); }
+
+ private:
+  std::deque<uint8_t> keys_;
+  VideoMemory video_;
+  std::map<char, std::unique_ptr<Drive>> drives_;
+  std::unique_ptr<FileStore> files_;
+};
+
+}  // namespace tagmora::testing
