@@ -38,6 +38,8 @@ class Program {
   Settings settings;
   LabelPage page;
   FileList files;
+  // The directory part of scanBase as the last scan split it; the error messages name it.
+  Text scanDirectoryPart;
   Sheet sheet;
 
   uint8_t floppyCount = 0;
