@@ -10,7 +10,9 @@
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "setup/settings.h"
+#include "tui/dos_error.h"
 #include "tui/flags.h"
+#include "tui/line_editor.h"
 #include "tui/toolkit.h"
 
 namespace tagmora {
@@ -35,11 +37,14 @@ class Program {
   Flags flags;
   Screen screen;
   Toolkit toolkit;
+  LineEditor editor{platform, screen, toolkit, flags};
   Settings settings;
   LabelPage page;
   FileList files;
   // The directory part of scanBase as the last scan split it; the error messages name it.
   Text scanDirectoryPart;
+  DosErrorReporter errors{platform, dos, toolkit, flags, settings.fileMask, settings.driveText,
+                          scanDirectoryPart};
   Sheet sheet;
 
   uint8_t floppyCount = 0;

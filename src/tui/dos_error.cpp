@@ -1,0 +1,103 @@
+#include "tui/dos_error.h"
+
+#include <string>
+
+#include "platform/keys.h"
+
+namespace tagmora {
+namespace {
+
+// Placeholders in the message templates: {mask} the file mask, {drive} the drive text,
+// {dir} the directory part of the last scan's base.
+struct DosMessage {
+  int code;
+  const char* text;
+};
+
+constexpr DosMessage kDosMessages[] = {
+    {2, "File Tagmora.Dta Not Found!"},
+    {3, "Invalid Path!"},
+    {8, "Out of System Memory!"},
+    {15, "Invalid Drive Number!"},
+    {18, "No {mask} files found on {drive} drive!"},
+    {100, "{drive}Drive Disk Read Error!"},
+    {101, "{drive}Disk Write Error!"},
+    {150, "{drive}Drive Disk Is Write Protected!"},
+    {152, "{drive}Drive NOT Ready!   Please insert a disk."},
+    {156, "{drive}Drive Disk Seek Error!"},
+    {157, "General Error Reading Disk in Drive {drive}!"},
+    {158, "{drive}Drive Disk Sector Not Found!"},
+    {159, "Printer OUT of Paper!"},
+    {160, "Printer/Peripheral Device NOT Ready!"},
+    {162, "General Error Reading Disk in Drive {drive}!"},
+    {241, "{dir} Directory Full!"},
+    {242, "File Size Overflow!"},
+};
+
+// Expands the placeholders of the template only, so a mask or path that happens to contain
+// a brace is shown as it is.
+Text Expand(std::string_view pattern, std::string_view fileMask, std::string_view driveText,
+            std::string_view scanDirectoryPart) {
+  struct Field {
+    std::string_view name;
+    std::string_view value;
+  };
+  const Field fields[] = {{"{mask}", fileMask}, {"{drive}", driveText}, {"{dir}", scanDirectoryPart}};
+  Text out;
+  size_t i = 0;
+  while (i < pattern.size()) {
+    bool expanded = false;
+    for (const Field& field : fields) {
+      if (pattern.substr(i, field.name.size()) == field.name) {
+        out += field.value;
+        i += field.name.size();
+        expanded = true;
+        break;
+      }
+    }
+    if (!expanded) out += pattern[i++];
+  }
+  return out;
+}
+
+}  // namespace
+
+Text DosErrorMessage(int code, std::string_view fileMask, std::string_view driveText,
+                     std::string_view scanDirectoryPart) {
+  for (const DosMessage& message : kDosMessages) {
+    if (message.code == code) {
+      return Cut(Expand(message.text, fileMask, driveText, scanDirectoryPart), kDosMessageMax);
+    }
+  }
+  return Cut("Unknown DOS Error Number : " + std::to_string(code), kDosMessageMax);
+}
+
+DosErrorReporter::DosErrorReporter(Platform& platform, DosState& dos, Toolkit& toolkit, Flags& flags,
+                                   const Text& fileMask, const Text& driveText, const Text& scanDirectoryPart)
+    : platform_(platform),
+      dos_(dos),
+      toolkit_(toolkit),
+      flags_(flags),
+      fileMask_(fileMask),
+      driveText_(driveText),
+      scanDirectoryPart_(scanDirectoryPart) {}
+
+bool DosErrorReporter::ReportDosError() {
+  int code = dos_.TakeIoResult();
+  flags_.errorReported = code != 0;
+  if (dos_.dosError != 0) {
+    code = dos_.dosError;
+    flags_.errorReported = true;
+  }
+  if (!flags_.errorReported) return false;
+
+  const ColorScheme& colors = toolkit_.Colors();
+  toolkit_.MessageBox(10, colors.alertFrame, colors.alertText, kDoubleFrame,
+                      DosErrorMessage(code, fileMask_, driveText_, scanDirectoryPart_), true);
+  while (platform_.PollKey() != key::NoKey) {
+  }
+  dos_.dosError = 0;
+  return true;
+}
+
+}  // namespace tagmora
