@@ -53,6 +53,9 @@ bool Program::Dispatch(uint8_t key) {
 
 bool Program::DispatchExtended(uint8_t scanCode) {
   switch (scanCode) {
+    case scan::F1:
+      help.ShowHelp(HelpMain);
+      break;
     case scan::F4:
       AskClearPage();
       break;

@@ -8,7 +8,9 @@ Program::Program(Platform& platform)
     : platform(platform),
       screen(platform),
       toolkit(platform, screen),
-      sheet(screen, toolkit, page, settings) {}
+      sheet(screen, toolkit, page, settings) {
+  editor.SetHelp([this] { help.ShowHelp(HelpEditing); });
+}
 
 int Program::Run() {
   StartUp();

@@ -3,6 +3,7 @@
 // program on a scripted platform in one line and runs it.
 #include <cstdint>
 
+#include "help/help_window.h"
 #include "labels/file_list.h"
 #include "labels/label_page.h"
 #include "labels/sheet.h"
@@ -39,6 +40,7 @@ class Program {
   Toolkit toolkit;
   LineEditor editor{platform, screen, toolkit, flags};
   Settings settings;
+  HelpWindow help{platform, screen, toolkit, flags, settings};
   LabelPage page;
   FileList files;
   // The directory part of scanBase as the last scan split it; the error messages name it.
