@@ -26,18 +26,26 @@ ScriptedPlatform& ScriptedPlatform::Extended(uint8_t scanCode) {
   return *this;
 }
 
+ScriptedPlatform& ScriptedPlatform::TypeAhead(const std::vector<uint8_t>& bytes) {
+  typeAhead_.insert(typeAhead_.end(), bytes.begin(), bytes.end());
+  return *this;
+}
+
 uint8_t ScriptedPlatform::WaitForKey() {
-  if (keys_.empty()) throw ScriptEnded{};
-  const uint8_t key = keys_.front();
-  keys_.pop_front();
+  std::deque<uint8_t>& source = typeAhead_.empty() ? keys_ : typeAhead_;
+  if (source.empty()) throw ScriptEnded{};
+  const uint8_t key = source.front();
+  source.pop_front();
   return key;
 }
 
-bool ScriptedPlatform::KeyWaiting() { return !keys_.empty(); }
+bool ScriptedPlatform::KeyWaiting() { return !typeAhead_.empty(); }
 
 uint8_t ScriptedPlatform::PollKey() {
-  if (keys_.empty()) return 255;
-  return WaitForKey();
+  if (typeAhead_.empty()) return 255;
+  const uint8_t key = typeAhead_.front();
+  typeAhead_.pop_front();
+  return key;
 }
 
 void ScriptedPlatform::ToneOn(int hertz) { sounds.push_back({SoundEvent::ToneOn, hertz}); }
@@ -72,7 +80,7 @@ int ScriptedPlatform::PrinterWrite(uint8_t byte) {
   clock += outcome.hundredths;
   if (outcome.error == 0 && outcome.accepted) printed += static_cast<char>(byte);
   if (auto it = keysAtPrinterByte.find(index); it != keysAtPrinterByte.end()) {
-    for (uint8_t key : it->second) keys_.push_back(key);
+    typeAhead_.insert(typeAhead_.end(), it->second.begin(), it->second.end());
   }
   return outcome.error;
 }

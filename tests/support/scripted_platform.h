@@ -35,11 +35,16 @@ class ScriptedPlatform : public Platform {
   ScriptedPlatform();
   ~ScriptedPlatform() override;
 
-  // Script: bytes as a DOS program reads them. Helpers for readable scripts.
+  // Script: bytes as a DOS program reads them. Each scripted key is typed when the program
+  // waits for a key (WaitForKey), so a keyboard flush never eats it. Helpers for readable scripts.
   ScriptedPlatform& Keys(const std::string& text);           // plain characters
   ScriptedPlatform& Key(uint8_t byte);                       // one byte
   ScriptedPlatform& Extended(uint8_t scanCode);              // 0 then the scan code
-  size_t KeysLeft() const { return keys_.size(); }
+  size_t KeysLeft() const { return keys_.size() + typeAhead_.size(); }
+  // Keys already waiting in the keyboard buffer: KeyWaiting and PollKey see them, a flush
+  // discards them, WaitForKey takes them before the script.
+  ScriptedPlatform& TypeAhead(const std::vector<uint8_t>& bytes);
+  size_t TypeAheadLeft() const { return typeAhead_.size(); }
 
   uint8_t WaitForKey() override;
   bool KeyWaiting() override;
@@ -76,7 +81,7 @@ class ScriptedPlatform : public Platform {
   // Decides what each printer byte does, given its index in `printed` (0-based, counting
   // bytes that were tried). Unset: every byte is accepted at once.
   std::function<PrinterOutcome(size_t index)> printerBehaviour;
-  // Keys that arrive when the printer byte with that index has been written.
+  // Keys that arrive (typed ahead) when the printer byte with that index has been written.
   std::map<size_t, std::vector<uint8_t>> keysAtPrinterByte;
 
   std::string printed;  // every byte that reached the printer
@@ -89,6 +94,7 @@ class ScriptedPlatform : public Platform {
 
  private:
   std::deque<uint8_t> keys_;
+  std::deque<uint8_t> typeAhead_;
   VideoMemory video_;
   std::map<char, std::unique_ptr<Drive>> drives_;
   std::unique_ptr<FileStore> files_;
