@@ -1,0 +1,226 @@
+# Shared helpers for the end-to-end tests: run the real binary in a private tmux server at
+# 80x25, type keys into it and read its screen back.
+#
+# A test script is run as `bash test_x.sh <binary>` and looks like this:
+#
+#   source "$(dirname "$0")/lib.sh"
+#   e2e_init "$@"                      # binary path, work folder, cleanup trap
+#   start_app TAGMORA_DRIVE_B=/tmp/b   # optional VAR=value pairs for the program
+#   wait_for_text "Quorvelle Disk Labeler"
+#   send_keys F5
+#   assert_row 23 "..."                # or: [[ "$(row_text 23)" == *Twelve* ]] || fail "..."
+#   send_keys Escape; wait_for_text "Do you want to quit"; send_keys y
+#   assert_eq 0 "$(wait_exit)" "exit status"
+#   pass
+#
+# Every wait polls until a deadline (seconds, default $E2E_DEADLINE or 10) and fails with the
+# screen dumped; nothing sleeps a fixed time. Rows and columns are 1-based.
+
+set -u
+# Character counts and column offsets below are in characters, not bytes.
+export LC_ALL=C.UTF-8
+
+E2E_DEADLINE=${E2E_DEADLINE:-10}
+E2E_BIN=""
+E2E_WORK=""
+E2E_SOCKET=""
+E2E_TARGET="app"
+E2E_NAME=$(basename "${0:-e2e}" .sh)
+# Where the program runs and where its bits land; tests may change E2E_RUN_DIR before start_app.
+E2E_RUN_DIR=""
+E2E_STATUS_FILE=""
+E2E_STDERR_FILE=""
+
+# e2e_init <binary>: checks the binary, makes a private work folder and socket, and arranges
+# for the tmux server and the folder to go away however the script ends.
+e2e_init() {
+  if [[ $# -lt 1 || -z "$1" ]]; then
+    echo "usage: bash $E2E_NAME.sh <path to tagmora binary>" >&2
+    exit 2
+  fi
+  E2E_BIN=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+  if [[ ! -x "$E2E_BIN" ]]; then
+    echo "FAIL $E2E_NAME: no executable at $1" >&2
+    exit 2
+  fi
+  command -v tmux >/dev/null || { echo "FAIL $E2E_NAME: tmux is not installed" >&2; exit 2; }
+  E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/tagmora-e2e.XXXXXX")
+  E2E_SOCKET="tagmora-e2e-$$-${RANDOM}"
+  E2E_RUN_DIR="$E2E_WORK/run"
+  mkdir -p "$E2E_RUN_DIR"
+  E2E_STATUS_FILE="$E2E_WORK/status"
+  E2E_STDERR_FILE="$E2E_WORK/stderr"
+  trap e2e_cleanup EXIT
+  trap 'exit 129' HUP
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+}
+
+e2e_cleanup() {
+  if [[ -n "$E2E_SOCKET" ]]; then tmux -L "$E2E_SOCKET" kill-server >/dev/null 2>&1 || true; fi
+  if [[ -n "$E2E_WORK" && -d "$E2E_WORK" && -z "${E2E_KEEP:-}" ]]; then rm -rf "$E2E_WORK"; fi
+}
+
+tmx() { tmux -L "$E2E_SOCKET" "$@"; }
+
+# start_app [-s COLSxROWS] [-t TERM] [-c DIR] [VAR=value ...] [-- ARG ...]
+# Starts the binary in a detached session of its own (default 80x25, TERM=tmux-256color,
+# working directory $E2E_RUN_DIR). The platform variables of the caller's environment are
+# removed first, so only the pairs given here reach the program (a pair with an empty value
+# sets the variable empty). Arguments after "--" go to the binary. Its stderr goes to
+# $E2E_STDERR_FILE, its exit status to $E2E_STATUS_FILE; the pane stays after it ends so
+# that its last screen can be read.
+start_app() {
+  local size="80x25" term="tmux-256color" dir="$E2E_RUN_DIR"
+  while [[ $# -gt 0 ]]; do
+    case "$1" in
+      -s) size=$2; shift 2 ;;
+      -t) term=$2; shift 2 ;;
+      -c) dir=$2; shift 2 ;;
+      *) break ;;
+    esac
+  done
+  local -a vars=() args=()
+  while [[ $# -gt 0 && "$1" =~ ^[A-Za-z_][A-Za-z0-9_]*= ]]; do vars+=("$1"); shift; done
+  if [[ $# -gt 0 && "$1" == "--" ]]; then shift; fi
+  args=("$@")
+
+  rm -f "$E2E_STATUS_FILE" "$E2E_STDERR_FILE"
+  local runner="$E2E_WORK/runner.sh"
+  {
+    # A handler (not an ignore, which the program would inherit) keeps the wrapper alive
+    # when Ctrl+C reaches the whole foreground group, so the status is still recorded.
+    echo "trap : INT"
+    echo "cd $(printf %q "$dir") || exit 1"
+    printf 'env -u NO_COLOR -u TAGMORA_DRIVE_A -u TAGMORA_DRIVE_B -u TAGMORA_PRINTER'
+    printf ' TERM=%q LANG=C.UTF-8 LC_ALL=C.UTF-8' "$term"
+    [[ ${#vars[@]} -gt 0 ]] && printf ' %q' "${vars[@]}"
+    printf ' %q' "$E2E_BIN"
+    [[ ${#args[@]} -gt 0 ]] && printf ' %q' "${args[@]}"
+    printf ' 2>%q\n' "$E2E_STDERR_FILE"
+    echo "echo \$? > $(printf %q "$E2E_STATUS_FILE.tmp")"
+    echo "mv $(printf %q "$E2E_STATUS_FILE.tmp") $(printf %q "$E2E_STATUS_FILE")"
+  } >"$runner"
+
+  local conf="$E2E_WORK/tmux.conf"
+  cat >"$conf" <<EOF
+set -g status off
+set -g escape-time 0
+set -g remain-on-exit on
+set -g default-terminal "$term"
+set -g history-limit 0
+EOF
+  tmx -f "$conf" new-session -d -s "$E2E_TARGET" -x "${size%x*}" -y "${size#*x}" "sh $(printf %q "$runner")" ||
+    fail "tmux could not start a session"
+}
+
+# send_keys KEY...: tmux key names (Escape Enter F5 Up Down Left Right BSpace C-c) or
+# single characters, each sent as one key.
+send_keys() { tmx send-keys -t "$E2E_TARGET" "$@"; }
+# type_text TEXT: the characters of TEXT literally.
+type_text() { tmx send-keys -t "$E2E_TARGET" -l -- "$1"; }
+
+# capture: the pane as plain text, trailing blanks kept. capture_e: with SGR attributes.
+capture() { tmx capture-pane -p -N -t "$E2E_TARGET"; }
+capture_e() { tmx capture-pane -p -e -N -t "$E2E_TARGET"; }
+
+# row_text N: row N of the pane (1-based), padded with blanks to the pane's width.
+row_text() {
+  local line width
+  line=$(capture | sed -n "${1}p")
+  width=$(pane_size)
+  width=${width%x*}
+  while ((${#line} < width)); do line+=" "; done
+  printf '%s' "$line"
+}
+# row_text_e N: row N with its SGR attributes.
+row_text_e() { capture_e | sed -n "${1}p"; }
+# cell_text ROW COL [LEN]: LEN characters (default 1) from column COL of row ROW.
+cell_text() {
+  local line
+  line=$(row_text "$1")
+  printf '%s' "${line:$(($2 - 1)):${3:-1}}"
+}
+
+pane_size() { tmx display-message -p -t "$E2E_TARGET" '#{pane_width}x#{pane_height}'; }
+# resize COLS ROWS: changes the window's size, as a user dragging the terminal would.
+resize() { tmx resize-window -t "$E2E_TARGET" -x "$1" -y "$2"; }
+
+# app_running: true while the program has not ended.
+app_running() { [[ ! -f "$E2E_STATUS_FILE" ]]; }
+
+# wait_until DESCRIPTION [deadline] -- COMMAND...: polls COMMAND until it succeeds.
+wait_until() {
+  local what=$1 deadline=$E2E_DEADLINE
+  shift
+  if [[ "$1" != "--" ]]; then deadline=$1; shift; fi
+  shift
+  local end=$((SECONDS + deadline)) interval=0.02
+  while true; do
+    if "$@"; then return 0; fi
+    if ((SECONDS >= end)); then fail "timed out after ${deadline}s waiting for $what"; fi
+    sleep "$interval"
+  done
+}
+
+screen_has() { capture | grep -qF -- "$1"; }
+screen_lacks() { ! screen_has "$1"; }
+row_has() { [[ "$(row_text "$1")" == *"$2"* ]]; }
+
+# wait_for_text TEXT [deadline]: until TEXT appears anywhere on the screen.
+wait_for_text() { wait_until "\"$1\" on the screen" "${2:-$E2E_DEADLINE}" -- screen_has "$1"; }
+# wait_for_gone TEXT [deadline]: until TEXT is no longer on the screen.
+wait_for_gone() { wait_until "\"$1\" to leave the screen" "${2:-$E2E_DEADLINE}" -- screen_lacks "$1"; }
+# wait_for_row N TEXT [deadline]: until row N contains TEXT.
+wait_for_row() { wait_until "\"$2\" on row $1" "${3:-$E2E_DEADLINE}" -- row_has "$1" "$2"; }
+
+# wait_exit [deadline]: waits for the program to end and prints its exit status.
+wait_exit() {
+  wait_until "the program to end" "${1:-$E2E_DEADLINE}" -- test -f "$E2E_STATUS_FILE"
+  cat "$E2E_STATUS_FILE"
+}
+
+# stderr_text: what the program wrote to stderr so far.
+stderr_text() { cat "$E2E_STDERR_FILE" 2>/dev/null || true; }
+
+dump_screen() {
+  echo "---- screen ($(pane_size 2>/dev/null || echo '?')) ----"
+  capture 2>/dev/null | awk '{ printf "%2d|%s|\n", NR, $0 }'
+  echo "---- stderr ----"
+  stderr_text
+  echo "----------------"
+}
+
+# fail MESSAGE: reports the failure with the screen and stderr, and ends the script.
+fail() {
+  echo "FAIL $E2E_NAME: $*" >&2
+  if [[ -n "$E2E_SOCKET" ]]; then dump_screen >&2; fi
+  exit 1
+}
+
+# assert_eq EXPECTED ACTUAL WHAT
+assert_eq() {
+  [[ "$1" == "$2" ]] || fail "$3: expected [$1], got [$2]"
+}
+
+# assert_text ROW COL TEXT: TEXT stands on the screen from (ROW, COL).
+assert_text() {
+  local got
+  got=$(cell_text "$1" "$2" "${#3}")
+  [[ "$got" == "$3" ]] || fail "row $1 column $2: expected [$3], got [$got]"
+}
+
+# assert_row N TEXT: row N is exactly TEXT (padded with blanks to the pane's width).
+assert_row() {
+  local got width want=$2
+  got=$(row_text "$1")
+  width=$(pane_size)
+  width=${width%x*}
+  while ((${#want} < width)); do want+=" "; done
+  [[ "$got" == "$want" ]] || fail "row $1: expected [$want], got [$got]"
+}
+
+pass() {
+  echo "PASS $E2E_NAME"
+  exit 0
+}
