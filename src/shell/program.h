@@ -7,6 +7,7 @@
 #include "labels/file_list.h"
 #include "labels/label_page.h"
 #include "labels/sheet.h"
+#include "platform/dos_search.h"
 #include "platform/dos_state.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
@@ -35,6 +36,7 @@ class Program {
 
   Platform& platform;
   DosState dos;
+  DirectorySearch search{platform, dos};
   Flags flags;
   Screen screen;
   Toolkit toolkit;
