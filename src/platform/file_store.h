@@ -1,7 +1,8 @@
 #pragma once
 // Host files as DOS file handles: the settings file lives here. Every operation returns 0 or
 // a DOS error code (2 no such file, 3 no such directory, 5 access denied, 8 out of memory,
-// 150 read-only file system, 101 short write or no space, 162 I/O error).
+// 150 read-only file system, 101 short write or no space, 162 I/O error). A handle is closed
+// exactly once, by Close or Discard.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,6 +27,9 @@ class FileStore {
   virtual int Create(const std::string& path, int& handle) = 0;
   virtual int Write(int handle, const void* buffer, size_t size, size_t& written) = 0;
   virtual int Close(int handle) = 0;
+  // Closes the handle without putting a created file in place: the path keeps what it held.
+  // For a file that was opened, the same as Close without its result.
+  virtual void Discard(int handle) = 0;
 };
 
 }  // namespace tagmora

@@ -13,21 +13,57 @@ namespace tagmora {
 int DosErrorFromErrno(int error) {
   switch (error) {
     case ENOENT: return 2;
-    case ENOTDIR: return 3;
-    case EACCES: case EPERM: return 5;
-    case EROFS: return 150;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return 3;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EEXIST:
+    case ETXTBSY: return 5;
     case ENOMEM: return 8;
-    case ENOSPC: case EDQUOT: return 101;
-    case EIO: return 162;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return 101;
+    case EROFS: return 150;
     default: return 162;
   }
 }
 
 namespace {
 
+constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+constexpr int kAccessDenied = 5;
+
 std::string CurrentDirectory() {
   char buffer[PATH_MAX];
   return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string(".");
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// The temporary file sits in the target's directory (so the rename stays on one file system)
+// and starts with a dot, so a left-over one never shows in a directory listing.
+std::string TemporaryPattern(const std::string& target) {
+  const size_t slash = target.rfind('/');
+  const std::string directory = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  return directory + "." + name + ".XXXXXX";
+}
+
+void SyncDirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
 }
 
 }  // namespace
@@ -46,15 +82,15 @@ int HostFileStore::Attributes(const std::string& path, uint8_t& attributes) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) return DosErrorFromErrno(errno);
   attributes = S_ISDIR(info.st_mode) ? 0x10 : 0x20;
-  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) attributes |= 0x01;
+  if ((info.st_mode & kWriteBits) == 0) attributes |= 0x01;
   return 0;
 }
 
 int HostFileStore::OpenReadWrite(const std::string& path, int& handle) {
-  // A file without write permission is a read-only file to DOS: opening it for writing is
-  // refused even for root.
   struct stat info {};
-  if (stat(path.c_str(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return 5;
+  if (stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode) || (info.st_mode & kWriteBits) == 0) return kAccessDenied;
+  }
   const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return DosErrorFromErrno(errno);
   handle = fd;
@@ -76,11 +112,20 @@ int HostFileStore::Read(int handle, void* buffer, size_t size, size_t& got) {
 }
 
 int HostFileStore::Create(const std::string& path, int& handle) {
-  std::string temporary = path + ".XXXXXX";
+  std::string target = path;
+  mode_t mode = NewFileMode();
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode) || (info.st_mode & kWriteBits) == 0) return kAccessDenied;
+    mode = info.st_mode & 07777;
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved) != nullptr) target = resolved;
+  }
+  std::string temporary = TemporaryPattern(target);
   const int fd = mkstemp(temporary.data());
   if (fd < 0) return DosErrorFromErrno(errno);
-  fchmod(fd, 0644);
-  replacements_[fd] = Replacement{path, temporary, false};
+  fchmod(fd, mode);
+  replacements_[fd] = Replacement{target, temporary, false};
   handle = fd;
   return 0;
 }
@@ -107,11 +152,24 @@ int HostFileStore::Close(int handle) {
   int result = 0;
   if (fsync(handle) != 0) result = DosErrorFromErrno(errno);
   if (close(handle) != 0 && result == 0) result = DosErrorFromErrno(errno);
-  if (result == 0 && !replacement.failed && rename(replacement.temporary.c_str(), replacement.target.c_str()) != 0) {
-    result = DosErrorFromErrno(errno);
+  if (result == 0 && !replacement.failed) {
+    if (rename(replacement.temporary.c_str(), replacement.target.c_str()) != 0) {
+      result = DosErrorFromErrno(errno);
+    } else {
+      SyncDirectoryOf(replacement.target);
+      return 0;
+    }
   }
-  if (result != 0 || replacement.failed) unlink(replacement.temporary.c_str());
+  unlink(replacement.temporary.c_str());
   return result;
+}
+
+void HostFileStore::Discard(int handle) {
+  auto it = replacements_.find(handle);
+  close(handle);
+  if (it == replacements_.end()) return;
+  unlink(it->second.temporary.c_str());
+  replacements_.erase(it);
 }
 
 }  // namespace tagmora

@@ -1,6 +1,6 @@
 #pragma once
-// Host files for the settings file. A created file is written to a temporary file beside it
-// and renamed over the old one when it is closed, so a failed save keeps the old settings.
+// Host files for the settings file. A created file is written to a hidden temporary file beside
+// it and renamed over the old one when it is closed, so a failed save keeps the old settings.
 #include <map>
 #include <string>
 
@@ -13,14 +13,20 @@ class HostFileStore : public FileStore {
   HostFileStore();
   explicit HostFileStore(std::string startupDirectory);
   ~HostFileStore() override;
+  HostFileStore(const HostFileStore&) = delete;
+  HostFileStore& operator=(const HostFileStore&) = delete;
 
   std::string StartupDirectory() override { return startupDirectory_; }
   int Attributes(const std::string& path, uint8_t& attributes) override;
+  // A file without any write permission bit is read-only: it is refused with 5, even for root.
   int OpenReadWrite(const std::string& path, int& handle) override;
   int Read(int handle, void* buffer, size_t size, size_t& got) override;
+  // Refused with 5 when the path is a directory or a read-only file. The new file keeps the
+  // permissions of the file it replaces; a link is followed, so the file it names is replaced.
   int Create(const std::string& path, int& handle) override;
   int Write(int handle, const void* buffer, size_t size, size_t& written) override;
   int Close(int handle) override;
+  void Discard(int handle) override;
 
  private:
   struct Replacement {

@@ -55,8 +55,21 @@ void Program::StartUp() {
   settings.driveText = "A:\\";
   DrawMainPanel();
   screen.FillRect(2, 31, 23, 49, kGreyOnBlack, kFullBlock);
-  settings = Settings{};  // the defaults, until the settings file is read
+  LoadStartupSettings();
   flags.redrawNeeded = false;
+}
+
+void Program::LoadStartupSettings() {
+  if (!settingsFile.FindSettingsFile()) {
+    settingsFile.ApplyDefaults();
+    return;
+  }
+  if (!settingsFile.LoadSettings()) return;
+  settingsFile.ApplyDefaults();
+  page.currentIndex = static_cast<int8_t>(LastPosition(settings.diskSize));
+  const ColorScheme& colors = toolkit.Colors();
+  toolkit.MessageBox(10, colors.alertFrame, colors.alertText, kDoubleFrame,
+                     "File TAGMORA.DTA Corrupted!  Restoring Defaults Settings.");
 }
 
 void Program::DrawMainPanel() {

@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "setup/settings.h"
+#include "setup/settings_file.h"
 #include "tui/dos_error.h"
 #include "tui/flags.h"
 #include "tui/line_editor.h"
@@ -49,6 +50,7 @@ class Program {
   Text scanDirectoryPart;
   DosErrorReporter errors{platform, dos, toolkit, flags, settings.fileMask, settings.driveText,
                           scanDirectoryPart};
+  SettingsFile settingsFile{platform, dos, settings, page, flags, errors, toolkit, screen};
   Sheet sheet;
 
   uint8_t floppyCount = 0;
@@ -56,6 +58,8 @@ class Program {
 
  private:
   uint8_t CountFloppyDrives();
+  // The settings file, or the defaults when there is none or it cannot be read.
+  void LoadStartupSettings();
   void RefreshSheet();
   void WriteSizeIndicator();
   void WriteDriveText();

@@ -7,7 +7,7 @@
 
 namespace tagmora::testing {
 
-ScriptedPlatform::ScriptedPlatform() : files_(std::make_unique<HostFileStore>()) {}
+ScriptedPlatform::ScriptedPlatform() : files_(std::make_unique<HostFileStore>(startupDirectory_.path())) {}
 ScriptedPlatform::~ScriptedPlatform() = default;
 
 ScriptedPlatform& ScriptedPlatform::Keys(const std::string& text) {
@@ -32,10 +32,17 @@ ScriptedPlatform& ScriptedPlatform::TypeAhead(const std::vector<uint8_t>& bytes)
 }
 
 uint8_t ScriptedPlatform::WaitForKey() {
-  std::deque<uint8_t>& source = typeAhead_.empty() ? keys_ : typeAhead_;
+  const bool scripted = typeAhead_.empty();
+  std::deque<uint8_t>& source = scripted ? keys_ : typeAhead_;
   if (source.empty()) throw ScriptEnded{};
   const uint8_t key = source.front();
   source.pop_front();
+  if (scripted) {
+    if (auto it = typeAheadAtKeyRead.find(scriptedKeysRead); it != typeAheadAtKeyRead.end()) {
+      typeAhead_.insert(typeAhead_.end(), it->second.begin(), it->second.end());
+    }
+    ++scriptedKeysRead;
+  }
   return key;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "support/temp_dir.h"
 
 namespace tagmora::testing {
 
@@ -88,8 +89,16 @@ class ScriptedPlatform : public Platform {
   size_t printerAttempts = 0;
   std::vector<SoundEvent> sounds;
 
+  // Keys that arrive (typed ahead) once the scripted key with that index has been read
+  // (0-based, counting every byte WaitForKey took from the script).
+  std::map<size_t, std::vector<uint8_t>> typeAheadAtKeyRead;
+  size_t scriptedKeysRead = 0;
+
   // Drives are real folders.
   void SetDrive(char letter, const std::string& folder);
+  // Host files live in a fresh empty folder of the platform's own, its start-up directory,
+  // removed with the platform; no test touches the real working directory.
+  const std::string& StartupDirectory() const { return startupDirectory_.path(); }
   void SetFiles(std::unique_ptr<FileStore> files) { files_ = std::move(files); }
 
  private:
@@ -97,6 +106,7 @@ class ScriptedPlatform : public Platform {
   std::deque<uint8_t> typeAhead_;
   VideoMemory video_;
   std::map<char, std::unique_ptr<Drive>> drives_;
+  TempDir startupDirectory_;  // declared before files_: it outlives the store
   std::unique_ptr<FileStore> files_;
 };
 

@@ -1,0 +1,68 @@
+#pragma once
+// The settings file TAGMORA.DTA in the start-up directory: finding, loading and saving it, and
+// the defaults. Every step of a load or save is checked with the DOS error reporter, so a
+// failure is shown to the user and left in flags.errorReported.
+#include <string>
+
+#include "labels/label_page.h"
+#include "platform/dos_state.h"
+#include "platform/platform.h"
+#include "screen/screen.h"
+#include "setup/settings.h"
+#include "tui/dos_error.h"
+#include "tui/flags.h"
+#include "tui/toolkit.h"
+
+namespace tagmora {
+
+inline constexpr const char* kSettingsFileName = "TAGMORA.DTA";
+
+class SettingsFile {
+ public:
+  SettingsFile(Platform& platform, DosState& dos, Settings& settings, LabelPage& page, Flags& flags,
+               DosErrorReporter& errors, Toolkit& toolkit, Screen& screen);
+
+  // Fixes the settings file's path in the start-up directory and tells whether a file (not a
+  // directory) of that name is there. The path stays put when the scanned drive changes.
+  bool FindSettingsFile();
+  // The full host path of the settings file; the bare name until FindSettingsFile has run.
+  const std::string& SettingsFilePath() const { return path_; }
+
+  // Reads the settings from the file. Returns true on failure (also left in flags.errorReported):
+  // a file that cannot be opened leaves the settings as they were; one that cannot be read
+  // (shorter than 24 bytes, say) puts the defaults in force. A file with labels on the page never
+  // turns the comment option on. Either way the current position becomes the sheet's last one.
+  bool LoadSettings();
+  // Writes the 24-byte record. The file is replaced as a whole: after a failed write or close
+  // the previous file is still there, and the failure is reported.
+  void SaveSettings();
+  // The defaults, without asking; the page and the directory are left alone.
+  void ApplyDefaults();
+  // With ask: asks first, and on yes puts the defaults in force, makes the first position
+  // current and shows a notice for two seconds. Without ask: ApplyDefaults.
+  void RestoreDefaults(bool ask);
+
+ private:
+  // DOS file operations: while an I/O result is pending they do nothing; a failure leaves its
+  // code pending for the error reporter.
+  bool Pending() const { return dos_.ioResult != 0; }
+  void Fail(int code) {
+    if (code != 0) dos_.ioResult = code;
+  }
+  void Read(int handle, void* buffer, size_t size);
+  void Write(int handle, const void* buffer, size_t size);
+  void Close(int handle);
+
+  Platform& platform_;
+  DosState& dos_;
+  Settings& settings_;
+  LabelPage& page_;
+  Flags& flags_;
+  DosErrorReporter& errors_;
+  Toolkit& toolkit_;
+  Screen& screen_;
+  std::string path_ = kSettingsFileName;
+  ScreenSave noticeSave_;
+};
+
+}  // namespace tagmora
