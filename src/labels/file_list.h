@@ -10,18 +10,21 @@ namespace tagmora {
 
 constexpr int kMaxScanEntries = 45;
 constexpr size_t kSearchSpecMax = 40;
+constexpr size_t kFileNameMax = 12;
 
 struct FileEntry {
   uint8_t attribute = 0;  // 10h alone marks a plain directory
   uint32_t time = 0;      // packed DOS date and time
   int32_t size = 0;
-  Text name;              // at most 12 characters, as DOS reports it
+  Text name;  // at most 12 characters, as DOS reports it
 };
 
 struct FileList {
   std::array<std::unique_ptr<FileEntry>, kMaxScanEntries> entries;
   int16_t count = 0;
   bool entriesAllocated = false;
+  // How the list sorts; every scan sets it before sorting.
+  bool (*ordering)(const FileEntry& a, const FileEntry& b) = nullptr;
 
   // Releases entries 0 to count - 1.
   void Release() {

@@ -1,0 +1,43 @@
+#pragma once
+// The disk file viewer (F2): scans the current drive, directory and mask and lists as many
+// names as a label of the sheet in force can hold, until Escape. Nothing is stored.
+#include "labels/directory_scan.h"
+#include "labels/file_list.h"
+#include "platform/platform.h"
+#include "screen/screen.h"
+#include "setup/settings.h"
+#include "tui/flags.h"
+#include "tui/toolkit.h"
+
+namespace tagmora {
+
+// The number of names a label holds: fewer when a comment line takes room.
+int LabelCapacity(DiskSize size, bool addComment);
+
+class DiskFileViewer {
+ public:
+  DiskFileViewer(Platform& platform, Screen& screen, Toolkit& toolkit, DirectoryScan& scanner,
+                 FileList& files, const Settings& settings, const Flags& flags);
+
+  // A failed scan shows its error and no window. Otherwise the window shows the names until
+  // Escape (at once closed again when the list is empty); the entries are released and the
+  // screen and text attribute are given back.
+  void ViewDiskFiles();
+
+ private:
+  void DrawWindow(int shown);
+  void ListNames(int shown);
+  void WaitForEscape();
+  void MarkEscapeKey(bool blinking);
+
+  Platform& platform_;
+  Screen& screen_;
+  Toolkit& toolkit_;
+  DirectoryScan& scanner_;
+  FileList& files_;
+  const Settings& settings_;
+  const Flags& flags_;
+  ScreenSave save_ = ScreenSave(2500);
+};
+
+}  // namespace tagmora

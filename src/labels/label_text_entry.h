@@ -1,0 +1,42 @@
+#pragma once
+// The title and comment windows that open when a label is filled: each loads the current
+// label's text into its buffer and lets the user edit it in a framed field.
+#include "labels/label_page.h"
+#include "platform/text.h"
+#include "screen/screen.h"
+#include "setup/settings.h"
+#include "tui/line_editor.h"
+#include "tui/toolkit.h"
+
+namespace tagmora {
+
+struct EntryWindow;  // where one of the two windows stands and what it says
+
+class LabelTextEntry {
+ public:
+  LabelTextEntry(Screen& screen, Toolkit& toolkit, LineEditor& editor, const LabelPage& page,
+                 const Settings& settings);
+
+  // Each loads the current entry's title (comment) into its buffer, edits it, and leaves the
+  // outcome in flags.editConfirmed. On Escape the buffer holds the text it was loaded with.
+  // The screen under the window is given back and the cursor is hidden afterwards.
+  void EnterTitle();
+  void EnterComment();
+
+  // What the last windows left; StoreScanResult copies them into the label. The comment
+  // keeps its text while the comment window is not used.
+  Text titleBuffer;
+  Text commentBuffer;
+
+ private:
+  void RunWindow(const EntryWindow& window, Text& buffer, const Text& stored);
+
+  Screen& screen_;
+  Toolkit& toolkit_;
+  LineEditor& editor_;
+  const LabelPage& page_;
+  const Settings& settings_;
+  ScreenSave save_;
+};
+
+}  // namespace tagmora
