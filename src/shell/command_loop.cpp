@@ -56,6 +56,12 @@ bool Program::DispatchExtended(uint8_t scanCode) {
     case scan::F1:
       help.ShowHelp(HelpMain);
       break;
+    case scan::F2:
+      viewer.ViewDiskFiles();
+      break;
+    case scan::F3:
+      printing.run.PrintPage();
+      break;
     case scan::F4:
       AskClearPage();
       break;
@@ -130,8 +136,13 @@ void Program::ChangeSize() {
 }
 
 void Program::FillLabel() {
-  // Title and comment entry and the directory scan come with the label-filling work.
-  toolkit.ErrorTone();
+  labelText.EnterTitle();
+  if (settings.addComment) labelText.EnterComment();
+  // The last window's outcome decides.
+  if (flags.editConfirmed) scanner.ScanDirectory();
+  if (flags.editConfirmed && !flags.errorReported) {
+    page.StoreScanResult(labelText.titleBuffer, labelText.commentBuffer, settings.separator, files);
+  }
 }
 
 }  // namespace tagmora

@@ -36,6 +36,7 @@ void Program::StartUp() {
   dos.dosError = 0;
   flags.errorReported = false;
   settings.directoryPath.clear();
+  labelText.titleBuffer.clear();
   page.Clear();
   toolkit.SelectColorScheme(screen.State().displayType);
   floppyCount = CountFloppyDrives();

@@ -4,12 +4,16 @@
 #include <cstdint>
 
 #include "help/help_window.h"
+#include "labels/directory_scan.h"
+#include "labels/disk_file_viewer.h"
 #include "labels/file_list.h"
 #include "labels/label_page.h"
+#include "labels/label_text_entry.h"
 #include "labels/sheet.h"
 #include "platform/dos_search.h"
 #include "platform/dos_state.h"
 #include "platform/platform.h"
+#include "print/printing.h"
 #include "screen/screen.h"
 #include "setup/settings.h"
 #include "setup/settings_file.h"
@@ -50,7 +54,11 @@ class Program {
   Text scanDirectoryPart;
   DosErrorReporter errors{platform, dos, toolkit, flags, settings.fileMask, settings.driveText,
                           scanDirectoryPart};
+  LabelTextEntry labelText{screen, toolkit, editor, page, settings};
+  DirectoryScan scanner{screen, toolkit, search, dos, errors, flags, settings, files, scanDirectoryPart};
+  DiskFileViewer viewer{platform, screen, toolkit, scanner, files, settings, flags};
   SettingsFile settingsFile{platform, dos, settings, page, flags, errors, toolkit, screen};
+  Printing printing{platform, dos, flags, screen, toolkit, errors, page, settings};
   Sheet sheet;
 
   uint8_t floppyCount = 0;
