@@ -1,0 +1,45 @@
+#pragma once
+// The F3 command: prints every filled label of the page onto one sheet in one pass, row by
+// row, and ends the page with a form feed and a printer reset. The page and the settings are
+// never changed by printing, and the screen is left as it was.
+#include "labels/label_page.h"
+#include "platform/platform.h"
+#include "print/label_renderer.h"
+#include "print/printer_channel.h"
+#include "print/printer_writer.h"
+#include "screen/screen.h"
+#include "setup/settings.h"
+#include "tui/flags.h"
+#include "tui/toolkit.h"
+
+namespace tagmora {
+
+class PrintRun {
+ public:
+  PrintRun(Platform& platform, Screen& screen, Toolkit& toolkit, const LabelPage& page,
+           const Settings& settings, LabelRenderer& renderer, PrinterWriter& writer, PrinterChannel& channel,
+           Flags& flags);
+
+  // Refuses an empty page; asks the user to ready the printer (Escape abandons, Enter starts);
+  // prints the rows with a filled label. A cancelled run still ejects the page and resets the
+  // printer, written straight to the channel.
+  void PrintPage();
+
+ private:
+  // Waits at the ready notice; true for Enter, false for Escape.
+  bool WaitForStart();
+  void PrintRows();
+
+  Platform& platform_;
+  Screen& screen_;
+  Toolkit& toolkit_;
+  const LabelPage& page_;
+  const Settings& settings_;
+  LabelRenderer& renderer_;
+  PrinterWriter& writer_;
+  PrinterChannel& channel_;
+  Flags& flags_;
+  ScreenSave noticeSave_;
+};
+
+}  // namespace tagmora

@@ -1,0 +1,35 @@
+#pragma once
+// The printing room: the printer channel and everything built on it, wired once.
+#include "labels/label_page.h"
+#include "platform/dos_state.h"
+#include "platform/platform.h"
+#include "print/label_renderer.h"
+#include "print/pcl.h"
+#include "print/print_run.h"
+#include "print/printer_channel.h"
+#include "print/printer_writer.h"
+#include "screen/screen.h"
+#include "setup/settings.h"
+#include "tui/dos_error.h"
+#include "tui/flags.h"
+#include "tui/toolkit.h"
+
+namespace tagmora {
+
+struct Printing {
+  Printing(Platform& platform, DosState& dos, Flags& flags, Screen& screen, Toolkit& toolkit,
+           DosErrorReporter& errors, const LabelPage& page, const Settings& settings)
+      : channel(platform, dos),
+        writer(platform, channel, toolkit, errors),
+        pcl(writer, flags),
+        renderer(page, settings, pcl, writer, channel, toolkit, flags),
+        run(platform, screen, toolkit, page, settings, renderer, writer, channel, flags) {}
+
+  PrinterChannel channel;
+  PrinterWriter writer;
+  PclCommands pcl;
+  LabelRenderer renderer;
+  PrintRun run;
+};
+
+}  // namespace tagmora
