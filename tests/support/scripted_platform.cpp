@@ -73,6 +73,7 @@ DosTime ScriptedPlatform::SystemTime() {
   time.minutes = static_cast<uint8_t>(t / 6000 % 60);
   time.seconds = static_cast<uint8_t>(t / 100 % 60);
   time.hundredths = static_cast<uint8_t>(t % 100);
+  clock += clockTickPerRead;
   return time;
 }
 

@@ -79,6 +79,8 @@ class ScriptedPlatform : public Platform {
   uint8_t printerStatus = 0xD8;  // not busy, selected, no error
   // The virtual clock, hundredths since midnight.
   int64_t clock = 12 * 360000;
+  // Hundredths the clock moves after each SystemTime reading (time passing between readings).
+  int clockTickPerRead = 0;
   // Decides what each printer byte does, given its index in `printed` (0-based, counting
   // bytes that were tried). Unset: every byte is accepted at once.
   std::function<PrinterOutcome(size_t index)> printerBehaviour;
