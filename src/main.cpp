@@ -1,7 +1,109 @@
-// Placeholder launcher until the terminal platform lands.
+// The launcher: reads the platform variables, answers --help and --version, builds the
+// terminal platform and runs the program on it.
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <string_view>
 
-int main() {
-  std::fprintf(stderr, "tagmora: the terminal platform is not built yet\n");
-  return 1;
+#include "platform/terminal/terminal_platform.h"
+#include "shell/program.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: tagmora [--help | --version]\n"
+    "\n"
+    "Quorvelle Disk Labeler: fills a sheet of diskette labels with the directory of a\n"
+    "disk and prints it on an HP PCL printer. Settings are kept in TAGMORA.DTA in the\n"
+    "directory where it is started.\n"
+    "\n"
+    "Environment:\n"
+    "  TAGMORA_DRIVE_A  host folder that is floppy drive A: (default: the current directory)\n"
+    "  TAGMORA_DRIVE_B  host folder that is drive B: (default: none; F8 is offered when set)\n"
+    "  TAGMORA_PRINTER  file or printer device that receives LPT1's bytes\n"
+    "                   (default: LPT1.PCL in the current directory)\n"
+    "  NO_COLOR         set and non-empty: the monochrome colour scheme\n"
+    "\n"
+    "Keys:\n"
+    "  arrows  select a label          Enter  fill the label from the disk\n"
+    "  F1  help                        F2  view the disk's files\n"
+    "  F3  print the filled labels     F4  clear the page\n"
+    "  F5  change the label size       F6  setup parameters\n"
+    "  F7  change directory            F8  change drive (with drive B:)\n"
+    "  Esc cancel, or quit             Ctrl+C  end at once\n"
+    "\n"
+    "Needs a terminal of at least 80x25 characters and a UTF-8 locale. Under tmux, set a\n"
+    "short escape-time (set -g escape-time 10) so that Escape answers at once.\n";
+
+// A variable that is set and not empty.
+const char* Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+std::string Absolute(const std::string& path, const std::filesystem::path& base) {
+  std::filesystem::path p(path);
+  return (p.is_absolute() ? p : base / p).lexically_normal().string();
+}
+
+tagmora::TerminalConfig ConfigFromEnvironment() {
+  std::error_code error;
+  std::filesystem::path start = std::filesystem::current_path(error);
+  if (error) start = "/";
+  tagmora::TerminalConfig config;
+  config.startupDirectory = start.string();
+  const char* driveA = Variable("TAGMORA_DRIVE_A");
+  config.driveA = driveA ? Absolute(driveA, start) : start.string();
+  if (const char* driveB = Variable("TAGMORA_DRIVE_B")) config.driveB = Absolute(driveB, start);
+  const char* printer = Variable("TAGMORA_PRINTER");
+  config.printerPath = Absolute(printer ? printer : "LPT1.PCL", start);
+  config.noColour = Variable("NO_COLOR") != nullptr;
+  return config;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    const std::string_view arg = argv[1];
+    if (argc == 2 && arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (argc == 2 && arg == "--version") {
+      std::printf("Tagmora %s\n", tagmora::kVersionText);
+      return 0;
+    }
+    std::fprintf(stderr, "tagmora: unknown argument \"%s\"\n\n%s", argv[1], kUsage);
+    return 2;
+  }
+
+  std::string error;
+  std::unique_ptr<tagmora::TerminalPlatform> terminal =
+      tagmora::TerminalPlatform::Open(ConfigFromEnvironment(), error);
+  if (!terminal) {
+    std::fprintf(stderr, "tagmora: %s\n", error.c_str());
+    return 1;
+  }
+
+  try {
+    int status = 0;
+    {
+      tagmora::Program program(*terminal);
+      status = program.Run();
+    }
+    terminal->Restore();
+    terminal->LeaveLastScreen(stdout);
+    return status;
+  } catch (const tagmora::ProgramEnd& end) {
+    terminal->Restore();
+    if (end.status == 130) std::fputs("^C\n", stdout);
+    return end.status;
+  } catch (const std::exception& failure) {
+    terminal->Restore();
+    std::fprintf(stderr, "tagmora: %s\n", failure.what());
+    return 1;
+  }
 }

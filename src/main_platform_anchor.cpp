@@ -1,1 +1,0 @@
-// Keeps the terminal library non-empty while its sources are being written.

@@ -1,0 +1,389 @@
+#include "platform/terminal/terminal_platform.h"
+
+#include <langinfo.h>
+#include <linux/keyboard.h>
+#include <linux/tiocl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/keys.h"
+#include "platform/terminal/curses_api.h"
+#include "platform/terminal/end_signals.h"
+
+namespace tagmora {
+namespace {
+
+constexpr int kPollPresentMs = 50;
+constexpr int kEscapeDelayMs = 25;
+constexpr int kCtrlBreakStatus = 130;
+constexpr int kTerminalLostStatus = 129;  // as if hung up
+
+// Ctrl+Home, Ctrl+End, Ctrl+Left and Ctrl+Right exist in terminfo only as extended
+// capabilities whose key codes are assigned at run time; where the entry lacks one, the
+// sequence xterm and tmux send is bound by hand.
+struct CtrlKey {
+  const char* capability;
+  const char* sequence;
+  uint8_t scanCode;
+};
+constexpr CtrlKey kCtrlKeys[] = {
+    {"kEND5", "\x1b[1;5F", scan::CtrlEnd},
+    {"kHOM5", "\x1b[1;5H", scan::CtrlHome},
+    {"kLFT5", "\x1b[1;5D", scan::CtrlLeft},
+    {"kRIT5", "\x1b[1;5C", scan::CtrlRight},
+};
+// Key codes for sequences bound by hand, well above those curses hands out.
+constexpr int kFirstOwnKeyCode = 0x1000;
+
+long long MonotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+SCREEN* AsScreen(void* screen) {
+  return static_cast<SCREEN*>(screen);
+}
+
+bool UseUtf8Locale() {
+  std::setlocale(LC_ALL, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return true;
+  return std::setlocale(LC_ALL, "C.UTF-8") != nullptr;
+}
+
+}  // namespace
+
+TerminalPlatform::TerminalPlatform(const TerminalConfig& config)
+    : config_(config),
+      driveA_(config.driveA),
+      driveB_(config.driveB ? std::make_unique<HostDrive>(*config.driveB) : nullptr),
+      files_(config.startupDirectory),
+      printer_(config.printerPath) {}
+
+TerminalPlatform::~TerminalPlatform() {
+  Restore();
+}
+
+std::unique_ptr<TerminalPlatform> TerminalPlatform::Open(const TerminalConfig& config, std::string& error) {
+  std::unique_ptr<TerminalPlatform> platform(new TerminalPlatform(config));
+  if (!platform->Start(error)) return nullptr;
+  return platform;
+}
+
+bool TerminalPlatform::Start(std::string& error) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    error = "standard input and output must be a terminal";
+    return false;
+  }
+  if (!UseUtf8Locale()) {
+    error = "no UTF-8 locale is available (tried the environment's and C.UTF-8)";
+    return false;
+  }
+  // Before curses starts, so that curses leaves these signals to us.
+  InstallEndSignals(undo_);
+
+  const char* term = std::getenv("TERM");
+  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  if (screen == nullptr) {
+    error = std::string("cannot use the terminal type \"") + (term ? term : "") + "\" (TERM)";
+    return false;
+  }
+  screen_ = screen;
+  undo_.Push([this] {
+    endwin();
+    delscreen(AsScreen(screen_));
+    screen_ = nullptr;
+  });
+
+  raw();  // Ctrl+C, Ctrl+S and Ctrl+Z arrive as keys
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  set_escdelay(kEscapeDelayMs);
+  leaveok(stdscr, TRUE);
+  cursorState_ = curs_set(0) == ERR ? -1 : 0;
+
+  SetUpColours();
+  BindCtrlKeys();
+  if (term != nullptr && std::strncmp(term, "linux", 5) == 0) {
+    char request = TIOCL_GETSHIFTSTATE;
+    linuxConsole_ = ioctl(STDIN_FILENO, TIOCLINUX, &request) == 0;
+  }
+  return true;
+}
+
+void TerminalPlatform::SetUpColours() {
+  if (!has_colors() || config_.noColour) return;
+  if (start_color() == ERR) return;
+  colourMode_ = ChooseColourMode(true, COLORS, COLOR_PAIRS, false);
+  for (int pair = 1; pair <= PairCount(colourMode_); ++pair) {
+    const PairColours colours = ColoursOfPair(pair, colourMode_);
+    init_pair(static_cast<short>(pair), static_cast<short>(colours.foreground),
+              static_cast<short>(colours.background));
+  }
+}
+
+void TerminalPlatform::BindCtrlKeys() {
+  int ownCode = kFirstOwnKeyCode;
+  for (const CtrlKey& key : kCtrlKeys) {
+    int code = 0;
+    // tigetstr takes a non-const name in older curses headers.
+    const char* sequence = tigetstr(const_cast<char*>(key.capability));
+    if (sequence != nullptr && sequence != reinterpret_cast<char*>(-1)) code = key_defined(sequence);
+    if (code <= 0) code = key_defined(key.sequence);
+    if (code <= 0) {
+      code = ownCode++;
+      if (define_key(key.sequence, code) == ERR) continue;
+    }
+    decoder_.BindKeyCode(code, key.scanCode);
+  }
+}
+
+void TerminalPlatform::Restore() {
+  undo_.Run();
+  // What is left of the output buffer belongs to the terminal that is gone.
+  std::fflush(stdout);
+}
+
+void TerminalPlatform::LeaveLastScreen(std::FILE* out) const {
+  const int row = std::clamp(video_.cursorRow, 1, kScreenRows);
+  const int col = std::clamp(video_.cursorCol, 1, kScreenCols);
+  std::string text;
+  for (int r = 0; r < row - 1; ++r) {
+    text += SgrText(&video_.cells[static_cast<size_t>(r * kScreenCols)], kScreenCols, colourMode_);
+    text += "\r\n";
+  }
+  if (col > 1)
+    text += SgrText(&video_.cells[static_cast<size_t>((row - 1) * kScreenCols)], col - 1, colourMode_);
+  std::fputs(text.c_str(), out);
+  std::fflush(out);
+}
+
+// ---- Display ----
+
+bool TerminalPlatform::TooSmall() const {
+  return LINES < kScreenRows || COLS < kScreenCols;
+}
+
+void TerminalPlatform::Present() {
+  if (screen_ == nullptr) return;
+  lastPresentMs_ = MonotonicMs();
+  if (TooSmall()) {
+    PresentNotice();
+    return;
+  }
+  if (noticeShown_) {
+    werase(stdscr);
+    noticeShown_ = false;
+    shownValid_ = false;
+  }
+  std::vector<CellRun> runs;
+  if (shownValid_) {
+    runs = ChangedRuns(shown_, video_.cells);
+  } else {
+    for (int row = 0; row < kScreenRows; ++row) runs.push_back({row, 0, kScreenCols});
+  }
+  std::vector<cchar_t> line(kScreenCols);
+  for (const CellRun& run : runs) {
+    for (int i = 0; i < run.length; ++i) {
+      const TextCell& cell = video_.cells[static_cast<size_t>(run.row * kScreenCols + run.col + i)];
+      const CellStyle style = StyleFor(cell.attr, colourMode_);
+      attr_t attrs = A_NORMAL;
+      if (style.bold) attrs |= A_BOLD;
+      if (style.blink) attrs |= A_BLINK;
+      if (style.underline) attrs |= A_UNDERLINE;
+      if (style.reverse) attrs |= A_REVERSE;
+      const wchar_t glyph[2] = {style.invisible ? L' ' : static_cast<wchar_t>(Cp437ToUnicode(cell.ch)),
+                                L'\0'};
+      setcchar(&line[static_cast<size_t>(i)], glyph, attrs, static_cast<short>(style.pair), nullptr);
+    }
+    mvwadd_wchnstr(stdscr, run.row, run.col, line.data(), run.length);
+  }
+  shown_ = video_.cells;
+  shownValid_ = true;
+  PresentCursor();
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void TerminalPlatform::PresentCursor() {
+  const bool visible = video_.CursorVisible();
+  // A cursor that starts at the top scan line is a block; any other shape an underline.
+  const int wanted = !visible ? 0 : ((video_.cursorShape >> 8) & 0x1F) == 0 ? 2 : 1;
+  if (wanted != cursorState_ && curs_set(wanted) != ERR) cursorState_ = wanted;
+  leaveok(stdscr, visible ? FALSE : TRUE);
+  if (visible) {
+    wmove(stdscr, std::clamp(video_.cursorRow, 1, kScreenRows) - 1,
+          std::clamp(video_.cursorCol, 1, kScreenCols) - 1);
+  }
+}
+
+void TerminalPlatform::PresentNotice() {
+  if (noticeShown_) return;
+  werase(stdscr);
+  const std::string lines[] = {
+      "Tagmora needs a terminal of at least 80 x 25 characters.",
+      "This one has " + std::to_string(COLS) + " x " + std::to_string(LINES) + ": please enlarge it.",
+  };
+  int row = 0;
+  for (const std::string& text : lines) {
+    if (row >= LINES) break;
+    mvwaddnstr(stdscr, row++, 0, text.c_str(), COLS);
+  }
+  if (cursorState_ != 0 && curs_set(0) != ERR) cursorState_ = 0;
+  leaveok(stdscr, TRUE);
+  wnoutrefresh(stdscr);
+  doupdate();
+  noticeShown_ = true;
+  shownValid_ = false;
+}
+
+void TerminalPlatform::HandleResize() {
+  // The size changed: what the terminal shows is unknown, so everything is sent again.
+  noticeShown_ = false;
+  shownValid_ = false;
+  werase(stdscr);
+  clearok(curscr, TRUE);
+  Present();
+}
+
+// ---- Keyboard ----
+
+bool TerminalPlatform::CtrlHeldOnConsole() const {
+  if (!linuxConsole_) return false;
+  char request = TIOCL_GETSHIFTSTATE;
+  if (ioctl(STDIN_FILENO, TIOCLINUX, &request) != 0) return false;
+  return (request & (1 << KG_CTRL)) != 0;
+}
+
+void TerminalPlatform::EndIfSignalled() const {
+  const int signal = PendingEndSignal();
+  if (signal != 0) throw ProgramEnd{128 + signal};
+}
+
+void TerminalPlatform::EndIfBreak() {
+  if (!breakPending_) return;
+  decoder_.DiscardBytes();
+  throw ProgramEnd{kCtrlBreakStatus};
+}
+
+void TerminalPlatform::Pump(bool block) {
+  while (true) {
+    EndIfSignalled();
+    if (block && !decoder_.Pending() && (decoder_.HasBytes() || breakPending_)) return;
+    const bool wait = block && !decoder_.Pending();
+    wtimeout(stdscr, wait ? -1 : 0);
+    wint_t ch = 0;
+    errno = 0;
+    const int got = wget_wch(stdscr, &ch);
+    if (got == ERR) {
+      if (decoder_.Pending()) {
+        decoder_.Timeout();  // nothing followed the Escape at once: it stands alone
+        continue;
+      }
+      if (!wait) return;
+      // A blocking read fails only when a signal cut it short or the terminal is gone.
+      if (errno != EINTR) throw ProgramEnd{kTerminalLostStatus};
+      continue;
+    }
+    const bool isKeyCode = got == KEY_CODE_YES;
+    if (isKeyCode && ch == KEY_RESIZE) {
+      HandleResize();
+      continue;
+    }
+    decoder_.Feed({isKeyCode, static_cast<int>(ch)}, isKeyCode && CtrlHeldOnConsole());
+    if (decoder_.TakeBreak()) {
+      breakPending_ = true;
+      decoder_.DiscardBytes();
+    }
+    // Keys typed while the screen cannot be shown would act on a screen nobody sees.
+    if (TooSmall()) decoder_.DiscardBytes();
+  }
+}
+
+uint8_t TerminalPlatform::WaitForKey() {
+  EndIfBreak();
+  if (!decoder_.HasBytes()) {
+    Present();
+    Pump(true);
+    EndIfBreak();
+  }
+  return decoder_.TakeByte();
+}
+
+bool TerminalPlatform::KeyWaiting() {
+  Pump(false);
+  return decoder_.HasBytes() || breakPending_;
+}
+
+uint8_t TerminalPlatform::PollKey() {
+  if (MonotonicMs() - lastPresentMs_ >= kPollPresentMs) Present();
+  Pump(false);
+  EndIfBreak();
+  return decoder_.HasBytes() ? decoder_.TakeByte() : key::NoKey;
+}
+
+// ---- Sound and time ----
+
+void TerminalPlatform::ToneOn(int /*hertz*/) {
+  beep();
+}
+
+void TerminalPlatform::Bell() {
+  beep();
+}
+
+void TerminalPlatform::Pause(int milliseconds) {
+  Present();
+  timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) EndIfSignalled();
+  EndIfSignalled();
+}
+
+DosTime TerminalPlatform::SystemTime() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  DosTime time;
+  time.hours = static_cast<uint8_t>(local.tm_hour);
+  time.minutes = static_cast<uint8_t>(local.tm_min);
+  time.seconds = static_cast<uint8_t>(local.tm_sec);
+  time.hundredths = static_cast<uint8_t>(now.tv_nsec / 10000000);
+  return time;
+}
+
+// ---- Machine, drives ----
+
+uint16_t TerminalPlatform::EquipmentList() {
+  const int drives = driveB_ ? 2 : 1;
+  return static_cast<uint16_t>(0x0001 | ((drives - 1) << 6));
+}
+
+DisplayInfo TerminalPlatform::Display() {
+  DisplayInfo info;
+  const bool colour = colourMode_ != ColourMode::Monochrome;
+  info.kind = colour ? DisplayKind::Colour : DisplayKind::Monochrome;
+  info.videoMode = colour ? 3 : 7;
+  info.cursorShape = 0x0607;
+  info.textAttribute = 0x07;
+  return info;
+}
+
+Drive* TerminalPlatform::DriveFor(char letter) {
+  if (letter == 'A' || letter == 'a') return &driveA_;
+  if ((letter == 'B' || letter == 'b') && driveB_) return driveB_.get();
+  return nullptr;
+}
+
+}  // namespace tagmora

@@ -1,0 +1,107 @@
+#pragma once
+// The machine on a Linux terminal: the 80x25 grid presented with curses, keys decoded to DOS
+// key bytes, the terminal bell for the speaker, host folders for the floppy drives, host
+// files for the settings file and a file or device for LPT1.
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/host_drive.h"
+#include "platform/host_file_store.h"
+#include "platform/platform.h"
+#include "platform/printer_device.h"
+#include "platform/terminal/cell_diff.h"
+#include "platform/terminal/cell_style.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/undo_stack.h"
+
+namespace tagmora {
+
+// What the launcher read from the environment.
+struct TerminalConfig {
+  std::string startupDirectory;
+  std::string driveA;                 // host folder of A:
+  std::optional<std::string> driveB;  // host folder of B:, when configured
+  std::string printerPath;
+  bool noColour = false;
+};
+
+class TerminalPlatform : public Platform {
+ public:
+  // Takes over the terminal. On failure (no terminal, unknown terminal type) returns nullptr
+  // with `error` saying why, and the terminal is as it was.
+  static std::unique_ptr<TerminalPlatform> Open(const TerminalConfig& config, std::string& error);
+  ~TerminalPlatform() override;
+
+  // Gives the terminal back as it was found. Safe to call more than once.
+  void Restore();
+  // After Restore: writes the rows of the grid above the cursor, and the cursor's row up to
+  // the cursor, with their colours, so the program's last screen stays in the terminal and
+  // the shell's prompt follows at the cursor.
+  void LeaveLastScreen(std::FILE* out) const;
+
+  uint8_t WaitForKey() override;
+  bool KeyWaiting() override;
+  uint8_t PollKey() override;
+
+  void ToneOn(int hertz) override;
+  void ToneOff() override {}
+  void Pause(int milliseconds) override;
+  void Bell() override;
+  DosTime SystemTime() override;
+
+  uint16_t EquipmentList() override;
+  DisplayInfo Display() override;
+  VideoMemory& Video() override { return video_; }
+
+  uint8_t PrinterStatus() override { return printer_.Status(); }
+  int PrinterWrite(uint8_t byte) override { return printer_.Write(byte); }
+
+  Drive* DriveFor(char letter) override;
+  FileStore& Files() override { return files_; }
+
+ private:
+  explicit TerminalPlatform(const TerminalConfig& config);
+  bool Start(std::string& error);
+  void SetUpColours();
+  void BindCtrlKeys();
+
+  // Sends the cells that changed since the last time and places the cursor.
+  void Present();
+  void PresentNotice();
+  void PresentCursor();
+  bool TooSmall() const;
+  void HandleResize();
+
+  // Moves waiting input into the decoder; when `block`, waits until a key byte (or a
+  // Ctrl-Break) is there.
+  void Pump(bool block);
+  bool CtrlHeldOnConsole() const;
+  // Ends the run when a signal asked for it, or a Ctrl-Break is pending at a key read.
+  void EndIfSignalled() const;
+  void EndIfBreak();
+
+  TerminalConfig config_;
+  UndoStack undo_;
+  void* screen_ = nullptr;  // the curses SCREEN
+  ColourMode colourMode_ = ColourMode::Monochrome;
+  bool linuxConsole_ = false;
+
+  VideoMemory video_;
+  CellGrid shown_{};
+  bool shownValid_ = false;  // false: the terminal's content is unknown, send every cell
+  bool noticeShown_ = false;
+  int cursorState_ = -1;  // what curs_set last got
+  long long lastPresentMs_ = 0;
+
+  KeyDecoder decoder_;
+  bool breakPending_ = false;
+
+  HostDrive driveA_;
+  std::unique_ptr<HostDrive> driveB_;
+  HostFileStore files_;
+  PrinterDevice printer_;
+};
+
+}  // namespace tagmora
