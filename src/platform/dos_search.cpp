@@ -1,9 +1,15 @@
 #include "platform/dos_search.h"
 
-namespace tagmora {
+#include "platform/dos_listing.h"
+#include "platform/dos_path.h"
 
-// First cut so the program links; the real listing follows.
-class DirectoryListing {};
+namespace tagmora {
+namespace {
+
+constexpr int kInvalidDrive = 15;
+constexpr int kNoMoreFiles = 18;
+
+}  // namespace
 
 DirectorySearch::DirectorySearch(Platform& platform, DosState& dos) : platform_(platform), dos_(dos) {}
 DirectorySearch::~DirectorySearch() = default;
@@ -13,12 +19,23 @@ int DirectorySearch::Finish(int code) {
   return code;
 }
 
-int DirectorySearch::FindFirst(std::string_view, uint8_t, SearchRecord&) {
+int DirectorySearch::FindFirst(std::string_view spec, uint8_t attributes, SearchRecord& record) {
   listing_.reset();
-  (void)platform_;
-  return Finish(15);
+  SearchPath path;
+  if (const int code = ParseSearchSpec(spec, path); code != 0) return Finish(code);
+  Drive* drive = platform_.DriveFor(path.drive);
+  if (drive == nullptr) return Finish(kInvalidDrive);
+  HostDirectory directory;
+  if (const int code = ResolveDirectory(*drive, path.directories, directory); code != 0) return Finish(code);
+  auto listing = std::make_unique<DirectoryListing>(*drive, std::move(directory), path.mask, attributes);
+  if (const int code = listing->Open(); code != 0) return Finish(code);
+  listing_ = std::move(listing);
+  return FindNext(record);
 }
 
-int DirectorySearch::FindNext(SearchRecord&) { return Finish(18); }
+int DirectorySearch::FindNext(SearchRecord& record) {
+  if (!listing_) return Finish(kNoMoreFiles);
+  return Finish(listing_->Next(record));
+}
 
 }  // namespace tagmora

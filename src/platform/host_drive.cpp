@@ -10,13 +10,20 @@
 namespace tagmora {
 namespace {
 
+// The range DOS dates can hold: 1980-01-01 00:00:00 to 2107-12-31 23:59:58.
+constexpr uint32_t kEarliestDosTime = (1u << 5 | 1u) << 16;
+constexpr uint32_t kLatestDosTime = (127u << 9 | 12u << 5 | 31u) << 16 | (23u << 11 | 59u << 5 | 29u);
+
 uint32_t PackDosDateTime(time_t when) {
   std::tm local{};
-  localtime_r(&when, &local);
+  if (localtime_r(&when, &local) == nullptr) return kEarliestDosTime;
   const int year = local.tm_year + 1900;
-  if (year < 1980) return (1 << 5 | 1) << 16;  // 1980-01-01 00:00:00, DOS's earliest date
-  const uint32_t date = static_cast<uint32_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
-  const uint32_t time = static_cast<uint32_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+  if (year < 1980) return kEarliestDosTime;
+  if (year > 2107) return kLatestDosTime;
+  const uint32_t date =
+      static_cast<uint32_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+  const uint32_t time =
+      static_cast<uint32_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
   return date << 16 | time;
 }
 
@@ -59,7 +66,12 @@ bool HostDrive::Stat(const std::string& hostPath, std::string_view name, HostEnt
   // Root may write anything; a file without any write bit still counts as read-only.
   entry.readOnly = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0;
   entry.dosDateTime = PackDosDateTime(info.st_mtime);
-  entry.size = info.st_size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(info.st_size);
+  // DOS gives directories no size.
+  if (entry.isDirectory) {
+    entry.size = 0;
+  } else {
+    entry.size = info.st_size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(info.st_size);
+  }
   return true;
 }
 

@@ -1,0 +1,395 @@
+#include "platform/dos_search.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/scripted_platform.h"
+#include "support/temp_dir.h"
+
+namespace tagmora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScriptedPlatform;
+using testing::TempDir;
+
+constexpr uint8_t kFilesAndDirectories = 0x31;
+
+struct Listing {
+  int first = -1;  // what FindFirst returned
+  std::vector<SearchRecord> records;
+  int last = -1;  // the code that ended the listing
+};
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+uint32_t PackedLocal(int year, int month, int day, int hour, int minute, int second) {
+  return static_cast<uint32_t>(((year - 1980) << 9 | month << 5 | day) << 16 |
+                               (hour << 11 | minute << 5 | second / 2));
+}
+
+void SetModified(const std::string& path, int year, int month, int day, int hour, int minute, int second) {
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_isdst = -1;
+  const time_t when = std::mktime(&local);
+  const timespec times[2] = {{when, 0}, {when, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+class DosSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = temp.Folder("floppy");
+    platform.SetDrive('A', root);
+  }
+
+  Listing List(std::string_view spec, uint8_t attributes = kFilesAndDirectories) {
+    Listing listing;
+    SearchRecord record;
+    int code = listing.first = search.FindFirst(spec, attributes, record);
+    while (code == 0) {
+      listing.records.push_back(record);
+      code = search.FindNext(record);
+    }
+    listing.last = code;
+    return listing;
+  }
+
+  std::vector<Text> Names(std::string_view spec, uint8_t attributes = kFilesAndDirectories) {
+    std::vector<Text> names;
+    for (const auto& record : List(spec, attributes).records) names.push_back(record.name);
+    return names;
+  }
+
+  // The names of a host folder below the drive root in the host's own order.
+  std::vector<std::string> HostOrder(const std::string& relative = "") {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(root) / relative)) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  TempDir temp;  // the drive's folder "floppy" and things beside it
+  std::string root;
+  ScriptedPlatform platform;
+  DosState dos;
+  DirectorySearch search{platform, dos};
+};
+
+TEST_F(DosSearchTest, SixtyEntriesComeInTheHostsOrder) {
+  for (int i = 0; i < 60; ++i) temp.File("floppy/file" + std::to_string(i) + ".txt");
+  std::vector<Text> expected;
+  for (const auto& name : HostOrder()) expected.push_back(Upper(name));
+
+  const Listing listing = List("A:\\*.*");
+  EXPECT_EQ(listing.first, 0);
+  EXPECT_EQ(listing.last, 18);
+  EXPECT_EQ(dos.dosError, 18);
+  std::vector<Text> names;
+  for (const auto& record : listing.records) names.push_back(record.name);
+  EXPECT_EQ(names, expected);
+}
+
+TEST_F(DosSearchTest, LongListingsKeepOrderAndAliasesAcrossReadAheads) {
+  // More entries than one read-ahead holds, all aliased from the same base.
+  for (int i = 0; i < 150; ++i) temp.File("floppy/Long File Name " + std::to_string(i) + ".txt");
+  const size_t count = HostOrder().size();
+  std::vector<Text> expected;
+  for (size_t n = 1; n <= count; ++n) {
+    const std::string tail = "~" + std::to_string(n);
+    expected.push_back(std::string("LONGFI").substr(0, 8 - tail.size()) + tail + ".TXT");
+  }
+  EXPECT_EQ(Names("A:\\*.*"), expected);
+}
+
+TEST_F(DosSearchTest, SubdirectoryListsDotEntriesFirst) {
+  const std::string sub = temp.Folder("floppy/SUB");
+  temp.File("floppy/SUB/ONE.TXT", "12345");
+  SetModified(sub, 1994, 6, 15, 10, 20, 30);
+
+  const Listing listing = List("A:\\SUB\\*.*");
+  ASSERT_EQ(listing.records.size(), 3u);
+  EXPECT_EQ(listing.records[0].name, ".");
+  EXPECT_EQ(listing.records[1].name, "..");
+  EXPECT_EQ(listing.records[2].name, "ONE.TXT");
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(listing.records[i].attribute, 0x10);
+    EXPECT_EQ(listing.records[i].time, PackedLocal(1994, 6, 15, 10, 20, 30));
+    EXPECT_EQ(listing.records[i].size, 0);
+  }
+  EXPECT_EQ(listing.records[2].attribute, 0x20);
+  EXPECT_EQ(listing.records[2].size, 5);
+  EXPECT_EQ(listing.last, 18);
+}
+
+TEST_F(DosSearchTest, MasksSelectEntriesAndDotEntries) {
+  temp.Folder("floppy/GAMES/SAVES");
+  for (const char* name : {"DOOM.COM", "CHESS.EXE", "README", "GO.COM"})
+    temp.File(std::string("floppy/GAMES/") + name);
+  const auto sorted = [](std::vector<Text> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ(sorted(Names("A:\\GAMES\\*.COM")), (std::vector<Text>{"DOOM.COM", "GO.COM"}));
+  EXPECT_EQ(sorted(Names("A:\\GAMES\\*")), (std::vector<Text>{".", "..", "README", "SAVES"}));
+  EXPECT_EQ(sorted(Names("a:\\games\\????.*")), (std::vector<Text>{".", "..", "DOOM.COM", "GO.COM"}));
+  const Listing none = List("A:\\GAMES\\*.BAT");
+  EXPECT_EQ(none.first, 18);
+  EXPECT_TRUE(none.records.empty());
+}
+
+TEST_F(DosSearchTest, RootHasNoDotEntries) {
+  EXPECT_EQ(List("A:\\*.*").first, 18);
+  EXPECT_EQ(dos.dosError, 18);
+  temp.File("floppy/A.TXT");
+  EXPECT_EQ(Names("A:\\*.*"), (std::vector<Text>{"A.TXT"}));
+  EXPECT_EQ(Names("A:*.*"), (std::vector<Text>{"A.TXT"}));
+  EXPECT_EQ(dos.dosError, 18);
+}
+
+TEST_F(DosSearchTest, SuccessClearsTheDosError) {
+  temp.File("floppy/A.TXT");
+  dos.dosError = 3;
+  SearchRecord record;
+  EXPECT_EQ(search.FindFirst("A:\\*.*", kFilesAndDirectories, record), 0);
+  EXPECT_EQ(dos.dosError, 0);
+}
+
+TEST_F(DosSearchTest, ErrorsOfThePath) {
+  temp.File("floppy/FILE.TXT");
+  temp.Folder("floppy/SUB/DEEP");
+  platform.SetDrive('B', temp.path() + "/no-such-folder");
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"A:\\NOPE\\*.*", 3},
+      {"A:\\FILE.TXT\\*.*", 3},
+      {"A:\\SUB\\NOPE\\*.*", 3},
+      {"A:\\S*\\*.*", 3},
+      {"A:\\S?B\\*.*", 3},
+      {"A:\\\\SUB\\*.*", 3},
+      {"A:\\SUB\\\\*.*", 3},
+      {"A:\\S+B\\*.*", 3},
+      {"A:\\..\\*.*", 3},
+      {"A:\\SUB\\..\\..\\*.*", 3},
+      {"B:\\*.*", 152},
+      {"B:\\SUB\\*.*", 152},
+      {"C:\\*.*", 15},
+      {"\\*.*", 15},
+      {"*.*", 15},
+      {"1:\\*.*", 15},
+  };
+  for (const auto& [spec, code] : cases) {
+    SearchRecord record;
+    record.name = "untouched";
+    EXPECT_EQ(search.FindFirst(spec, kFilesAndDirectories, record), code) << spec;
+    EXPECT_EQ(dos.dosError, code) << spec;
+    EXPECT_EQ(search.FindNext(record), 18) << spec;
+  }
+}
+
+TEST_F(DosSearchTest, DirectoryNamesMatchWithoutRegardToCase) {
+  temp.File("floppy/Games/Doom.com");
+  temp.File("floppy/My Games/CHESS.EXE");
+  temp.File("floppy/Utilities Folder/x.txt");
+  temp.File("floppy/Programs/TOOL.EXE");
+  EXPECT_EQ(Names("A:\\GAMES\\*.COM"), (std::vector<Text>{"DOOM.COM"}));
+  EXPECT_EQ(Names("a:\\games\\*.com"), (std::vector<Text>{"DOOM.COM"}));
+  EXPECT_EQ(Names("A:/Games/*.COM"), (std::vector<Text>{"DOOM.COM"}));
+  EXPECT_EQ(Names("A:\\MYGAME~1\\*.EXE"), (std::vector<Text>{"CHESS.EXE"}));
+  EXPECT_EQ(Names("A:\\mygame~1\\*.EXE"), (std::vector<Text>{"CHESS.EXE"}));
+  EXPECT_EQ(Names("A:\\UTILIT~1\\*.TXT"), (std::vector<Text>{"X.TXT"}));
+  // DOS cuts a name that is too long to 8.3; so does the search.
+  EXPECT_EQ(Names("A:\\PROGRAMSANDMORE\\*.EXE"), (std::vector<Text>{"TOOL.EXE"}));
+  SearchRecord record;
+  EXPECT_EQ(search.FindFirst("A:\\My Games\\*.*", kFilesAndDirectories, record), 3);
+}
+
+TEST_F(DosSearchTest, DotsInThePathNeverLeaveTheDrive) {
+  temp.File("secret.txt");
+  temp.File("floppy/SUB/INNER.TXT");
+  temp.File("floppy/TOP.TXT");
+  EXPECT_EQ(Names("A:\\SUB\\..\\*.TXT"), (std::vector<Text>{"TOP.TXT"}));
+  EXPECT_EQ(Names("A:\\.\\SUB\\.\\*.TXT"), (std::vector<Text>{"INNER.TXT"}));
+  EXPECT_EQ(Names("A:\\NOPE\\..\\SUB\\*.TXT"), (std::vector<Text>{"INNER.TXT"}));
+  for (const char* spec : {"A:\\..\\*.*", "A:\\SUB\\..\\..\\*.*", "A:\\..\\FLOPPY\\*.*", "A:..\\*.*"}) {
+    const Listing listing = List(spec);
+    EXPECT_EQ(listing.first, 3) << spec;
+    EXPECT_TRUE(listing.records.empty()) << spec;
+  }
+}
+
+TEST_F(DosSearchTest, AttributesAndSizes) {
+  temp.File("floppy/PLAIN.TXT", std::string(1234, 'x'));
+  const std::string locked = temp.File("floppy/LOCKED.TXT", "abc");
+  ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
+  temp.Folder("floppy/DIR");
+  const std::string big = temp.File("floppy/BIG.BIN");
+  fs::resize_file(big, 3'000'000'000ull);  // sparse
+
+  std::map<Text, SearchRecord> found;
+  for (const auto& record : List("A:\\*.*").records) found[record.name] = record;
+  ASSERT_EQ(found.size(), 4u);
+  EXPECT_EQ(found["PLAIN.TXT"].attribute, 0x20);
+  EXPECT_EQ(found["PLAIN.TXT"].size, 1234);
+  EXPECT_EQ(found["LOCKED.TXT"].attribute, 0x21);
+  EXPECT_EQ(found["DIR"].attribute, 0x10);
+  EXPECT_EQ(found["DIR"].size, 0);
+  EXPECT_EQ(found["BIG.BIN"].size, 0x7FFFFFFF);
+
+  // Without 10h in the search attributes DOS finds no directories, nor their dot entries.
+  temp.File("floppy/DIR/IN.TXT");
+  EXPECT_EQ(Names("A:\\DIR\\*.*", 0x21), (std::vector<Text>{"IN.TXT"}));
+  EXPECT_EQ(List("A:\\DIR\\*.*", 0x00).records.size(), 1u);
+}
+
+TEST_F(DosSearchTest, TimesArePackedLocalTime) {
+  SetModified(temp.File("floppy/OLD.TXT"), 1975, 5, 5, 5, 5, 5);
+  SetModified(temp.File("floppy/NEW.TXT"), 2001, 2, 3, 4, 5, 7);
+  std::map<Text, uint32_t> times;
+  for (const auto& record : List("A:\\*.*").records) times[record.name] = record.time;
+  EXPECT_EQ(times["NEW.TXT"], PackedLocal(2001, 2, 3, 4, 5, 6));
+  EXPECT_EQ(times["OLD.TXT"], PackedLocal(1980, 1, 1, 0, 0, 0));
+}
+
+TEST_F(DosSearchTest, HiddenAndUnlistableEntriesAreAbsent) {
+  temp.File("floppy/SHOWN.TXT");
+  temp.File("floppy/.hidden");
+  temp.File("floppy/.git/config");
+  ASSERT_EQ(mkfifo((root + "/PIPE").c_str(), 0644), 0);
+  fs::create_symlink(root + "/missing-target", root + "/BROKEN");
+  fs::create_symlink(root + "/SHOWN.TXT", root + "/LINK.TXT");
+  fs::create_directory_symlink(root + "/.git", root + "/LINKDIR");
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = root + "/SOCK";
+  ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+
+  std::vector<Text> names = Names("A:\\*.*");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<Text>{"LINK.TXT", "LINKDIR", "SHOWN.TXT"}));
+  close(sock);
+
+  // Asked for hidden entries, the search finds them, with 02h.
+  std::map<Text, uint8_t> hidden;
+  for (const auto& record : List("A:\\*.*", 0x33).records) hidden[record.name] = record.attribute;
+  EXPECT_EQ(hidden["HIDDEN~1"], 0x22);
+  EXPECT_EQ(hidden["GIT~1"], 0x12);
+}
+
+TEST_F(DosSearchTest, HostNamesComeOutAsDosNames) {
+  temp.File("floppy/readme.txt");
+  temp.File("floppy/A very long name.document");
+  temp.File(std::string("floppy/bad\xFF\x01name.txt"));
+  temp.File("floppy/" + std::string(251, 'y') + ".txt");
+  std::vector<Text> names = Names("A:\\*.*");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<Text>{"AVERYL~1.DOC", "BAD__N~1.TXT", "README.TXT", "YYYYYY~1.TXT"}));
+}
+
+TEST_F(DosSearchTest, VanishedFoldersAreReported) {
+  temp.Folder("floppy/SUB");
+  for (int i = 0; i < 100; ++i) temp.File("floppy/SUB/F" + std::to_string(i));
+  SearchRecord record;
+  ASSERT_EQ(search.FindFirst("A:\\SUB\\*.*", kFilesAndDirectories, record), 0);
+  fs::remove_all(root + "/SUB");
+  int code = 0;
+  for (int i = 0; i < 200 && code == 0; ++i) code = search.FindNext(record);
+  EXPECT_TRUE(code == 18 || code == 3) << code;
+  EXPECT_EQ(search.FindNext(record), 18);
+  EXPECT_EQ(search.FindFirst("A:\\SUB\\*.*", kFilesAndDirectories, record), 3);
+
+  fs::remove_all(root);
+  EXPECT_EQ(search.FindFirst("A:\\*.*", kFilesAndDirectories, record), 152);
+  EXPECT_EQ(search.FindFirst("A:\\SUB\\*.*", kFilesAndDirectories, record), 152);
+}
+
+TEST_F(DosSearchTest, FindNextBeforeAnySearchEndsAtOnce) {
+  SearchRecord record;
+  EXPECT_EQ(search.FindNext(record), 18);
+  EXPECT_EQ(dos.dosError, 18);
+}
+
+TEST_F(DosSearchTest, EachFindFirstStartsAFreshListing) {
+  temp.File("floppy/A.TXT");
+  temp.File("floppy/B.TXT");
+  SearchRecord first;
+  ASSERT_EQ(search.FindFirst("A:\\*.*", kFilesAndDirectories, first), 0);
+  SearchRecord again;
+  ASSERT_EQ(search.FindFirst("A:\\*.*", kFilesAndDirectories, again), 0);
+  EXPECT_EQ(again.name, first.name);
+  SearchRecord second;
+  ASSERT_EQ(search.FindNext(second), 0);
+  EXPECT_NE(second.name, first.name);
+  EXPECT_EQ(search.FindNext(second), 18);
+}
+
+// A drive whose listing fails the way a host may fail.
+class FailingDrive : public Drive {
+ public:
+  explicit FailingDrive(int code) : code_(code) {}
+  int ListNames(const std::string&, const std::function<void(std::string_view)>&) override { return code_; }
+  bool Stat(const std::string&, std::string_view, HostEntry&) override { return false; }
+
+ private:
+  int code_;
+};
+
+class FailingPlatform : public ScriptedPlatform {
+ public:
+  Drive* DriveFor(char letter) override {
+    if (letter == 'D') return &denied;
+    if (letter == 'E') return &broken;
+    return ScriptedPlatform::DriveFor(letter);
+  }
+  FailingDrive denied{5};
+  FailingDrive broken{162};
+};
+
+TEST(DosSearchErrors, ListingErrorsPassThrough) {
+  FailingPlatform platform;
+  DosState dos;
+  DirectorySearch search(platform, dos);
+  SearchRecord record;
+  EXPECT_EQ(search.FindFirst("D:\\*.*", kFilesAndDirectories, record), 5);
+  EXPECT_EQ(search.FindFirst("D:\\SUB\\*.*", kFilesAndDirectories, record), 5);
+  EXPECT_EQ(search.FindFirst("E:\\*.*", kFilesAndDirectories, record), 162);
+  EXPECT_EQ(dos.dosError, 162);
+}
+
+TEST_F(DosSearchTest, UnreadableSubdirectoryIsAccessDenied) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
+  const std::string sub = temp.Folder("floppy/SUB");
+  ASSERT_EQ(chmod(sub.c_str(), 0), 0);
+  SearchRecord record;
+  EXPECT_EQ(search.FindFirst("A:\\SUB\\*.*", kFilesAndDirectories, record), 5);
+}
+
+}  // namespace
+}  // namespace tagmora
