@@ -34,6 +34,8 @@ struct Settings {
   Text scanBase = "A:\\";
   bool addComment = false;
   Text directoryPath;  // not persisted; no trailing backslash
+
+  bool operator==(const Settings&) const = default;
 };
 
 }  // namespace tagmora

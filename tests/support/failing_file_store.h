@@ -47,12 +47,7 @@ class FailingFileStore : public FileStore {
     host_.Discard(handle);  // a close that fails never puts the new file in place
     return last_;
   }
-  void Discard(int handle) override {
-    ++discards;
-    host_.Discard(handle);
-  }
-
-  int discards = 0;
+  void Discard(int handle) override { host_.Discard(handle); }
 
  private:
   bool Take(int& code) {
