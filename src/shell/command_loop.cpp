@@ -68,8 +68,19 @@ bool Program::DispatchExtended(uint8_t scanCode) {
     case scan::F5:
       ChangeSize();
       break;
+    case scan::F6:
+      setup.SetupParametersMenu();
+      break;
+    case scan::F7:
+      directoryDrive.ChangeDirectory();
+      break;
     case scan::F8:
-      break;  // offered only with two drives; silent otherwise
+      // Offered only with two drives; silent otherwise.
+      if (flags.driveChangeAvailable) {
+        directoryDrive.ChangeDrive();
+        WriteDriveText();
+      }
+      break;
     case scan::Up:
     case scan::Left:
       StepPosition(-1);

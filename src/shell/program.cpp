@@ -10,6 +10,8 @@ Program::Program(Platform& platform)
       toolkit(platform, screen),
       sheet(screen, toolkit, page, settings) {
   editor.SetHelp([this] { help.ShowHelp(HelpEditing); });
+  margins.SetHelp([this] { help.ShowHelp(HelpMargins); });
+  setup.SetHelp([this] { help.ShowHelp(HelpSetup); }, [this] { help.ShowHelp(HelpLineType); });
 }
 
 int Program::Run() {

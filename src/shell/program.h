@@ -15,8 +15,11 @@
 #include "platform/platform.h"
 #include "print/printing.h"
 #include "screen/screen.h"
+#include "setup/directory_drive.h"
+#include "setup/margins_dialog.h"
 #include "setup/settings.h"
 #include "setup/settings_file.h"
+#include "setup/setup_menu.h"
 #include "tui/dos_error.h"
 #include "tui/flags.h"
 #include "tui/line_editor.h"
@@ -58,6 +61,11 @@ class Program {
   DirectoryScan scanner{screen, toolkit, search, dos, errors, flags, settings, files, scanDirectoryPart};
   DiskFileViewer viewer{platform, screen, toolkit, scanner, files, settings, flags};
   SettingsFile settingsFile{platform, dos, settings, page, flags, errors, toolkit, screen};
+  // The save area of the Setup dialogs and notices (the menu keeps its own).
+  ScreenSave setupSave = ScreenSave(1500);
+  MarginsDialog margins{platform, screen, toolkit, settings, setupSave};
+  SetupMenu setup{platform, screen, toolkit, flags, settings, page, settingsFile, margins, editor, setupSave};
+  DirectoryDrive directoryDrive{platform, screen, toolkit, flags, settings, editor, setupSave};
   Printing printing{platform, dos, flags, screen, toolkit, errors, page, settings};
   Sheet sheet;
 
