@@ -1,0 +1,18 @@
+# A valid TAGMORA.DTA that chose the 3.5-inch sheet: the program starts on the nine-label sheet
+# without a message.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+printf '\x03\x03\x06\x0e\x03*.*\x00\x00\x00\x00\x00\x00\x00\x00\x00\xc4\x00\x03A:\\\x00' \
+  >"$E2E_RUN_DIR/TAGMORA.DTA"
+[[ $(stat -c %s "$E2E_RUN_DIR/TAGMORA.DTA") == 24 ]] || fail "the fixture is not 24 bytes"
+start_app
+wait_for_text "Nine"
+wait_for_row 18 '3½"'
+screen_lacks "Twelve" || fail "a twelve-label sheet is shown"
+screen_lacks "Corrupted" || fail "a valid file was reported as corrupted"
+send_keys Escape
+wait_for_text "Do you want to quit"
+send_keys y
+assert_eq 0 "$(wait_exit)" "exit status"
+pass
