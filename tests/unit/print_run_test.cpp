@@ -1,0 +1,194 @@
+// The F3 print run: refusal, the ready notice, the row order, the page end, cancellations.
+#include <gtest/gtest.h>
+
+#include "platform/keys.h"
+#include "print_fixture.h"
+#include "support/test_program.h"
+
+namespace tagmora::testing {
+namespace {
+
+using namespace pcl_bytes;
+
+const std::string kRowEnd = kVmi8 + kLarge;
+
+struct PrintRunTest : ::testing::Test {
+  TestProgram t;
+  void SetUp() override { t.StartUp(); }
+  // F3 on the main screen, then the given keys; the command loop runs until the script ends.
+  void PressF3(const std::string& keys) {
+    t.platform.Extended(scan::F3).Keys(keys);
+    t.Until([&] { t.program.RunCommandLoop(); });
+  }
+  bool Shows(std::string_view utf8) const {
+    for (int row = 1; row <= 25; ++row) {
+      if (t.program.screen.RowText(row).find(utf8) != std::string::npos) return true;
+    }
+    return false;
+  }
+  // Every label on the 5.25-inch sheet: LABEL01 ... LABEL12.
+  void FillAll525() {
+    for (int n = 1; n <= 12; ++n)
+      FillLabel(t.program, n, "LABEL" + std::string(n < 10 ? "0" : "") + std::to_string(n), NumberedNames(3));
+  }
+};
+
+TEST_F(PrintRunTest, AnEmptyPageIsRefused) {
+  t.platform.Extended(scan::F3);
+  EXPECT_FALSE(t.Until([&] { t.program.RunCommandLoop(); }));
+  EXPECT_TRUE(Shows("No label positions have been filled!"));
+  EXPECT_EQ(t.platform.printerAttempts, 0u);
+
+  TestProgram p;
+  p.StartUp();
+  const VideoMemory before = p.platform.Video();
+  p.platform.Key(key::Escape);
+  ASSERT_TRUE(p.Until([&] { p.program.printing.run.PrintPage(); }));
+  EXPECT_EQ(p.platform.printerAttempts, 0u);
+  EXPECT_EQ(p.platform.Video().cells, before.cells);
+}
+
+TEST_F(PrintRunTest, TheReadyNoticeWaitsForEnterOrEscape) {
+  FillLabel(t.program, 1, "UTILITIES", NumberedNames(3));
+  t.platform.Keys("x").Extended(scan::Up);
+  EXPECT_FALSE(t.Until([&] { t.program.printing.run.PrintPage(); }));
+  EXPECT_TRUE(Shows("Ready printer and press ◄─┘ to begin"));
+  EXPECT_EQ(t.platform.ErrorTones(), 3) << "one for x, two for the arrow key";
+  EXPECT_EQ(t.platform.printerAttempts, 0u);
+
+  TestProgram p;
+  p.StartUp();
+  FillLabel(p.program, 1, "UTILITIES", NumberedNames(3));
+  const VideoMemory screenBefore = p.platform.Video();
+  p.platform.Keys("x").Key(key::Escape);
+  ASSERT_TRUE(p.Until([&] { p.program.printing.run.PrintPage(); }));
+  EXPECT_EQ(p.platform.printerAttempts, 0u);
+  EXPECT_EQ(p.platform.Video().cells, screenBefore.cells);
+}
+
+TEST_F(PrintRunTest, ACompletedRunEndsThePageAndRestoresTheScreen) {
+  FillLabel(t.program, 1, "UTILITIES", NumberedNames(3));
+  const VideoMemory before = t.platform.Video();
+  std::string notice;
+  uint8_t noticeAttr = 0;
+  t.platform.printerBehaviour = [&](size_t index) {
+    if (index == 0) {
+      notice = t.program.screen.RowText(10);
+      noticeAttr = t.program.screen.Cell(10, 30).attr;
+    }
+    return PrinterOutcome{};
+  };
+  t.platform.Key(key::Enter);
+  ASSERT_TRUE(t.Until([&] { t.program.printing.run.PrintPage(); }));
+
+  EXPECT_NE(notice.find("Please wait while printing page"), std::string::npos);
+  EXPECT_EQ(noticeAttr, t.colors().noticeText | 0x80);
+  const std::string& out = t.platform.printed;
+  ASSERT_GT(out.size(), kFormFeedReset.size());
+  const std::string rowStart = kVmi5 + kCrLf + kVmi8 + kLarge;
+  EXPECT_EQ(out.substr(0, rowStart.size()), rowStart);
+  EXPECT_EQ(out.substr(out.size() - kFormFeedReset.size()), kFormFeedReset);
+  // Rows 2 to 6 hold nothing: each sends only its end.
+  EXPECT_EQ(out.substr(out.size() - kFormFeedReset.size() - 6 * kRowEnd.size()),
+            Repeat(kRowEnd, 6) + kFormFeedReset);
+  EXPECT_FALSE(t.program.flags.printCancelled);
+  EXPECT_EQ(t.platform.Video().cells, before.cells);
+  EXPECT_TRUE(t.program.page.entries[0].filled);
+}
+
+TEST_F(PrintRunTest, OnlyLabelTwelveOnTheFiveAndAQuarterInchSheet) {
+  FillLabel(t.program, 12, "LAST ONE", NumberedNames(2));
+  PressF3("\r");
+  const std::string& out = t.platform.printed;
+  const std::string rowSix = kVmi5 + kCrLf + kVmi8 + kLarge + kVmi5 + kCrLf + kVmi8 + Row(51) + Col(1);
+  EXPECT_EQ(out.substr(0, 5 * kRowEnd.size() + rowSix.size()), Repeat(kRowEnd, 5) + rowSix);
+  EXPECT_NE(
+      out.find(Row(51) + Col(42) + kSmall + " " + kLarge + kBoldOn + Margin(0) + kSerif + kSans + "LAST ONE"),
+      std::string::npos);
+  EXPECT_EQ(out.substr(out.size() - kRowEnd.size() - kFormFeedReset.size()), kRowEnd + kFormFeedReset);
+}
+
+TEST_F(PrintRunTest, RowsPrintTopToBottomOnBothSheets) {
+  for (DiskSize size : {DiskSize::Size525, DiskSize::Size35}) {
+    TestProgram p;
+    p.StartUp();
+    p.program.settings.diskSize = size;
+    const int count = PositionCount(size);
+    for (int n = count; n >= 1; --n) FillLabel(p.program, n, "T" + std::to_string(n), {});
+    p.platform.Key(key::Enter);
+    ASSERT_TRUE(p.Until([&] { p.program.printing.run.PrintPage(); }));
+    size_t last = 0;
+    for (int n = 1; n <= count; ++n) {
+      const size_t at = p.platform.printed.find(kSans + "T" + std::to_string(n) + kCourier);
+      ASSERT_NE(at, std::string::npos) << n;
+      EXPECT_GT(at, last) << n;
+      last = at;
+    }
+  }
+}
+
+TEST_F(PrintRunTest, CancellingInTheThirdRowEjectsThePageDirectly) {
+  FillAll525();
+  // Find where label 5's title goes in a complete run, then cancel there.
+  TestProgram whole;
+  whole.StartUp();
+  for (int n = 1; n <= 12; ++n)
+    whole.program.page.entries[static_cast<size_t>(n - 1)] =
+        t.program.page.entries[static_cast<size_t>(n - 1)];
+  whole.program.page.hasFilledLabels = true;
+  whole.platform.Key(key::Enter);
+  ASSERT_TRUE(whole.Until([&] { whole.program.printing.run.PrintPage(); }));
+  const size_t title5 = whole.platform.printed.find("LABEL05");
+  ASSERT_NE(title5, std::string::npos);
+
+  t.platform.keysAtPrinterByte[title5] = {key::Escape};
+  t.platform.Keys("\rY");
+  ASSERT_TRUE(t.Until([&] { t.program.printing.run.PrintPage(); }));
+  EXPECT_EQ(t.platform.printed, whole.platform.printed.substr(0, title5 + 1) + kFormFeedReset);
+  EXPECT_TRUE(t.program.flags.printCancelled);
+}
+
+TEST_F(PrintRunTest, NotReadyAtTheFirstRowStillEjectsAndResets) {
+  FillLabel(t.program, 1, "UTILITIES", NumberedNames(3));
+  t.platform.printerStatus = 0x57;  // bit 3 low
+  t.platform.Keys("\r").Key(key::Escape);
+  ASSERT_TRUE(t.Until([&] { t.program.printing.run.PrintPage(); }));
+  EXPECT_EQ(t.platform.printed, kFormFeedReset);
+  EXPECT_TRUE(t.program.flags.printCancelled);
+  EXPECT_EQ(t.platform.KeysLeft(), 0u);
+}
+
+TEST_F(PrintRunTest, APendingErrorKeepsTheDirectWritesUnsent) {
+  FillLabel(t.program, 1, "UTILITIES", NumberedNames(3));
+  t.platform.printerBehaviour = [](size_t i) {
+    return i == 10 ? PrinterOutcome{501, 159} : PrinterOutcome{};
+  };
+  t.platform.Keys("\rY");
+  ASSERT_TRUE(t.Until([&] { t.program.printing.run.PrintPage(); }));
+  EXPECT_EQ(t.platform.printerAttempts, 11u);
+  EXPECT_EQ(t.program.dos.ioResult, 159);
+  EXPECT_TRUE(t.program.flags.printCancelled);
+}
+
+TEST_F(PrintRunTest, AReportedWriteErrorEndsTheRun) {
+  FillLabel(t.program, 1, "UTILITIES", NumberedNames(3));
+  t.platform.printerBehaviour = [](size_t i) { return PrinterOutcome{0, i == 10 ? 160 : 0}; };
+  t.platform.Keys("\r").Key(key::Escape);
+  ASSERT_TRUE(t.Until([&] { t.program.printing.run.PrintPage(); }));
+  // The report cleared the error, so the page end goes out after the ten bytes.
+  EXPECT_EQ(t.platform.printed.substr(10), kFormFeedReset);
+  EXPECT_EQ(t.platform.printerAttempts, 14u);
+  EXPECT_TRUE(t.program.flags.errorReported);
+}
+
+TEST_F(PrintRunTest, APageCanBePrintedTwice) {
+  FillLabel(t.program, 3, "AGAIN", NumberedNames(5));
+  t.platform.Keys("\r\r");
+  ASSERT_TRUE(t.Until([&] { t.program.printing.run.PrintPage(); }));
+  const std::string first = t.platform.printed;
+  ASSERT_TRUE(t.Until([&] { t.program.printing.run.PrintPage(); }));
+  EXPECT_EQ(t.platform.printed, first + first);
+}
+
+}  // namespace
+}  // namespace tagmora::testing
