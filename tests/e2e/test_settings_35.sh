@@ -1,11 +1,10 @@
 # A valid TAGMORA.DTA that chose the 3.5-inch sheet: the program starts on the nine-label sheet
 # without a message.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/settings_fixtures.sh"
 e2e_init "$@"
 
-printf '\x03\x03\x06\x0e\x03*.*\x00\x00\x00\x00\x00\x00\x00\x00\x00\xc4\x00\x03A:\\\x00' \
-  >"$E2E_RUN_DIR/TAGMORA.DTA"
-[[ $(stat -c %s "$E2E_RUN_DIR/TAGMORA.DTA") == 24 ]] || fail "the fixture is not 24 bytes"
+write_settings_35
 start_app
 wait_for_text "Nine"
 wait_for_row 18 '3½"'

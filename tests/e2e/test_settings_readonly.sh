@@ -1,32 +1,11 @@
 # A read-only TAGMORA.DTA cannot be opened for reading and writing: DOS error 5, then the
 # corrupted-file message, then the defaults; the file is left alone.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/settings_fixtures.sh"
 e2e_init "$@"
 
-check_damaged() {  # check_damaged ERROR-TEXT: start the program and walk through both boxes
-  local before
-  before=$(od -An -tx1 "$E2E_RUN_DIR/TAGMORA.DTA")
-  start_app
-  wait_for_text "$1"
-  send_keys Escape
-  wait_for_text "File TAGMORA.DTA Corrupted!  Restoring Defaults Settings."
-  screen_lacks "$1" || fail "the DOS error box is still open under the corrupted-file message"
-  send_keys Escape
-  wait_for_gone "Corrupted!"
-  # The defaults: the twelve-label 5.25-inch sheet.
-  wait_for_text "Twelve"
-  wait_for_row 18 '5¼"'
-  send_keys Escape
-  wait_for_text "Do you want to quit"
-  send_keys y
-  assert_eq 0 "$(wait_exit)" "exit status"
-  assert_eq "$before" "$(od -An -tx1 "$E2E_RUN_DIR/TAGMORA.DTA")" "settings file after the run"
-}
-
-# A valid 3.5-inch record that has no write permission cannot be opened for reading and writing.
-printf '\x03\x03\x06\x0e\x03*.*\x00\x00\x00\x00\x00\x00\x00\x00\x00\xc4\x00\x03A:\\\x00' \
-  >"$E2E_RUN_DIR/TAGMORA.DTA"
+write_settings_35
 chmod a-w "$E2E_RUN_DIR/TAGMORA.DTA"
-check_damaged 'Unknown DOS Error Number : 5'
+expect_settings_rejected 'Unknown DOS Error Number : 5'
 chmod u+w "$E2E_RUN_DIR/TAGMORA.DTA"
 pass

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/keys.h"
+#include "support/box_text.h"
 #include "support/scripted_platform.h"
 #include "support/test_program.h"
 
@@ -83,17 +84,7 @@ class DosErrorReporterTest : public ::testing::Test {
       return true;
     }
   }
-  // The message row of the box at row 10, trimmed.
-  std::string MessageRow() {
-    std::string text = ScreenText(screen, 12, 1, 80);
-    const std::string side = "║";
-    const size_t left = text.find(side);
-    const size_t right = left == std::string::npos ? left : text.find(side, left + side.size());
-    if (right == std::string::npos) return "";
-    const std::string inside = text.substr(left + side.size(), right - left - side.size());
-    const size_t first = inside.find_first_not_of(' ');
-    return first == std::string::npos ? "" : inside.substr(first, inside.find_last_not_of(' ') - first + 1);
-  }
+  std::string MessageRow() { return testing::BoxText(screen, 12); }  // the box at row 10
 
   ScriptedPlatform platform;
   Screen screen{platform};

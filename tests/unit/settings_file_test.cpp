@@ -10,6 +10,7 @@
 
 #include "platform/keys.h"
 #include "setup/settings_record.h"
+#include "support/box_text.h"
 #include "support/failing_file_store.h"
 #include "support/scripted_platform.h"
 #include "support/test_program.h"
@@ -67,16 +68,8 @@ std::vector<std::string> Entries(const std::string& folder) {
   return names;
 }
 
-// The text of the message box at row 10, trimmed of blanks and frame.
 std::string BoxMessage(const Screen& screen) {
-  const std::string text = ScreenText(screen, 12, 1, 80);
-  const std::string side = "║";
-  const size_t left = text.find(side);
-  const size_t right = left == std::string::npos ? left : text.find(side, left + side.size());
-  if (right == std::string::npos) return "";
-  const std::string inside = text.substr(left + side.size(), right - left - side.size());
-  const size_t first = inside.find_first_not_of(' ');
-  return first == std::string::npos ? "" : inside.substr(first, inside.find_last_not_of(' ') - first + 1);
+  return testing::BoxText(screen, 12);
 }
 
 class SettingsFileTest : public ::testing::Test {
