@@ -107,33 +107,78 @@ TEST(KeyDecoder, LoneEscapeWaitsForTheTimeout) {
 
 struct SequenceCase {
   const char* name;
-  std::vector<TerminalKey> keys;
+  const char* sequence;  // after the Escape
   Bytes expected;
 };
 
-// Sequences that terminfo did not decode must vanish whole: no stray letters from their tails.
-TEST(KeyDecoder, UndecodedSequencesAreDroppedWhole) {
+std::vector<TerminalKey> Escaped(const char* sequence) {
+  std::vector<TerminalKey> keys = {Char(27)};
+  for (const char* p = sequence; *p != '\0'; ++p) keys.push_back(Char(static_cast<unsigned char>(*p)));
+  return keys;
+}
+
+Bytes DecodeAll(const std::vector<TerminalKey>& keys) {
+  KeyDecoder decoder;
+  for (const TerminalKey& key : keys) decoder.Feed(key);
+  decoder.Timeout();
+  return Drain(decoder);
+}
+
+// A TERM that does not match the terminal leaves sequences undecoded by terminfo; the
+// common forms of PC keys still decode, and each is followed by 'x' to show that nothing
+// of the sequence leaks out as characters.
+TEST(KeyDecoder, CommonSequencesDecodeWithoutTerminfo) {
   const std::vector<SequenceCase> cases = {
-      {"two escapes", {Char(27), Char(27)}, {27, 27}},
-      {"csi with parameters",
-       {Char(27), Char('['), Char('1'), Char(';'), Char('3'), Char('F'), Char('x')},
-       {'x'}},
-      {"csi without parameters", {Char(27), Char('['), Char('Z'), Char('x')}, {'x'}},
-      {"csi tilde", {Char(27), Char('['), Char('2'), Char('9'), Char('~'), Char('x')}, {'x'}},
-      {"console function key", {Char(27), Char('['), Char('['), Char('E'), Char('x')}, {'x'}},
-      {"ss3", {Char(27), Char('O'), Char('w'), Char('x')}, {'x'}},
-      {"alt letter", {Char(27), Char('n'), Char('x')}, {'x'}},
-      {"alt arrow", {Char(27), Code(KEY_UP), Char('x')}, {'x'}},
-      {"cut-off csi", {Char(27), Char('['), Char('1')}, {}},
-      {"broken csi then escape", {Char(27), Char('['), Char('1'), Char(27)}, {27}},
-      {"sequence then key", {Char(27), Char('['), Char('A'), Code(KEY_F(1))}, {0, 59}},
+      {"csi up", "[A", {0, scan::Up}},
+      {"ss3 down", "OB", {0, scan::Down}},
+      {"csi home", "[H", {0, scan::Home}},
+      {"ss3 end", "OF", {0, scan::End}},
+      {"vt home", "[1~", {0, scan::Home}},
+      {"vt end", "[4~", {0, scan::End}},
+      {"rxvt end", "[8~", {0, scan::End}},
+      {"delete", "[3~", {0, scan::Del}},
+      {"page down", "[6~", {0, scan::PgDn}},
+      {"ss3 F1", "OP", {0, scan::F1}},
+      {"vt F5", "[15~", {0, scan::F5}},
+      {"vt F10", "[21~", {0, scan::F10}},
+      {"console F1", "[[A", {0, scan::F1}},
+      {"console F5", "[[E", {0, scan::F5}},
+      {"ctrl end", "[1;5F", {0, scan::CtrlEnd}},
+      {"ctrl home", "[1;5H", {0, scan::CtrlHome}},
+      {"ctrl left", "[1;5D", {0, scan::CtrlLeft}},
+      {"ctrl right", "[1;5C", {0, scan::CtrlRight}},
+      {"shift F1", "[1;2P", {0, scan::ShiftF1}},
+      {"shift F10", "[21;2~", {0, scan::ShiftF1 + 9}},
+      {"shift tab", "[Z", {0, 15}},
   };
   for (const SequenceCase& c : cases) {
-    KeyDecoder decoder;
-    for (const TerminalKey& key : c.keys) decoder.Feed(key);
-    decoder.Timeout();
-    EXPECT_EQ(Drain(decoder), c.expected) << c.name;
+    std::vector<TerminalKey> keys = Escaped(c.sequence);
+    keys.push_back(Char('x'));
+    Bytes expected = c.expected;
+    expected.push_back('x');
+    EXPECT_EQ(DecodeAll(keys), expected) << c.name;
   }
+}
+
+TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
+  const std::vector<SequenceCase> cases = {
+      {"alt end", "[1;3F", {}},    {"ctrl up", "[1;5A", {}}, {"paste start", "[200~", {}},
+      {"private csi", "[?1u", {}}, {"keypad ss3", "Ow", {}}, {"console unknown", "[[X", {}},
+      {"alt letter", "n", {}},
+  };
+  for (const SequenceCase& c : cases) {
+    std::vector<TerminalKey> keys = Escaped(c.sequence);
+    keys.push_back(Char('x'));
+    EXPECT_EQ(DecodeAll(keys), (Bytes{'x'})) << c.name;
+  }
+}
+
+TEST(KeyDecoder, EscapesThatEndOddly) {
+  EXPECT_EQ(DecodeAll({Char(27), Char(27)}), (Bytes{27, 27}));
+  EXPECT_EQ(DecodeAll({Char(27), Code(KEY_UP), Char('x')}), (Bytes{'x'}));  // Alt+Up
+  EXPECT_EQ(DecodeAll({Char(27), Char('['), Char('1')}), (Bytes{}));        // cut off
+  EXPECT_EQ(DecodeAll({Char(27), Char('['), Char('1'), Char(27)}), (Bytes{27}));
+  EXPECT_EQ(DecodeAll({Char(27), Char('['), Char('9'), Char('9'), Code(KEY_F(1))}), (Bytes{}));
 }
 
 TEST(KeyDecoder, CtrlCIsABreakNotAKey) {

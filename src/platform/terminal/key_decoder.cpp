@@ -77,6 +77,31 @@ constexpr CtrlForm kCtrlForms[] = {
     {scan::Right, scan::CtrlRight},
 };
 
+struct FinalKey {
+  char final;
+  uint8_t scanCode;
+};
+
+// CSI and SS3 sequences ending in a letter: ESC [ A, ESC O P, ESC [ 1 ; 5 F...
+constexpr FinalKey kLetterKeys[] = {
+    {'A', scan::Up},  {'B', scan::Down}, {'C', scan::Right}, {'D', scan::Left}, {'H', scan::Home},
+    {'F', scan::End}, {'P', scan::F1},   {'Q', scan::F2},    {'R', scan::F3},   {'S', scan::F4},
+};
+
+// CSI sequences ESC [ n ~ by their number n.
+constexpr KeyCodeBinding kTildeKeys[] = {
+    {1, scan::Home}, {2, scan::Ins},  {3, scan::Del},  {4, scan::End}, {5, scan::PgUp},
+    {6, scan::PgDn}, {7, scan::Home}, {8, scan::End},  {11, scan::F1}, {12, scan::F2},
+    {13, scan::F3},  {14, scan::F4},  {15, scan::F5},  {17, scan::F6}, {18, scan::F7},
+    {19, scan::F8},  {20, scan::F9},  {21, scan::F10}, {23, 133},      {24, 134},
+};
+
+// The Linux console's ESC [ [ A to ESC [ [ E.
+constexpr FinalKey kConsoleKeys[] = {
+    {'A', scan::F1}, {'B', scan::F2}, {'C', scan::F3}, {'D', scan::F4}, {'E', scan::F5},
+};
+
+constexpr int kShiftTab = 15;
 constexpr int kCtrlC = 3;
 constexpr int kDelete = 127;
 
@@ -112,9 +137,9 @@ void KeyDecoder::Timeout() {
   state_ = State::Ground;
 }
 
-// Escape sequences that terminfo did not decode are dropped whole: the CSI form
-// ESC [ params final, the console's ESC [ [ x, the SS3 form ESC O x, and ESC followed by
-// any other key (Alt held).
+// Escape sequences that terminfo did not decode: the CSI form ESC [ params final, the
+// console's ESC [ [ x and the SS3 form ESC O x are decoded when known; ESC followed by any
+// other key (Alt held) is dropped with that key.
 void KeyDecoder::Feed(TerminalKey key, bool ctrlHeld) {
   const bool isChar = !key.isKeyCode;
   const int ch = key.value;
@@ -127,7 +152,7 @@ void KeyDecoder::Feed(TerminalKey key, bool ctrlHeld) {
       }
       if (isChar && ch == '[') {
         state_ = State::Csi;
-        sequenceStarted_ = false;
+        parameters_.clear();
       } else if (isChar && ch == 'O') {
         state_ = State::Ss3;
       } else {
@@ -135,18 +160,80 @@ void KeyDecoder::Feed(TerminalKey key, bool ctrlHeld) {
       }
       return;
     case State::Csi:
-      if (isChar && ch == '[' && !sequenceStarted_) {
+      if (isChar && ch == '[' && parameters_.empty()) {
         state_ = State::CsiBracket;
       } else if (isChar && ch >= 0x20 && ch <= 0x3F) {
-        sequenceStarted_ = true;  // parameter and intermediate bytes
+        if (parameters_.size() < 16) parameters_ += static_cast<char>(ch);
       } else if (isChar && ch == key::Escape) {
         state_ = State::Escape;  // a broken sequence, then a new one
       } else {
-        state_ = State::Ground;  // the final byte, or something that ends it anyway
+        state_ = State::Ground;
+        if (isChar && ch >= 0x40 && ch <= 0x7E) FinishCsi(static_cast<char>(ch));
       }
       return;
     case State::CsiBracket:
-    case State::Ss3: state_ = State::Ground; return;
+      state_ = State::Ground;
+      for (const FinalKey& k : kConsoleKeys) {
+        if (isChar && ch == k.final) PushExtended(k.scanCode);
+      }
+      return;
+    case State::Ss3:
+      state_ = State::Ground;
+      if (isChar && ch >= 0x40 && ch <= 0x7E) FinishSs3(static_cast<char>(ch));
+      return;
+  }
+}
+
+// ESC [ n ; m final: n picks the key for "~", m is 1 + the modifiers (1 Shift, 2 Alt, 4 Ctrl).
+void KeyDecoder::FinishCsi(char final) {
+  if (final == 'Z' && parameters_.empty()) {
+    PushExtended(kShiftTab);
+    return;
+  }
+  int number = 0;
+  int modifier = 1;
+  int* field = &number;
+  for (char c : parameters_) {
+    if (c >= '0' && c <= '9') {
+      *field = *field * 10 + (c - '0');
+    } else if (c == ';' && field == &number) {
+      field = &modifier;
+      modifier = 0;
+    } else {
+      return;  // private or intermediate bytes: not a key
+    }
+  }
+  int scanCode = -1;
+  if (final == '~') {
+    for (const KeyCodeBinding& k : kTildeKeys) {
+      if (k.code == number) scanCode = k.scanCode;
+    }
+  } else if (number <= 1) {
+    for (const FinalKey& k : kLetterKeys) {
+      if (k.final == final) scanCode = k.scanCode;
+    }
+  }
+  if (scanCode < 0) return;
+  const int modifiers = modifier - 1;
+  if (modifiers < 0 || (modifiers & 2) != 0) return;  // Alt: no PC key of this program
+  if ((modifiers & 4) != 0) {
+    bool hasCtrlForm = false;
+    for (const CtrlForm& form : kCtrlForms) {
+      if (form.plain == scanCode) {
+        scanCode = form.withCtrl;
+        hasCtrlForm = true;
+      }
+    }
+    if (!hasCtrlForm) return;
+  } else if ((modifiers & 1) != 0 && scanCode >= scan::F1 && scanCode <= scan::F10) {
+    scanCode += scan::ShiftF1 - scan::F1;
+  }
+  PushExtended(static_cast<uint8_t>(scanCode));
+}
+
+void KeyDecoder::FinishSs3(char final) {
+  for (const FinalKey& k : kLetterKeys) {
+    if (k.final == final) PushExtended(k.scanCode);
   }
 }
 

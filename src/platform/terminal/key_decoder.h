@@ -2,9 +2,13 @@
 // Turns keys as curses delivers them (in keypad mode) into the bytes a DOS program reads: a
 // character, or 0 followed by the BIOS scan code. Pure: no curses calls, no clock. Time is
 // told by Timeout(), which the caller sends when no input followed an Escape at once.
+// Escape sequences that terminfo left undecoded (a TERM that does not match the terminal)
+// are decoded here when they are one of the common xterm, tmux or console forms of a PC key,
+// and dropped whole otherwise.
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <string>
 
 namespace tagmora {
 
@@ -45,9 +49,11 @@ class KeyDecoder {
   void FeedCharacter(int ch);
   void FeedKeyCode(int code, bool ctrlHeld);
   void PushExtended(uint8_t scanCode);
+  void FinishCsi(char final);
+  void FinishSs3(char final);
 
   State state_ = State::Ground;
-  bool sequenceStarted_ = false;  // a CSI has taken at least one byte after "["
+  std::string parameters_;  // what a CSI sequence carried between "[" and its final byte
   bool breakSeen_ = false;
   std::map<int, uint8_t> keyCodes_;
   std::deque<uint8_t> bytes_;
