@@ -60,6 +60,7 @@ void ScriptedPlatform::ToneOff() { sounds.push_back({SoundEvent::ToneOff, 0}); }
 
 void ScriptedPlatform::Pause(int milliseconds) {
   sounds.push_back({SoundEvent::Pause, milliseconds});
+  if (onPause) onPause(milliseconds);
   clock += milliseconds / 10;
 }
 

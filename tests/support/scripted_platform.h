@@ -90,6 +90,8 @@ class ScriptedPlatform : public Platform {
   std::string printed;  // every byte that reached the printer
   size_t printerAttempts = 0;
   std::vector<SoundEvent> sounds;
+  // Called at every Pause, before the clock moves: a test can look at what the pause shows.
+  std::function<void(int milliseconds)> onPause;
 
   // Keys that arrive (typed ahead) once the scripted key with that index has been read
   // (0-based, counting every byte WaitForKey took from the script).
