@@ -117,11 +117,11 @@ void Program::ShowExitScreen() {
   screen.WriteCentered(8, 1, 80, colors.panel, "Tagmora");
   screen.WriteCentered(10, 1, 80, colors.panel, std::string("Version ") + kVersionText);
   static constexpr const char* kCredits[] = {
-      "Directory labels for diskettes",
       "",
-      "Free software for people",
-      "who still keep their floppies",
+      "Labels for floppy diskettes",
       "",
+      "Made for people who still",
+      "keep their floppies",
   };
   int row = 11;
   for (const char* line : kCredits) screen.WriteCentered(row++, 1, 80, colors.panel, line);
