@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Benchmark of a label fill from a folder of 100,000 entries: the time from the Enter that
+# accepts the title to the filled marker on the sheet, and the peak memory of the process.
+# Usage: bench/fill_bench.sh [ENTRIES] [RUNS]   (run from anywhere; builds its own copy)
+set -euo pipefail
+
+entries=${1:-100000}
+runs=${2:-20}
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build="$repo/build-bench-fill"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAGMORA_TESTS=OFF \
+  -DCMAKE_CXX_FLAGS=-Wno-error=restrict >/dev/null  # GCC 12 at -O3 warns falsely on string appends
+ninja -C "$build" tagmora_core >/dev/null
+c++ -std=c++20 -O2 -I"$repo/src" "$repo/bench/fill_bench.cpp" "$build/libtagmora_core.a" -o "$work/fill_bench"
+
+mkdir -p "$work/many" "$work/one"
+(cd "$work/many" && seq -f 'F%07g.TXT' 1 "$entries" | xargs touch)
+touch "$work/one/ONE.TXT"
+
+echo "== label fill from a folder of $entries entries, $runs fills =="
+/usr/bin/time -f 'process peak RSS: %M KiB, elapsed %e s' "$work/fill_bench" "$work/many" "$runs"
+echo "== baseline: the same fills from a folder of one file =="
+/usr/bin/time -f 'process peak RSS: %M KiB, elapsed %e s' "$work/fill_bench" "$work/one" "$runs"
