@@ -68,8 +68,8 @@ tmx() { tmux -L "$E2E_SOCKET" "$@"; }
 # working directory $E2E_RUN_DIR). The platform variables of the caller's environment are
 # removed first, so only the pairs given here reach the program (a pair with an empty value
 # sets the variable empty). Arguments after "--" go to the binary. Its stderr goes to
-# $E2E_STDERR_FILE, its exit status to $E2E_STATUS_FILE; the pane stays after it ends so
-# that its last screen can be read.
+# $E2E_STDERR_FILE, its exit status to $E2E_STATUS_FILE; the pane stays, untouched, after it
+# ends so that its last screen can be read.
 start_app() {
   local size="80x25" term="tmux-256color" dir="$E2E_RUN_DIR"
   while [[ $# -gt 0 ]]; do
@@ -100,6 +100,9 @@ start_app() {
     printf ' 2>%q\n' "$E2E_STDERR_FILE"
     echo "echo \$? > $(printf %q "$E2E_STATUS_FILE.tmp")"
     echo "mv $(printf %q "$E2E_STATUS_FILE.tmp") $(printf %q "$E2E_STATUS_FILE")"
+    # Stay alive, silent, like a shell waiting at its prompt: a dead pane would get tmux's
+    # notice written below the program's last screen, scrolling it up a line.
+    echo "exec sleep 86400"
   } >"$runner"
 
   local conf="$E2E_WORK/tmux.conf"
