@@ -2,8 +2,6 @@
 // next key read, when the sheet shows the label's filled marker again. The drive is a host
 // folder; the screen is the program's own grid. Usage: fill_bench FOLDER [RUNS]
 // Prints the times, how many names the label took, and the peak resident set size.
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_drive.h"
-#include "platform/host_file_store.h"
+#include "bench_platform.h"
 #include "platform/keys.h"
 #include "shell/program.h"
 
@@ -22,9 +19,9 @@ using namespace tagmora;
 using Clock = std::chrono::steady_clock;
 
 // Plays Enter (main screen), Enter (title) for each run and notes when each key is read.
-class FillPlatform : public Platform {
+class FillPlatform : public bench::BenchPlatform {
  public:
-  FillPlatform(const std::string& folder, int runs) : drive_(folder), runsLeft_(runs) {}
+  FillPlatform(const std::string& folder, int runs) : BenchPlatform(folder), runsLeft_(runs) {}
 
   uint8_t WaitForKey() override {
     const Clock::time_point now = Clock::now();
@@ -43,20 +40,6 @@ class FillPlatform : public Platform {
     inTitle_ = true;
     return key::Enter;
   }
-  bool KeyWaiting() override { return false; }
-  uint8_t PollKey() override { return key::NoKey; }
-  void ToneOn(int) override {}
-  void ToneOff() override {}
-  void Pause(int) override {}
-  void Bell() override {}
-  DosTime SystemTime() override { return {}; }
-  uint16_t EquipmentList() override { return 1; }
-  DisplayInfo Display() override { return {}; }
-  VideoMemory& Video() override { return video_; }
-  uint8_t PrinterStatus() override { return 0xD8; }
-  int PrinterWrite(uint8_t) override { return 0; }
-  Drive* DriveFor(char letter) override { return letter == 'A' ? &drive_ : nullptr; }
-  FileStore& Files() override { return files_; }
 
   std::vector<double> fills;
   std::vector<bool> markerShown;
@@ -70,20 +53,11 @@ class FillPlatform : public Platform {
     return grid.find(marker) != std::string::npos;
   }
 
-  HostDrive drive_;
-  VideoMemory video_;
-  HostFileStore files_{"/nonexistent-tagmora-bench"};
   int runsLeft_;
   bool inTitle_ = false;
   bool titleAccepted_ = false;
   Clock::time_point acceptedAt_;
 };
-
-long PeakKilobytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
 
 }  // namespace
 
@@ -95,7 +69,7 @@ int main(int argc, char** argv) {
   const int runs = argc > 2 ? std::atoi(argv[2]) : 20;
   FillPlatform platform(argv[1], runs);
   Program program(platform);
-  const long peakBefore = PeakKilobytes();
+  const long peakBefore = bench::PeakKilobytes();
   try {
     program.Run();
   } catch (const ProgramEnd&) {
@@ -114,6 +88,6 @@ int main(int argc, char** argv) {
               allMarked ? "yes" : "NO");
   std::printf("Enter to marker: min %.2f ms  median %.2f ms  max %.2f ms\n", ms.front(), ms[ms.size() / 2],
               ms.back());
-  std::printf("peak RSS: %ld KiB before the fills, %ld KiB after\n", peakBefore, PeakKilobytes());
+  std::printf("peak RSS: %ld KiB before the fills, %ld KiB after\n", peakBefore, bench::PeakKilobytes());
   return allMarked && names > 0 ? 0 : 1;
 }

@@ -1,0 +1,47 @@
+#pragma once
+// A machine for benchmarks: drive A: is a host folder, everything else stays idle and silent.
+// Subclasses decide what the keyboard gives.
+#include <sys/resource.h>
+
+#include <string>
+
+#include "platform/host_drive.h"
+#include "platform/host_file_store.h"
+#include "platform/platform.h"
+
+namespace tagmora::bench {
+
+class BenchPlatform : public Platform {
+ public:
+  explicit BenchPlatform(const std::string& folder) : drive_(folder) {}
+  uint8_t WaitForKey() override { return 27; }
+  bool KeyWaiting() override { return false; }
+  uint8_t PollKey() override { return 255; }
+  void ToneOn(int) override {}
+  void ToneOff() override {}
+  void Pause(int) override {}
+  void Bell() override {}
+  DosTime SystemTime() override { return {}; }
+  uint16_t EquipmentList() override { return 1; }
+  DisplayInfo Display() override { return {}; }
+  VideoMemory& Video() override { return video_; }
+  uint8_t PrinterStatus() override { return 0xD8; }
+  int PrinterWrite(uint8_t) override { return 0; }
+  Drive* DriveFor(char letter) override { return letter == 'A' ? &drive_ : nullptr; }
+  FileStore& Files() override { return files_; }
+
+ protected:
+  HostDrive drive_;
+  VideoMemory video_;
+  // No settings file is found here, so the defaults are in force.
+  HostFileStore files_{"/nonexistent-tagmora-bench"};
+};
+
+// The peak resident set size of this process so far.
+inline long PeakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+}  // namespace tagmora::bench
