@@ -65,6 +65,17 @@ tagmora::TerminalConfig ConfigFromEnvironment() {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// When newterm fails, curses keeps the record it made for that terminal for the rest of the
+// process; the leak checker of a sanitizer build should not count it.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:new_prescr\n";
+}
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}
+#endif
+
 int main(int argc, char** argv) {
   if (argc > 1) {
     const std::string_view arg = argv[1];
