@@ -1,0 +1,54 @@
+# Printing two filled labels to a print file: the bytes of the page, an earlier print file kept
+# until the first byte, and a second run in the same session adding a second complete page.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+disk="$E2E_WORK/disk"
+mkdir -p "$disk/GAMES"
+: >"$disk/readme.txt"
+: >"$disk/setup.exe"
+out="$E2E_WORK/out.pcl"
+expected="$E2E_WORK/expected.pcl"
+printf 'EARLIER PAGE' >"$out"
+python3 "$(dirname "$0")/print_expected.py" "$expected" \
+  11 "DISK ELEVEN" GAMES/ README.TXT SETUP.EXE -- 12 "DISK TWELVE" GAMES/ README.TXT SETUP.EXE ||
+  fail "could not build the expected bytes"
+
+start_app TAGMORA_DRIVE_A="$disk" TAGMORA_PRINTER="$out"
+wait_for_text "Quorvelle Disk Labeler"
+
+fill_current_label() {
+  send_keys Enter
+  wait_for_text "► Enter/Edit Label Title ◄"
+  type_text "$1"
+  wait_for_text "$1"
+  send_keys Enter
+  wait_for_gone "Enter/Edit Label Title"
+}
+fill_current_label "DISK TWELVE"
+wait_for_text "► Twelve ◄"
+send_keys Left
+fill_current_label "DISK ELEVEN"
+wait_for_text "► Eleven ◄"
+assert_eq "EARLIER PAGE" "$(cat "$out")" "the print file before printing"
+
+same_bytes() { cmp -s "$1" "$2"; }
+print_page() {
+  send_keys F3
+  wait_for_text "Ready printer and press ◄─┘ to begin"
+  send_keys Enter
+  wait_until "the page in the print file" -- same_bytes "$out" "$1"
+  wait_for_gone "Please wait while printing page"
+  wait_for_gone "Ready printer"
+}
+print_page "$expected"
+
+cat "$expected" "$expected" >"$E2E_WORK/two_pages.pcl"
+print_page "$E2E_WORK/two_pages.pcl"
+screen_has "► Eleven ◄" || fail "the labels are still filled after printing"
+
+send_keys Escape
+wait_for_text "Do you want to quit"
+send_keys y
+assert_eq 0 "$(wait_exit)" "exit status"
+pass
