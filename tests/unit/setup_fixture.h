@@ -55,6 +55,13 @@ class SetupTest : public ::testing::Test {
       }
     }
   }
+  // Keeps rows 10 to 15 as every two-second pause shows them, in noticeAtPause.
+  void WatchNotices() {
+    t().platform.onPause = [this](int milliseconds) {
+      if (milliseconds != 2000) return;
+      for (int row = 10; row <= 15; ++row) noticeAtPause += t().screen().RowText(row) + "\n";
+    };
+  }
   int Pauses(int milliseconds) {
     int n = 0;
     for (const SoundEvent& e : t().platform.sounds)
@@ -64,6 +71,7 @@ class SetupTest : public ::testing::Test {
 
   TempDir driveA;
   TempDir driveB;
+  std::string noticeAtPause;
 
  private:
   int floppyDrives_;
