@@ -20,25 +20,25 @@ bool ScreenShows(const Screen& screen, std::string_view utf8) {
   return false;
 }
 
-struct ChannelTest : ::testing::Test {
+struct PrintChannelTest : ::testing::Test {
   TestProgram t;
   bool cancel = false;
   void Write(std::string_view text) { t.program.printing.writer.PrinterWrite(cancel, text); }
 };
 
-TEST_F(ChannelTest, SendsEveryCharacterOfAText) {
+TEST_F(PrintChannelTest, SendsEveryCharacterOfAText) {
   const std::string text{'A', 'B', '\0', '\xFF', 'C'};
   Write(text);
   EXPECT_EQ(t.platform.printed, text);
   EXPECT_FALSE(cancel);
 }
 
-TEST_F(ChannelTest, SendsAtMostFortyCharacters) {
+TEST_F(PrintChannelTest, SendsAtMostFortyCharacters) {
   Write(std::string(50, 'x'));
   EXPECT_EQ(t.platform.printed, std::string(40, 'x'));
 }
 
-TEST_F(ChannelTest, AnEmptyTextOrACancelledPrintSendsAndPollsNothing) {
+TEST_F(PrintChannelTest, AnEmptyTextOrACancelledPrintSendsAndPollsNothing) {
   t.platform.TypeAhead({key::Escape});
   Write("");
   cancel = true;
@@ -58,7 +58,7 @@ struct KeyCase {
   int errorTones;
 };
 
-TEST_F(ChannelTest, KeysTypedWhilePrinting) {
+TEST_F(PrintChannelTest, KeysTypedWhilePrinting) {
   const std::vector<KeyCase> cases = {
       {"Escape answered Y", {key::Escape}, "Y", "AB", true, 1, 0},
       {"Escape answered y", {key::Escape}, "y", "AB", true, 1, 0},
@@ -82,7 +82,7 @@ TEST_F(ChannelTest, KeysTypedWhilePrinting) {
   }
 }
 
-TEST_F(ChannelTest, EscapeAsksWhetherToCancel) {
+TEST_F(PrintChannelTest, EscapeAsksWhetherToCancel) {
   t.platform.keysAtPrinterByte[0] = {key::Escape};
   EXPECT_FALSE(t.Until([&] { Write("AB"); }));  // stopped inside the prompt
   EXPECT_TRUE(ScreenShows(t.screen(), "Print interrupted!  Cancel print?"));
@@ -178,7 +178,7 @@ TEST(PrinterWriteTimingTest, TheTimeOutPromptAsksWhetherToCancel) {
   EXPECT_EQ(t.platform.printerAttempts, 1u);
 }
 
-TEST_F(ChannelTest, AFailedWriteIsReportedAndCancels) {
+TEST_F(PrintChannelTest, AFailedWriteIsReportedAndCancels) {
   t.platform.printerBehaviour = [](size_t i) { return PrinterOutcome{0, i == 2 ? 159 : 0}; };
   EXPECT_FALSE(t.Until([&] { Write("ABCDEF"); }));
   EXPECT_TRUE(ScreenShows(t.screen(), "Printer OUT of Paper!"));
@@ -195,7 +195,7 @@ TEST_F(ChannelTest, AFailedWriteIsReportedAndCancels) {
   EXPECT_TRUE(p.program.flags.errorReported);
 }
 
-TEST_F(ChannelTest, YesAtTheTimeOutLeavesTheWriteErrorPending) {
+TEST_F(PrintChannelTest, YesAtTheTimeOutLeavesTheWriteErrorPending) {
   t.platform.printerBehaviour = [](size_t i) { return i == 1 ? PrinterOutcome{501, 160} : PrinterOutcome{}; };
   t.platform.Keys("Y");
   ASSERT_TRUE(t.Until([&] { Write("ABC"); }));
@@ -211,7 +211,7 @@ TEST_F(ChannelTest, YesAtTheTimeOutLeavesTheWriteErrorPending) {
   EXPECT_TRUE(ScreenShows(t.screen(), "Printer/Peripheral Device NOT Ready!"));
 }
 
-TEST_F(ChannelTest, NoAtTheTimeOutDiscardsTheWriteErrorAndGoesOn) {
+TEST_F(PrintChannelTest, NoAtTheTimeOutDiscardsTheWriteErrorAndGoesOn) {
   t.platform.printerBehaviour = [](size_t i) { return i == 1 ? PrinterOutcome{501, 160} : PrinterOutcome{}; };
   t.platform.Keys("N");
   ASSERT_TRUE(t.Until([&] { Write("ABCD"); }));
@@ -220,7 +220,7 @@ TEST_F(ChannelTest, NoAtTheTimeOutDiscardsTheWriteErrorAndGoesOn) {
   EXPECT_EQ(t.platform.printed, "ACD");  // the timed-out B is not sent again
 }
 
-TEST_F(ChannelTest, AnErrorPendingBeforeTheWriteIsReportedAtTheFirstCharacter) {
+TEST_F(PrintChannelTest, AnErrorPendingBeforeTheWriteIsReportedAtTheFirstCharacter) {
   t.program.dos.ioResult = 160;
   t.platform.Key(key::Escape);
   ASSERT_TRUE(t.Until([&] { Write("ABC"); }));
@@ -229,7 +229,7 @@ TEST_F(ChannelTest, AnErrorPendingBeforeTheWriteIsReportedAtTheFirstCharacter) {
   EXPECT_EQ(t.program.dos.ioResult, 0);
 }
 
-TEST(PrinterClockTest, HundredthsSinceMidnight) {
+TEST(PrintClockTest, HundredthsSinceMidnight) {
   const std::vector<std::pair<int64_t, int32_t>> cases = {
       {0, 0}, {kDay - 1, 8639999}, {((12 * 60 + 34) * 60 + 56) * 100 + 78, 4529678}};
   for (const auto& [clock, hundredths] : cases) {
@@ -239,7 +239,7 @@ TEST(PrinterClockTest, HundredthsSinceMidnight) {
   }
 }
 
-TEST(PrinterStatusTest, OnlyTheErrorBitCounts) {
+TEST(PrintStatusTest, OnlyTheErrorBitCounts) {
   const std::vector<std::pair<uint8_t, bool>> cases = {
       {0xD8, true}, {0x08, true}, {0xF7, false}, {0x00, false}};
   for (const auto& [status, ok] : cases) {

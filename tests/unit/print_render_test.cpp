@@ -16,7 +16,7 @@ std::vector<Name> UtilitiesNames() {
   return {{"GAMES", true}, {"README.TXT"}, {"SETUP.EXE"}};
 }
 
-struct RenderTest : ::testing::Test {
+struct PrintRenderTest : ::testing::Test {
   TestProgram t;
   Settings& settings() { return t.program.settings; }
   LabelRenderer& renderer() { return t.program.printing.renderer; }
@@ -49,7 +49,7 @@ std::string Header35(int row, int col, std::string_view title, const std::string
          Row(row + 2) + Col(col);
 }
 
-TEST_F(RenderTest, WorkedExampleOnTheThreeAndAHalfInchSheet) {
+TEST_F(PrintRenderTest, WorkedExampleOnTheThreeAndAHalfInchSheet) {
   settings().diskSize = DiskSize::Size35;
   settings().startRow35 = 14;
   settings().leftMargin35 = 3;
@@ -78,7 +78,7 @@ std::string Nudge() {
   return kSmall + " " + kLarge;
 }
 
-TEST_F(RenderTest, WorkedExampleOnTheFiveAndAQuarterInchSheet) {
+TEST_F(PrintRenderTest, WorkedExampleOnTheFiveAndAQuarterInchSheet) {
   settings().diskSize = DiskSize::Size525;
   settings().startRow525 = 6;
   settings().leftMargin525 = 3;
@@ -103,7 +103,7 @@ TEST_F(RenderTest, WorkedExampleOnTheFiveAndAQuarterInchSheet) {
   EXPECT_EQ(PrintRow(1), expected);
 }
 
-TEST_F(RenderTest, ARowWithoutFilledLabelsSendsOnlyItsEnd) {
+TEST_F(PrintRenderTest, ARowWithoutFilledLabelsSendsOnlyItsEnd) {
   for (DiskSize size : {DiskSize::Size525, DiskSize::Size35}) {
     settings().diskSize = size;
     Fill(1, "ELSEWHERE");
@@ -111,7 +111,7 @@ TEST_F(RenderTest, ARowWithoutFilledLabelsSendsOnlyItsEnd) {
   }
 }
 
-TEST_F(RenderTest, NotReadyShowsTheMessageAndSendsNothing) {
+TEST_F(PrintRenderTest, NotReadyShowsTheMessageAndSendsNothing) {
   Fill(1, "UTILITIES");
   t.platform.printerStatus = 0xD0;  // bit 3 low: error
   EXPECT_FALSE(t.Until([&] { PrintRow(1); }));
@@ -126,13 +126,13 @@ TEST_F(RenderTest, NotReadyShowsTheMessageAndSendsNothing) {
   EXPECT_EQ(p.platform.printerAttempts, 0u);
 }
 
-TEST_F(RenderTest, ANewRowClearsAnEarlierCancellation) {
+TEST_F(PrintRenderTest, ANewRowClearsAnEarlierCancellation) {
   t.program.flags.printCancelled = true;
   EXPECT_EQ(PrintRow(1), kVmi8 + kLarge);
   EXPECT_FALSE(t.program.flags.printCancelled);
 }
 
-TEST_F(RenderTest, CommentsShortenTheNameList) {
+TEST_F(PrintRenderTest, CommentsShortenTheNameList) {
   struct Case {
     DiskSize size;
     int16_t nameLines;
@@ -164,7 +164,7 @@ TEST_F(RenderTest, CommentsShortenTheNameList) {
   }
 }
 
-TEST_F(RenderTest, WithoutCommentsAllFortyFiveNamesPrint) {
+TEST_F(PrintRenderTest, WithoutCommentsAllFortyFiveNamesPrint) {
   for (DiskSize size : {DiskSize::Size525, DiskSize::Size35}) {
     TestProgram p;
     p.program.settings.diskSize = size;
@@ -174,7 +174,7 @@ TEST_F(RenderTest, WithoutCommentsAllFortyFiveNamesPrint) {
   }
 }
 
-TEST_F(RenderTest, ALeftMarginOfOnePlacesTheFirstLabelAtColumnZero) {
+TEST_F(PrintRenderTest, ALeftMarginOfOnePlacesTheFirstLabelAtColumnZero) {
   settings().leftMargin525 = 1;
   Fill(1, "FIRST");
   const std::string five = PrintRow(1);
@@ -192,7 +192,7 @@ TEST_F(RenderTest, ALeftMarginOfOnePlacesTheFirstLabelAtColumnZero) {
   EXPECT_NE(three.find(kLarge + Col(54) + kSmall), std::string::npos);
 }
 
-TEST_F(RenderTest, PositionsOfEveryLabel) {
+TEST_F(PrintRenderTest, PositionsOfEveryLabel) {
   struct Case {
     DiskSize size;
     int label;
@@ -222,7 +222,7 @@ TEST_F(RenderTest, PositionsOfEveryLabel) {
   }
 }
 
-TEST_F(RenderTest, EveryCodePage437ByteReachesThePrinterUnchanged) {
+TEST_F(PrintRenderTest, EveryCodePage437ByteReachesThePrinterUnchanged) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
   settings().addComment = true;
@@ -244,7 +244,7 @@ TEST_F(RenderTest, EveryCodePage437ByteReachesThePrinterUnchanged) {
   }
 }
 
-TEST_F(RenderTest, SettingsOutsideTheScalesWrapAsSignedBytes) {
+TEST_F(PrintRenderTest, SettingsOutsideTheScalesWrapAsSignedBytes) {
   struct Case {
     DiskSize size;
     uint8_t startRow;
@@ -272,7 +272,7 @@ TEST_F(RenderTest, SettingsOutsideTheScalesWrapAsSignedBytes) {
   }
 }
 
-TEST_F(RenderTest, CancellingInTheHeadersStopsTheRow) {
+TEST_F(PrintRenderTest, CancellingInTheHeadersStopsTheRow) {
   Fill(1, "UTILITIES", UtilitiesNames());
   // Escape arrives once the title's first letter has been written.
   const std::string upToTitle = kVmi5 + kCrLf + kVmi8 + kLarge + kVmi5 + kCrLf + kVmi8 + Row(6) + Col(1) +
