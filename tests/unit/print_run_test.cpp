@@ -158,6 +158,24 @@ TEST_F(PrintRunTest, NotReadyAtTheFirstRowStillEjectsAndResets) {
   EXPECT_EQ(t.platform.KeysLeft(), 0u);
 }
 
+TEST_F(PrintRunTest, EveryRowTestsThePrinterAlsoWithoutFilledLabels) {
+  FillLabel(t.program, 1, "UTILITIES", NumberedNames(3));
+  TestProgram alone;
+  FillLabel(alone.program, 1, "UTILITIES", NumberedNames(3));
+  alone.program.printing.renderer.PrintLabelRow(1);
+
+  // The printer goes off line while the first row prints; the second row holds nothing.
+  t.platform.printerBehaviour = [&](size_t) {
+    t.platform.printerStatus = 0x00;
+    return PrinterOutcome{};
+  };
+  t.platform.Keys("\r").Key(key::Escape);
+  ASSERT_TRUE(t.Until([&] { t.program.printing.run.PrintPage(); }));
+  EXPECT_EQ(t.platform.printed, alone.platform.printed + kFormFeedReset);
+  EXPECT_TRUE(t.program.flags.printCancelled);
+  EXPECT_EQ(t.platform.KeysLeft(), 0u) << "the not-ready message waited for Escape";
+}
+
 TEST_F(PrintRunTest, APendingErrorKeepsTheDirectWritesUnsent) {
   FillLabel(t.program, 1, "UTILITIES", NumberedNames(3));
   t.platform.printerBehaviour = [](size_t i) {
