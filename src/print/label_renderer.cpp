@@ -22,8 +22,8 @@ struct SheetLayout {
   std::array<int, 3> columnFromMargin;
   // The 5.25-inch sheet moves its second label 1/20 inch further right with a small blank.
   bool secondLabelNudged;
-  bool lineEndAtRowStart;
-  bool vmi5BeforeNameLineEnd;
+  bool lineEndAtRowStart;      // a row of 5.25-inch labels starts one line further down
+  bool vmi5BeforeNameLineEnd;  // the 3.5-inch sheet sets the name spacing again before each line end
 };
 
 constexpr SheetLayout k525Layout{12, 2, 9, 38, 5, 10, 44, 9, 39, {-2, 39, 0}, true, true, false};
