@@ -1,5 +1,8 @@
 #include "platform/dos_listing.h"
 
+#include <utility>
+#include <vector>
+
 namespace tagmora {
 namespace {
 
@@ -14,23 +17,33 @@ bool IsHidden(std::string_view hostName) {
 
 }  // namespace
 
-int ReserveNames(Drive& drive, const std::string& hostPath, ShortNameTable& table) {
-  return drive.ListNames(hostPath, [&](std::string_view name) { table.Reserve(name); });
-}
-
 int FindHostName(Drive& drive, const std::string& hostPath, const Text& dosName, std::string& hostName) {
   ShortNameTable table;
-  int code = ReserveNames(drive, hostPath, table);
-  if (code != 0) return code;
   bool found = false;
-  code = drive.ListNames(hostPath, [&](std::string_view name) {
-    if (!found && table.Assign(name) == dosName) {
+  // Names with aliases, kept only when the wanted name may be an alias.
+  const bool mayBeAlias = dosName.find('~') != Text::npos;
+  std::vector<std::pair<std::string, size_t>> aliased;
+  size_t aliasIndex = 0;
+  const int code = drive.ListNames(hostPath, [&](std::string_view name) {
+    const Text own = table.Add(name);
+    if (own.empty()) {
+      if (mayBeAlias && !found) aliased.emplace_back(name, aliasIndex);
+      ++aliasIndex;
+    } else if (!found && own == dosName) {
       found = true;
       hostName = std::string(name);
     }
   });
   if (code != 0) return code;
-  return found ? 0 : kPathNotFound;
+  if (found) return 0;
+  table.Seal();
+  for (const auto& [name, index] : aliased) {
+    if (table.Alias(name, index) == dosName) {
+      hostName = name;
+      return 0;
+    }
+  }
+  return kPathNotFound;
 }
 
 DirectoryListing::DirectoryListing(Drive& drive, HostDirectory directory, std::string_view mask,
@@ -41,22 +54,50 @@ DirectoryListing::DirectoryListing(Drive& drive, HostDirectory directory, std::s
       attributes_(attributes),
       dotEntriesLeft_(directory_.isRoot ? 0 : 2) {}
 
+bool DirectoryListing::Offer(std::string_view hostName, Text dosName, size_t aliasIndex) {
+  const bool wanted = (!IsHidden(hostName) || (attributes_ & kAttrHidden) != 0) &&
+                      (dosName.empty() || mask_.Matches(dosName));
+  if (wanted) pending_.push_back({std::string(hostName), std::move(dosName), aliasIndex});
+  return pending_.size() < kReadAhead;
+}
+
 int DirectoryListing::Open() {
-  return ReserveNames(drive_, directory_.hostPath, names_);
+  size_t index = 0;
+  size_t aliasIndex = 0;
+  bool full = false;
+  const int code = drive_.ListNames(directory_.hostPath, [&](std::string_view name) {
+    Text own = names_.Add(name);
+    const size_t nameAlias = own.empty() ? aliasIndex++ : 0;
+    ++index;
+    if (full) return;
+    full = !Offer(name, std::move(own), nameAlias);
+    resumeAt_ = index;
+  });
+  if (code != 0) return code;
+  names_.Seal();
+  // The aliases are known now: drop the names whose alias the mask does not take.
+  std::deque<Candidate> kept;
+  for (Candidate& candidate : pending_) {
+    if (candidate.dosName.empty()) candidate.dosName = names_.Alias(candidate.hostName, candidate.aliasIndex);
+    if (mask_.Matches(candidate.dosName)) kept.push_back(std::move(candidate));
+  }
+  pending_.swap(kept);
+  complete_ = !full;
+  return 0;
 }
 
 int DirectoryListing::Refill() {
   size_t index = 0;
+  size_t aliasIndex = 0;
   bool full = false;
   const int code = drive_.ListNames(directory_.hostPath, [&](std::string_view name) {
-    if (full || index++ < resumeAt_) return;
-    // Every name takes its DOS name in order, listed or not, so aliases stay the same.
-    Text dosName = names_.Assign(name);
+    if (full) return;
+    Text dosName = names_.OwnName(name);
+    if (dosName.empty()) dosName = names_.Alias(name, aliasIndex++);
+    if (index++ < resumeAt_) return;
     resumeAt_ = index;
-    if (IsHidden(name) && (attributes_ & kAttrHidden) == 0) return;
-    if (!mask_.Matches(dosName)) return;
-    pending_.push_back({std::string(name), std::move(dosName)});
-    full = pending_.size() >= kReadAhead;
+    // An empty name here is one the directory did not hold when it was first read.
+    if (!dosName.empty()) full = !Offer(name, std::move(dosName), 0);
   });
   if (code != 0) return code;
   complete_ = !full;

@@ -1,9 +1,10 @@
 #pragma once
 // One directory listing in DOS terms: the entries of a host directory with their DOS names,
-// filtered by mask and search attributes. Names are read in two passes over the host
-// directory (first the valid short names, which aliases must not take, then the names in
-// order); matching entries are kept a few dozen at a time and looked at (stat) only when
-// the search asks for them, so a folder of any size costs little more than its DOS names.
+// filtered by mask and search attributes. One pass over the host directory learns every DOS
+// name; matching entries are kept a few dozen at a time and looked at (stat) only when the
+// search asks for them, so a folder of any size costs one read of its names and little more
+// memory than its DOS names. Only a search that goes past the first few dozen entries reads
+// the directory again.
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -22,9 +23,6 @@ inline constexpr uint8_t kAttrHidden = 0x02;
 inline constexpr uint8_t kAttrDirectory = 0x10;
 inline constexpr uint8_t kAttrArchive = 0x20;
 
-// Feeds every name of the directory to `table.Reserve`. Returns 0 or the listing's error.
-int ReserveNames(Drive& drive, const std::string& hostPath, ShortNameTable& table);
-
 // The host name of the entry whose DOS name is `dosName`. Returns 0, 3 when there is none,
 // or the listing's error.
 int FindHostName(Drive& drive, const std::string& hostPath, const Text& dosName, std::string& hostName);
@@ -32,7 +30,7 @@ int FindHostName(Drive& drive, const std::string& hostPath, const Text& dosName,
 class DirectoryListing {
  public:
   DirectoryListing(Drive& drive, HostDirectory directory, std::string_view mask, uint8_t attributes);
-  // Reads the directory's short names. Returns 0 or the listing's DOS error.
+  // Reads the directory's names. Returns 0 or the listing's DOS error.
   int Open();
   // The next matching entry: 0, 18 after the last one, or the DOS error of a failed read.
   int Next(SearchRecord& record);
@@ -40,8 +38,11 @@ class DirectoryListing {
  private:
   struct Candidate {
     std::string hostName;
-    Text dosName;
+    Text dosName;  // empty until the directory's aliases are handed out
+    size_t aliasIndex = 0;
   };
+  // Keeps the name when it may be listed; returns false once the read-ahead is full.
+  bool Offer(std::string_view hostName, Text dosName, size_t aliasIndex);
   int Refill();
 
   Drive& drive_;

@@ -1,5 +1,10 @@
 #include "platform/dos_name.h"
 
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+#include <unordered_map>
+
 #include "platform/cp437.h"
 
 namespace tagmora {
@@ -15,9 +20,15 @@ constexpr std::array<uint8_t, 0x26> kUpperHigh = {0x80, 0x9A, 0x45, 0x41, 0x8E, 
                                                   0x99, 0x4F, 0x55, 0x55, 0x59, 0x99, 0x9A, 0x9B, 0x9C, 0x9D,
                                                   0x9E, 0x9F, 0x41, 0x49, 0x4F, 0x55, 0xA5, 0xA5};
 
-// Characters that alias making replaces by "_" although a long name may hold them.
-constexpr std::string_view kReplacedInAlias = "[];,+=";
-constexpr std::string_view kIllegalAscii = "\"*+,./:;<=>?[\\]|";
+// Which bytes DOS takes in a file name. The forbidden printable ones include "[ ] ; , + =",
+// which long names may hold and aliases turn into "_". FFh is a blank on screen: a name
+// holding it could not be told from one with a space.
+constexpr std::array<bool, 256> kNameChars = [] {
+  std::array<bool, 256> legal{};
+  for (int byte = 0x21; byte < 0xFF; ++byte) legal[byte] = byte != 0x7F;
+  for (const char c : std::string_view("\"*+,./:;<=>?[\\]|")) legal[static_cast<uint8_t>(c)] = false;
+  return legal;
+}();
 
 // Decodes one UTF-8 character at text[at]; false for a malformed or overlong sequence.
 bool DecodeUtf8(std::string_view text, size_t at, char32_t& ch, size_t& length) {
@@ -49,10 +60,7 @@ bool DecodeUtf8(std::string_view text, size_t at, char32_t& ch, size_t& length) 
 // One character of an alias: blanks and dots are dropped by the caller; anything DOS does
 // not accept becomes "_".
 char AliasChar(uint8_t byte) {
-  if (!IsDosNameChar(byte) || kReplacedInAlias.find(static_cast<char>(byte)) != std::string_view::npos) {
-    return '_';
-  }
-  return static_cast<char>(DosUpper(byte));
+  return IsDosNameChar(byte) ? static_cast<char>(DosUpper(byte)) : '_';
 }
 
 Text AliasPart(std::string_view part, size_t maximum) {
@@ -63,6 +71,55 @@ Text AliasPart(std::string_view part, size_t maximum) {
     out.push_back(AliasChar(static_cast<uint8_t>(c)));
   }
   return out;
+}
+
+struct AliasBasis {
+  Text base;  // at most 6 characters
+  Text extension;
+};
+
+constexpr uint32_t kLargestNumber = 9999999;
+
+// What an alias is made of: blanks and dots dropped, the extension what follows the last dot.
+AliasBasis AliasBasisOf(std::string_view name) {
+  // Leading dots hide a name; they never start an extension.
+  const size_t start = name.find_first_not_of('.');
+  name = start == std::string_view::npos ? std::string_view() : name.substr(start);
+  const size_t dot = name.rfind('.');
+  return {AliasPart(name.substr(0, dot), kAliasBaseLength),
+          dot == std::string_view::npos ? Text() : AliasPart(name.substr(dot + 1), kExtensionLength)};
+}
+
+Text AliasText(const AliasBasis& basis, uint32_t number) {
+  const std::string tail = std::string(1, '~').append(std::to_string(number));
+  // The number replaces the end of the base once it outgrows two characters.
+  Text alias = basis.base.substr(0, kBaseLength > tail.size() ? kBaseLength - tail.size() : 0) + tail;
+  if (!basis.extension.empty()) alias.append(1, '.').append(basis.extension);
+  return alias;
+}
+
+// What AliasText gives, in padded form, made from the padded base and extension.
+PaddedName PaddedAlias(PaddedName padded, uint32_t number) {
+  char digits[16];
+  const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+  const size_t digitCount = static_cast<size_t>(end - digits);
+  const size_t baseLength = std::string_view(padded.data(), kAliasBaseLength).find(' ');
+  const size_t tailLength = std::min(kBaseLength, digitCount + 1);
+  const size_t start = std::min(baseLength == std::string_view::npos ? kAliasBaseLength : baseLength,
+                                kBaseLength - tailLength);
+  padded[start] = '~';
+  std::copy(digits, digits + tailLength - 1, padded.begin() + static_cast<std::ptrdiff_t>(start + 1));
+  std::fill(padded.begin() + static_cast<std::ptrdiff_t>(start + tailLength), padded.begin() + kBaseLength,
+            ' ');
+  return padded;
+}
+
+PaddedName PadParts(std::string_view base, std::string_view extension) {
+  PaddedName padded;
+  padded.fill(' ');
+  base.substr(0, kBaseLength).copy(padded.data(), kBaseLength);
+  extension.substr(0, kExtensionLength).copy(padded.data() + kBaseLength, kExtensionLength);
+  return padded;
 }
 
 }  // namespace
@@ -80,13 +137,13 @@ Text DosUpper(std::string_view text) {
 }
 
 bool IsDosNameChar(uint8_t byte) {
-  // FFh is a blank on screen; a name holding it could not be told from one with a space.
-  if (byte >= 0x80) return byte != 0xFF;
-  if (byte <= 0x20 || byte == 0x7F) return false;
-  return kIllegalAscii.find(static_cast<char>(byte)) == std::string_view::npos;
+  return kNameChars[byte];
 }
 
 Text HostNameToCp437(std::string_view hostName) {
+  if (std::all_of(hostName.begin(), hostName.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; })) {
+    return Text(hostName);
+  }
   Text out;
   out.reserve(hostName.size());
   for (size_t at = 0; at < hostName.size();) {
@@ -120,48 +177,76 @@ Text ValidShortName(std::string_view name) {
 }
 
 PaddedName PadDosName(std::string_view dosName) {
-  PaddedName padded;
-  padded.fill(' ');
-  size_t dot = dosName.find('.');
-  if (dosName == "." || dosName == "..") dot = std::string_view::npos;
-  const std::string_view base = dosName.substr(0, dot);
-  const std::string_view extension =
-      dot == std::string_view::npos ? std::string_view() : dosName.substr(dot + 1);
-  base.substr(0, kBaseLength).copy(padded.data(), kBaseLength);
-  extension.substr(0, kExtensionLength).copy(padded.data() + kBaseLength, kExtensionLength);
-  return padded;
+  if (dosName == "." || dosName == "..") return PadParts(dosName, {});
+  const size_t dot = dosName.find('.');
+  return PadParts(dosName.substr(0, dot),
+                  dot == std::string_view::npos ? std::string_view() : dosName.substr(dot + 1));
 }
 
-void ShortNameTable::Reserve(std::string_view hostName) {
-  const Text name = ValidShortName(HostNameToCp437(hostName));
-  if (name.empty()) return;
-  if (!taken_.insert(PadDosName(name)).second) repeated_.emplace(hostName);
+size_t NameSet::Find(const PaddedName& name) const {
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a, then mixed so that the low bits spread
+  for (const char c : name) hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+  hash ^= hash >> 33;
+  hash *= 0xFF51AFD7ED558CCDull;
+  hash ^= hash >> 33;
+  const size_t mask = slots_.size() - 1;
+  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    if (slots_[slot][0] == '\0' || slots_[slot] == name) return slot;
+  }
 }
 
-Text ShortNameTable::Assign(std::string_view hostName) {
+bool NameSet::Insert(const PaddedName& name) {
+  if ((count_ + 1) * 10 > slots_.size() * 7) Grow();
+  PaddedName& slot = slots_[Find(name)];
+  if (slot == name) return false;
+  slot = name;
+  ++count_;
+  return true;
+}
+
+void NameSet::Grow() {
+  std::vector<PaddedName> old(std::max<size_t>(64, slots_.size() * 2), PaddedName{});
+  old.swap(slots_);
+  for (const PaddedName& name : old) {
+    if (name[0] != '\0') slots_[Find(name)] = name;
+  }
+}
+
+Text ShortNameTable::Add(std::string_view hostName) {
   const Text cp437 = HostNameToCp437(hostName);
   Text name = ValidShortName(cp437);
-  if (!name.empty() && !repeated_.contains(std::string(hostName))) return name;
-  return MakeAlias(cp437);
+  if (!name.empty()) {
+    if (taken_.Insert(PadDosName(name))) return name;
+    repeated_.emplace(hostName);
+  }
+  const AliasBasis basis = AliasBasisOf(cp437);
+  bases_.push_back(PadParts(basis.base, basis.extension));
+  return {};
 }
 
-Text ShortNameTable::MakeAlias(std::string_view name) {
-  // Leading dots hide a name; they never start an extension.
-  const size_t start = name.find_first_not_of('.');
-  name = start == std::string_view::npos ? std::string_view() : name.substr(start);
-  const size_t dot = name.rfind('.');
-  const Text base = AliasPart(name.substr(0, dot), kAliasBaseLength);
-  const Text extension =
-      dot == std::string_view::npos ? Text() : AliasPart(name.substr(dot + 1), kExtensionLength);
-
-  uint32_t& number = lastNumber_[base + '.' + extension];
-  while (true) {
-    const std::string tail = "~" + std::to_string(++number);
-    // The number replaces the end of the base once it outgrows two characters.
-    Text alias = base.substr(0, kBaseLength > tail.size() ? kBaseLength - tail.size() : 0) + tail;
-    if (!extension.empty()) alias += "." + extension;
-    if (taken_.insert(PadDosName(alias)).second || number >= 9999999) return alias;
+void ShortNameTable::Seal() {
+  std::unordered_map<PaddedName, uint32_t, PaddedHash> lastNumber;
+  numbers_.reserve(bases_.size());
+  for (const PaddedName& padded : bases_) {
+    uint32_t& number = lastNumber[padded];
+    // Give up on uniqueness only past the largest number a name can hold.
+    while (!taken_.Insert(PaddedAlias(padded, ++number)) && number < kLargestNumber) {
+    }
+    numbers_.push_back(number);
   }
+  bases_.clear();
+  bases_.shrink_to_fit();
+}
+
+Text ShortNameTable::OwnName(std::string_view hostName) const {
+  Text name = ValidShortName(HostNameToCp437(hostName));
+  if (!name.empty() && repeated_.contains(std::string(hostName))) return {};
+  return name;
+}
+
+Text ShortNameTable::Alias(std::string_view hostName, size_t aliasIndex) const {
+  if (aliasIndex >= numbers_.size()) return {};
+  return AliasText(AliasBasisOf(HostNameToCp437(hostName)), numbers_[aliasIndex]);
 }
 
 }  // namespace tagmora

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/text.h"
 
@@ -31,13 +31,39 @@ Text ValidShortName(std::string_view name);
 // Splits a DOS name into its padded form ("." and ".." included).
 PaddedName PadDosName(std::string_view dosName);
 
-// The DOS names of one directory listing. Feed every host name of the directory to Reserve,
-// in the host's order, then to Assign in the same order: the names that come out are unique
-// within the listing and the same on every listing of an unchanged directory.
+// A set of padded DOS names, flat and open-addressed: a folder of 100,000 names costs a few
+// megabytes and one probe per name.
+class NameSet {
+ public:
+  // False when the name was already in the set.
+  bool Insert(const PaddedName& name);
+
+ private:
+  size_t Find(const PaddedName& name) const;  // its slot, or the free slot where it belongs
+  void Grow();
+
+  std::vector<PaddedName> slots_;  // a free slot starts with 00h, which no DOS name does
+  size_t count_ = 0;
+};
+
+// The DOS names of one directory, built in one pass over its host names in the host's order.
+// Names that keep their own DOS name are known at once; aliases are handed out afterwards, so
+// that no alias takes a valid short name that comes later in the directory. The names are
+// unique within the directory and the same on every listing of an unchanged directory.
 class ShortNameTable {
  public:
-  void Reserve(std::string_view hostName);
-  Text Assign(std::string_view hostName);
+  // Takes the next host name. Returns its own DOS name (a valid short name that no earlier
+  // name took in another case), or empty: the name then has the next alias index, and its
+  // alias is known after Seal.
+  Text Add(std::string_view hostName);
+  // Hands out the aliases in listing order, once every name has been added.
+  void Seal();
+  // For a further listing of the sealed directory: the name's own DOS name, empty when it has
+  // an alias.
+  Text OwnName(std::string_view hostName) const;
+  // The alias of the name that had `aliasIndex`; empty when there is no such index (the
+  // directory changed since it was read).
+  Text Alias(std::string_view hostName, size_t aliasIndex) const;
 
  private:
   struct PaddedHash {
@@ -45,14 +71,12 @@ class ShortNameTable {
       return std::hash<std::string_view>()(std::string_view(name.data(), name.size()));
     }
   };
-  Text MakeAlias(std::string_view name);
 
-  // Every valid short name and every alias handed out so far.
-  std::unordered_set<PaddedName, PaddedHash> taken_;
+  NameSet taken_;  // every own name and every alias handed out
   // Valid short names that repeat an earlier one in another case: they get aliases.
   std::unordered_set<std::string> repeated_;
-  // The last alias number used for each base and extension.
-  std::unordered_map<std::string, uint32_t> lastNumber_;
+  std::vector<PaddedName> bases_;  // base and extension of each alias, by index, until Seal
+  std::vector<uint32_t> numbers_;  // the number of each alias, by index, after Seal
 };
 
 }  // namespace tagmora

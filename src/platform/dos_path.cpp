@@ -25,7 +25,7 @@ bool ParseDirectoryName(std::string_view raw, Text& name) {
     }
   }
   name = DosUpper(base.substr(0, 8));
-  if (!extension.empty()) name += "." + DosUpper(extension.substr(0, 3));
+  if (!extension.empty()) name.append(1, '.').append(DosUpper(extension.substr(0, 3)));
   return true;
 }
 

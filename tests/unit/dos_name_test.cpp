@@ -12,9 +12,20 @@ namespace {
 // The DOS names a directory holding `hostNames` (in this order) reports.
 std::vector<Text> NamesOf(const std::vector<std::string>& hostNames) {
   ShortNameTable table;
-  for (const auto& name : hostNames) table.Reserve(name);
   std::vector<Text> names;
-  for (const auto& name : hostNames) names.push_back(table.Assign(name));
+  for (const auto& name : hostNames) names.push_back(table.Add(name));
+  table.Seal();
+  size_t aliasIndex = 0;
+  for (size_t i = 0; i < names.size(); ++i) {
+    // A later listing of the same directory must tell own names from aliases the same way.
+    const Text own = table.OwnName(hostNames[i]);
+    if (names[i].empty()) {
+      EXPECT_EQ(own, "") << hostNames[i];
+      names[i] = table.Alias(hostNames[i], aliasIndex++);
+    } else {
+      EXPECT_EQ(own, names[i]) << hostNames[i];
+    }
+  }
   return names;
 }
 
@@ -124,8 +135,9 @@ TEST(DosName, ManyCollidingNamesStayUniqueAndPrintable) {
   for (int i = 0; i < 300; ++i) {
     hosts.push_back("abcdef long " + std::to_string(i) + ".txt");
     hosts.push_back("abcdeg long " + std::to_string(i) + ".txt");
-    hosts.push_back("ABCDE~" + std::to_string(i % 20 + 10) + ".TXT");
-    hosts.push_back("Abcde~" + std::to_string(i % 7) + ".txt");
+    // Valid short names that look like the aliases, in either case.
+    if (i < 90) hosts.push_back("ABCDE~" + std::to_string(i + 10) + ".TXT");
+    if (i < 10) hosts.push_back("Abcdef~" + std::to_string(i) + ".txt");
   }
   const std::vector<Text> names = NamesOf(hosts);
   std::set<Text> seen;

@@ -1,0 +1,102 @@
+// Times a label scan's directory search over a large folder: Find First plus 44 Find Next,
+// the most a label takes. Usage: scan_bench FOLDER [RUNS]
+// FOLDER is the drive's root; the search is "A:\*.*". Prints the times and the growth of
+// the peak resident set size across the runs.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/dos_search.h"
+#include "platform/host_drive.h"
+#include "platform/host_file_store.h"
+
+namespace {
+
+using namespace tagmora;
+
+// Only the drive matters to a search; the rest of the machine stays idle.
+class BenchPlatform : public Platform {
+ public:
+  explicit BenchPlatform(const std::string& folder) : drive_(folder) {}
+  uint8_t WaitForKey() override { return 27; }
+  bool KeyWaiting() override { return false; }
+  uint8_t PollKey() override { return 255; }
+  void ToneOn(int) override {}
+  void ToneOff() override {}
+  void Pause(int) override {}
+  void Bell() override {}
+  DosTime SystemTime() override { return {}; }
+  uint16_t EquipmentList() override { return 1; }
+  DisplayInfo Display() override { return {}; }
+  VideoMemory& Video() override { return video_; }
+  uint8_t PrinterStatus() override { return 0xD8; }
+  int PrinterWrite(uint8_t) override { return 0; }
+  Drive* DriveFor(char letter) override { return letter == 'A' ? &drive_ : nullptr; }
+  FileStore& Files() override { return files_; }
+
+ private:
+  HostDrive drive_;
+  VideoMemory video_;
+  HostFileStore files_{"."};
+};
+
+long PeakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s FOLDER [RUNS]\n", argv[0]);
+    return 2;
+  }
+  const int runs = argc > 2 ? std::atoi(argv[2]) : 20;
+  BenchPlatform platform(argv[1]);
+  DosState dos;
+  DirectorySearch search(platform, dos);
+
+  const long peakBefore = PeakKilobytes();
+  std::vector<double> milliseconds;
+  int found = 0;
+  for (int run = 0; run < runs; ++run) {
+    SearchRecord record;
+    const auto start = std::chrono::steady_clock::now();
+    int code = search.FindFirst("A:\\*.*", 0x31, record);
+    found = 0;
+    while (code == 0) {
+      ++found;
+      if (found == 45) break;
+      code = search.FindNext(record);
+    }
+    const auto stop = std::chrono::steady_clock::now();
+    if (found == 0) {
+      std::fprintf(stderr, "search failed with DOS error %d\n", code);
+      return 1;
+    }
+    milliseconds.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+  }
+  // The floor: one bare read of the folder's names, nothing done with them.
+  double bareRead = 1e9;
+  for (int run = 0; run < runs; ++run) {
+    size_t names = 0;
+    const auto start = std::chrono::steady_clock::now();
+    platform.DriveFor('A')->ListNames("", [&](std::string_view) { ++names; });
+    const auto stop = std::chrono::steady_clock::now();
+    bareRead = std::min(bareRead, std::chrono::duration<double, std::milli>(stop - start).count());
+  }
+  std::sort(milliseconds.begin(), milliseconds.end());
+  std::printf("entries found per search: %d\n", found);
+  std::printf("runs: %d  min %.1f ms  median %.1f ms  max %.1f ms\n", runs, milliseconds.front(),
+              milliseconds[milliseconds.size() / 2], milliseconds.back());
+  std::printf("bare read of the folder's names (one pass, min): %.1f ms\n", bareRead);
+  std::printf("peak RSS: %ld KiB before the searches, %ld KiB after\n", peakBefore, PeakKilobytes());
+  return 0;
+}
