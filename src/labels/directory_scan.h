@@ -37,7 +37,7 @@ class DirectoryScan {
   void FindFiles();
   void SortFileList();
 
-  // The drive, directory and mask of the last scan, at most 40 characters.
+  // The drive, directory and mask of the last scan, at most kSearchSpecMax characters.
   Text searchSpec;
 
  private:

@@ -9,7 +9,9 @@
 namespace tagmora {
 
 constexpr int kMaxScanEntries = 45;
-constexpr size_t kSearchSpecMax = 40;
+// Room for the drive root, the longest path the directory editor takes (36), a backslash and
+// the longest mask (12), so an accepted path and mask are never cut short.
+constexpr size_t kSearchSpecMax = 3 + 36 + 1 + 12;
 constexpr size_t kFileNameMax = 12;
 
 struct FileEntry {

@@ -85,8 +85,12 @@ TEST_F(ScanTest, SearchSpecJoinsBaseDirectoryAndMask) {
       {"A:\\", "", "*.COM", "A:\\*.COM", "A:\\"},
       {"B:", "", "*.*", "B:*.*", "B:"},
       {"A:\\OLD\\NAME.TXT", "SUB", "*.*", "A:\\OLD\\SUB\\*.*", "A:\\OLD\\"},
-      {"A:\\", "LONGDIR1\\LONGDIR2\\LONGDIR3\\LONGDIR4", "*.*",
-       "A:\\LONGDIR1\\LONGDIR2\\LONGDIR3\\LONGDIR4\\*", "A:\\"},
+      // A long path and the longest mask fit whole.
+      {"A:\\", "LONGDIR1\\LONGDIR2\\LONGDIR3\\LONGDIR4", "ABCDEFGH.XYZ",
+       "A:\\LONGDIR1\\LONGDIR2\\LONGDIR3\\LONGDIR4\\ABCDEFGH.XYZ", "A:\\"},
+      // Only a longer base, from a hand-made settings file, is cut.
+      {"A:\\LONGBASE\\MORE\\", "LONGDIR1\\LONGDIR2\\LONGDIR3\\LONGDIR4", "*.*",
+       "A:\\LONGBASE\\MORE\\LONGDIR1\\LONGDIR2\\LONGDIR3\\LONGDIR4", "A:\\LONGBASE\\MORE\\"},
   };
   for (const auto& c : cases) {
     t.program.settings.scanBase = c.scanBase;
@@ -95,7 +99,7 @@ TEST_F(ScanTest, SearchSpecJoinsBaseDirectoryAndMask) {
     t.program.scanner.BuildSearchSpec();
     EXPECT_EQ(t.program.scanner.searchSpec, c.spec);
     EXPECT_EQ(t.program.scanDirectoryPart, c.directoryPart);
-    EXPECT_LE(t.program.scanner.searchSpec.size(), 40u);
+    EXPECT_LE(t.program.scanner.searchSpec.size(), kSearchSpecMax);
   }
 }
 

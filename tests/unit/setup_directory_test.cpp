@@ -114,8 +114,7 @@ TEST_F(DirectoryTest, F7FromTheMainScreenThenAScanReadsThatDirectory) {
   EXPECT_EQ(ListedNames(), (std::vector<std::string>{"GAMES", "TOP.TXT"}));
 }
 
-// Nine levels of 3 characters plus separators make a 35-character path: with "A:\" in front,
-// "\" after it and the mask "*" the search text is exactly the 40 characters a scan keeps.
+// Nine levels of 3 characters plus separators make a 35-character path, scanned with the mask "*".
 TEST_F(DirectoryTest, ALongPathIsScannedWhereItFitsTheSearchText) {
   const std::string path = "AAA\\BBB\\CCC\\DDD\\EEE\\FFF\\GGG\\HHH\\III";
   ASSERT_EQ(path.size(), 35u);
@@ -143,13 +142,12 @@ TEST_F(DirectoryTest, AThirtySixCharacterPathFillsTheField) {
   ASSERT_FALSE(ChangeDirectory());
   EXPECT_EQ(settings().directoryPath.size(), 36u);
   EXPECT_EQ(settings().directoryPath.substr(0, 35), path.substr(0, 35));
-  // The scan keeps 40 characters of "A:\" + path + "\" + mask, so no mask is left of it:
-  // the search fails, is reported, and nothing is listed.
+  // A path that fills the field is scanned with its whole mask.
   settings().directoryPath = path;
-  ASSERT_TRUE(Scan());  // waits in the error box
-  EXPECT_EQ(t().program.scanner.searchSpec, "A:\\" + path + "\\");
-  EXPECT_TRUE(t().program.flags.errorReported);
-  EXPECT_EQ(t().program.files.count, 0);
+  ASSERT_FALSE(Scan());
+  EXPECT_EQ(t().program.scanner.searchSpec, "A:\\" + path + "\\*.*");
+  EXPECT_FALSE(t().program.flags.errorReported);
+  EXPECT_EQ(ListedNames(), (std::vector<std::string>{".", "..", "F.TXT"}));
 }
 
 // Paths and masks of any characters the editor takes never reach outside the drive's folder.
