@@ -43,9 +43,10 @@ waited_ms=$((($(date +%s%N) - started) / 1000000))
 
 send_keys y
 # The form feed and the reset still go to the stalled printer, each of their three bytes after
-# its own 5-second wait; the screen is shown again when the program next waits for a key.
-wait_for_gone "Printer error!" 30
-screen_lacks "Please wait while printing page" || fail "the printing notice stayed after the cancelled print"
+# its own 5-second wait; meanwhile the printing notice stays up, then the main screen is back.
+wait_for_gone "Printer error!" 10
+wait_for_text "Please wait while printing page"
+wait_for_gone "Please wait while printing page" 30
 wait_for_text "► Twelve ◄"
 
 send_keys Escape

@@ -326,6 +326,13 @@ bool TerminalPlatform::KeyWaiting() {
   return decoder_.HasBytes() || breakPending_;
 }
 
+// A stalled printer can hold a write for seconds: the screen shows what the program drew
+// before it (the closing bytes of a cancelled run are written without any key poll).
+int TerminalPlatform::PrinterWrite(uint8_t byte) {
+  if (MonotonicMs() - lastPresentMs_ >= kPollPresentMs) Present();
+  return printer_.Write(byte);
+}
+
 uint8_t TerminalPlatform::PollKey() {
   if (MonotonicMs() - lastPresentMs_ >= kPollPresentMs) Present();
   Pump(false);

@@ -56,7 +56,7 @@ class TerminalPlatform : public Platform {
   VideoMemory& Video() override { return video_; }
 
   uint8_t PrinterStatus() override { return printer_.Status(); }
-  int PrinterWrite(uint8_t byte) override { return printer_.Write(byte); }
+  int PrinterWrite(uint8_t byte) override;
 
   Drive* DriveFor(char letter) override;
   FileStore& Files() override { return files_; }
