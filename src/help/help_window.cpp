@@ -54,9 +54,7 @@ void HelpWindow::ShowHelp(uint8_t topic) {
 
 void HelpWindow::DrawWindow() {
   const ColorScheme& colors = toolkit_.Colors();
-  toolkit_.DrawFrame(kFrameRow, kFrameCol, kFrameRows, kFrameCols, colors.dialogFrame, kDoubleFrame);
-  toolkit_.DrawShadow(kFrameRow, kFrameCol, kFrameRows, kFrameCols);
-  screen_.FillRect(kFrameRow + 1, kFrameCol + 1, kFrameRows - 2, kFrameCols - 2, colors.dialogFrame, ' ');
+  toolkit_.DrawWindow(kFrameRow, kFrameCol, kFrameRows, kFrameCols, colors.dialogFrame, colors.dialogFrame);
   screen_.WriteCentered(kFrameRow, kFrameCol, kFrameCol + kFrameCols, colors.dialogFrame,
                         Cp437(help::kHelpTitle));
 }

@@ -69,9 +69,7 @@ void DiskFileViewer::ViewDiskFiles() {
 
 void DiskFileViewer::DrawWindow(int shown) {
   const ColorScheme& colors = toolkit_.Colors();
-  toolkit_.DrawFrame(kFrameRow, kFrameCol, kFrameRows, kFrameCols, colors.dialogFrame, kDoubleFrame);
-  toolkit_.DrawShadow(kFrameRow, kFrameCol, kFrameRows, kFrameCols);
-  screen_.FillRect(kFrameRow + 1, kFrameCol + 1, kFrameRows - 2, kFrameCols - 2, colors.dialogFrame, ' ');
+  toolkit_.DrawWindow(kFrameRow, kFrameCol, kFrameRows, kFrameCols, colors.dialogFrame, colors.dialogFrame);
 
   const std::string number = std::to_string(shown);
   const Text phrase = files_.count > 1 ? " These " + number + " " + settings_.fileMask + " Files Were "

@@ -20,7 +20,6 @@ struct FieldPlace {
 struct EntryWindow {
   Rect saved;
   Rect frame;
-  Rect inside;
   const char* heading;
   int centreLeft, centreRight;  // heading and prompt are centred between these columns
   int promptRow;
@@ -34,7 +33,6 @@ namespace {
 constexpr EntryWindow kTitleWindow{
     .saved = {9, 19, 10, 56},
     .frame = {9, 19, 9, 54},
-    .inside = {10, 20, 7, 52},
     .heading = " ► Enter/Edit Label Title ◄ ",
     .centreLeft = 20,
     .centreRight = 72,
@@ -47,7 +45,6 @@ constexpr EntryWindow kTitleWindow{
 constexpr EntryWindow kCommentWindow{
     .saved = {11, 18, 10, 58},
     .frame = {11, 18, 9, 56},
-    .inside = {12, 19, 7, 54},
     .heading = " ► Enter/Edit Label Comment ◄ ",
     .centreLeft = 19,
     .centreRight = 74,
@@ -86,10 +83,7 @@ void LabelTextEntry::RunWindow(const EntryWindow& window, Text& buffer, const Te
   screen_.SaveRect(saved.row, saved.col, saved.height, saved.width, save_);
 
   const Rect& frame = window.frame;
-  toolkit_.DrawFrame(frame.row, frame.col, frame.height, frame.width, colors.dialogFrame, kDoubleFrame);
-  toolkit_.DrawShadow(frame.row, frame.col, frame.height, frame.width);
-  const Rect& inside = window.inside;
-  screen_.FillRect(inside.row, inside.col, inside.height, inside.width, colors.dialogFrame, ' ');
+  toolkit_.DrawWindow(frame.row, frame.col, frame.height, frame.width, colors.dialogFrame, colors.dialogFrame);
   screen_.WriteCentered(frame.row, window.centreLeft, window.centreRight, colors.dialogFrame,
                         Cp437(window.heading));
   const Text prompt = "Place disk in " + settings_.driveText + "Drive, enter " + window.what + ", and " +

@@ -28,9 +28,7 @@ void DirectoryDrive::ChangeDirectory() {
   screen_.SetCursorShape(screen_.State().normalCursorShape);
 
   screen_.SaveRect(kSaveRow, kSaveCol, kSaveRows, kSaveCols, dialogSave_);
-  toolkit_.DrawFrame(9, 17, 9, 48, colors.dialogFrame, kDoubleFrame);
-  toolkit_.DrawShadow(9, 17, 9, 48, 'r');
-  screen_.FillRect(10, 18, 7, 46, colors.dialogFrame, ' ');
+  toolkit_.DrawWindow(9, 17, 9, 48, colors.dialogFrame, colors.dialogFrame);
   screen_.WriteCentered(9, 17, 65, colors.dialogFrame, Cp437(" ► Change Directory ◄ "));
   screen_.WriteCentered(11, 17, 65, colors.dialogText, Cp437("Enter directory path and press  ◄──┘ "));
   toolkit_.DrawFrame(13, 19, 3, 44, colors.dialogFrame, kSingleFrame);

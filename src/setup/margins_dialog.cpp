@@ -90,9 +90,7 @@ void MarginsDialog::DrawDialog(DiskSize size) {
   const ColorScheme& colors = toolkit_.Colors();
   const char* title = size == DiskSize::Size35 ? " ► Settings For 3½\" Disk Labels ◄ "
                                                : " ► Settings For 5¼\" Disk Labels ◄ ";
-  toolkit_.DrawFrame(kFrameRow, kFrameCol, kFrameRows, kFrameCols, colors.dialogFrame, kDoubleFrame);
-  toolkit_.DrawShadow(kFrameRow, kFrameCol, kFrameRows, kFrameCols, 'r');
-  screen_.FillRect(kFrameRow + 1, kFrameCol + 1, kFrameRows - 2, kFrameCols - 2, colors.dialogFrame, ' ');
+  toolkit_.DrawWindow(kFrameRow, kFrameCol, kFrameRows, kFrameCols, colors.dialogFrame, colors.dialogFrame);
   screen_.WriteCentered(kFrameRow, 16, 76, colors.dialogFrame, Cp437(title));
   screen_.WriteCentered(11, 16, 76, colors.dialogText, Cp437(kHint));
   screen_.WriteAt(13, kScaleCol, colors.dialogFrame,

@@ -93,9 +93,7 @@ void SetupMenu::SetupParametersMenu() {
 void SetupMenu::DrawMenu(int current) {
   const ColorScheme& colors = toolkit_.Colors();
   screen_.SaveRect(kMenuSaveRow, kMenuSaveCol, kMenuSaveRows, kMenuSaveCols, menuSave_);
-  toolkit_.DrawFrame(6, 37, 14, 36, colors.dialogFrame, kDoubleFrame);
-  toolkit_.DrawShadow(6, 37, 14, 36, 'r');
-  screen_.FillRect(7, 38, 12, 34, colors.dialogText, ' ');
+  toolkit_.DrawWindow(6, 37, 14, 36, colors.dialogFrame, colors.dialogText);
   toolkit_.DrawFrame(9, 40, 10, 30, colors.dialogFrame, kSingleFrame);
   screen_.WriteCentered(6, 37, 72, colors.dialogFrame, Cp437(setup::kMenuTitle));
   WriteSelectHint(screen_, 8, 40, colors.dialogText);
@@ -145,9 +143,7 @@ void SetupMenu::EditFileMask() {
   screen_.SetCursorShape(screen_.State().normalCursorShape);
 
   screen_.SaveRect(kMaskSaveRow, kMaskSaveCol, kMaskSaveRows, kMaskSaveCols, dialogSave_);
-  toolkit_.DrawFrame(9, 19, 9, 54, colors.dialogFrame, kDoubleFrame);
-  toolkit_.DrawShadow(9, 19, 9, 54, 'r');
-  screen_.FillRect(10, 20, 7, 52, colors.dialogFrame, ' ');
+  toolkit_.DrawWindow(9, 19, 9, 54, colors.dialogFrame, colors.dialogFrame);
   screen_.WriteCentered(9, 20, 72, colors.dialogFrame, Cp437(setup::kMaskTitle));
   screen_.WriteCentered(11, 20, 72, colors.dialogText, Cp437(setup::kMaskHint));
   toolkit_.DrawFrame(13, 38, 3, 16, colors.line, kSingleFrame);
@@ -198,9 +194,7 @@ void SetupMenu::ChooseSeparator() {
 
 void SetupMenu::DrawSeparatorChooser() {
   const ColorScheme& colors = toolkit_.Colors();
-  toolkit_.DrawFrame(8, 20, 11, 40, colors.dialogFrame, kDoubleFrame);
-  toolkit_.DrawShadow(8, 20, 11, 40, 'r');
-  screen_.FillRect(9, 21, 9, 38, colors.dialogFrame, ' ');
+  toolkit_.DrawWindow(8, 20, 11, 40, colors.dialogFrame, colors.dialogFrame);
   screen_.WriteCentered(8, 20, 60, colors.dialogFrame, Cp437(setup::kSeparatorTitle));
   WriteSelectHint(screen_, 10, 25, colors.dialogText);
   toolkit_.DrawFrame(11, 25, 7, 30, colors.dialogFrame, kSingleFrame);

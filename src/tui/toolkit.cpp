@@ -82,6 +82,12 @@ void Toolkit::DrawShadow(int row, int col, int height, int width, char side) {
   for (int c = first; c <= last; ++c) shade(row + height, c);
 }
 
+void Toolkit::DrawWindow(int row, int col, int height, int width, uint16_t frameAttr, uint16_t insideAttr) {
+  DrawFrame(row, col, height, width, frameAttr, kDoubleFrame);
+  DrawShadow(row, col, height, width, 'r');
+  screen_.FillRect(row + 1, col + 1, height - 2, width - 2, insideAttr, ' ');
+}
+
 uint8_t Toolkit::ReadKeyByte() {
   const uint8_t key = platform_.WaitForKey();
   return key == key::Extended ? platform_.WaitForKey() : key;

@@ -29,6 +29,8 @@ class Toolkit {
   void DrawFrame(int row, int col, int height, int width, uint16_t attr, const FrameChars& frame);
   // side 'R' or 'r' puts the shadow on the right, anything else on the left.
   void DrawShadow(int row, int col, int height, int width, char side = 'r');
+  // A dialog window: double frame, shadow on the right, the inside filled with blanks.
+  void DrawWindow(int row, int col, int height, int width, uint16_t frameAttr, uint16_t insideAttr);
 
   // Waits for Escape; restores the screen under the box.
   void MessageBox(int row, uint16_t frameAttr, uint16_t textAttr, const FrameChars& frame,
