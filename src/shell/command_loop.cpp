@@ -51,49 +51,46 @@ bool Program::Dispatch(uint8_t key) {
   }
 }
 
+namespace {
+
+// The function keys and arrows of the main screen.
+struct ExtendedCommand {
+  uint8_t scanCode;
+  void (*run)(Program& program);
+};
+
+}  // namespace
+
 bool Program::DispatchExtended(uint8_t scanCode) {
-  switch (scanCode) {
-    case scan::F1:
-      help.ShowHelp(HelpMain);
-      break;
-    case scan::F2:
-      viewer.ViewDiskFiles();
-      break;
-    case scan::F3:
-      printing.run.PrintPage();
-      break;
-    case scan::F4:
-      AskClearPage();
-      break;
-    case scan::F5:
-      ChangeSize();
-      break;
-    case scan::F6:
-      setup.SetupParametersMenu();
-      break;
-    case scan::F7:
-      directoryDrive.ChangeDirectory();
-      break;
-    case scan::F8:
-      // Offered only with two drives; silent otherwise.
-      if (flags.driveChangeAvailable) {
-        directoryDrive.ChangeDrive();
-        WriteDriveText();
-      }
-      break;
-    case scan::Up:
-    case scan::Left:
-      StepPosition(-1);
-      break;
-    case scan::Down:
-    case scan::Right:
-      StepPosition(+1);
-      break;
-    default:
-      toolkit.ErrorTone();
-      break;
+  static constexpr ExtendedCommand kCommands[] = {
+      {scan::F1, [](Program& p) { p.help.ShowHelp(HelpMain); }},
+      {scan::F2, [](Program& p) { p.viewer.ViewDiskFiles(); }},
+      {scan::F3, [](Program& p) { p.printing.run.PrintPage(); }},
+      {scan::F4, [](Program& p) { p.AskClearPage(); }},
+      {scan::F5, [](Program& p) { p.ChangeSize(); }},
+      {scan::F6, [](Program& p) { p.setup.SetupParametersMenu(); }},
+      {scan::F7, [](Program& p) { p.directoryDrive.ChangeDirectory(); }},
+      {scan::F8, [](Program& p) { p.ChangeDrive(); }},
+      {scan::Up, [](Program& p) { p.StepPosition(-1); }},
+      {scan::Left, [](Program& p) { p.StepPosition(-1); }},
+      {scan::Down, [](Program& p) { p.StepPosition(+1); }},
+      {scan::Right, [](Program& p) { p.StepPosition(+1); }},
+  };
+  for (const ExtendedCommand& command : kCommands) {
+    if (command.scanCode == scanCode) {
+      command.run(*this);
+      return false;
+    }
   }
+  toolkit.ErrorTone();
   return false;
+}
+
+void Program::ChangeDrive() {
+  // Offered only with two drives; silent otherwise.
+  if (!flags.driveChangeAvailable) return;
+  directoryDrive.ChangeDrive();
+  WriteDriveText();
 }
 
 void Program::StepPosition(int delta) {

@@ -79,12 +79,16 @@ class Program {
   void RefreshSheet();
   void WriteSizeIndicator();
   void WriteDriveText();
-  // Commands of the main screen. Each returns true when the command loop must return.
+  // Dispatch of one key of the main screen; true when the command loop must return.
   bool Dispatch(uint8_t key);
   bool DispatchExtended(uint8_t scanCode);
+
+ public:
+  // The main screen's own commands.
   void AskQuit();
   void AskClearPage();
   void ChangeSize();
+  void ChangeDrive();
   void FillLabel();
   void StepPosition(int delta);
 };
