@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Benchmark of a label fill from a folder of 100,000 entries: the time from the Enter that
 # accepts the title to the filled marker on the sheet, and the peak memory of the process.
+# Two folders: valid 8.3 names, and long names that all need aliases.
 # Usage: bench/fill_bench.sh [ENTRIES] [RUNS]   (run from anywhere; builds its own copy)
 set -euo pipefail
 
@@ -11,16 +12,17 @@ build="$repo/build-bench-fill"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAGMORA_TESTS=OFF \
-  -DCMAKE_CXX_FLAGS=-Wno-error=restrict >/dev/null  # GCC 12 at -O3 warns falsely on string appends
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAGMORA_TESTS=OFF >/dev/null
 ninja -C "$build" tagmora_core >/dev/null
 c++ -std=c++20 -O2 -I"$repo/src" "$repo/bench/fill_bench.cpp" "$build/libtagmora_core.a" -o "$work/fill_bench"
 
-mkdir -p "$work/many" "$work/one"
-(cd "$work/many" && seq -f 'F%07g.TXT' 1 "$entries" | xargs touch)
-touch "$work/one/ONE.TXT"
+source "$repo/bench/folders.sh"
 
-echo "== label fill from a folder of $entries entries, $runs fills =="
-/usr/bin/time -f 'process peak RSS: %M KiB, elapsed %e s' "$work/fill_bench" "$work/many" "$runs"
+for kind in short long; do
+  make_folder "$work/$kind" "$kind" "$entries"
+  echo "== label fill from a folder of $entries entries, $kind names, $runs fills =="
+  /usr/bin/time -f 'process peak RSS: %M KiB, elapsed %e s' "$work/fill_bench" "$work/$kind" "$runs"
+done
+mkdir -p "$work/one" && touch "$work/one/ONE.TXT"
 echo "== baseline: the same fills from a folder of one file =="
 /usr/bin/time -f 'process peak RSS: %M KiB, elapsed %e s' "$work/fill_bench" "$work/one" "$runs"

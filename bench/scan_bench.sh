@@ -15,18 +15,11 @@ c++ -std=c++20 -O2 -DNDEBUG -I"$repo/src" "$repo/bench/scan_bench.cpp" "$repo"/s
   "$repo/src/platform/host_drive.cpp" "$repo/src/platform/host_file_store.cpp" "$repo/src/platform/cp437.cpp" \
   -o "$work/scan_bench"
 
-make_folder() {  # $1 folder, $2 kind: short (valid 8.3 names) or long (names that need aliases)
-  mkdir -p "$1"
-  (cd "$1" && if [ "$2" = short ]; then
-      seq -f 'F%07g.TXT' 1 "$entries" | xargs touch
-    else
-      seq -f 'Long file name number %g.text' 1 "$entries" | tr '\n' '\0' | xargs -0 touch
-    fi)
-}
+source "$repo/bench/folders.sh"
 
 for kind in short long; do
   folder="$work/$kind"
-  make_folder "$folder" "$kind"
+  make_folder "$folder" "$kind" "$entries"
   echo "== $entries entries, $kind names =="
   /usr/bin/time -f 'process peak RSS: %M KiB, elapsed %e s' "$work/scan_bench" "$folder" "$runs"
   echo "baseline (same program, a folder of one file):"

@@ -1,15 +1,12 @@
 #include "platform/dos_listing.h"
 
 #include <utility>
-#include <vector>
 
 namespace tagmora {
 namespace {
 
 constexpr int kNoMoreFiles = 18;
 constexpr int kPathNotFound = 3;
-// Matching entries read ahead per pass: a label's 45 entries take one pass.
-constexpr size_t kReadAhead = 64;
 
 bool IsHidden(std::string_view hostName) {
   return !hostName.empty() && hostName.front() == '.';
@@ -17,33 +14,34 @@ bool IsHidden(std::string_view hostName) {
 
 }  // namespace
 
+ShortNameTable::TildeNameSource TildeNamesOf(Drive& drive, const std::string& hostPath) {
+  return [&drive, hostPath](NameSet& names) {
+    return drive.ListNames(hostPath, [&names](std::string_view name) { AddTildeName(name, names); });
+  };
+}
+
 int FindHostName(Drive& drive, const std::string& hostPath, const Text& dosName, std::string& hostName) {
-  ShortNameTable table;
-  bool found = false;
-  // Names with aliases, kept only when the wanted name may be an alias.
+  std::unique_ptr<NameReader> reader;
+  if (const int code = drive.OpenDirectory(hostPath, reader); code != 0) return code;
+  // Only a name holding "~" can be an alias; any other is the first valid short name that
+  // upper-cases to it, and no alias need be made to find it.
   const bool mayBeAlias = dosName.find('~') != Text::npos;
-  std::vector<std::pair<std::string, size_t>> aliased;
-  size_t aliasIndex = 0;
-  const int code = drive.ListNames(hostPath, [&](std::string_view name) {
-    const Text own = table.Add(name);
-    if (own.empty()) {
-      if (mayBeAlias && !found) aliased.emplace_back(name, aliasIndex);
-      ++aliasIndex;
-    } else if (!found && own == dosName) {
-      found = true;
-      hostName = std::string(name);
+  ShortNameTable names(TildeNamesOf(drive, hostPath));
+  std::string_view name;
+  int code = 0;
+  while ((code = reader->Next(name)) == 0) {
+    Text candidate;
+    if (!mayBeAlias) {
+      candidate = ValidShortName(HostNameToCp437(name));
+    } else if (code = names.Next(name, candidate); code != 0) {
+      return code;
     }
-  });
-  if (code != 0) return code;
-  if (found) return 0;
-  table.Seal();
-  for (const auto& [name, index] : aliased) {
-    if (table.Alias(name, index) == dosName) {
-      hostName = name;
+    if (candidate == dosName) {
+      hostName = std::string(name);
       return 0;
     }
   }
-  return kPathNotFound;
+  return code == Drive::kEndOfDirectory ? kPathNotFound : code;
 }
 
 DirectoryListing::DirectoryListing(Drive& drive, HostDirectory directory, std::string_view mask,
@@ -52,56 +50,11 @@ DirectoryListing::DirectoryListing(Drive& drive, HostDirectory directory, std::s
       directory_(std::move(directory)),
       mask_(mask),
       attributes_(attributes),
+      names_(TildeNamesOf(drive_, directory_.hostPath)),
       dotEntriesLeft_(directory_.isRoot ? 0 : 2) {}
 
-bool DirectoryListing::Offer(std::string_view hostName, Text dosName, size_t aliasIndex) {
-  const bool wanted = (!IsHidden(hostName) || (attributes_ & kAttrHidden) != 0) &&
-                      (dosName.empty() || mask_.Matches(dosName));
-  if (wanted) pending_.push_back({std::string(hostName), std::move(dosName), aliasIndex});
-  return pending_.size() < kReadAhead;
-}
-
 int DirectoryListing::Open() {
-  size_t index = 0;
-  size_t aliasIndex = 0;
-  bool full = false;
-  const int code = drive_.ListNames(directory_.hostPath, [&](std::string_view name) {
-    Text own = names_.Add(name);
-    const size_t nameAlias = own.empty() ? aliasIndex++ : 0;
-    ++index;
-    if (full) return;
-    full = !Offer(name, std::move(own), nameAlias);
-    resumeAt_ = index;
-  });
-  if (code != 0) return code;
-  names_.Seal();
-  // The aliases are known now: drop the names whose alias the mask does not take.
-  std::deque<Candidate> kept;
-  for (Candidate& candidate : pending_) {
-    if (candidate.dosName.empty()) candidate.dosName = names_.Alias(candidate.hostName, candidate.aliasIndex);
-    if (mask_.Matches(candidate.dosName)) kept.push_back(std::move(candidate));
-  }
-  pending_.swap(kept);
-  complete_ = !full;
-  return 0;
-}
-
-int DirectoryListing::Refill() {
-  size_t index = 0;
-  size_t aliasIndex = 0;
-  bool full = false;
-  const int code = drive_.ListNames(directory_.hostPath, [&](std::string_view name) {
-    if (full) return;
-    Text dosName = names_.OwnName(name);
-    if (dosName.empty()) dosName = names_.Alias(name, aliasIndex++);
-    if (index++ < resumeAt_) return;
-    resumeAt_ = index;
-    // An empty name here is one the directory did not hold when it was first read.
-    if (!dosName.empty()) full = !Offer(name, std::move(dosName), 0);
-  });
-  if (code != 0) return code;
-  complete_ = !full;
-  return 0;
+  return drive_.OpenDirectory(directory_.hostPath, reader_);
 }
 
 int DirectoryListing::Next(SearchRecord& record) {
@@ -112,26 +65,29 @@ int DirectoryListing::Next(SearchRecord& record) {
       return 0;
     }
   }
-  while (true) {
-    if (pending_.empty()) {
-      if (complete_) return kNoMoreFiles;
-      if (const int code = Refill(); code != 0) {
-        complete_ = true;
-        return code;
-      }
-      continue;
+  while (reader_) {
+    std::string_view hostName;
+    Text dosName;
+    int code = reader_->Next(hostName);
+    // Every name takes its DOS name, listed or not, so that aliases come out the same
+    // whatever the mask.
+    if (code == 0) code = names_.Next(hostName, dosName);
+    if (code != 0) {
+      reader_.reset();
+      return code;
     }
-    const Candidate candidate = std::move(pending_.front());
-    pending_.pop_front();
+    const bool hidden = IsHidden(hostName);
+    if ((hidden && (attributes_ & kAttrHidden) == 0) || !mask_.Matches(dosName)) continue;
     HostEntry entry;
-    if (!drive_.Stat(directory_.hostPath, candidate.hostName, entry)) continue;
+    if (!drive_.Stat(directory_.hostPath, hostName, entry)) continue;
     if (entry.isDirectory && (attributes_ & kAttrDirectory) == 0) continue;
     uint8_t attribute =
         entry.isDirectory ? kAttrDirectory : (kAttrArchive | (entry.readOnly ? kAttrReadOnly : 0));
-    if (IsHidden(candidate.hostName)) attribute |= kAttrHidden;
-    record = {attribute, entry.dosDateTime, entry.isDirectory ? 0 : entry.size, candidate.dosName};
+    if (hidden) attribute |= kAttrHidden;
+    record = {attribute, entry.dosDateTime, entry.isDirectory ? 0 : entry.size, std::move(dosName)};
     return 0;
   }
+  return kNoMoreFiles;
 }
 
 }  // namespace tagmora

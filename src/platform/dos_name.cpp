@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
-#include <unordered_map>
 
 #include "platform/cp437.h"
 
@@ -204,6 +203,10 @@ bool NameSet::Insert(const PaddedName& name) {
   return true;
 }
 
+bool NameSet::Contains(const PaddedName& name) const {
+  return !slots_.empty() && slots_[Find(name)] == name;
+}
+
 void NameSet::Grow() {
   std::vector<PaddedName> old(std::max<size_t>(64, slots_.size() * 2), PaddedName{});
   old.swap(slots_);
@@ -212,41 +215,33 @@ void NameSet::Grow() {
   }
 }
 
-Text ShortNameTable::Add(std::string_view hostName) {
+void AddTildeName(std::string_view hostName, NameSet& names) {
+  if (hostName.find('~') == std::string_view::npos) return;
+  const Text name = ValidShortName(HostNameToCp437(hostName));
+  if (!name.empty()) names.Insert(PadDosName(name));
+}
+
+int ShortNameTable::Next(std::string_view hostName, Text& dosName) {
   const Text cp437 = HostNameToCp437(hostName);
-  Text name = ValidShortName(cp437);
-  if (!name.empty()) {
-    if (taken_.Insert(PadDosName(name))) return name;
-    repeated_.emplace(hostName);
+  Text own = ValidShortName(cp437);
+  if (!own.empty() && taken_.Insert(PadDosName(own))) {
+    dosName = std::move(own);
+    return 0;
+  }
+  if (!tildeNamesKnown_) {
+    if (const int code = tildeNameSource_(tildeNames_); code != 0) return code;
+    tildeNamesKnown_ = true;
   }
   const AliasBasis basis = AliasBasisOf(cp437);
-  bases_.push_back(PadParts(basis.base, basis.extension));
-  return {};
-}
-
-void ShortNameTable::Seal() {
-  std::unordered_map<PaddedName, uint32_t, PaddedHash> lastNumber;
-  numbers_.reserve(bases_.size());
-  for (const PaddedName& padded : bases_) {
-    uint32_t& number = lastNumber[padded];
-    // Give up on uniqueness only past the largest number a name can hold.
-    while (!taken_.Insert(PaddedAlias(padded, ++number)) && number < kLargestNumber) {
-    }
-    numbers_.push_back(number);
-  }
-  bases_.clear();
-  bases_.shrink_to_fit();
-}
-
-Text ShortNameTable::OwnName(std::string_view hostName) const {
-  Text name = ValidShortName(HostNameToCp437(hostName));
-  if (!name.empty() && repeated_.contains(std::string(hostName))) return {};
-  return name;
-}
-
-Text ShortNameTable::Alias(std::string_view hostName, size_t aliasIndex) const {
-  if (aliasIndex >= numbers_.size()) return {};
-  return AliasText(AliasBasisOf(HostNameToCp437(hostName)), numbers_[aliasIndex]);
+  const PaddedName padded = PadParts(basis.base, basis.extension);
+  uint32_t& number = lastNumber_[padded];
+  // Give up on uniqueness only past the largest number a name can hold.
+  PaddedName alias;
+  do {
+    alias = PaddedAlias(padded, ++number);
+  } while ((tildeNames_.Contains(alias) || !taken_.Insert(alias)) && number < kLargestNumber);
+  dosName = AliasText(basis, number);
+  return 0;
 }
 
 }  // namespace tagmora

@@ -4,9 +4,11 @@
 // Host names are arbitrary bytes: whatever they hold, the DOS name is printable code page 437.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/text.h"
@@ -31,12 +33,13 @@ Text ValidShortName(std::string_view name);
 // Splits a DOS name into its padded form ("." and ".." included).
 PaddedName PadDosName(std::string_view dosName);
 
-// A set of padded DOS names, flat and open-addressed: a folder of 100,000 names costs a few
-// megabytes and one probe per name.
+// A set of padded DOS names, flat and open-addressed: 100,000 names cost a few megabytes and
+// one probe per name.
 class NameSet {
  public:
   // False when the name was already in the set.
   bool Insert(const PaddedName& name);
+  bool Contains(const PaddedName& name) const;
 
  private:
   size_t Find(const PaddedName& name) const;  // its slot, or the free slot where it belongs
@@ -46,24 +49,29 @@ class NameSet {
   size_t count_ = 0;
 };
 
-// The DOS names of one directory, built in one pass over its host names in the host's order.
-// Names that keep their own DOS name are known at once; aliases are handed out afterwards, so
-// that no alias takes a valid short name that comes later in the directory. The names are
-// unique within the directory and the same on every listing of an unchanged directory.
+// Adds the host name to `names` when it is a valid short name holding "~". Aliases always hold
+// "~", so these are the only names of a directory an alias can meet besides other aliases.
+// Any other name costs a single scan for "~".
+void AddTildeName(std::string_view hostName, NameSet& names);
+
+// The DOS names of one directory, handed out one by one as its host names are read in the
+// host's order. A valid short name keeps its name unless an earlier name took it in another
+// case; every other name gets the alias with the lowest number that neither an earlier name
+// took nor a valid short name anywhere in the directory holds. So that no alias takes a name
+// that comes later, the directory's valid short names holding "~" are learned (with one read
+// of the whole directory) when the first alias is needed, and only then. The names are unique
+// within the directory and the same on every listing of an unchanged directory; the table
+// keeps only the names handed out so far.
 class ShortNameTable {
  public:
-  // Takes the next host name. Returns its own DOS name (a valid short name that no earlier
-  // name took in another case), or empty: the name then has the next alias index, and its
-  // alias is known after Seal.
-  Text Add(std::string_view hostName);
-  // Hands out the aliases in listing order, once every name has been added.
-  void Seal();
-  // For a further listing of the sealed directory: the name's own DOS name, empty when it has
-  // an alias.
-  Text OwnName(std::string_view hostName) const;
-  // The alias of the name that had `aliasIndex`; empty when there is no such index (the
-  // directory changed since it was read).
-  Text Alias(std::string_view hostName, size_t aliasIndex) const;
+  // Fills the set with the directory's valid short names holding "~" (see AddTildeName);
+  // returns 0 or the DOS error of the read.
+  using TildeNameSource = std::function<int(NameSet& tildeNames)>;
+  explicit ShortNameTable(TildeNameSource tildeNames) : tildeNameSource_(std::move(tildeNames)) {}
+
+  // The DOS name of the next host name of the directory. Returns 0, or the error of learning
+  // the names aliases must avoid.
+  int Next(std::string_view hostName, Text& dosName);
 
  private:
   struct PaddedHash {
@@ -72,11 +80,11 @@ class ShortNameTable {
     }
   };
 
-  NameSet taken_;  // every own name and every alias handed out
-  // Valid short names that repeat an earlier one in another case: they get aliases.
-  std::unordered_set<std::string> repeated_;
-  std::vector<PaddedName> bases_;  // base and extension of each alias, by index, until Seal
-  std::vector<uint32_t> numbers_;  // the number of each alias, by index, after Seal
+  TildeNameSource tildeNameSource_;
+  bool tildeNamesKnown_ = false;
+  NameSet tildeNames_;
+  NameSet taken_;                                                    // every DOS name handed out
+  std::unordered_map<PaddedName, uint32_t, PaddedHash> lastNumber_;  // by alias base and extension
 };
 
 }  // namespace tagmora

@@ -3,6 +3,7 @@
 // (names, masks, Find First/Next) sits on top and never touches the host itself.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,18 +17,39 @@ struct HostEntry {
   int32_t size = 0;          // sizes above 2^31-1 report 2^31-1
 };
 
+// A host directory being read, one name at a time, in the host's order, without "." and "..".
+// Only as much of the directory is read as the names asked for need.
+class NameReader {
+ public:
+  virtual ~NameReader() = default;
+  // The next name, valid until the next call: 0, 18 after the last name, or 162 when the read
+  // fails. A directory removed while it is read simply ends.
+  virtual int Next(std::string_view& name) = 0;
+};
+
 class Drive {
  public:
   virtual ~Drive() = default;
-  // Calls `each` with every name of the directory `hostPath` (host names joined with "/",
-  // empty for the drive's root), in the host's order, without "." and "..".
-  // Returns 0, or a DOS error code: 152 drive root missing or unreadable, 3 directory missing,
-  // 5 access denied, 162 I/O error.
-  virtual int ListNames(const std::string& hostPath,
-                        const std::function<void(std::string_view name)>& each) = 0;
+  // Starts reading the directory `hostPath` (host names joined with "/", empty for the drive's
+  // root). Returns 0 with the reader, or a DOS error code: 152 drive root missing or
+  // unreadable, 3 directory missing, 5 access denied, 162 I/O error.
+  virtual int OpenDirectory(const std::string& hostPath, std::unique_ptr<NameReader>& reader) = 0;
   // Looks up one entry of that directory. Returns false for anything that is not listed:
   // sockets, pipes, devices, broken links, vanished entries.
   virtual bool Stat(const std::string& hostPath, std::string_view name, HostEntry& entry) = 0;
+
+  // Calls `each` with every name of the directory, in order. Returns 0 or the error of the
+  // open or of a read.
+  int ListNames(const std::string& hostPath, const std::function<void(std::string_view name)>& each) {
+    std::unique_ptr<NameReader> reader;
+    if (const int code = OpenDirectory(hostPath, reader); code != 0) return code;
+    std::string_view name;
+    int code = 0;
+    while ((code = reader->Next(name)) == 0) each(name);
+    return code == kEndOfDirectory ? 0 : code;
+  }
+
+  static constexpr int kEndOfDirectory = 18;
 };
 
 }  // namespace tagmora

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <ctime>
+#include <memory>
+#include <string_view>
 
 namespace tagmora {
 namespace {
@@ -32,14 +34,36 @@ bool RootUsable(const std::string& root) {
   return stat(root.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && access(root.c_str(), R_OK | X_OK) == 0;
 }
 
+// Reads the directory through the C library, which fetches the names a buffer at a time.
+class HostNameReader : public NameReader {
+ public:
+  explicit HostNameReader(DIR* dir) : dir_(dir) {}
+  ~HostNameReader() override { closedir(dir_); }
+  HostNameReader(const HostNameReader&) = delete;
+  HostNameReader& operator=(const HostNameReader&) = delete;
+
+  int Next(std::string_view& name) override {
+    while (true) {
+      errno = 0;
+      const dirent* entry = readdir(dir_);
+      // A directory removed while it is read has no more names (some file systems say ENOENT).
+      if (entry == nullptr) return errno == 0 || errno == ENOENT ? Drive::kEndOfDirectory : 162;
+      name = entry->d_name;
+      if (name != "." && name != "..") return 0;
+    }
+  }
+
+ private:
+  DIR* dir_;
+};
+
 }  // namespace
 
 std::string HostDrive::Join(const std::string& hostPath) const {
   return hostPath.empty() ? root_ : root_ + "/" + hostPath;
 }
 
-int HostDrive::ListNames(const std::string& hostPath,
-                         const std::function<void(std::string_view name)>& each) {
+int HostDrive::OpenDirectory(const std::string& hostPath, std::unique_ptr<NameReader>& reader) {
   if (!RootUsable(root_)) return 152;
   DIR* dir = opendir(Join(hostPath).c_str());
   if (dir == nullptr) {
@@ -47,14 +71,8 @@ int HostDrive::ListNames(const std::string& hostPath,
     if (errno == EACCES) return 5;
     return 162;
   }
-  errno = 0;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view name(entry->d_name);
-    if (name != "." && name != "..") each(name);
-  }
-  const int failure = errno;
-  closedir(dir);
-  return failure == 0 ? 0 : 162;
+  reader = std::make_unique<HostNameReader>(dir);
+  return 0;
 }
 
 bool HostDrive::Stat(const std::string& hostPath, std::string_view name, HostEntry& entry) {

@@ -10,8 +10,7 @@ class HostDrive : public Drive {
  public:
   explicit HostDrive(std::string root) : root_(std::move(root)) {}
 
-  int ListNames(const std::string& hostPath,
-                const std::function<void(std::string_view name)>& each) override;
+  int OpenDirectory(const std::string& hostPath, std::unique_ptr<NameReader>& reader) override;
   bool Stat(const std::string& hostPath, std::string_view name, HostEntry& entry) override;
 
   const std::string& Root() const { return root_; }

@@ -11,20 +11,15 @@ namespace {
 
 // The DOS names a directory holding `hostNames` (in this order) reports.
 std::vector<Text> NamesOf(const std::vector<std::string>& hostNames) {
-  ShortNameTable table;
+  ShortNameTable table([&](NameSet& tildeNames) {
+    for (const auto& name : hostNames) AddTildeName(name, tildeNames);
+    return 0;
+  });
   std::vector<Text> names;
-  for (const auto& name : hostNames) names.push_back(table.Add(name));
-  table.Seal();
-  size_t aliasIndex = 0;
-  for (size_t i = 0; i < names.size(); ++i) {
-    // A later listing of the same directory must tell own names from aliases the same way.
-    const Text own = table.OwnName(hostNames[i]);
-    if (names[i].empty()) {
-      EXPECT_EQ(own, "") << hostNames[i];
-      names[i] = table.Alias(hostNames[i], aliasIndex++);
-    } else {
-      EXPECT_EQ(own, names[i]) << hostNames[i];
-    }
+  for (const auto& name : hostNames) {
+    Text dosName;
+    EXPECT_EQ(table.Next(name, dosName), 0) << name;
+    names.push_back(dosName);
   }
   return names;
 }

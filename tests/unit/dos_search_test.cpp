@@ -114,8 +114,8 @@ TEST_F(DosSearchTest, SixtyEntriesComeInTheHostsOrder) {
   EXPECT_EQ(names, expected);
 }
 
-TEST_F(DosSearchTest, LongListingsKeepOrderAndAliasesAcrossReadAheads) {
-  // More entries than one read-ahead holds, all aliased from the same base.
+TEST_F(DosSearchTest, LongListingsKeepOrderAndAliases) {
+  // All aliased from the same base, numbered in the host's order.
   for (int i = 0; i < 150; ++i) temp.File("floppy/Long File Name " + std::to_string(i) + ".txt");
   const size_t count = HostOrder().size();
   std::vector<Text> expected;
@@ -315,12 +315,13 @@ TEST_F(DosSearchTest, HostNamesComeOutAsDosNames) {
 
 TEST_F(DosSearchTest, VanishedFoldersAreReported) {
   temp.Folder("floppy/SUB");
-  for (int i = 0; i < 100; ++i) temp.File("floppy/SUB/F" + std::to_string(i));
+  // More names than the host hands over in one read, so that the folder goes mid-read.
+  for (int i = 0; i < 1500; ++i) temp.File("floppy/SUB/File number " + std::to_string(i));
   SearchRecord record;
   ASSERT_EQ(search.FindFirst("A:\\SUB\\*.*", kFilesAndDirectories, record), 0);
   fs::remove_all(root + "/SUB");
   int code = 0;
-  for (int i = 0; i < 200 && code == 0; ++i) code = search.FindNext(record);
+  for (int i = 0; i < 2000 && code == 0; ++i) code = search.FindNext(record);
   EXPECT_TRUE(code == 18 || code == 3) << code;
   EXPECT_EQ(search.FindNext(record), 18);
   EXPECT_EQ(search.FindFirst("A:\\SUB\\*.*", kFilesAndDirectories, record), 3);
@@ -350,37 +351,154 @@ TEST_F(DosSearchTest, EachFindFirstStartsAFreshListing) {
   EXPECT_EQ(search.FindNext(second), 18);
 }
 
-// A drive whose listing fails the way a host may fail.
-class FailingDrive : public Drive {
+// A drive held in memory: its directories list their names in exactly the order given, it
+// counts what is read from it, and it can fail the way a host may fail.
+class MemoryDrive : public Drive {
  public:
-  explicit FailingDrive(int code) : code_(code) {}
-  int ListNames(const std::string&, const std::function<void(std::string_view)>&) override { return code_; }
-  bool Stat(const std::string&, std::string_view, HostEntry&) override { return false; }
+  struct Entry {
+    std::string name;
+    bool isDirectory = false;
+  };
+
+  int OpenDirectory(const std::string& hostPath, std::unique_ptr<NameReader>& reader) override {
+    if (openError != 0) return openError;
+    const auto it = directories.find(hostPath);
+    if (it == directories.end()) return 3;
+    ++opens;
+    reader = std::make_unique<Reader>(*this, it->second);
+    return 0;
+  }
+
+  bool Stat(const std::string& hostPath, std::string_view name, HostEntry& entry) override {
+    for (const Entry& e : directories[hostPath]) {
+      if (e.name == name) {
+        entry = {e.isDirectory, false, 0, 0};
+        return true;
+      }
+    }
+    return false;
+  }
+
+  std::map<std::string, std::vector<Entry>> directories;  // by host path, "" for the root
+  int openError = 0;
+  int readErrorAfter = -1;  // names a reader gives before its read fails; -1 never
+  int opens = 0;
+  int namesRead = 0;
 
  private:
-  int code_;
+  class Reader : public NameReader {
+   public:
+    Reader(MemoryDrive& drive, const std::vector<Entry>& entries) : drive_(drive), entries_(entries) {}
+    int Next(std::string_view& name) override {
+      if (drive_.readErrorAfter >= 0 && at_ == static_cast<size_t>(drive_.readErrorAfter)) return 162;
+      if (at_ == entries_.size()) return 18;
+      ++drive_.namesRead;
+      name = entries_[at_++].name;
+      return 0;
+    }
+
+   private:
+    MemoryDrive& drive_;
+    const std::vector<Entry>& entries_;
+    size_t at_ = 0;
+  };
 };
 
-class FailingPlatform : public ScriptedPlatform {
+class MemoryPlatform : public ScriptedPlatform {
  public:
   Drive* DriveFor(char letter) override {
-    if (letter == 'D') return &denied;
-    if (letter == 'E') return &broken;
-    return ScriptedPlatform::DriveFor(letter);
+    return letter == 'M' ? &drive : ScriptedPlatform::DriveFor(letter);
   }
-  FailingDrive denied{5};
-  FailingDrive broken{162};
+  MemoryDrive drive;
 };
 
-TEST(DosSearchErrors, ListingErrorsPassThrough) {
-  FailingPlatform platform;
+class MemoryDriveTest : public ::testing::Test {
+ protected:
+  std::vector<Text> Names(std::string_view spec, uint8_t attributes = kFilesAndDirectories) {
+    std::vector<Text> names;
+    SearchRecord record;
+    for (int code = search.FindFirst(spec, attributes, record); code == 0; code = search.FindNext(record)) {
+      names.push_back(record.name);
+    }
+    return names;
+  }
+
+  MemoryPlatform platform;
+  MemoryDrive& drive = platform.drive;
   DosState dos;
-  DirectorySearch search(platform, dos);
+  DirectorySearch search{platform, dos};
+};
+
+TEST_F(MemoryDriveTest, ListingErrorsPassThrough) {
+  drive.directories[""] = {{"A.TXT"}, {"B.TXT"}, {"C.TXT"}};
   SearchRecord record;
-  EXPECT_EQ(search.FindFirst("D:\\*.*", kFilesAndDirectories, record), 5);
-  EXPECT_EQ(search.FindFirst("D:\\SUB\\*.*", kFilesAndDirectories, record), 5);
-  EXPECT_EQ(search.FindFirst("E:\\*.*", kFilesAndDirectories, record), 162);
+  for (const int code : {5, 162}) {
+    drive.openError = code;
+    EXPECT_EQ(search.FindFirst("M:\\*.*", kFilesAndDirectories, record), code);
+    EXPECT_EQ(search.FindFirst("M:\\SUB\\*.*", kFilesAndDirectories, record), code);
+    EXPECT_EQ(dos.dosError, code);
+  }
+  // A read that fails halfway ends the listing with the error.
+  drive.openError = 0;
+  drive.readErrorAfter = 2;
+  EXPECT_EQ(search.FindFirst("M:\\*.*", kFilesAndDirectories, record), 0);
+  EXPECT_EQ(search.FindNext(record), 0);
+  EXPECT_EQ(search.FindNext(record), 162);
   EXPECT_EQ(dos.dosError, 162);
+  EXPECT_EQ(search.FindNext(record), 18);
+}
+
+TEST_F(MemoryDriveTest, AliasesAvoidShortNamesFurtherOnAndCountMaskedOutNames) {
+  drive.directories[""] = {{"long name.txt"}, {"x.txt"}, {"LONGNA~1.TXT"}, {"long name two.txt"}};
+  EXPECT_EQ(Names("M:\\*.*"), (std::vector<Text>{"LONGNA~2.TXT", "X.TXT", "LONGNA~1.TXT", "LONGNA~3.TXT"}));
+  // Names the mask leaves out still take their numbers, so the aliases stay the same.
+  EXPECT_EQ(Names("M:\\LONGNA~3.*"), (std::vector<Text>{"LONGNA~3.TXT"}));
+  EXPECT_EQ(Names("M:\\L*.*"), (std::vector<Text>{"LONGNA~2.TXT", "LONGNA~1.TXT", "LONGNA~3.TXT"}));
+}
+
+TEST_F(MemoryDriveTest, DirectoriesResolveByTheirAliases) {
+  drive.directories[""] = {{"My Games", true}, {"mygame~1", true}, {"games", true}, {"GAMES", true}};
+  drive.directories["My Games"] = {{"CHESS.EXE"}};
+  drive.directories["mygame~1"] = {{"GO.EXE"}};
+  drive.directories["games"] = {{"DOOM.COM"}};
+  drive.directories["GAMES"] = {{"TETRIS.COM"}};
+  const std::vector<std::pair<std::string, Text>> cases = {
+      {"M:\\MYGAME~2\\*.EXE", "CHESS.EXE"}, {"M:\\mygame~2\\*.EXE", "CHESS.EXE"},
+      {"M:\\MYGAME~1\\*.EXE", "GO.EXE"},    {"M:\\Games\\*.COM", "DOOM.COM"},
+      {"M:\\GAMES~1\\*.COM", "TETRIS.COM"},
+  };
+  for (const auto& [spec, name] : cases) EXPECT_EQ(Names(spec), (std::vector<Text>{name})) << spec;
+  SearchRecord record;
+  EXPECT_EQ(search.FindFirst("M:\\MYGAME~3\\*.*", kFilesAndDirectories, record), 3);
+}
+
+TEST_F(MemoryDriveTest, ShortNamesAreReadOnlyAsFarAsTheEntriesAskedFor) {
+  struct Case {
+    std::string what;
+    std::string pattern;  // host names, "%" replaced by the entry's number
+    int opens;            // directory reads one search of 45 entries makes
+    int namesRead;
+  };
+  const std::vector<Case> cases = {
+      {"valid short names", "F%.TXT", 1, 45},
+      // The first alias needs every name holding "~": one whole read more.
+      {"long names", "Long file name %.text", 2, 1000 + 45},
+  };
+  for (const Case& c : cases) {
+    auto& root = drive.directories[""];
+    root.clear();
+    for (int i = 0; i < 1000; ++i) {
+      std::string name = c.pattern;
+      root.push_back({name.replace(name.find('%'), 1, std::to_string(i))});
+    }
+    drive.opens = drive.namesRead = 0;
+    SearchRecord record;
+    int code = search.FindFirst("M:\\*.*", kFilesAndDirectories, record);
+    for (int found = 1; found < 45 && code == 0; ++found) code = search.FindNext(record);
+    EXPECT_EQ(code, 0) << c.what;
+    EXPECT_EQ(drive.opens, c.opens) << c.what;
+    EXPECT_EQ(drive.namesRead, c.namesRead) << c.what;
+  }
 }
 
 TEST_F(DosSearchTest, UnreadableSubdirectoryIsAccessDenied) {
