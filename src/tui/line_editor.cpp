@@ -42,8 +42,10 @@ void LineEditor::SetHelp(std::function<void()> openHelp) {
 
 bool LineEditor::EditLine(Text& text, int width, int col, int row) {
   width = std::clamp(width, 1, static_cast<int>(kMaxWidth));
-  if (text.size() > static_cast<size_t>(width)) text.resize(static_cast<size_t>(width));
+  // The copy is taken before a text wider than the field is cut to it, so Escape gives back
+  // the whole text (a title stored on the wider sheet, say).
   Field field{text, static_cast<size_t>(width), col, row, Cut(text, kMaxWidth)};
+  if (text.size() > field.width) text.resize(field.width);
   field.pos = text.size();
   screen_.WriteAt(row, col, toolkit_.Colors().selectedName, text);
 

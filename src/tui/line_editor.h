@@ -19,7 +19,8 @@ class LineEditor {
   void SetHelp(std::function<void()> openHelp);
 
   // Edits text in place in a field of `width` cells (1 to 36) at (row, col); returns and leaves
-  // in flags.editConfirmed whether it ended with Enter. The text never grows beyond `width`.
+  // in flags.editConfirmed whether it ended with Enter. Typing never makes the text longer than
+  // `width`, and a longer text is cut to it for editing; Escape gives back the text of entry.
   // The caller shows the cursor before and hides it after; the editor only places it.
   bool EditLine(Text& text, int width, int col, int row);
 

@@ -157,6 +157,26 @@ TEST_F(LineEditorTest, EscapeRestoresTheTextAndLeavesTheFieldAsDrawn) {
   EXPECT_EQ(Field(8), "new░░░░░");
 }
 
+TEST_F(LineEditorTest, TextWiderThanTheFieldIsCutForEditingButEscapeGivesItAllBack) {
+  const Text stored = "A title stored on the wider sheet!!";  // 35 characters
+  const struct {
+    uint8_t endKey;
+    Text result;
+  } cases[] = {{key::Escape, stored}, {key::Enter, stored.substr(0, 23)}};
+  for (const auto& c : cases) {
+    ScriptedPlatform fresh;
+    Screen s{fresh};
+    Toolkit t{fresh, s};
+    Flags f;
+    LineEditor e{fresh, s, t, f};
+    fresh.Key(c.endKey);
+    Text text = stored;
+    e.EditLine(text, 23, kCol, kRow);
+    EXPECT_EQ(text, c.result) << int(c.endKey);
+    EXPECT_EQ(ScreenText(s, kRow, kCol, kCol + 23), stored.substr(0, 23) + " ") << int(c.endKey);
+  }
+}
+
 TEST_F(LineEditorTest, CtrlEndThenEscapeRestoresTheText) {
   Text text = "keep me";
   EXPECT_FALSE(Edit(text, 10, {X, scan::CtrlEnd, key::Escape}));
