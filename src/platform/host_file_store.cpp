@@ -89,10 +89,17 @@ int HostFileStore::Attributes(const std::string& path, uint8_t& attributes) {
 int HostFileStore::OpenReadWrite(const std::string& path, int& handle) {
   struct stat info {};
   if (stat(path.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode) || (info.st_mode & kWriteBits) == 0) return kAccessDenied;
+    if (!S_ISREG(info.st_mode) || (info.st_mode & kWriteBits) == 0) return kAccessDenied;
   }
-  const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  // Not blocking and checked again once open: a FIFO or device put in the file's place
+  // must not hold the program in a read that never ends.
+  const int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return DosErrorFromErrno(errno);
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return kAccessDenied;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   handle = fd;
   return 0;
 }
@@ -116,7 +123,8 @@ int HostFileStore::Create(const std::string& path, int& handle) {
   mode_t mode = NewFileMode();
   struct stat info {};
   if (stat(path.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode) || (info.st_mode & kWriteBits) == 0) return kAccessDenied;
+    // Only a regular file is ever replaced; a directory, FIFO or device stays as it is.
+    if (!S_ISREG(info.st_mode) || (info.st_mode & kWriteBits) == 0) return kAccessDenied;
     mode = info.st_mode & 07777;
     char resolved[PATH_MAX];
     if (realpath(path.c_str(), resolved) != nullptr) target = resolved;

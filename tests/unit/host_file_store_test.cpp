@@ -81,6 +81,23 @@ TEST_F(HostFileStoreTest, OpenAndCreateRefuseReadOnlyFilesAndDirectories) {
   EXPECT_EQ(attributes & 0x10, 0x10);
 }
 
+// A FIFO or a device in the settings file's place would hold a read open for ever, or be
+// replaced by a regular file through a link.
+TEST_F(HostFileStoreTest, OpenAndCreateRefuseWhatIsNotARegularFile) {
+  const std::string fifo = dir.path() + "/TAGMORA.DTA";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const std::string deviceLink = dir.path() + "/NULL.DTA";
+  fs::create_symlink("/dev/null", deviceLink);
+  for (const std::string& path : {fifo, deviceLink}) {
+    SCOPED_TRACE(path);
+    int handle = -1;
+    EXPECT_EQ(store.OpenReadWrite(path, handle), 5);
+    EXPECT_EQ(store.Create(path, handle), 5);
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
 TEST_F(HostFileStoreTest, ReplacingKeepsPermissionsAndFollowsALink) {
   const std::string real = dir.File("real.dta", "old");
   fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
