@@ -23,7 +23,7 @@ void HelpWindow::ShowHelp(uint8_t topic) {
   screen_.SaveRect(kSaveRow, kSaveCol, kSaveRows, kSaveCols, save_);
   DrawWindow();
   DrawTopic(topic);
-  MarkEscapeKey(true);
+  toolkit_.MarkEscapeKey(true);
 
   bool firstPageShown = true;
   bool secondPageShown = false;
@@ -49,7 +49,7 @@ void HelpWindow::ShowHelp(uint8_t topic) {
   }
 
   screen_.RestoreRect(kSaveRow, kSaveCol, kSaveRows, kSaveCols, save_);
-  MarkEscapeKey(false);
+  toolkit_.MarkEscapeKey(false);
 }
 
 void HelpWindow::DrawWindow() {
@@ -115,9 +115,5 @@ void HelpWindow::DrawEditingTopic() {
   }
 }
 
-void HelpWindow::MarkEscapeKey(bool blinking) {
-  const uint16_t attr = toolkit_.Colors().keyName;
-  screen_.WriteAt(4, 3, blinking ? (attr | kBlink) : attr, "ESC ");
-}
 
 }  // namespace tagmora

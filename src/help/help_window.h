@@ -32,7 +32,6 @@ class HelpWindow {
   void DrawSecondMainPage();
   void DrawFooter(const char* text);
   void DrawEditingTopic();
-  void MarkEscapeKey(bool blinking);
 
   Platform& platform_;
   Screen& screen_;

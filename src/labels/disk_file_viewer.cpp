@@ -55,10 +55,10 @@ void DiskFileViewer::ViewDiskFiles() {
   DrawWindow(shown);
   if (files_.count != 0) {
     ListNames(shown);
-    MarkEscapeKey(true);
+    toolkit_.MarkEscapeKey(true);
     WaitForEscape();
   }
-  MarkEscapeKey(false);
+  toolkit_.MarkEscapeKey(false);
   if (files_.entriesAllocated) {
     ReleaseFileList(files_);
     files_.entriesAllocated = false;
@@ -103,9 +103,5 @@ void DiskFileViewer::WaitForEscape() {
   }
 }
 
-void DiskFileViewer::MarkEscapeKey(bool blinking) {
-  const uint16_t keyName = toolkit_.Colors().keyName;
-  screen_.WriteAt(4, 3, blinking ? static_cast<uint16_t>(keyName | kBlink) : keyName, "ESC ");
-}
 
 }  // namespace tagmora

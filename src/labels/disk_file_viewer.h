@@ -28,7 +28,6 @@ class DiskFileViewer {
   void DrawWindow(int shown);
   void ListNames(int shown);
   void WaitForEscape();
-  void MarkEscapeKey(bool blinking);
 
   Platform& platform_;
   Screen& screen_;

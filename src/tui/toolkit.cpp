@@ -88,6 +88,11 @@ void Toolkit::DrawWindow(int row, int col, int height, int width, uint16_t frame
   screen_.FillRect(row + 1, col + 1, height - 2, width - 2, insideAttr, ' ');
 }
 
+void Toolkit::MarkEscapeKey(bool blinking) {
+  const uint16_t attr = colors_.keyName;
+  screen_.WriteAt(4, 3, blinking ? static_cast<uint16_t>(attr | kBlink) : attr, "ESC ");
+}
+
 uint8_t Toolkit::ReadKeyByte() {
   const uint8_t key = platform_.WaitForKey();
   return key == key::Extended ? platform_.WaitForKey() : key;

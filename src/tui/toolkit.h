@@ -29,6 +29,9 @@ class Toolkit {
   void DrawFrame(int row, int col, int height, int width, uint16_t attr, const FrameChars& frame);
   // side 'R' or 'r' puts the shadow on the right, anything else on the left.
   void DrawShadow(int row, int col, int height, int width, char side = 'r');
+  // The "ESC " entry of the main screen's key legend (row 4, column 3): it blinks while the
+  // file viewer or the help window waits for Escape.
+  void MarkEscapeKey(bool blinking);
   // A dialog window: double frame, shadow on the right, the inside filled with blanks.
   void DrawWindow(int row, int col, int height, int width, uint16_t frameAttr, uint16_t insideAttr);
 
