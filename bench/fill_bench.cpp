@@ -88,6 +88,8 @@ int main(int argc, char** argv) {
               allMarked ? "yes" : "NO");
   std::printf("Enter to marker: min %.2f ms  median %.2f ms  max %.2f ms\n", ms.front(), ms[ms.size() / 2],
               ms.back());
+  // The later fills may use what the first learned of the folder.
+  std::printf("first fill: %.2f ms\n", platform.fills.front());
   std::printf("peak RSS: %ld KiB before the fills, %ld KiB after\n", peakBefore, bench::PeakKilobytes());
   return allMarked && names > 0 ? 0 : 1;
 }

@@ -8,3 +8,13 @@ make_folder() {
       seq -f 'Long file name number %g.text' 1 "$3" | tr '\n' '\0' | xargs -0 touch
     fi)
 }
+
+# wait_until_older FOLDER SECONDS: returns once the folder's last change (modification or
+# status change, whichever is later) lies at least SECONDS in the past.
+wait_until_older() {
+  local changed now
+  changed=$(stat -c '%.9Y %.9Z' "$1" | awk '{ print ($1 > $2 ? $1 : $2) }')
+  while now=$(date +%s.%N) && awk -v n="$now" -v c="$changed" -v s="$2" 'BEGIN { exit !(n < c + s) }'; do
+    sleep 0.1
+  done
+}

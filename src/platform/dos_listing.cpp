@@ -14,19 +14,38 @@ bool IsHidden(std::string_view hostName) {
 
 }  // namespace
 
-ShortNameTable::TildeNameSource TildeNamesOf(Drive& drive, const std::string& hostPath) {
-  return [&drive, hostPath](NameSet& names) {
-    return drive.ListNames(hostPath, [&names](std::string_view name) { AddTildeName(name, names); });
+ShortNameTable::TildeNameSource TildeNamesOf(const DosDrive& drive, const std::string& hostPath,
+                                             const std::unique_ptr<NameReader>& reader) {
+  return [drive, hostPath, &reader](std::shared_ptr<const NameSet>& tildeNames) {
+    DirectoryStamp now;
+    if (reader && reader->Stamp(now)) {
+      tildeNames = drive.tildeNames.Find(drive.letter, hostPath, now);
+      if (tildeNames) return 0;
+    }
+    std::unique_ptr<NameReader> fresh;
+    if (const int code = drive.host.OpenDirectory(hostPath, fresh); code != 0) return code;
+    // Stamped before the read, so that a change made while it reads shows in a later stamp.
+    DirectoryStamp readFrom;
+    const bool stamped = fresh->Stamp(readFrom);
+    auto names = std::make_shared<NameSet>();
+    std::string_view name;
+    int code = 0;
+    while ((code = fresh->Next(name)) == 0) AddTildeName(name, *names);
+    if (code != Drive::kEndOfDirectory) return code;
+    if (stamped) drive.tildeNames.Keep(drive.letter, hostPath, readFrom, names);
+    tildeNames = std::move(names);
+    return 0;
   };
 }
 
-int FindHostName(Drive& drive, const std::string& hostPath, const Text& dosName, std::string& hostName) {
+int FindHostName(const DosDrive& drive, const std::string& hostPath, const Text& dosName,
+                 std::string& hostName) {
   std::unique_ptr<NameReader> reader;
-  if (const int code = drive.OpenDirectory(hostPath, reader); code != 0) return code;
+  if (const int code = drive.host.OpenDirectory(hostPath, reader); code != 0) return code;
   // Only a name holding "~" can be an alias; any other is the first valid short name that
   // upper-cases to it, and no alias need be made to find it.
   const bool mayBeAlias = dosName.find('~') != Text::npos;
-  ShortNameTable names(TildeNamesOf(drive, hostPath));
+  ShortNameTable names(TildeNamesOf(drive, hostPath, reader));
   std::string_view name;
   int code = 0;
   while ((code = reader->Next(name)) == 0) {
@@ -44,17 +63,17 @@ int FindHostName(Drive& drive, const std::string& hostPath, const Text& dosName,
   return code == Drive::kEndOfDirectory ? kPathNotFound : code;
 }
 
-DirectoryListing::DirectoryListing(Drive& drive, HostDirectory directory, std::string_view mask,
+DirectoryListing::DirectoryListing(const DosDrive& drive, HostDirectory directory, std::string_view mask,
                                    uint8_t attributes)
     : drive_(drive),
       directory_(std::move(directory)),
       mask_(mask),
       attributes_(attributes),
-      names_(TildeNamesOf(drive_, directory_.hostPath)),
+      names_(TildeNamesOf(drive_, directory_.hostPath, reader_)),
       dotEntriesLeft_(directory_.isRoot ? 0 : 2) {}
 
 int DirectoryListing::Open() {
-  return drive_.OpenDirectory(directory_.hostPath, reader_);
+  return drive_.host.OpenDirectory(directory_.hostPath, reader_);
 }
 
 int DirectoryListing::Next(SearchRecord& record) {
@@ -79,7 +98,7 @@ int DirectoryListing::Next(SearchRecord& record) {
     const bool hidden = IsHidden(hostName);
     if ((hidden && (attributes_ & kAttrHidden) == 0) || !mask_.Matches(dosName)) continue;
     HostEntry entry;
-    if (!drive_.Stat(directory_.hostPath, hostName, entry)) continue;
+    if (!drive_.host.Stat(directory_.hostPath, hostName, entry)) continue;
     if (entry.isDirectory && (attributes_ & kAttrDirectory) == 0) continue;
     uint8_t attribute =
         entry.isDirectory ? kAttrDirectory : (kAttrArchive | (entry.readOnly ? kAttrReadOnly : 0));

@@ -228,9 +228,10 @@ int ShortNameTable::Next(std::string_view hostName, Text& dosName) {
     dosName = std::move(own);
     return 0;
   }
-  if (!tildeNamesKnown_) {
-    if (const int code = tildeNameSource_(tildeNames_); code != 0) return code;
-    tildeNamesKnown_ = true;
+  if (!tildeNames_) {
+    std::shared_ptr<const NameSet> tildeNames;
+    if (const int code = tildeNameSource_(tildeNames); code != 0) return code;
+    tildeNames_ = tildeNames ? std::move(tildeNames) : std::make_shared<const NameSet>();
   }
   const AliasBasis basis = AliasBasisOf(cp437);
   const PaddedName padded = PadParts(basis.base, basis.extension);
@@ -239,7 +240,7 @@ int ShortNameTable::Next(std::string_view hostName, Text& dosName) {
   PaddedName alias;
   do {
     alias = PaddedAlias(padded, ++number);
-  } while ((tildeNames_.Contains(alias) || !taken_.Insert(alias)) && number < kLargestNumber);
+  } while ((tildeNames_->Contains(alias) || !taken_.Insert(alias)) && number < kLargestNumber);
   dosName = AliasText(basis, number);
   return 0;
 }

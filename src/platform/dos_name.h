@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -59,14 +60,14 @@ void AddTildeName(std::string_view hostName, NameSet& names);
 // case; every other name gets the alias with the lowest number that neither an earlier name
 // took nor a valid short name anywhere in the directory holds. So that no alias takes a name
 // that comes later, the directory's valid short names holding "~" are learned (with one read
-// of the whole directory) when the first alias is needed, and only then. The names are unique
-// within the directory and the same on every listing of an unchanged directory; the table
-// keeps only the names handed out so far.
+// of the whole directory, or from an earlier listing of it) when the first alias is needed, and
+// only then. The names are unique within the directory and the same on every listing of an
+// unchanged directory; the table keeps only the names handed out so far.
 class ShortNameTable {
  public:
-  // Fills the set with the directory's valid short names holding "~" (see AddTildeName);
+  // Gives the set of the directory's valid short names holding "~" (see AddTildeName);
   // returns 0 or the DOS error of the read.
-  using TildeNameSource = std::function<int(NameSet& tildeNames)>;
+  using TildeNameSource = std::function<int(std::shared_ptr<const NameSet>& tildeNames)>;
   explicit ShortNameTable(TildeNameSource tildeNames) : tildeNameSource_(std::move(tildeNames)) {}
 
   // The DOS name of the next host name of the directory. Returns 0, or the error of learning
@@ -81,9 +82,8 @@ class ShortNameTable {
   };
 
   TildeNameSource tildeNameSource_;
-  bool tildeNamesKnown_ = false;
-  NameSet tildeNames_;
-  NameSet taken_;                                                    // every DOS name handed out
+  std::shared_ptr<const NameSet> tildeNames_;  // null until the first alias; may be shared
+  NameSet taken_;                              // every DOS name handed out
   std::unordered_map<PaddedName, uint32_t, PaddedHash> lastNumber_;  // by alias base and extension
 };
 

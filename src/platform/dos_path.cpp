@@ -60,14 +60,14 @@ int ParseSearchSpec(std::string_view spec, SearchPath& path) {
   return 0;
 }
 
-int ResolveDirectory(Drive& drive, const std::vector<Text>& directories, HostDirectory& found) {
+int ResolveDirectory(const DosDrive& drive, const std::vector<Text>& directories, HostDirectory& found) {
   found = HostDirectory();
   for (const Text& wanted : directories) {
     std::string hostName;
     const int code = FindHostName(drive, found.hostPath, wanted, hostName);
     if (code != 0) return code;
     HostEntry entry;
-    if (!drive.Stat(found.hostPath, hostName, entry) || !entry.isDirectory) return kPathNotFound;
+    if (!drive.host.Stat(found.hostPath, hostName, entry) || !entry.isDirectory) return kPathNotFound;
     found.hostPath = found.isRoot ? hostName : found.hostPath + "/" + hostName;
     found.isRoot = false;
     found.entry = entry;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_tilde_cache.h"
 #include "platform/drive.h"
 #include "platform/text.h"
 
@@ -32,6 +33,6 @@ struct HostDirectory {
 // Finds `directories` on the drive, each level matched case-insensitively against the DOS
 // names (aliases included) of the level above. Returns 0, 3 when a level is missing or not
 // a directory, or the drive's listing error (152, 5, 162).
-int ResolveDirectory(Drive& drive, const std::vector<Text>& directories, HostDirectory& found);
+int ResolveDirectory(const DosDrive& drive, const std::vector<Text>& directories, HostDirectory& found);
 
 }  // namespace tagmora

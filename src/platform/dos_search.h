@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/dos_state.h"
+#include "platform/dos_tilde_cache.h"
 #include "platform/platform.h"
 #include "platform/text.h"
 
@@ -29,7 +30,8 @@ class DirectorySearch {
   DirectorySearch& operator=(const DirectorySearch&) = delete;
 
   // Find First Matching File. Returns 0 or the DOS error code, which it also leaves in
-  // dos.dosError (0 on success). Every call starts a fresh listing.
+  // dos.dosError (0 on success). Every call starts a fresh listing; what an earlier search
+  // learned of a directory is used again only while the host shows it unchanged.
   int FindFirst(std::string_view spec, uint8_t attributes, SearchRecord& record);
   // Find Next Matching File; 18 when no more entries match.
   int FindNext(SearchRecord& record);
@@ -39,6 +41,7 @@ class DirectorySearch {
 
   Platform& platform_;
   DosState& dos_;
+  TildeNameCache tildeNames_;
   std::unique_ptr<DirectoryListing> listing_;
 };
 

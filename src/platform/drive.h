@@ -17,6 +17,29 @@ struct HostEntry {
   int32_t size = 0;          // sizes above 2^31-1 report 2^31-1
 };
 
+// A moment on the host's real-time clock, the clock its file times are kept in.
+struct HostTime {
+  int64_t seconds = 0;
+  int64_t nanoseconds = 0;
+  auto operator<=>(const HostTime&) const = default;
+};
+
+// What tells a host directory's state: which directory it is and when it last changed, as the
+// host recorded them, and when they were read.
+struct DirectoryStamp {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  HostTime modified;       // the last change of its names
+  HostTime statusChanged;  // the last change of the directory itself, its names included
+  HostTime readAt;         // the host's clock just before the stamp was read
+
+  // The same directory with the same change times; when the stamps were read does not count.
+  bool SameState(const DirectoryStamp& other) const {
+    return device == other.device && inode == other.inode && modified == other.modified &&
+           statusChanged == other.statusChanged;
+  }
+};
+
 // A host directory being read, one name at a time, in the host's order, without "." and "..".
 // Only as much of the directory is read as the names asked for need.
 class NameReader {
@@ -25,6 +48,12 @@ class NameReader {
   // The next name, valid until the next call: 0, 18 after the last name, or 162 when the read
   // fails. A directory removed while it is read simply ends.
   virtual int Next(std::string_view& name) = 0;
+  // The stamp of the directory this reader has open, as it is now. False when the drive cannot
+  // tell; then nothing learned from an earlier read of the directory is trusted.
+  virtual bool Stamp(DirectoryStamp& stamp) {
+    (void)stamp;
+    return false;
+  }
 };
 
 class Drive {

@@ -53,6 +53,19 @@ class HostNameReader : public NameReader {
     }
   }
 
+  bool Stamp(DirectoryStamp& stamp) override {
+    // The clock first: whatever changes after the status is read changes at this time or later.
+    timespec now{};
+    struct stat info {};
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0 || fstat(dirfd(dir_), &info) != 0) return false;
+    stamp.device = static_cast<uint64_t>(info.st_dev);
+    stamp.inode = static_cast<uint64_t>(info.st_ino);
+    stamp.modified = {info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+    stamp.statusChanged = {info.st_ctim.tv_sec, info.st_ctim.tv_nsec};
+    stamp.readAt = {now.tv_sec, now.tv_nsec};
+    return true;
+  }
+
  private:
   DIR* dir_;
 };

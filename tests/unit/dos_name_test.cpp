@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,8 +12,10 @@ namespace {
 
 // The DOS names a directory holding `hostNames` (in this order) reports.
 std::vector<Text> NamesOf(const std::vector<std::string>& hostNames) {
-  ShortNameTable table([&](NameSet& tildeNames) {
-    for (const auto& name : hostNames) AddTildeName(name, tildeNames);
+  ShortNameTable table([&](std::shared_ptr<const NameSet>& tildeNames) {
+    auto names = std::make_shared<NameSet>();
+    for (const auto& name : hostNames) AddTildeName(name, *names);
+    tildeNames = std::move(names);
     return 0;
   });
   std::vector<Text> names;

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_tilde_cache.h"
+#include "platform/host_drive.h"
 #include "support/scripted_platform.h"
 #include "support/temp_dir.h"
 
@@ -365,7 +367,7 @@ class MemoryDrive : public Drive {
     const auto it = directories.find(hostPath);
     if (it == directories.end()) return 3;
     ++opens;
-    reader = std::make_unique<Reader>(*this, it->second);
+    reader = std::make_unique<Reader>(*this, hostPath, it->second);
     return 0;
   }
 
@@ -384,11 +386,15 @@ class MemoryDrive : public Drive {
   int readErrorAfter = -1;  // names a reader gives before its read fails; -1 never
   int opens = 0;
   int namesRead = 0;
+  // A directory with a stamp here can show it is unchanged; `clock` is when a stamp is read.
+  std::map<std::string, DirectoryStamp> stamps;
+  HostTime clock;
 
  private:
   class Reader : public NameReader {
    public:
-    Reader(MemoryDrive& drive, const std::vector<Entry>& entries) : drive_(drive), entries_(entries) {}
+    Reader(MemoryDrive& drive, std::string hostPath, const std::vector<Entry>& entries)
+        : drive_(drive), hostPath_(std::move(hostPath)), entries_(entries) {}
     int Next(std::string_view& name) override {
       if (drive_.readErrorAfter >= 0 && at_ == static_cast<size_t>(drive_.readErrorAfter)) return 162;
       if (at_ == entries_.size()) return 18;
@@ -396,9 +402,17 @@ class MemoryDrive : public Drive {
       name = entries_[at_++].name;
       return 0;
     }
+    bool Stamp(DirectoryStamp& stamp) override {
+      const auto it = drive_.stamps.find(hostPath_);
+      if (it == drive_.stamps.end()) return false;
+      stamp = it->second;
+      stamp.readAt = drive_.clock;
+      return true;
+    }
 
    private:
     MemoryDrive& drive_;
+    std::string hostPath_;
     const std::vector<Entry>& entries_;
     size_t at_ = 0;
   };
@@ -415,13 +429,40 @@ class MemoryPlatform : public ScriptedPlatform {
 class MemoryDriveTest : public ::testing::Test {
  protected:
   std::vector<Text> Names(std::string_view spec, uint8_t attributes = kFilesAndDirectories) {
+    return NamesFrom(search, spec, attributes);
+  }
+
+  static std::vector<Text> NamesFrom(DirectorySearch& from, std::string_view spec,
+                                     uint8_t attributes = kFilesAndDirectories) {
     std::vector<Text> names;
     SearchRecord record;
-    for (int code = search.FindFirst(spec, attributes, record); code == 0; code = search.FindNext(record)) {
+    for (int code = from.FindFirst(spec, attributes, record); code == 0; code = from.FindNext(record)) {
       names.push_back(record.name);
     }
     return names;
   }
+
+  // What a search that has never seen the drive reports.
+  std::vector<Text> FreshNames(std::string_view spec) {
+    DirectorySearch fresh{platform, dos};
+    return NamesFrom(fresh, spec);
+  }
+
+  // How many times the drive opens a directory for a search of `spec`.
+  int OpensFor(std::string_view spec) {
+    drive.opens = 0;
+    NamesFrom(search, spec);
+    return drive.opens;
+  }
+
+  static HostTime After(HostTime when, int64_t nanoseconds) {
+    const int64_t total = when.nanoseconds + nanoseconds;
+    return {when.seconds + total / 1'000'000'000, total % 1'000'000'000};
+  }
+
+  static constexpr int64_t kSecond = 1'000'000'000;
+  // A directory last changed at 1000.5 s, names and status alike.
+  const DirectoryStamp settledStamp{7, 42, {1000, 500'000'000}, {1000, 500'000'000}, {}};
 
   MemoryPlatform platform;
   MemoryDrive& drive = platform.drive;
@@ -499,6 +540,135 @@ TEST_F(MemoryDriveTest, ShortNamesAreReadOnlyAsFarAsTheEntriesAskedFor) {
     EXPECT_EQ(drive.opens, c.opens) << c.what;
     EXPECT_EQ(drive.namesRead, c.namesRead) << c.what;
   }
+}
+
+TEST_F(MemoryDriveTest, AKeptTildeNameSetServesOnlyTheSameSettledState) {
+  struct Case {
+    std::string what;
+    int64_t firstReadAfterChange;                  // nanoseconds after its names changed
+    std::function<void(DirectoryStamp&)> before;   // the stamp of the first search
+    std::function<void(DirectoryStamp&)> between;  // what changes before the second
+    int secondOpens;                               // 1: the listing only; 2: its names read again
+  };
+  const auto same = [](DirectoryStamp&) {};
+  const std::vector<Case> cases = {
+      {"unchanged, first read 3 s after the change", 3 * kSecond, same, same, 1},
+      {"unchanged, first read a little under 3 s after", 3 * kSecond - 1, same, same, 2},
+      {"status changed 2 s after the names, first read 1 s after that", 3 * kSecond,
+       [](DirectoryStamp& s) { s.statusChanged.seconds += 2; }, same, 2},
+      {"names changed since, by a nanosecond", 3 * kSecond, same,
+       [](DirectoryStamp& s) { s.modified.nanoseconds += 1; }, 2},
+      {"status changed since", 3 * kSecond, same, [](DirectoryStamp& s) { s.statusChanged.seconds += 5; }, 2},
+      {"another directory at the same path", 3 * kSecond, same, [](DirectoryStamp& s) { ++s.inode; }, 2},
+      {"another device", 3 * kSecond, same, [](DirectoryStamp& s) { ++s.device; }, 2},
+  };
+  for (const Case& c : cases) {
+    drive.directories[""] = {{"long name.txt"}, {"x.txt"}, {"DATA~1.TXT"}, {"long name two.txt"}};
+    DirectoryStamp stamp = settledStamp;
+    c.before(stamp);
+    drive.stamps[""] = stamp;
+    drive.clock = After(stamp.modified, c.firstReadAfterChange);
+    DirectorySearch caseSearch{platform, dos};
+    const std::vector<Text> firstNames = NamesFrom(caseSearch, "M:\\*.*");
+    c.between(drive.stamps[""]);
+    drive.clock = After(drive.clock, 60 * kSecond);
+    drive.opens = 0;
+    EXPECT_EQ(NamesFrom(caseSearch, "M:\\*.*"), firstNames) << c.what;
+    EXPECT_EQ(drive.opens, c.secondOpens) << c.what;
+  }
+  // A drive that cannot stamp its directories reads them afresh every time.
+  drive.stamps.clear();
+  EXPECT_EQ(OpensFor("M:\\*.*"), 2);
+  EXPECT_EQ(OpensFor("M:\\*.*"), 2);
+}
+
+TEST_F(MemoryDriveTest, AliasesAvoidTildeNamesAddedAfterAnEarlierSearch) {
+  struct Case {
+    std::string what;
+    int64_t firstReadAfterChange;
+    bool stampMoves;  // false: the name came within the same time step as the last change
+  };
+  const std::vector<Case> cases = {
+      {"added after a kept read", 3 * kSecond, true},
+      {"added within the time step of the last change, read 1 s after it", kSecond, false},
+      {"added within the time step of the last change, read just under 3 s after it", 3 * kSecond - 1, false},
+  };
+  for (const Case& c : cases) {
+    drive.directories[""] = {{"long name.txt"}, {"x.txt"}};
+    drive.stamps[""] = settledStamp;
+    drive.clock = After(settledStamp.modified, c.firstReadAfterChange);
+    DirectorySearch earlier{platform, dos};
+    ASSERT_EQ(NamesFrom(earlier, "M:\\*.*"), (std::vector<Text>{"LONGNA~1.TXT", "X.TXT"})) << c.what;
+
+    drive.directories[""].push_back({"LONGNA~1.TXT"});
+    if (c.stampMoves) {
+      drive.stamps[""].modified = drive.stamps[""].statusChanged = After(drive.clock, kSecond);
+    }
+    drive.clock = After(drive.clock, 2 * kSecond);
+    const std::vector<Text> expected = {"LONGNA~2.TXT", "X.TXT", "LONGNA~1.TXT"};
+    EXPECT_EQ(FreshNames("M:\\*.*"), expected) << c.what;
+    EXPECT_EQ(NamesFrom(earlier, "M:\\*.*"), expected) << c.what;
+  }
+}
+
+TEST_F(MemoryDriveTest, OnlyTheLastFewDirectoriesKeepTheirSets) {
+  std::vector<std::string> specs;
+  for (size_t i = 0; i <= TildeNameCache::kDirectories; ++i) {
+    const std::string name = "D" + std::to_string(i);
+    drive.directories[""].push_back({name, true});
+    drive.directories[name] = {{"long name.txt"}};
+    drive.stamps[name] = settledStamp;
+    specs.push_back("M:\\" + name + "\\*.*");
+  }
+  drive.clock = After(settledStamp.modified, 3 * kSecond);
+  // The root (short names only, no alias needed) is opened once to find each directory.
+  for (const std::string& spec : specs) EXPECT_EQ(OpensFor(spec), 3) << spec;
+  // The first went to make room; the least recently used goes next.
+  EXPECT_EQ(OpensFor(specs[1]), 2);
+  EXPECT_EQ(OpensFor(specs[0]), 3);
+  EXPECT_EQ(OpensFor(specs[1]), 2);
+  EXPECT_EQ(OpensFor(specs[2]), 3);
+}
+
+TEST_F(MemoryDriveTest, FindingADirectoryByItsAliasUsesTheKeptSet) {
+  drive.directories[""] = {{"My Games", true}, {"mygame~1", true}};
+  drive.directories["My Games"] = {{"CHESS.EXE"}};
+  drive.directories["mygame~1"] = {{"GO.EXE"}};
+  drive.stamps[""] = settledStamp;
+  drive.clock = After(settledStamp.modified, 3 * kSecond);
+  // The root, its names for the alias, then the directory found.
+  EXPECT_EQ(OpensFor("M:\\MYGAME~2\\*.*"), 3);
+  EXPECT_EQ(OpensFor("M:\\MYGAME~2\\*.*"), 2);
+  EXPECT_EQ(Names("M:\\MYGAME~2\\*.EXE"), (std::vector<Text>{"CHESS.EXE"}));
+  EXPECT_EQ(Names("M:\\MYGAME~1\\*.EXE"), (std::vector<Text>{"GO.EXE"}));
+}
+
+TEST_F(DosSearchTest, HostStampsShowTheOpenDirectorysState) {
+  temp.File("floppy/ONE.TXT");
+  HostDrive drive(root);
+  const auto stampNow = [&](DirectoryStamp& stamp) {
+    std::unique_ptr<NameReader> reader;
+    ASSERT_EQ(drive.OpenDirectory("", reader), 0);
+    ASSERT_TRUE(reader->Stamp(stamp));
+  };
+  SetModified(root, 1990, 3, 4, 5, 6, 8);
+  DirectoryStamp before;
+  stampNow(before);
+  struct stat info {};
+  ASSERT_EQ(stat(root.c_str(), &info), 0);
+  EXPECT_EQ(before.device, static_cast<uint64_t>(info.st_dev));
+  EXPECT_EQ(before.inode, static_cast<uint64_t>(info.st_ino));
+  EXPECT_EQ(before.modified, (HostTime{info.st_mtim.tv_sec, info.st_mtim.tv_nsec}));
+  EXPECT_EQ(before.statusChanged, (HostTime{info.st_ctim.tv_sec, info.st_ctim.tv_nsec}));
+  EXPECT_LT(before.modified, before.statusChanged);  // the modification time was set back
+  EXPECT_GE(before.readAt, before.statusChanged);
+
+  DirectoryStamp again;
+  stampNow(again);
+  EXPECT_TRUE(again.SameState(before));
+  temp.File("floppy/TWO.TXT");
+  stampNow(again);
+  EXPECT_FALSE(again.SameState(before));
 }
 
 TEST_F(DosSearchTest, UnreadableSubdirectoryIsAccessDenied) {
