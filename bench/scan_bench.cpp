@@ -2,8 +2,6 @@
 // the most a label takes. Usage: scan_bench FOLDER [RUNS]
 // FOLDER is the drive's root; the search is "A:\*.*". Prints the times and the growth of
 // the peak resident set size across the runs.
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,47 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "bench_platform.h"
 #include "platform/dos_search.h"
-#include "platform/host_drive.h"
-#include "platform/host_file_store.h"
-
-namespace {
 
 using namespace tagmora;
-
-// Only the drive matters to a search; the rest of the machine stays idle.
-class BenchPlatform : public Platform {
- public:
-  explicit BenchPlatform(const std::string& folder) : drive_(folder) {}
-  uint8_t WaitForKey() override { return 27; }
-  bool KeyWaiting() override { return false; }
-  uint8_t PollKey() override { return 255; }
-  void ToneOn(int) override {}
-  void ToneOff() override {}
-  void Pause(int) override {}
-  void Bell() override {}
-  DosTime SystemTime() override { return {}; }
-  uint16_t EquipmentList() override { return 1; }
-  DisplayInfo Display() override { return {}; }
-  VideoMemory& Video() override { return video_; }
-  uint8_t PrinterStatus() override { return 0xD8; }
-  int PrinterWrite(uint8_t) override { return 0; }
-  Drive* DriveFor(char letter) override { return letter == 'A' ? &drive_ : nullptr; }
-  FileStore& Files() override { return files_; }
-
- private:
-  HostDrive drive_;
-  VideoMemory video_;
-  HostFileStore files_{"."};
-};
-
-long PeakKilobytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-}  // namespace
+using bench::BenchPlatform;
+using bench::PeakKilobytes;
 
 int main(int argc, char** argv) {
   if (argc < 2) {
