@@ -36,10 +36,6 @@ bool NameLess(const FileEntry& a, const FileEntry& b) {
   return a.name.size() < b.name.size();
 }
 
-void ReleaseFileList(FileList& files) {
-  files.Release();
-}
-
 DirectoryScan::DirectoryScan(Screen& screen, Toolkit& toolkit, DirectorySearch& search, DosState& dos,
                              DosErrorReporter& errors, Flags& flags, const Settings& settings,
                              FileList& files, Text& scanDirectoryPart)
@@ -64,7 +60,7 @@ void DirectoryScan::ScanDirectory() {
   if (OnlyDotEntries(files_)) {
     toolkit_.MessageBox(10, colors.alertFrame, colors.alertText, kDoubleFrame,
                         "No files found in " + searchSpec);
-    ReleaseFileList(files_);
+    files_.Release();
     files_.count = 0;
   } else {
     SortFileList();

@@ -16,9 +16,6 @@ namespace tagmora {
 // True when a's name sorts before b's: bytes compared as unsigned values, a prefix first.
 bool NameLess(const FileEntry& a, const FileEntry& b);
 
-// Releases every entry of the list (positions 0 to count - 1).
-void ReleaseFileList(FileList& files);
-
 class DirectoryScan {
  public:
   // scanDirectoryPart receives the directory part of scanBase at every scan.

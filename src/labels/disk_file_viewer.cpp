@@ -60,7 +60,7 @@ void DiskFileViewer::ViewDiskFiles() {
   }
   toolkit_.MarkEscapeKey(false);
   if (files_.entriesAllocated) {
-    ReleaseFileList(files_);
+    files_.Release();
     files_.entriesAllocated = false;
   }
   screen_.RestoreRect(kSavedRow, kSavedCol, kSavedRows, kSavedCols, save_);
@@ -102,6 +102,5 @@ void DiskFileViewer::WaitForEscape() {
     if (key != key::Extended) toolkit_.ErrorTone();
   }
 }
-
 
 }  // namespace tagmora
