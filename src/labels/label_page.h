@@ -36,6 +36,7 @@ struct LabelPage {
   void StoreScanResult(std::string_view title, std::string_view comment, uint8_t separator,
                        const FileList& files);
   LabelEntry& Current() { return entries[static_cast<size_t>(currentIndex)]; }
+  const LabelEntry& Current() const { return entries[static_cast<size_t>(currentIndex)]; }
 };
 
 }  // namespace tagmora

@@ -54,10 +54,6 @@ constexpr EntryWindow kCommentWindow{
     .field35 = {{15, 32, 3, 27}, {16, 33, 1, 25}, 23, 34, 16},
 };
 
-const LabelEntry& CurrentEntry(const LabelPage& page) {
-  return page.entries[static_cast<size_t>(page.currentIndex)];
-}
-
 }  // namespace
 
 LabelTextEntry::LabelTextEntry(Screen& screen, Toolkit& toolkit, LineEditor& editor, const LabelPage& page,
@@ -65,11 +61,11 @@ LabelTextEntry::LabelTextEntry(Screen& screen, Toolkit& toolkit, LineEditor& edi
     : screen_(screen), toolkit_(toolkit), editor_(editor), page_(page), settings_(settings) {}
 
 void LabelTextEntry::EnterTitle() {
-  RunWindow(kTitleWindow, titleBuffer, CurrentEntry(page_).title);
+  RunWindow(kTitleWindow, titleBuffer, page_.Current().title);
 }
 
 void LabelTextEntry::EnterComment() {
-  RunWindow(kCommentWindow, commentBuffer, CurrentEntry(page_).comment);
+  RunWindow(kCommentWindow, commentBuffer, page_.Current().comment);
 }
 
 void LabelTextEntry::RunWindow(const EntryWindow& window, Text& buffer, const Text& stored) {
@@ -83,7 +79,8 @@ void LabelTextEntry::RunWindow(const EntryWindow& window, Text& buffer, const Te
   screen_.SaveRect(saved.row, saved.col, saved.height, saved.width, save_);
 
   const Rect& frame = window.frame;
-  toolkit_.DrawWindow(frame.row, frame.col, frame.height, frame.width, colors.dialogFrame, colors.dialogFrame);
+  toolkit_.DrawWindow(frame.row, frame.col, frame.height, frame.width, colors.dialogFrame,
+                      colors.dialogFrame);
   screen_.WriteCentered(frame.row, window.centreLeft, window.centreRight, colors.dialogFrame,
                         Cp437(window.heading));
   const Text prompt = "Place disk in " + settings_.driveText + "Drive, enter " + window.what + ", and " +
