@@ -1,6 +1,7 @@
 #include "setup/settings_file.h"
 
 #include "setup/settings_record.h"
+#include "setup/timed_notice.h"
 
 namespace tagmora {
 namespace {
@@ -9,7 +10,6 @@ constexpr uint8_t kDirectoryAttribute = 0x10;
 constexpr uint8_t kVolumeAttribute = 0x08;
 constexpr int kShortRead = 100;
 constexpr int kShortWrite = 101;
-constexpr int kNoticeMilliseconds = 2000;
 
 }  // namespace
 
@@ -114,11 +114,7 @@ void SettingsFile::RestoreDefaults(bool ask) {
   }
   ApplyDefaults();
   page_.currentIndex = 0;
-  screen_.SaveRect(10, 1, 6, 80, noticeSave_);
-  toolkit_.InfoBox(10, colors.noticeFrame, colors.noticeText | kBlink, "Restoring Default Varibles",
-                   kSingleFrame, true);
-  platform_.Pause(kNoticeMilliseconds);
-  screen_.RestoreRect(10, 1, 6, 80, noticeSave_);
+  ShowTimedNotice(platform_, screen_, toolkit_, noticeSave_, "Restoring Default Varibles");
 }
 
 }  // namespace tagmora
