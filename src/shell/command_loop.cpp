@@ -139,8 +139,7 @@ void Program::ChangeSize() {
     page.currentIndex = 11;
     settings.startRow525 = 6;
   }
-  WriteSizeIndicator();
-  sheet.DrawSheet();
+  RefreshSheet();
 }
 
 void Program::FillLabel() {
