@@ -12,7 +12,9 @@ void Program::WriteSizeIndicator() {
                  Cp437(settings.diskSize == DiskSize::Size525 ? "5¼\"" : "3½\""));
 }
 
-void Program::WriteDriveText() { screen.WriteAt(24, 21, toolkit.Colors().highlight, settings.driveText); }
+void Program::WriteDriveText() {
+  screen.WriteAt(24, 21, toolkit.Colors().highlight, settings.driveText);
+}
 
 void Program::RefreshSheet() {
   WriteSizeIndicator();
@@ -37,17 +39,10 @@ void Program::RunCommandLoop() {
 
 bool Program::Dispatch(uint8_t key) {
   switch (key) {
-    case key::Escape:
-      AskQuit();
-      return false;
-    case key::Enter:
-      FillLabel();
-      return true;
-    case key::Extended:
-      return DispatchExtended(platform.WaitForKey());
-    default:
-      toolkit.ErrorTone();
-      return false;
+    case key::Escape: AskQuit(); return false;
+    case key::Enter: FillLabel(); return true;
+    case key::Extended: return DispatchExtended(platform.WaitForKey());
+    default: toolkit.ErrorTone(); return false;
   }
 }
 
@@ -103,7 +98,8 @@ void Program::StepPosition(int delta) {
 
 void Program::AskQuit() {
   const ColorScheme& colors = toolkit.Colors();
-  const uint8_t answer = toolkit.AskYesNo(8, colors.alertFrame, colors.alertText, "Do you want to quit Tagmora?");
+  const uint8_t answer =
+      toolkit.AskYesNo(8, colors.alertFrame, colors.alertText, "Do you want to quit Tagmora?");
   flags.quitRequested = answer == 'Y';
   if (flags.quitRequested) flags.editConfirmed = false;
 }
