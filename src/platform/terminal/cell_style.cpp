@@ -10,12 +10,6 @@ constexpr int kSixteenColourPairs = 16 * 8;
 // console offer exactly 64 pairs (0-63); grey on black, the commonest, takes pair 0.
 constexpr int kEightColourPairs = 8 * 8 - 1;
 
-bool SameStyle(const CellStyle& a, const CellStyle& b) {
-  return a.pair == b.pair && a.foreground == b.foreground && a.background == b.background &&
-         a.bold == b.bold && a.blink == b.blink && a.underline == b.underline && a.reverse == b.reverse &&
-         a.invisible == b.invisible;
-}
-
 std::string SgrFor(const CellStyle& style, ColourMode mode) {
   std::string sgr = "\x1b[0";
   if (style.bold) sgr += ";1";
@@ -96,7 +90,7 @@ std::string SgrText(const TextCell* cells, int count, ColourMode mode) {
   bool started = false;
   for (int i = 0; i < count; ++i) {
     const CellStyle style = StyleFor(cells[i].attr, mode);
-    if (!started || !SameStyle(style, current)) {
+    if (!started || style != current) {
       out += SgrFor(style, mode);
       current = style;
       started = true;

@@ -26,6 +26,7 @@ struct CellStyle {
   bool underline = false;
   bool reverse = false;
   bool invisible = false;  // the character is not shown (monochrome attribute 00h, 08h...)
+  bool operator==(const CellStyle&) const = default;
 };
 
 // The PC colour number (blue 1, green 2, red 4) as a curses colour number.
