@@ -11,7 +11,24 @@ namespace {
 
 constexpr size_t kMaxBoxText = 70;
 
-uint8_t UpperCase(uint8_t ch) { return ch >= 'a' && ch <= 'z' ? static_cast<uint8_t>(ch - 0x20) : ch; }
+uint8_t UpperCase(uint8_t ch) {
+  return ch >= 'a' && ch <= 'z' ? static_cast<uint8_t>(ch - 0x20) : ch;
+}
+
+struct BoxPlace {
+  int col;
+  int width;
+};
+
+// A box for a text of `length` characters: six wider than the text (at least `minWidth`),
+// centred on column 40 and kept on the screen.
+BoxPlace PlaceBox(int length, int minWidth) {
+  const int width = std::max(length + 6, minWidth);
+  int col = 40 - width / 2;
+  if (col < 1) col = 1;
+  if (col > 76 - length) col = 76 - length;
+  return {col, width};
+}
 
 }  // namespace
 
@@ -19,18 +36,23 @@ Toolkit::Toolkit(Platform& platform, Screen& screen) : platform_(platform), scre
 
 void Toolkit::SelectColorScheme(uint8_t displayType) {
   switch (displayType) {
-    case 0x01: case 0x05: case 0x0B:
-      monoDisplay_ = true;
-      break;
-    case 0x00: case 0x02: case 0x04: case 0x06: case 0x07: case 0x08: case 0x0C:
-      monoDisplay_ = false;
-      break;
-    default:
-      break;
+    case 0x01:
+    case 0x05:
+    case 0x0B: monoDisplay_ = true; break;
+    case 0x00:
+    case 0x02:
+    case 0x04:
+    case 0x06:
+    case 0x07:
+    case 0x08:
+    case 0x0C: monoDisplay_ = false; break;
+    default: break;
   }
 }
 
-void Toolkit::SetColors() { colors_ = monoDisplay_ ? kMonochromeScheme : kColourScheme; }
+void Toolkit::SetColors() {
+  colors_ = monoDisplay_ ? kMonochromeScheme : kColourScheme;
+}
 
 void Toolkit::Beep() {
   platform_.ToneOn(440);
@@ -48,9 +70,8 @@ void Toolkit::FlushKeyboard() {
   while (platform_.KeyWaiting()) platform_.WaitForKey();
 }
 
-void Toolkit::DrawFrame(int row, int col, int height, int width, uint16_t attr, const FrameChars& frame) {
+void Toolkit::DrawFrame(int row, int col, int height, int width, uint16_t attr, const FrameChars& f) {
   if (height < 2 || width < 2) return;
-  const FrameChars f = frame;
   screen_.WriteAt(row, col, attr, std::string(1, static_cast<char>(f[0])));
   screen_.FillNext(1, width - 2, attr, f[1]);
   screen_.WriteNext(attr, std::string(1, static_cast<char>(f[2])));
@@ -82,10 +103,15 @@ void Toolkit::DrawShadow(int row, int col, int height, int width, char side) {
   for (int c = first; c <= last; ++c) shade(row + height, c);
 }
 
-void Toolkit::DrawWindow(int row, int col, int height, int width, uint16_t frameAttr, uint16_t insideAttr) {
-  DrawFrame(row, col, height, width, frameAttr, kDoubleFrame);
-  DrawShadow(row, col, height, width, 'r');
+void Toolkit::DrawBox(int row, int col, int height, int width, uint16_t frameAttr, uint16_t insideAttr,
+                      const FrameChars& frame, bool shadow) {
+  DrawFrame(row, col, height, width, frameAttr, frame);
+  if (shadow) DrawShadow(row, col, height, width, 'r');
   screen_.FillRect(row + 1, col + 1, height - 2, width - 2, insideAttr, ' ');
+}
+
+void Toolkit::DrawWindow(int row, int col, int height, int width, uint16_t frameAttr, uint16_t insideAttr) {
+  DrawBox(row, col, height, width, frameAttr, insideAttr, kDoubleFrame, true);
 }
 
 void Toolkit::MarkEscapeKey(bool blinking) {
@@ -100,20 +126,13 @@ uint8_t Toolkit::ReadKeyByte() {
 
 void Toolkit::MessageBox(int row, uint16_t frameAttr, uint16_t textAttr, const FrameChars& frame,
                          std::string_view text, bool shadow) {
-  const FrameChars f = frame;
   const std::string body(text.substr(0, kMaxBoxText));
-  const int length = static_cast<int>(body.size());
   FlushKeyboard();
   row = std::clamp(row, 1, 17);
-  const int width = std::max(length + 6, 30);
-  int col = 40 - width / 2;
-  if (col < 1) col = 1;
-  if (col > 76 - length) col = 76 - length;
+  const auto [col, width] = PlaceBox(static_cast<int>(body.size()), 30);
 
   screen_.SaveRect(row, col, 6, width + 2, toolkitSave_);
-  DrawFrame(row, col, 5, width, frameAttr, f);
-  if (shadow) DrawShadow(row, col, 5, width, 'r');
-  screen_.FillRect(row + 1, col + 1, 3, width - 2, textAttr, ' ');
+  DrawBox(row, col, 5, width, frameAttr, textAttr, frame, shadow);
   screen_.WriteCentered(row + 2, col, col + width, textAttr, body);
   screen_.WriteCentered(row + 4, col, col + width, frameAttr, Cp437(" ► Press Esc to continue ◄ "));
   platform_.Bell();
@@ -126,28 +145,21 @@ void Toolkit::MessageBox(int row, uint16_t frameAttr, uint16_t textAttr, const F
   screen_.RestoreRect(row, col, 6, width + 2, toolkitSave_);
 }
 
-uint8_t Toolkit::PromptBox(int row, uint16_t frameAttr, uint16_t textAttr, int choiceCount,
-                           uint8_t choice1, uint8_t choice2, uint8_t choice3, const FrameChars& frame,
-                           std::string_view text, bool shadow) {
-  const FrameChars f = frame;
+uint8_t Toolkit::PromptBox(int row, uint16_t frameAttr, uint16_t textAttr, int choiceCount, uint8_t choice1,
+                           uint8_t choice2, uint8_t choice3, const FrameChars& frame, std::string_view text,
+                           bool shadow) {
   const std::string body(text.substr(0, kMaxBoxText));
-  const int length = static_cast<int>(body.size());
   FlushKeyboard();
   if (row == 0) row = 1;
   if (row > 17) row = 17;
-  int col = 40 - length / 2 - 3;
-  if (col < 1) col = 1;
   choiceCount = std::clamp(choiceCount, 2, 3);
   choice1 = UpperCase(choice1);
   choice2 = UpperCase(choice2);
   choice3 = choiceCount == 3 ? UpperCase(choice3) : 0xFF;
-  const int width = length + 6;
-  if (col > 76 - length) col = 76 - length;
+  const auto [col, width] = PlaceBox(static_cast<int>(body.size()), 0);
 
   screen_.SaveRect(row, col, 8, width + 2, toolkitSave_);
-  DrawFrame(row, col, 7, width, frameAttr, f);
-  if (shadow) DrawShadow(row, col, 7, width, 'r');
-  screen_.FillRect(row + 1, col + 1, 5, width - 2, textAttr, ' ');
+  DrawBox(row, col, 7, width, frameAttr, textAttr, frame, shadow);
   screen_.WriteCentered(row + 2, col, col + width, textAttr, body);
 
   const int x = col + width - width / 2;
@@ -184,16 +196,9 @@ uint8_t Toolkit::AskYesNo(int row, uint16_t frameAttr, uint16_t textAttr, std::s
 void Toolkit::InfoBox(int row, uint16_t frameAttr, uint16_t textAttr, std::string_view text,
                       const FrameChars& frame, bool shadow) {
   const std::string body(text.substr(0, kMaxBoxText));
-  const FrameChars f = frame;
-  const int length = static_cast<int>(body.size());
   row = std::clamp(row, 1, 17);
-  int col = 40 - length / 2 - 3;
-  if (col < 1) col = 1;
-  const int width = length + 6;
-  if (col > 76 - length) col = 76 - length;
-  DrawFrame(row, col, 5, width, frameAttr, f);
-  if (shadow) DrawShadow(row, col, 5, width, 'r');
-  screen_.FillRect(row + 1, col + 1, 3, width - 2, textAttr, ' ');
+  const auto [col, width] = PlaceBox(static_cast<int>(body.size()), 0);
+  DrawBox(row, col, 5, width, frameAttr, textAttr, frame, shadow);
   screen_.WriteCentered(row + 2, col, col + width, textAttr, body);
 }
 

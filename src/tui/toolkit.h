@@ -45,11 +45,14 @@ class Toolkit {
   // The yes/no question every prompt of the program asks.
   uint8_t AskYesNo(int row, uint16_t frameAttr, uint16_t textAttr, std::string_view text);
   // Draws the notice and returns at once; the caller saves and restores the screen.
-  void InfoBox(int row, uint16_t frameAttr, uint16_t textAttr, std::string_view text,
-               const FrameChars& frame, bool shadow = true);
+  void InfoBox(int row, uint16_t frameAttr, uint16_t textAttr, std::string_view text, const FrameChars& frame,
+               bool shadow = true);
 
  private:
   uint8_t ReadKeyByte();  // one key, extended keys as their scan code
+  // Frame, shadow on the right when asked, the inside filled with blanks.
+  void DrawBox(int row, int col, int height, int width, uint16_t frameAttr, uint16_t insideAttr,
+               const FrameChars& frame, bool shadow);
 
   Platform& platform_;
   Screen& screen_;
