@@ -15,9 +15,8 @@ constexpr uint8_t kDoubleLine = 0xCD;
 
 }  // namespace
 
-HelpWindow::HelpWindow(Platform& platform, Screen& screen, Toolkit& toolkit, const Flags& flags,
-                       const Settings& settings)
-    : platform_(platform), screen_(screen), toolkit_(toolkit), flags_(flags), settings_(settings) {}
+HelpWindow::HelpWindow(Screen& screen, Toolkit& toolkit, const Flags& flags, const Settings& settings)
+    : screen_(screen), toolkit_(toolkit), flags_(flags), settings_(settings) {}
 
 void HelpWindow::ShowHelp(uint8_t topic) {
   screen_.SaveRect(kSaveRow, kSaveCol, kSaveRows, kSaveCols, save_);
@@ -28,8 +27,7 @@ void HelpWindow::ShowHelp(uint8_t topic) {
   bool firstPageShown = true;
   bool secondPageShown = false;
   for (;;) {
-    uint8_t key = platform_.WaitForKey();
-    if (key == key::Extended) key = platform_.WaitForKey();
+    const uint8_t key = toolkit_.ReadKeyByte();
     // Extended keys are known by their scan code alone, so "I" pages like PgUp and "Q" like PgDn.
     if (key == key::Escape) break;
     if (key == scan::PgUp || key == scan::PgDn) {
@@ -114,6 +112,5 @@ void HelpWindow::DrawEditingTopic() {
     screen_.WriteAt(line.row, kDescriptionCol, colors.dialogText, Cp437(line.description));
   }
 }
-
 
 }  // namespace tagmora

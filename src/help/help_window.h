@@ -16,8 +16,7 @@ enum HelpTopic : uint8_t { HelpMain = 1, HelpEditing, HelpMargins, HelpSetup, He
 
 class HelpWindow {
  public:
-  HelpWindow(Platform& platform, Screen& screen, Toolkit& toolkit, const Flags& flags,
-             const Settings& settings);
+  HelpWindow(Screen& screen, Toolkit& toolkit, const Flags& flags, const Settings& settings);
 
   // Shows the topic and waits for Escape. The screen under the window (shadow included) is
   // given back exactly, and "ESC " of the key legend stops blinking. A number that names no
@@ -33,7 +32,6 @@ class HelpWindow {
   void DrawFooter(const char* text);
   void DrawEditingTopic();
 
-  Platform& platform_;
   Screen& screen_;
   Toolkit& toolkit_;
   const Flags& flags_;

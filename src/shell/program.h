@@ -50,12 +50,12 @@ class Program {
   Toolkit toolkit;
   LineEditor editor{platform, screen, toolkit, flags};
   Settings settings;
-  HelpWindow help{platform, screen, toolkit, flags, settings};
+  HelpWindow help{screen, toolkit, flags, settings};
   LabelPage page;
   FileList files;
   // The directory part of scanBase as the last scan split it; the error messages name it.
   Text scanDirectoryPart;
-  DosErrorReporter errors{platform, dos, toolkit, flags, settings.fileMask, settings.driveText,
+  DosErrorReporter errors{platform,         dos, toolkit, flags, settings.fileMask, settings.driveText,
                           scanDirectoryPart};
   LabelTextEntry labelText{screen, toolkit, editor, page, settings};
   DirectoryScan scanner{screen, toolkit, search, dos, errors, flags, settings, files, scanDirectoryPart};

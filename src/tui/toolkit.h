@@ -25,6 +25,7 @@ class Toolkit {
   void Beep();       // 440 Hz for 150 ms
   void ErrorTone();  // 175 Hz for 65 ms: a key that is not allowed
   void FlushKeyboard();
+  uint8_t ReadKeyByte();  // one key, extended keys as their scan code
 
   void DrawFrame(int row, int col, int height, int width, uint16_t attr, const FrameChars& frame);
   // side 'R' or 'r' puts the shadow on the right, anything else on the left.
@@ -49,7 +50,6 @@ class Toolkit {
                bool shadow = true);
 
  private:
-  uint8_t ReadKeyByte();  // one key, extended keys as their scan code
   // Frame, shadow on the right when asked, the inside filled with blanks.
   void DrawBox(int row, int col, int height, int width, uint16_t frameAttr, uint16_t insideAttr,
                const FrameChars& frame, bool shadow);
