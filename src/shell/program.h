@@ -55,8 +55,7 @@ class Program {
   FileList files;
   // The directory part of scanBase as the last scan split it; the error messages name it.
   Text scanDirectoryPart;
-  DosErrorReporter errors{platform,         dos, toolkit, flags, settings.fileMask, settings.driveText,
-                          scanDirectoryPart};
+  DosErrorReporter errors{dos, toolkit, flags, settings.fileMask, settings.driveText, scanDirectoryPart};
   LabelTextEntry labelText{screen, toolkit, editor, page, settings};
   DirectoryScan scanner{screen, toolkit, search, dos, errors, flags, settings, files, scanDirectoryPart};
   DiskFileViewer viewer{platform, screen, toolkit, scanner, files, settings, flags};

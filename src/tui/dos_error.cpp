@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "platform/keys.h"
-
 namespace tagmora {
 namespace {
 
@@ -72,10 +70,9 @@ Text DosErrorMessage(int code, std::string_view fileMask, std::string_view drive
   return Cut("Unknown DOS Error Number : " + std::to_string(code), kDosMessageMax);
 }
 
-DosErrorReporter::DosErrorReporter(Platform& platform, DosState& dos, Toolkit& toolkit, Flags& flags,
-                                   const Text& fileMask, const Text& driveText, const Text& scanDirectoryPart)
-    : platform_(platform),
-      dos_(dos),
+DosErrorReporter::DosErrorReporter(DosState& dos, Toolkit& toolkit, Flags& flags, const Text& fileMask,
+                                   const Text& driveText, const Text& scanDirectoryPart)
+    : dos_(dos),
       toolkit_(toolkit),
       flags_(flags),
       fileMask_(fileMask),
@@ -94,8 +91,7 @@ bool DosErrorReporter::ReportDosError() {
   const ColorScheme& colors = toolkit_.Colors();
   toolkit_.MessageBox(10, colors.alertFrame, colors.alertText, kDoubleFrame,
                       DosErrorMessage(code, fileMask_, driveText_, scanDirectoryPart_), true);
-  while (platform_.PollKey() != key::NoKey) {
-  }
+  toolkit_.FlushKeyboard();
   dos_.dosError = 0;
   return true;
 }

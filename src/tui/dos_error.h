@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "platform/dos_state.h"
-#include "platform/platform.h"
 #include "platform/text.h"
 #include "tui/flags.h"
 #include "tui/toolkit.h"
@@ -21,8 +20,8 @@ Text DosErrorMessage(int code, std::string_view fileMask, std::string_view drive
 class DosErrorReporter {
  public:
   // The texts are read at each report, so later changes to them are seen.
-  DosErrorReporter(Platform& platform, DosState& dos, Toolkit& toolkit, Flags& flags, const Text& fileMask,
-                   const Text& driveText, const Text& scanDirectoryPart);
+  DosErrorReporter(DosState& dos, Toolkit& toolkit, Flags& flags, const Text& fileMask, const Text& driveText,
+                   const Text& scanDirectoryPart);
 
   // Shows the pending error in words, if there is one. Returns (and leaves in flags.errorReported)
   // whether it found one. The pending I/O result is consumed; the DOS error state takes precedence
@@ -30,7 +29,6 @@ class DosErrorReporter {
   bool ReportDosError();
 
  private:
-  Platform& platform_;
   DosState& dos_;
   Toolkit& toolkit_;
   Flags& flags_;

@@ -94,7 +94,7 @@ class DosErrorReporterTest : public ::testing::Test {
   Text mask = "*.*";
   Text drive = "A:\\";
   Text directory;
-  DosErrorReporter reporter{platform, dos, toolkit, flags, mask, drive, directory};
+  DosErrorReporter reporter{dos, toolkit, flags, mask, drive, directory};
   bool result = false;
 };
 
