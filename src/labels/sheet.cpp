@@ -12,10 +12,12 @@ constexpr std::array<const char*, kMaxPositions> kLabelNames = {
     " One    ", " Two    ", " Three  ", " Four   ", " Five   ", " Six    ",
     " Seven  ", " Eight  ", " Nine   ", " Ten    ", " Eleven ", " Twelve "};
 
-constexpr uint8_t kVertical = 0xB3, kHorizontal = 0xC4, kTeeDown = 0xC2, kTeeUp = 0xC1,
-                  kTeeRight = 0xC3, kTeeLeft = 0xB4, kCross = 0xC5;
+constexpr uint8_t kVertical = 0xB3, kHorizontal = 0xC4, kTeeDown = 0xC2, kTeeUp = 0xC1, kTeeRight = 0xC3,
+                  kTeeLeft = 0xB4, kCross = 0xC5;
 
-std::string Glyph(uint8_t ch) { return std::string(1, static_cast<char>(ch)); }
+std::string Glyph(uint8_t ch) {
+  return std::string(1, static_cast<char>(ch));
+}
 
 std::string FilledMarker(int position) {
   return "\x10" + std::string(kLabelNames[static_cast<size_t>(position)]) + "\x11";
@@ -35,14 +37,18 @@ Sheet::Geometry Sheet::CellGeometry(int p) const {
   return {top, left, 7, 15, top + 3, left + 4};
 }
 
-void Sheet::DrawName(int position) {
-  const ColorScheme& colors = toolkit_.Colors();
+void Sheet::DrawName(int position, uint16_t nameAttr, uint16_t markerAttr) {
   const Geometry g = CellGeometry(position);
   if (page_.entries[static_cast<size_t>(position)].filled) {
-    screen_.WriteAt(g.nameRow, g.nameCol - 1, colors.filledMarker, FilledMarker(position));
+    screen_.WriteAt(g.nameRow, g.nameCol - 1, markerAttr, FilledMarker(position));
   } else {
-    screen_.WriteAt(g.nameRow, g.nameCol, colors.sheetName, kLabelNames[static_cast<size_t>(position)]);
+    screen_.WriteAt(g.nameRow, g.nameCol, nameAttr, kLabelNames[static_cast<size_t>(position)]);
   }
+}
+
+void Sheet::DrawName(int position) {
+  const ColorScheme& colors = toolkit_.Colors();
+  DrawName(position, colors.sheetName, colors.filledMarker);
 }
 
 void Sheet::DrawSheet() {
@@ -103,18 +109,14 @@ void Sheet::DrawCell(bool selected) {
   const ColorScheme& colors = toolkit_.Colors();
   const int p = page_.currentIndex;
   const Geometry g = CellGeometry(p);
-  const bool filled = page_.entries[static_cast<size_t>(p)].filled;
-  const char* name = kLabelNames[static_cast<size_t>(p)];
   if (!selected) {
     screen_.FillRect(g.top, g.left, g.height, g.width, kGreyOnBlack, kFullBlock);
-    screen_.WriteAt(g.nameRow, g.nameCol, colors.sheetName, name);
-    if (filled) screen_.WriteAt(g.nameRow, g.nameCol - 1, colors.filledMarker, FilledMarker(p));
+    DrawName(p);
     return;
   }
   screen_.FillRect(g.top, g.left, g.height, g.width, kBlackOnBlack, kFullBlock);
   toolkit_.DrawFrame(g.top, g.left, g.height, g.width, colors.line, kSingleFrame);
-  screen_.WriteAt(g.nameRow, g.nameCol, colors.selectedName, name);
-  if (filled) screen_.WriteAt(g.nameRow, g.nameCol - 1, colors.selectedMarker, FilledMarker(p));
+  DrawName(p, colors.selectedName, colors.selectedMarker);
 }
 
 }  // namespace tagmora

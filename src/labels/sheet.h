@@ -22,7 +22,9 @@ class Sheet {
     int top, left, height, width, nameRow, nameCol;
   };
   Geometry CellGeometry(int position) const;
-  void DrawName(int position);
+  // A filled position shows its name between pointer marks, which cover the plain name.
+  void DrawName(int position, uint16_t nameAttr, uint16_t markerAttr);
+  void DrawName(int position);  // in the sheet's normal colours
   void DrawSheet525();
   void DrawSheet35();
 
