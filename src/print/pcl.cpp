@@ -3,11 +3,6 @@
 #include <string>
 
 namespace tagmora {
-namespace {
-
-constexpr size_t kCommandBufferMax = 40;
-
-}  // namespace
 
 Text PclNumber(int8_t value) {
   return std::to_string(static_cast<int>(value));
@@ -15,21 +10,18 @@ Text PclNumber(int8_t value) {
 
 PclCommands::PclCommands(PrinterWriter& writer, Flags& flags) : writer_(writer), flags_(flags) {}
 
-void PclCommands::SendBuffer() {
-  writer_.PrinterWrite(flags_.printCancelled, commandBuffer_);
+void PclCommands::SendCommand(std::string_view command) {
+  writer_.PrinterWrite(flags_.printCancelled, command);
 }
 
 void PclCommands::Send(const PclSequence& sequence) {
-  commandBuffer_ = Cut(sequence.first, kCommandBufferMax);
-  SendBuffer();
+  SendCommand(sequence.first);
   if (sequence.second.empty()) return;
-  commandBuffer_ = Cut(sequence.second, kCommandBufferMax);
-  SendBuffer();
+  SendCommand(sequence.second);
 }
 
 void PclCommands::SendPosition(int8_t value, char letter) {
-  commandBuffer_ = Cut(Text(pcl::kPositionPrefix) + PclNumber(value) + letter, kCommandBufferMax);
-  SendBuffer();
+  SendCommand(Text(pcl::kPositionPrefix) + PclNumber(value) + letter);
 }
 
 void PclCommands::MoveToRowColumn(int8_t row, int8_t column) {
