@@ -77,6 +77,14 @@ constexpr CtrlForm kCtrlForms[] = {
     {scan::Right, scan::CtrlRight},
 };
 
+// The scan code of the key with Ctrl held, or -1 when it has none of its own.
+int CtrlFormOf(uint8_t scanCode) {
+  for (const CtrlForm& form : kCtrlForms) {
+    if (form.plain == scanCode) return form.withCtrl;
+  }
+  return -1;
+}
+
 struct FinalKey {
   char final;
   uint8_t scanCode;
@@ -217,14 +225,8 @@ void KeyDecoder::FinishCsi(char final) {
   const int modifiers = modifier - 1;
   if (modifiers < 0 || (modifiers & 2) != 0) return;  // Alt: no PC key of this program
   if ((modifiers & 4) != 0) {
-    bool hasCtrlForm = false;
-    for (const CtrlForm& form : kCtrlForms) {
-      if (form.plain == scanCode) {
-        scanCode = form.withCtrl;
-        hasCtrlForm = true;
-      }
-    }
-    if (!hasCtrlForm) return;
+    scanCode = CtrlFormOf(static_cast<uint8_t>(scanCode));
+    if (scanCode < 0) return;
   } else if ((modifiers & 1) != 0 && scanCode >= scan::F1 && scanCode <= scan::F10) {
     scanCode += scan::ShiftF1 - scan::F1;
   }
@@ -277,13 +279,9 @@ void KeyDecoder::FeedKeyCode(int code, bool ctrlHeld) {
   }
   const auto found = keyCodes_.find(code);
   if (found == keyCodes_.end()) return;  // a key the PC keyboard does not have
-  uint8_t scanCode = found->second;
-  if (ctrlHeld) {
-    for (const CtrlForm& form : kCtrlForms) {
-      if (form.plain == scanCode) scanCode = form.withCtrl;
-    }
-  }
-  PushExtended(scanCode);
+  const uint8_t scanCode = found->second;
+  const int withCtrl = ctrlHeld ? CtrlFormOf(scanCode) : -1;
+  PushExtended(withCtrl < 0 ? scanCode : static_cast<uint8_t>(withCtrl));
 }
 
 }  // namespace tagmora
