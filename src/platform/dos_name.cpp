@@ -139,6 +139,10 @@ bool IsDosNameChar(uint8_t byte) {
   return kNameChars[byte];
 }
 
+bool AllDosNameChars(std::string_view part) {
+  return std::all_of(part.begin(), part.end(), [](char c) { return IsDosNameChar(static_cast<uint8_t>(c)); });
+}
+
 Text HostNameToCp437(std::string_view hostName) {
   if (std::all_of(hostName.begin(), hostName.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; })) {
     return Text(hostName);
@@ -167,11 +171,7 @@ Text ValidShortName(std::string_view name) {
       dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
   if (base.empty() || base.size() > kBaseLength) return {};
   if (dot != std::string_view::npos && (extension.empty() || extension.size() > kExtensionLength)) return {};
-  for (const std::string_view part : {base, extension}) {
-    for (const char c : part) {
-      if (!IsDosNameChar(static_cast<uint8_t>(c))) return {};
-    }
-  }
+  if (!AllDosNameChars(base) || !AllDosNameChars(extension)) return {};
   return DosUpper(name);
 }
 

@@ -25,6 +25,8 @@ uint8_t DosUpper(uint8_t byte);
 Text DosUpper(std::string_view text);
 // True for a byte DOS accepts in a file name, in either case.
 bool IsDosNameChar(uint8_t byte);
+// True when every byte of `part` is one DOS accepts in a file name (true for an empty part).
+bool AllDosNameChars(std::string_view part);
 
 // The host name as code page 437. Bytes that are not UTF-8, and characters without a code
 // page 437 form, become 00h, which no DOS name may hold.

@@ -19,11 +19,7 @@ bool ParseDirectoryName(std::string_view raw, Text& name) {
   std::string_view base = raw.substr(0, dot);
   std::string_view extension = dot == std::string_view::npos ? std::string_view() : raw.substr(dot + 1);
   if (base.empty()) return false;
-  for (const std::string_view part : {base, extension}) {
-    for (const char c : part) {
-      if (!IsDosNameChar(static_cast<uint8_t>(c))) return false;
-    }
-  }
+  if (!AllDosNameChars(base) || !AllDosNameChars(extension)) return false;
   name = DosUpper(base.substr(0, 8));
   if (!extension.empty()) name.append(1, '.').append(DosUpper(extension.substr(0, 3)));
   return true;
