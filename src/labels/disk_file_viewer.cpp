@@ -14,7 +14,6 @@ constexpr int kFrameRow = 10, kFrameCol = 4, kFrameRows = 13, kFrameCols = 74;
 constexpr int kFooterRow = 22;
 constexpr int kListRow = 12, kListCol = 7, kListColumns = 5, kColumnWidth = 14;
 constexpr size_t kCountPhraseMax = 30;
-constexpr uint8_t kDirectoryOnly = 0x10;
 
 struct Capacity {
   DiskSize size;
@@ -87,7 +86,7 @@ void DiskFileViewer::ListNames(int shown) {
   for (int i = 0; i < shown; ++i) {
     const FileEntry& entry = *files_.entries[static_cast<size_t>(i)];
     if (i % kListColumns == 0) screen_.SetWritePos(kListRow + i / kListColumns, kListCol);
-    const uint16_t attr = entry.attribute == kDirectoryOnly ? colors.highlight : colors.dialogText;
+    const uint16_t attr = entry.IsPlainDirectory() ? colors.highlight : colors.dialogText;
     screen_.WriteNext(attr, entry.name);
     const int pad = kColumnWidth - static_cast<int>(entry.name.size());
     if (pad > 0) screen_.WriteNext(colors.dialogText, std::string(static_cast<size_t>(pad), ' '));

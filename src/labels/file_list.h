@@ -15,10 +15,14 @@ constexpr size_t kSearchSpecMax = 3 + 36 + 1 + 12;
 constexpr size_t kFileNameMax = 12;
 
 struct FileEntry {
-  uint8_t attribute = 0;  // 10h alone marks a plain directory
-  uint32_t time = 0;      // packed DOS date and time
+  uint8_t attribute = 0;
+  uint32_t time = 0;  // packed DOS date and time
   int32_t size = 0;
   Text name;  // at most 12 characters, as DOS reports it
+
+  // The attribute 10h alone marks a plain directory; only these are shown and printed as
+  // directories.
+  bool IsPlainDirectory() const { return attribute == 0x10; }
 };
 
 struct FileList {

@@ -20,7 +20,7 @@ void LabelPage::StoreScanResult(std::string_view title, std::string_view comment
   for (int j = 0; j < files.count && j < kNamesPerLabel; ++j) {
     const FileEntry& file = *files.entries[static_cast<size_t>(j)];
     entry.names[static_cast<size_t>(j)] = Cut(file.name, kLabelNameMax);
-    entry.isDirectory[static_cast<size_t>(j)] = file.attribute == 0x10;
+    entry.isDirectory[static_cast<size_t>(j)] = file.IsPlainDirectory();
   }
 }
 
