@@ -15,7 +15,6 @@ constexpr int kNoticeRows = 6;
 constexpr int kNoticeLeft = 1;
 constexpr int kNoticeCols = 80;
 
-constexpr uint8_t kFormFeed = 0x0C;
 constexpr std::string_view kPageEnd = "\x0C";
 constexpr std::string_view kPrinterReset =
     "\x1B"
@@ -58,8 +57,9 @@ void PrintRun::PrintRows() {
     renderer_.PrintLabelRow(firstLabel);
     if (flags_.printCancelled) {
       // Past the cancellation, so around the Escape, time-out and error checks.
-      channel_.Write(kFormFeed);
-      for (const char ch : kPrinterReset) channel_.Write(static_cast<uint8_t>(ch));
+      for (const std::string_view text : {kPageEnd, kPrinterReset}) {
+        for (const char ch : text) channel_.Write(static_cast<uint8_t>(ch));
+      }
       return;
     }
   }
