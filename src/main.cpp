@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     return status;
   } catch (const tagmora::ProgramEnd& end) {
     terminal->Restore();
-    if (end.status == 130) std::fputs("^C\n", stdout);
+    if (end.status == tagmora::kCtrlBreakStatus) std::fputs("^C\n", stdout);
     return end.status;
   } catch (const std::exception& failure) {
     terminal->Restore();

@@ -24,7 +24,6 @@ namespace {
 
 constexpr int kPollPresentMs = 50;
 constexpr int kEscapeDelayMs = 25;
-constexpr int kCtrlBreakStatus = 130;
 constexpr int kTerminalLostStatus = 129;  // as if hung up
 
 // Ctrl+Home, Ctrl+End, Ctrl+Left and Ctrl+Right exist in terminfo only as extended

@@ -18,6 +18,9 @@
 
 namespace tagmora {
 
+// The exit status of a run ended with Ctrl-Break, as a shell reports an interrupt.
+inline constexpr int kCtrlBreakStatus = 130;
+
 // What the launcher read from the environment.
 struct TerminalConfig {
   std::string startupDirectory;
