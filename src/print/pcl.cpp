@@ -3,6 +3,11 @@
 #include <string>
 
 namespace tagmora {
+namespace {
+
+constexpr size_t kCommandBufferMax = 40;
+
+}  // namespace
 
 Text PclNumber(int8_t value) {
   return std::to_string(static_cast<int>(value));
@@ -10,18 +15,21 @@ Text PclNumber(int8_t value) {
 
 PclCommands::PclCommands(PrinterWriter& writer, Flags& flags) : writer_(writer), flags_(flags) {}
 
-void PclCommands::SendCommand(std::string_view command) {
-  writer_.PrinterWrite(flags_.printCancelled, command);
+void PclCommands::SendBuffer() {
+  writer_.PrinterWrite(flags_.printCancelled, commandBuffer_);
 }
 
 void PclCommands::Send(const PclSequence& sequence) {
-  SendCommand(sequence.first);
+  commandBuffer_ = Cut(sequence.first, kCommandBufferMax);
+  SendBuffer();
   if (sequence.second.empty()) return;
-  SendCommand(sequence.second);
+  commandBuffer_ = Cut(sequence.second, kCommandBufferMax);
+  SendBuffer();
 }
 
 void PclCommands::SendPosition(int8_t value, char letter) {
-  SendCommand(Text(pcl::kPositionPrefix) + PclNumber(value) + letter);
+  commandBuffer_ = Cut(Text(pcl::kPositionPrefix) + PclNumber(value) + letter, kCommandBufferMax);
+  SendBuffer();
 }
 
 void PclCommands::MoveToRowColumn(int8_t row, int8_t column) {

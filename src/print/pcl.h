@@ -70,11 +70,11 @@ class PclCommands {
  private:
   void Send(const PclSequence& sequence);
   void SendPosition(int8_t value, char letter);
-  // One command; the writer sends at most 40 characters of it.
-  void SendCommand(std::string_view command);
+  void SendBuffer();
 
   PrinterWriter& writer_;
   Flags& flags_;
+  Text commandBuffer_;
 };
 
 }  // namespace tagmora
