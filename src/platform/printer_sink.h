@@ -1,0 +1,38 @@
+#pragma once
+// Where LPT1's bytes go: a print file, a printer device or FIFO, a PDF or PNG drawing of the page,
+// a CUPS queue. One sink is chosen at start-up and sits behind the platform's printer; the print
+// code above the platform never learns which one it has.
+//
+// A print run is BeginRun, any number of Writes, then EndRun. Bytes reach the sink in the order
+// they are written, each exactly once: a byte the sink did not accept is offered again by the
+// caller, never skipped.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace tagmora {
+
+class PrinterSink {
+ public:
+  virtual ~PrinterSink() = default;
+
+  // A print run starts. A sink that reaches a device opens it (again) here, so a printer switched
+  // on after start-up prints without a restart. Returns 0 or a DOS error code (160: not ready).
+  virtual int BeginRun() = 0;
+
+  // Offers `bytes`. Sets `accepted` to how many of the first bytes the sink took (0 when the
+  // device took nothing), waiting at most `waitMs` milliseconds for it to take any. Returns 0 or
+  // the DOS error code of a failed write (then `accepted` still counts what was taken before).
+  virtual int Write(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) = 0;
+
+  // The run has ended, finished or cancelled. A PDF sink writes its document here, a CUPS sink
+  // submits its job or, when `cancelled`, withdraws it. Returns 0 or a DOS error code.
+  virtual int EndRun(bool cancelled) = 0;
+
+  // The parallel port's status register (bit 3 set: no error). Sinks that cannot tell are ready.
+  virtual uint8_t Status() = 0;
+
+  static constexpr uint8_t kAlwaysReady = 0xD8;  // not busy, selected, no error
+};
+
+}  // namespace tagmora
