@@ -9,8 +9,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace tagmora {
+
+// What a sink may want to know of the run it is given: a CUPS job is titled after it, a PNG proof
+// draws the outlines of the label stock the page is printed on.
+struct PrintJob {
+  std::string title;   // the titles of the filled labels, in print order, joined with ", "
+  int labelsPerSheet;  // 12: the 5.25-inch sheet; 9: the 3.5-inch sheet
+};
 
 class PrinterSink {
  public:
@@ -18,7 +26,7 @@ class PrinterSink {
 
   // A print run starts. A sink that reaches a device opens it (again) here, so a printer switched
   // on after start-up prints without a restart. Returns 0 or a DOS error code (160: not ready).
-  virtual int BeginRun() = 0;
+  virtual int BeginRun(const PrintJob& job) = 0;
 
   // Offers `bytes`. Sets `accepted` to how many of the first bytes the sink took (0 when the
   // device took nothing), waiting at most `waitMs` milliseconds for it to take any. Returns 0 or
