@@ -1,5 +1,7 @@
 #include "platform/cups_sink.h"
 
+#include <csignal>
+
 #include "platform/cp437.h"
 
 namespace tagmora {
@@ -25,7 +27,11 @@ std::string CupsJobTitle(const std::string& labelTitles) {
 }
 
 CupsSink::CupsSink(CupsScheduler scheduler, std::string queue, CupsDocument document)
-    : scheduler_(std::move(scheduler)), queue_(std::move(queue)), document_(std::move(document)) {}
+    : scheduler_(std::move(scheduler)), queue_(std::move(queue)), document_(std::move(document)) {
+  // A scheduler that drops the connection while a document goes out must end that request with
+  // an error, not end the program.
+  std::signal(SIGPIPE, SIG_IGN);
+}
 
 int CupsSink::BeginRun(const PrintJob& job) {
   title_ = CupsJobTitle(job.title);

@@ -32,7 +32,8 @@ class CupsSink : public PrinterSink {
   CupsSink(CupsScheduler scheduler, std::string queue, CupsDocument document);
 
   int BeginRun(const PrintJob& job) override;
-  // Takes every byte once the run's job exists; 160 when it cannot be created.
+  // Takes every byte once the run's job exists; 160 when it cannot be created. The run's first
+  // write waits for the scheduler's answer (a few seconds at most), not for `waitMs`.
   int Write(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) override;
   // 160 when the scheduler does not take the finished run's document.
   int EndRun(bool cancelled) override;
