@@ -21,7 +21,7 @@ done
 
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev tmux python3 locales
   clang libclang-rt-14-dev mtools dosfstools libcairo2-dev libfontconfig-dev fonts-urw-base35
-  poppler-utils libcups2-dev cups-daemon cups-client
+  poppler-utils libcups2-dev cups-daemon cups-client cups
   clang-format-14 clang-tidy-14 man-db dpkg-dev binutils)
 missing=()
 for p in "${packages[@]}"; do
