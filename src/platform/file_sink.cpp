@@ -6,10 +6,12 @@
 #include <cerrno>
 
 #include "platform/host_file_store.h"
+#include "platform/link_policy.h"
 
 namespace tagmora {
 namespace {
 
+constexpr int kAccessDenied = 5;
 constexpr int kInvalidHandle = 6;
 constexpr int kShortWrite = 101;
 constexpr int kWriteFault = 160;
@@ -35,8 +37,8 @@ FileSink::~FileSink() {
 int FileSink::Write(std::span<const uint8_t> bytes, size_t& accepted, int /*waitMs*/) {
   accepted = 0;
   if (fd_ < 0) {
-    fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd_ < 0) return kInvalidHandle;
+    fd_ = OpenThroughTrustedLinks(path_, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) return errno == EACCES ? kAccessDenied : kInvalidHandle;
   }
   while (accepted < bytes.size()) {
     ++writeCalls_;

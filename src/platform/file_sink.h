@@ -1,7 +1,8 @@
 #pragma once
 // LPT1 as a print file. The file is created (or truncated) when the first byte of the session
 // is written, so starting the program never destroys an earlier print file; later runs add
-// their pages after it, and what is written reaches the file at once.
+// their pages after it, and what is written reaches the file at once. A link to the file is
+// followed only as link_policy.h allows.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -19,8 +20,9 @@ class FileSink : public PrinterSink {
   FileSink& operator=(const FileSink&) = delete;
 
   int BeginRun(const PrintJob&) override { return 0; }
-  // Writes all the bytes unless a write fails: 6 when the file cannot be created, 101 when the
-  // disk is full, 160 for an I/O error.
+  // Writes all the bytes unless a write fails: 6 when the file cannot be created, 5 when it may
+  // not be written or is reached through another user's link, 101 when the disk is full, 160
+  // for an I/O error.
   int Write(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) override;
   int EndRun(bool) override { return 0; }
   uint8_t Status() override { return kAlwaysReady; }

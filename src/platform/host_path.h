@@ -4,9 +4,10 @@
 
 namespace tagmora {
 
-enum class HostPathKind { Missing, RegularFile, Directory, CharacterDevice, Fifo, Other };
+enum class HostPathKind { Missing, RegularFile, Directory, CharacterDevice, Fifo, Other, UntrustedLink };
 
-// Follows symbolic links; a dangling link is Missing.
+// Follows symbolic links that link_policy.h allows (another user's link in a shared folder is
+// UntrustedLink); a dangling link is Missing.
 HostPathKind KindOfHostPath(const std::string& path);
 
 }  // namespace tagmora

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/drive.h"
+#include "platform/disk_drive.h"
 #include "platform/file_store.h"
 #include "platform/printer_sink.h"
 #include "platform/video.h"
@@ -73,7 +73,7 @@ class Platform {
   virtual uint8_t PrinterStatus() = 0;
 
   // Drives by letter ('A', 'B'); nullptr when the letter is not configured.
-  virtual Drive* DriveFor(char letter) = 0;
+  virtual DiskDrive* DriveFor(char letter) = 0;
   // Host files: the settings file and the start-up directory.
   virtual FileStore& Files() = 0;
 };

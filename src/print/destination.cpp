@@ -23,7 +23,7 @@ Destination OpenDestination(const std::string& value, const std::string& startup
   switch (KindOfHostPath(path)) {
     case HostPathKind::CharacterDevice:
     case HostPathKind::Fifo: out.sink = std::make_unique<DeviceSink>(path); break;
-    default: out.sink = std::make_unique<FileSink>(path); break;
+    default: out.sink = std::make_unique<FileSink>(path); break;  // an untrusted link is refused at its open
   }
   return out;
 }
