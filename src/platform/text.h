@@ -8,6 +8,8 @@ namespace tagmora {
 
 using Text = std::string;
 
-inline Text Cut(std::string_view text, size_t maximum) { return Text(text.substr(0, maximum)); }
+inline Text Cut(std::string_view text, size_t maximum) {
+  return Text(text.substr(0, maximum));
+}
 
 }  // namespace tagmora
