@@ -30,6 +30,9 @@ E2E_NAME=$(basename "${0:-e2e}" .sh)
 E2E_RUN_DIR=""
 E2E_STATUS_FILE=""
 E2E_STDERR_FILE=""
+# The folder of the test's own CUPS scheduler, once start_cupsd has started it.
+E2E_CUPSD=""
+E2E_CUPSD_SCRIPT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/private_cupsd.sh"
 
 # e2e_init <binary>: checks the binary, makes a private work folder and socket, and arranges
 # for the tmux server and the folder to go away however the script ends.
@@ -58,6 +61,7 @@ e2e_init() {
 
 e2e_cleanup() {
   if [[ -n "$E2E_SOCKET" ]]; then tmux -L "$E2E_SOCKET" kill-server >/dev/null 2>&1 || true; fi
+  if [[ -n "$E2E_CUPSD" ]]; then bash "$E2E_CUPSD_SCRIPT" stop "$E2E_CUPSD" >/dev/null 2>&1 || true; fi
   if [[ -n "$E2E_WORK" && -d "$E2E_WORK" && -z "${E2E_KEEP:-}" ]]; then rm -rf "$E2E_WORK"; fi
 }
 
@@ -226,4 +230,27 @@ assert_row() {
 pass() {
   echo "PASS $E2E_NAME"
   exit 0
+}
+
+# skip WHY: the test cannot run on this machine (ctest counts it as skipped, not passed).
+skip() {
+  echo "SKIP $E2E_NAME: $*"
+  exit 77
+}
+
+# start_cupsd: a CUPS scheduler of the test's own in $E2E_WORK/cups (never the machine's),
+# answering on $E2E_CUPSD/cups.sock; the test skips when cupsd is not installed.
+# cupsd_queue QUEUE: a raw queue on it printing to a loopback listener that keeps the bytes
+# of its Nth job in $E2E_CUPSD/printer-QUEUE/job-N.bin.
+start_cupsd() {
+  local dir="$E2E_WORK/cups" status=0 output
+  mkdir -p "$dir"
+  output=$(PRIVATE_CUPSD_OWNER=$$ bash "$E2E_CUPSD_SCRIPT" start "$dir" 2>&1) || status=$?
+  ((status != 77)) || skip "$output"
+  ((status == 0)) || fail "the test's own cupsd did not start: $output"
+  E2E_CUPSD=$dir
+}
+cupsd_queue() {
+  PRIVATE_CUPSD_OWNER=$$ bash "$E2E_CUPSD_SCRIPT" listener "$E2E_CUPSD" "printer-$1" || fail "no listener for $1"
+  PRIVATE_CUPSD_OWNER=$$ bash "$E2E_CUPSD_SCRIPT" add-queue "$E2E_CUPSD" "$1" "printer-$1" || fail "no queue $1"
 }
