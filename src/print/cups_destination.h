@@ -13,11 +13,12 @@ namespace tagmora {
 
 struct CupsDestination {
   std::unique_ptr<PrinterSink> sink;  // null when refused
-  std::string refusal;                // why the queue cannot work, naming it
+  std::string refusal;                // "\"cups:QUEUE\": " and why the queue cannot work
 };
 
 // Nothing when `value` names no CUPS queue. Otherwise the queue's sink, or, when the scheduler
-// does not answer or has no such queue, why not. `toPdf` draws a run as a PDF; `server` is the
+// does not answer or has no such queue, why not. `toPdf` draws a run as a PDF (cups: is refused
+// without it); `server` is the
 // scheduler (empty: CUPS's own choice, CUPS_SERVER and client.conf).
 std::optional<CupsDestination> OpenCupsDestination(const std::string& value, const DocumentComposer& toPdf,
                                                    const std::string& server = "");

@@ -61,7 +61,7 @@ e2e_init() {
 
 e2e_cleanup() {
   if [[ -n "$E2E_SOCKET" ]]; then tmux -L "$E2E_SOCKET" kill-server >/dev/null 2>&1 || true; fi
-  if [[ -n "$E2E_CUPSD" ]]; then bash "$E2E_CUPSD_SCRIPT" stop "$E2E_CUPSD" >/dev/null 2>&1 || true; fi
+  if [[ -n "$E2E_CUPSD" ]]; then bash "$E2E_CUPSD_SCRIPT" end "$E2E_CUPSD" >/dev/null 2>&1 || true; fi
   if [[ -n "$E2E_WORK" && -d "$E2E_WORK" && -z "${E2E_KEEP:-}" ]]; then rm -rf "$E2E_WORK"; fi
 }
 
@@ -89,6 +89,8 @@ start_app() {
   if [[ $# -gt 0 && "$1" == "--" ]]; then shift; fi
   args=("$@")
 
+  # A second start replaces the session of the first.
+  if [[ -n "$E2E_SOCKET" ]]; then tmx kill-server >/dev/null 2>&1 || true; fi
   rm -f "$E2E_STATUS_FILE" "$E2E_STDERR_FILE"
   local runner="$E2E_WORK/runner.sh"
   {
@@ -245,6 +247,8 @@ skip() {
 start_cupsd() {
   local dir="$E2E_WORK/cups" status=0 output
   mkdir -p "$dir"
+  # Its backends run as user lp, who must pass through the work folder to reach the spool.
+  chmod o+x "$E2E_WORK"
   output=$(PRIVATE_CUPSD_OWNER=$$ bash "$E2E_CUPSD_SCRIPT" start "$dir" 2>&1) || status=$?
   ((status != 77)) || skip "$output"
   ((status == 0)) || fail "the test's own cupsd did not start: $output"

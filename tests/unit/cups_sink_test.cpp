@@ -228,19 +228,24 @@ TEST(CupsDestinationTest, OnlyCupsSettingsAreCupsDestinations) {
   }
 }
 
+std::vector<uint8_t> StandInPdf(std::span<const uint8_t>) {
+  return {'%', 'P', 'D', 'F'};
+}
+
 TEST_F(CupsSinkTest, ACupsSettingThatCannotWorkIsRefusedInWords) {
   const struct {
     std::string value;
     std::string refusal;
   } cases[] = {
-      {"cups-raw:nosuchqueue", "CUPS has no queue named nosuchqueue"},
-      {"cups:nosuchqueue", "CUPS has no queue named nosuchqueue"},
-      {"cups:", "CUPS has no default destination"},
+      {"cups-raw:nosuchqueue", "\"cups-raw:nosuchqueue\": CUPS has no queue named nosuchqueue"},
+      {"cups:nosuchqueue", "\"cups:nosuchqueue\": CUPS has no queue named nosuchqueue"},
+      {"cups:", "\"cups:\": CUPS has no default destination"},
       {"cups-raw:labels", ""},
       {"cups:labels", ""},
   };
   for (const auto& c : cases) {
-    const std::optional<CupsDestination> destination = OpenCupsDestination(c.value, nullptr, cupsd_.Socket());
+    const std::optional<CupsDestination> destination =
+        OpenCupsDestination(c.value, StandInPdf, cupsd_.Socket());
     ASSERT_TRUE(destination) << c.value;
     EXPECT_EQ(destination->refusal, c.refusal) << c.value;
     EXPECT_EQ(destination->sink == nullptr, !c.refusal.empty()) << c.value;
@@ -249,7 +254,13 @@ TEST_F(CupsSinkTest, ACupsSettingThatCannotWorkIsRefusedInWords) {
   const std::optional<CupsDestination> stopped =
       OpenCupsDestination("cups-raw:labels", nullptr, cupsd_.Socket());
   ASSERT_TRUE(stopped);
-  EXPECT_EQ(stopped->refusal, "the CUPS scheduler at " + cupsd_.Socket() + " does not answer");
+  EXPECT_EQ(stopped->refusal,
+            "\"cups-raw:labels\": the CUPS scheduler at " + cupsd_.Socket() + " does not answer");
+  // Without a PDF drawing, cups: cannot send what it promises.
+  const std::optional<CupsDestination> undrawn = OpenCupsDestination("cups:labels", nullptr, cupsd_.Socket());
+  ASSERT_TRUE(undrawn);
+  EXPECT_EQ(undrawn->sink, nullptr);
+  EXPECT_NE(undrawn->refusal, "");
 }
 
 TEST_F(CupsSinkTest, CupsRawSendsThePclAndCupsSendsItsPdfDrawing) {
