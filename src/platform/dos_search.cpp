@@ -11,7 +11,7 @@ constexpr int kNoMoreFiles = 18;
 
 }  // namespace
 
-DirectorySearch::DirectorySearch(Platform& platform, DosState& dos) : platform_(platform), dos_(dos) {}
+DirectorySearch::DirectorySearch(DriveLetters& drives, DosState& dos) : drives_(drives), dos_(dos) {}
 DirectorySearch::~DirectorySearch() = default;
 
 int DirectorySearch::Finish(int code) {
@@ -23,7 +23,7 @@ int DirectorySearch::FindFirst(std::string_view spec, uint8_t attributes, Search
   listing_.reset();
   SearchPath path;
   if (const int code = ParseSearchSpec(spec, path); code != 0) return Finish(code);
-  Drive* host = platform_.DriveFor(path.drive);
+  Drive* host = drives_.DriveFor(path.drive);
   if (host == nullptr) return Finish(kInvalidDrive);
   const DosDrive drive{*host, path.drive, tildeNames_};
   HostDirectory directory;

@@ -8,7 +8,7 @@
 
 #include "platform/dos_state.h"
 #include "platform/dos_tilde_cache.h"
-#include "platform/platform.h"
+#include "platform/drive.h"
 #include "platform/text.h"
 
 namespace tagmora {
@@ -24,7 +24,7 @@ class DirectoryListing;
 
 class DirectorySearch {
  public:
-  DirectorySearch(Platform& platform, DosState& dos);
+  DirectorySearch(DriveLetters& drives, DosState& dos);
   ~DirectorySearch();
   DirectorySearch(const DirectorySearch&) = delete;
   DirectorySearch& operator=(const DirectorySearch&) = delete;
@@ -39,7 +39,7 @@ class DirectorySearch {
  private:
   int Finish(int code);
 
-  Platform& platform_;
+  DriveLetters& drives_;
   DosState& dos_;
   TildeNameCache tildeNames_;
   std::unique_ptr<DirectoryListing> listing_;

@@ -33,7 +33,7 @@ struct ProgramEnd {
   int status;
 };
 
-class Platform {
+class Platform : public DriveLetters {
  public:
   virtual ~Platform() = default;
 
@@ -63,8 +63,7 @@ class Platform {
   // no byte within 5.01 s returns 0 after that time without having sent it.
   virtual int PrinterWrite(uint8_t byte) = 0;
 
-  // Drives by letter ('A', 'B'); nullptr when the letter is not configured.
-  virtual Drive* DriveFor(char letter) = 0;
+  // Drives by letter: DriveFor of DriveLetters.
   // Host files: the settings file and the start-up directory.
   virtual FileStore& Files() = 0;
 };
