@@ -156,7 +156,8 @@ std::string ParseBatchOptions(const std::vector<std::string>& arguments, BatchOp
     for (const ValueOption& option : kValueOptions) {
       if (argument == option.name) {
         matched = &option;
-      } else if (argument.size() > option.name.size() && argument.substr(0, option.name.size()) == option.name &&
+      } else if (argument.size() > option.name.size() &&
+                 argument.substr(0, option.name.size()) == option.name &&
                  argument[option.name.size()] == '=') {
         matched = &option;
         value = argument.substr(option.name.size() + 1);

@@ -53,7 +53,8 @@ bool BatchRun::LabelDisk(const std::string& path, int number, CatalogueRow& row)
   FileScan scan(search, dos, diskSettings_, files, scanDirectoryPart);
   const FileScanOutcome outcome = scan.Scan(true);
   if (outcome.error != 0) {
-    row.error = DosErrorMessage(outcome.error, diskSettings_.fileMask, diskSettings_.driveText, scanDirectoryPart);
+    row.error =
+        DosErrorMessage(outcome.error, diskSettings_.fileMask, diskSettings_.driveText, scanDirectoryPart);
     return false;
   }
   VolumeInfo volume;
@@ -62,7 +63,8 @@ bool BatchRun::LabelDisk(const std::string& path, int number, CatalogueRow& row)
     row.serial = volume.serial;
   }
 
-  const DiskFields fields{volume.label, DiskName(path, KindOfHostPath(path) == HostPathKind::RegularFile), number};
+  const DiskFields fields{volume.label, DiskName(path, KindOfHostPath(path) == HostPathKind::RegularFile),
+                          number};
   const Text title =
       DiskTitle(options_.titleTemplate ? &*options_.titleTemplate : nullptr, fields, settings_.diskSize);
   const Text comment = FieldText(ExpandTemplate(options_.commentTemplate, fields), settings_.diskSize);

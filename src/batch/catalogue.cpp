@@ -84,14 +84,16 @@ std::string CsvRow(const CatalogueRow& row) {
 
 std::string JsonRow(const CatalogueRow& row) {
   std::string names;
-  for (const CatalogueName& name : row.names) names += (names.empty() ? "" : ", ") + JsonString(NameText(name));
+  for (const CatalogueName& name : row.names)
+    names += (names.empty() ? "" : ", ") + JsonString(NameText(name));
   return "  {\"disk\": " + JsonString(row.disk) + ", \"page\": " + JsonNumberOrNull(row.page) +
-         ", \"position\": " + JsonNumberOrNull(row.position) + ", \"title\": " +
-         JsonString(Utf8FromCp437(row.title)) + ", \"comment\": " + JsonString(Utf8FromCp437(row.comment)) +
-         ", \"names\": [" + names + "], \"left_out\": " + std::to_string(row.leftOut) +
+         ", \"position\": " + JsonNumberOrNull(row.position) +
+         ", \"title\": " + JsonString(Utf8FromCp437(row.title)) +
+         ", \"comment\": " + JsonString(Utf8FromCp437(row.comment)) + ", \"names\": [" + names +
+         "], \"left_out\": " + std::to_string(row.leftOut) +
          ", \"serial\": " + (row.serial ? JsonString(SerialText(*row.serial)) : "null") +
-         ", \"label\": " + JsonTextOrNull(Utf8FromCp437(row.label)) + ", \"error\": " + JsonTextOrNull(row.error) +
-         "}";
+         ", \"label\": " + JsonTextOrNull(Utf8FromCp437(row.label)) +
+         ", \"error\": " + JsonTextOrNull(row.error) + "}";
 }
 
 CatalogueWriter::CatalogueWriter(FileStore& files, std::string path, CatalogueFormat format)

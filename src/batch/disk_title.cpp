@@ -9,6 +9,7 @@ std::string DiskName(std::string_view hostPath, bool isImageFile) {
   while (hostPath.size() > 1 && hostPath.back() == '/') hostPath.remove_suffix(1);
   const size_t slash = hostPath.rfind('/');
   std::string_view name = slash == std::string_view::npos ? hostPath : hostPath.substr(slash + 1);
+  if (name.empty()) return std::string(hostPath);
   if (isImageFile) {
     const size_t dot = name.rfind('.');
     if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);

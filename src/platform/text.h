@@ -9,7 +9,9 @@ namespace tagmora {
 
 using Text = std::string;
 
-inline Text Cut(std::string_view text, size_t maximum) { return Text(text.substr(0, maximum)); }
+inline Text Cut(std::string_view text, size_t maximum) {
+  return Text(text.substr(0, maximum));
+}
 
 // A placeholder of a message template ("{mask}") and what stands in its place.
 struct TextField {

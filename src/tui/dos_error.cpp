@@ -38,7 +38,8 @@ Text DosErrorMessage(int code, std::string_view fileMask, std::string_view drive
                      std::string_view scanDirectoryPart) {
   for (const DosMessage& message : kDosMessages) {
     if (message.code == code) {
-      return Cut(ExpandFields(message.text, {{"{mask}", fileMask}, {"{drive}", driveText}, {"{dir}", scanDirectoryPart}}),
+      return Cut(ExpandFields(message.text,
+                              {{"{mask}", fileMask}, {"{drive}", driveText}, {"{dir}", scanDirectoryPart}}),
                  kDosMessageMax);
     }
   }
