@@ -48,11 +48,18 @@ bool EndsWithNoCase(std::string_view text, std::string_view end) {
   return true;
 }
 
-// An option that takes a value: "--name VALUE" or "--name=VALUE".
+// An option that takes a value: "--name VALUE" or "--name=VALUE". It either keeps the value in
+// a field or hands it to a function that checks it.
 struct ValueOption {
   std::string_view name;
+  std::optional<std::string> BatchOptions::*field;
   std::string (*take)(std::string_view value, BatchOptions& options);
 };
+
+std::string TakeImages(std::string_view value, BatchOptions& options) {
+  options.disks.push_back({std::string(value), true});
+  return "";
+}
 
 std::string TakeStart(std::string_view value, BatchOptions& options) {
   int start = 0;
@@ -88,39 +95,15 @@ std::string TakeCatalogue(std::string_view value, BatchOptions& options) {
 }
 
 constexpr ValueOption kValueOptions[] = {
-    {"--images",
-     [](std::string_view v, BatchOptions& o) {
-       o.disks.push_back({std::string(v), true});
-       return std::string();
-     }},
-    {"--start", TakeStart},
-    {"--sheet", TakeSheet},
-    {"--settings",
-     [](std::string_view v, BatchOptions& o) {
-       o.settingsPath = std::string(v);
-       return std::string();
-     }},
-    {"--title",
-     [](std::string_view v, BatchOptions& o) {
-       o.titleTemplate = std::string(v);
-       return std::string();
-     }},
-    {"--comment",
-     [](std::string_view v, BatchOptions& o) {
-       o.commentTemplate = std::string(v);
-       return std::string();
-     }},
-    {"-o",
-     [](std::string_view v, BatchOptions& o) {
-       o.output = std::string(v);
-       return std::string();
-     }},
-    {"--output",
-     [](std::string_view v, BatchOptions& o) {
-       o.output = std::string(v);
-       return std::string();
-     }},
-    {"--catalogue", TakeCatalogue},
+    {"--images", nullptr, TakeImages},
+    {"--start", nullptr, TakeStart},
+    {"--sheet", nullptr, TakeSheet},
+    {"--settings", &BatchOptions::settingsPath, nullptr},
+    {"--title", &BatchOptions::titleTemplate, nullptr},
+    {"--comment", &BatchOptions::commentTemplate, nullptr},
+    {"-o", &BatchOptions::output, nullptr},
+    {"--output", &BatchOptions::output, nullptr},
+    {"--catalogue", nullptr, TakeCatalogue},
 };
 
 }  // namespace
@@ -170,7 +153,11 @@ std::string ParseBatchOptions(const std::vector<std::string>& arguments, BatchOp
       if (i + 1 >= arguments.size()) return std::string(matched->name) + " needs a value";
       value = arguments[++i];
     }
-    if (std::string error = matched->take(value, options); !error.empty()) return error;
+    if (matched->field != nullptr) {
+      options.*(matched->field) = std::string(value);
+    } else if (std::string error = matched->take(value, options); !error.empty()) {
+      return error;
+    }
   }
   if (options.disks.empty()) return "no DISK given";
   return "";

@@ -23,7 +23,7 @@ struct BatchOptions {
   std::optional<DiskSize> sheet;    // unset: the settings file's sheet
   std::optional<std::string> settingsPath;  // unset: TAGMORA.DTA in the current directory
   std::optional<std::string> titleTemplate;
-  std::string commentTemplate;
+  std::optional<std::string> commentTemplate;
   std::optional<std::string> output;  // unset: TAGMORA_PRINTER, then LPT1.PCL
   std::optional<std::string> cataloguePath;
   CatalogueFormat catalogueFormat = CatalogueFormat::Csv;

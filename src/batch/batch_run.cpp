@@ -67,7 +67,8 @@ bool BatchRun::LabelDisk(const std::string& path, int number, CatalogueRow& row)
                           number};
   const Text title =
       DiskTitle(options_.titleTemplate ? &*options_.titleTemplate : nullptr, fields, settings_.diskSize);
-  const Text comment = FieldText(ExpandTemplate(options_.commentTemplate, fields), settings_.diskSize);
+  const Text comment =
+      FieldText(ExpandTemplate(options_.commentTemplate.value_or(""), fields), settings_.diskSize);
   page_.StoreScanResult(title, comment, settings_.separator, files);
 
   const LabelEntry& entry = page_.Current();
