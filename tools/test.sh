@@ -7,7 +7,7 @@ cd "$top"
 
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev tmux python3 locales
   clang libclang-rt-14-dev mtools dosfstools libcairo2-dev libfontconfig-dev fonts-urw-base35
-  poppler-utils libcups2-dev cups-daemon cups-client)
+  poppler-utils libcups2-dev cups-daemon cups-client cups)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

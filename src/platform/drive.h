@@ -81,12 +81,4 @@ class Drive {
   static constexpr int kEndOfDirectory = 18;
 };
 
-// The drives of a machine by letter ('A', 'B'), as DOS finds them for a search.
-class DriveLetters {
- public:
-  virtual ~DriveLetters() = default;
-  // nullptr when the letter is not configured.
-  virtual Drive* DriveFor(char letter) = 0;
-};
-
 }  // namespace tagmora

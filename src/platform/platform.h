@@ -4,7 +4,7 @@
 // Nothing above platform/ talks to the host in any other way.
 #include <cstdint>
 
-#include "platform/drive.h"
+#include "platform/disk_drive.h"
 #include "platform/file_store.h"
 #include "platform/video.h"
 
