@@ -66,7 +66,7 @@ TEST(CatalogueTest, JsonEscapesAndUsesNullForWhatIsMissing) {
 TEST(CatalogueTest, JsonStaysUtf8WhateverBytesAHostPathHolds) {
   CatalogueRow row = LeftOut();
   row.disk = "/box/\xC3\xA9t\xE9-\xED\xA0\x80-\xF0\x9F\x92\xBE.img";  // UTF-8, Latin-1, a surrogate, U+1F4BE
-  EXPECT_EQ(JsonRow(row).substr(0, 64),
+  EXPECT_EQ(JsonRow(row).substr(0, 63),
             "  {\"disk\": \"/box/\xC3\xA9t\\ufffd-\\ufffd\\ufffd\\ufffd-\xF0\x9F\x92\xBE.img\", \"page\"");
 }
 
