@@ -1,19 +1,28 @@
 #include "batch/batch_command.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "batch/batch_console.h"
 #include "batch/batch_run.h"
 #include "batch/batch_settings.h"
 #include "batch/catalogue.h"
+#include "batch/sink_pages.h"
 #include "platform/host_file_store.h"
-#include "platform/host_paths.h"
+#include "platform/host_io.h"
+#include "platform/host_path.h"
+#include "print/destination.h"
+#include "setup/settings_file.h"
 #include "tui/dos_error.h"
 
 namespace tagmora {
 namespace {
 
 constexpr int kNothingDone = 1;
+
+std::string Absolute(const std::string& path, const std::string& base) {
+  return !path.empty() && path.front() == '/' ? path : base + "/" + path;
+}
 
 int Refuse(const std::string& why) {
   std::fprintf(stderr, "tagmora batch: %s\n", why.c_str());
@@ -79,10 +88,20 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
       return Refuse(*options.cataloguePath + ": " + DosErrorMessage(code, "", "", ""));
     }
   }
-  (void)printerVariable;
-  PageOutput* pages = nullptr;
+  std::unique_ptr<PrinterSink> sink;
+  std::optional<SinkPages> pages;
+  if (!options.dryRun) {
+    const std::string value =
+        options.output.value_or(printerVariable != nullptr ? printerVariable : "LPT1.PCL");
+    const std::string settingsPath = options.settingsPath.value_or(kSettingsFileName);
+    Destination destination =
+        OpenDestination(value, files.StartupDirectory(), Absolute(settingsPath, files.StartupDirectory()));
+    if (!destination.sink) return Refuse(value + ": " + destination.refusal);
+    sink = std::move(destination.sink);
+    pages.emplace(*sink, value);
+  }
   StdioConsole console(stdout, stderr, StandardErrorIsTerminal());
-  BatchRun run(options, settings, console, pages, catalogue ? &*catalogue : nullptr);
+  BatchRun run(options, settings, console, pages ? &*pages : nullptr, catalogue ? &*catalogue : nullptr);
   return run.Run(disks);
 }
 

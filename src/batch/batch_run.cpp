@@ -6,7 +6,8 @@
 #include "batch/disk_at_path.h"
 #include "batch/disk_title.h"
 #include "labels/file_scan.h"
-#include "platform/host_paths.h"
+#include "platform/host_io.h"
+#include "platform/host_path.h"
 #include "tui/dos_error.h"
 
 namespace tagmora {
@@ -90,6 +91,10 @@ bool BatchRun::Fail(const std::string& what, int code) {
   return true;
 }
 
+bool BatchRun::PageFailed(int code) {
+  return code != 0 && Fail(pages_->Name(), code);  // only a real output fails
+}
+
 int BatchRun::FlushPage() {
   if (!page_.hasFilledLabels) return 0;
   const int code = pages_ != nullptr ? pages_->PrintPage(page_, settings_) : 0;
@@ -113,7 +118,7 @@ int BatchRun::Run(const std::vector<std::string>& disks) {
     if (LabelDisk(path, i + 1, row)) {
       if (options_.dryRun) console_.Table(TableLine(row, static_cast<int>(row.names.size())));
       if (page_.currentIndex + 1 == positions) {
-        if (Fail("printer", FlushPage())) return 1;
+        if (PageFailed(FlushPage())) return 1;
       } else {
         ++page_.currentIndex;
       }
@@ -124,8 +129,8 @@ int BatchRun::Run(const std::vector<std::string>& disks) {
     }
     if (catalogue_ != nullptr && Fail(catalogue_->Path(), catalogue_->Write(row))) return 1;
   }
-  if (Fail("printer", FlushPage())) return 1;
-  if (pages_ != nullptr && Fail("printer", pages_->Finish())) return 1;
+  if (PageFailed(FlushPage())) return 1;
+  if (pages_ != nullptr && PageFailed(pages_->Finish())) return 1;
   if (catalogue_ != nullptr && Fail(catalogue_->Path(), catalogue_->Close())) return 1;
   return someLeftOut ? 2 : 0;
 }

@@ -21,6 +21,8 @@ class PageOutput {
   virtual int PrintPage(const LabelPage& page, const Settings& settings) = 0;
   // After the last page. 0 or a DOS error.
   virtual int Finish() = 0;
+  // The destination, as errors name it.
+  virtual std::string Name() const = 0;
 };
 
 // The run's words to the user.
@@ -49,7 +51,9 @@ class BatchRun {
   // Reads one disk into the label at the current position; false when it is left out.
   bool LabelDisk(const std::string& path, int number, CatalogueRow& row);
   int FlushPage();
+  // Each reports a failure (code not 0) on the console and returns whether there was one.
   bool Fail(const std::string& what, int code);
+  bool PageFailed(int code);
 
   const BatchOptions& options_;
   Settings settings_;      // as the run prints

@@ -1,6 +1,7 @@
 #include "batch/batch_settings.h"
 
-#include "platform/host_paths.h"
+#include "platform/host_io.h"
+#include "platform/host_path.h"
 #include "setup/settings_file.h"
 #include "setup/settings_record.h"
 #include "tui/dos_error.h"

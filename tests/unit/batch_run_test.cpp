@@ -37,6 +37,7 @@ struct RecordingPages : PageOutput {
     ++finished;
     return 0;
   }
+  std::string Name() const override { return "lp0"; }
   std::vector<LabelPage> pages;
   std::vector<DiskSize> sheets;
   int finished = 0;
@@ -195,7 +196,7 @@ TEST_F(BatchRunTest, APrinterThatFailsStopsTheRun) {
   options.start = 12;
   EXPECT_EQ(Run(Disks(3)), 1);
   EXPECT_EQ(pages.pages.size(), 1u);
-  EXPECT_EQ(console.errors, std::vector<std::string>{"printer: Printer/Peripheral Device NOT Ready!"});
+  EXPECT_EQ(console.errors, std::vector<std::string>{"lp0: Printer/Peripheral Device NOT Ready!"});
   EXPECT_EQ(console.progress.size(), 1u);  // the disks after the failed page were never read
 }
 

@@ -1,16 +1,11 @@
 #pragma once
-// Host paths as a run without the screen meets them: what a path is, the files of a folder, a
-// small file read whole, and whether the standard error stream is a terminal.
+// Host files and streams as a run without the screen meets them: the files of a folder, the start
+// of a small file, and whether the standard error stream is a terminal.
 #include <cstddef>
 #include <string>
 #include <vector>
 
 namespace tagmora {
-
-enum class HostPathKind { Missing, Folder, RegularFile, Device, Other };
-
-// What the path names, links followed.
-HostPathKind KindOfHostPath(const std::string& path);
 
 // The names of the regular files of a folder (links followed; names that begin with "." left
 // out), in byte order. Returns 0 or a DOS error code (3 no such folder, 5 access denied).

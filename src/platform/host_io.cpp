@@ -1,4 +1,4 @@
-#include "platform/host_paths.h"
+#include "platform/host_io.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/host_file_store.h"
+#include "platform/host_path.h"
 
 namespace tagmora {
 namespace {
@@ -16,15 +17,6 @@ namespace {
 constexpr int kAccessDenied = 5;
 
 }  // namespace
-
-HostPathKind KindOfHostPath(const std::string& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return HostPathKind::Missing;
-  if (S_ISDIR(info.st_mode)) return HostPathKind::Folder;
-  if (S_ISREG(info.st_mode)) return HostPathKind::RegularFile;
-  if (S_ISBLK(info.st_mode) || S_ISCHR(info.st_mode)) return HostPathKind::Device;
-  return HostPathKind::Other;
-}
 
 int ListFolderFiles(const std::string& folder, std::vector<std::string>& names) {
   names.clear();
