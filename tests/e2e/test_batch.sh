@@ -74,6 +74,28 @@ assert_eq 4 "$(wc -l <"$out")" "dry-run lines"
 [[ "$(sed -n 4p "$out")" == "   2    1     1  3/03 my disk "* ]] || fail "row 3: $(sed -n 4p "$out")"
 [[ ! -s "$err" ]] || fail "stderr not empty: $(cat "$err")"
 
+# Printing: -o wins over TAGMORA_PRINTER, which wins over LPT1.PCL; two sheets are two pages.
+printing() {
+  set +e
+  "$E2E_BIN" batch "$@" >"$out" 2>"$err" </dev/null
+  status=$?
+  set -e
+}
+disks=("$box/01.img" "$box/02.IMA" "$box/03 my disk.vfd")
+TAGMORA_PRINTER="$run/variable.pcl" printing --start 12 "${disks[@]}" -o "$run/option.pcl"
+assert_eq 0 "$status" "status of a printed run"
+[[ -f "$run/option.pcl" && ! -e "$run/variable.pcl" && ! -e "$run/LPT1.PCL" ]] || fail "-o was not the destination"
+assert_eq 2 "$(tr -cd '\f' <"$run/option.pcl" | wc -c)" "pages (form feeds) for positions 12, 1, 2"
+grep -qa "EDIT.COM" "$run/option.pcl" && fail "a subdirectory's names were printed"
+grep -qa "README.TXT" "$run/option.pcl" || fail "the first label's names are not in the print"
+TAGMORA_PRINTER="$run/variable.pcl" printing "${disks[0]}"
+[[ -s "$run/variable.pcl" ]] || fail "TAGMORA_PRINTER was not the destination"
+env -u TAGMORA_PRINTER "$E2E_BIN" batch "${disks[0]}" >/dev/null 2>&1 || fail "a run to LPT1.PCL failed"
+cmp -s "$run/LPT1.PCL" "$run/variable.pcl" || fail "the same disk printed differently to LPT1.PCL"
+printing --images "$box" -o "$run/box.pcl"
+assert_eq 2 "$status" "status of a printed run with a damaged image"
+assert_eq 1 "$(tr -cd '\f' <"$run/box.pcl" | wc -c)" "pages of the box"
+
 # Refused command lines: status 1, nothing written.
 for args in "" "--start 10 --sheet 3.5 x.img" "--sheet 4 x.img" "--catalogue c.txt x.img" "--bogus x.img" \
   "--settings $E2E_WORK/none.dta x.img" "--images $E2E_WORK/nowhere"; do
