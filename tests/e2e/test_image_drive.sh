@@ -64,6 +64,12 @@ fill_current_label() {
   screen_lacks "Error" || fail "a disk error while filling \"$1\""
 }
 
+# F1 says what a drive may be.
+send_keys F1
+wait_for_text "A drive may be a folder, a disk image or a device."
+send_keys Escape
+wait_for_gone "► Help ◄"
+
 fill_current_label "IMAGE ROOT"
 wait_for_text "► Twelve ◄"
 send_keys F2
