@@ -10,10 +10,10 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Only the platform sources a search needs, optimised as a release build would be.
-c++ -std=c++20 -O2 -DNDEBUG -I"$repo/src" "$repo/bench/scan_bench.cpp" "$repo"/src/platform/dos_*.cpp \
-  "$repo/src/platform/host_drive.cpp" "$repo/src/platform/host_file_store.cpp" "$repo/src/platform/cp437.cpp" \
-  -o "$work/scan_bench"
+build="$repo/build-bench-fill"
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAGMORA_TESTS=OFF >/dev/null
+ninja -C "$build" tagmora_core >/dev/null
+c++ -std=c++20 -O2 -DNDEBUG -I"$repo/src" "$repo/bench/scan_bench.cpp" "$build/libtagmora_core.a" -o "$work/scan_bench"
 
 source "$repo/bench/folders.sh"
 

@@ -46,7 +46,8 @@ struct Walk {
 
   void List(SearchPath& path, uint8_t attributes) {
     std::unique_ptr<DiskListing> listing;
-    if (FindFirstOnFat(std::make_unique<ZeroPaddedSource>(bytes, size, diskSize), path, attributes, listing) != 0) {
+    if (FindFirstOnFat(std::make_unique<ZeroPaddedSource>(bytes, size, diskSize), path, attributes,
+                       listing) != 0) {
       return;
     }
     std::vector<Text> subdirectories;

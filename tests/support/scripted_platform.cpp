@@ -45,7 +45,9 @@ uint8_t ScriptedPlatform::WaitForKey() {
   return key;
 }
 
-bool ScriptedPlatform::KeyWaiting() { return !typeAhead_.empty(); }
+bool ScriptedPlatform::KeyWaiting() {
+  return !typeAhead_.empty();
+}
 
 uint8_t ScriptedPlatform::PollKey() {
   if (typeAhead_.empty()) return 255;
@@ -54,8 +56,12 @@ uint8_t ScriptedPlatform::PollKey() {
   return key;
 }
 
-void ScriptedPlatform::ToneOn(int hertz) { sounds.push_back({SoundEvent::ToneOn, hertz}); }
-void ScriptedPlatform::ToneOff() { sounds.push_back({SoundEvent::ToneOff, 0}); }
+void ScriptedPlatform::ToneOn(int hertz) {
+  sounds.push_back({SoundEvent::ToneOn, hertz});
+}
+void ScriptedPlatform::ToneOff() {
+  sounds.push_back({SoundEvent::ToneOff, 0});
+}
 
 void ScriptedPlatform::Pause(int milliseconds) {
   sounds.push_back({SoundEvent::Pause, milliseconds});
@@ -63,7 +69,9 @@ void ScriptedPlatform::Pause(int milliseconds) {
   clock += milliseconds / 10;
 }
 
-void ScriptedPlatform::Bell() { sounds.push_back({SoundEvent::Bell, 0}); }
+void ScriptedPlatform::Bell() {
+  sounds.push_back({SoundEvent::Bell, 0});
+}
 
 DosTime ScriptedPlatform::SystemTime() {
   const int64_t day = 24LL * 360000;
@@ -102,7 +110,9 @@ DiskDrive* ScriptedPlatform::DriveFor(char letter) {
   return it == drives_.end() ? nullptr : it->second.get();
 }
 
-FileStore& ScriptedPlatform::Files() { return *files_; }
+FileStore& ScriptedPlatform::Files() {
+  return *files_;
+}
 
 std::vector<int> ScriptedPlatform::Tones() const {
   std::vector<int> tones;

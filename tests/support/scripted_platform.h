@@ -38,9 +38,9 @@ class ScriptedPlatform : public Platform {
 
   // Script: bytes as a DOS program reads them. Each scripted key is typed when the program
   // waits for a key (WaitForKey), so a keyboard flush never eats it. Helpers for readable scripts.
-  ScriptedPlatform& Keys(const std::string& text);           // plain characters
-  ScriptedPlatform& Key(uint8_t byte);                       // one byte
-  ScriptedPlatform& Extended(uint8_t scanCode);              // 0 then the scan code
+  ScriptedPlatform& Keys(const std::string& text);  // plain characters
+  ScriptedPlatform& Key(uint8_t byte);              // one byte
+  ScriptedPlatform& Extended(uint8_t scanCode);     // 0 then the scan code
   size_t KeysLeft() const { return keys_.size() + typeAhead_.size(); }
   // Keys already waiting in the keyboard buffer: KeyWaiting and PollKey see them, a flush
   // discards them, WaitForKey takes them before the script.

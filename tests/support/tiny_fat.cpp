@@ -45,8 +45,8 @@ void TinyFat::SetFat(uint32_t cluster, uint16_t value) {
   }
 }
 
-void TinyFat::Entry(uint32_t inCluster, int index, const std::string& name, uint8_t attribute, uint16_t cluster,
-                    uint32_t size, uint16_t date, uint16_t time) {
+void TinyFat::Entry(uint32_t inCluster, int index, const std::string& name, uint8_t attribute,
+                    uint16_t cluster, uint32_t size, uint16_t date, uint16_t time) {
   const size_t sector = inCluster == 0 ? RootSector() : DataSector() + inCluster - 2;
   const size_t at = sector * kSector + static_cast<size_t>(index) * 32;
   std::fill_n(bytes.begin() + static_cast<long>(at), 11, ' ');

@@ -226,7 +226,9 @@ TEST_F(FatDriveTest, WhatIsNoFloppyVolumeIsMediaNotRecognised) {
   EXPECT_EQ(Search("A:\\*.*", kEverything).first, 157);
   // exFAT: its name where the parameter block would be, and zeros.
   std::string exfat(4096, '\0');
-  exfat.replace(0, 11, "\xEB\x76\x90" "EXFAT   ");
+  exfat.replace(0, 11,
+                "\xEB\x76\x90"
+                "EXFAT   ");
   exfat[510] = '\x55';
   exfat[511] = '\xAA';
   std::ofstream(image, std::ios::binary | std::ios::trunc) << exfat;
@@ -291,7 +293,13 @@ TEST_F(FatDriveTest, TheVolumeLabelAndSerialNumber) {
       {"NO NAME is none", "", 0x29, "NO NAME    ", "", 0x12345678},
       {"serial only", "", 0x28, "IGNORED    ", "", 0x12345678},
       {"no extended record", "", 0x00, "IGNORED    ", "", std::nullopt},
-      {"first byte 05h", "\x05" "BC        ", 0x00, "", "\xE5" "BC", std::nullopt},
+      {"first byte 05h",
+       "\x05"
+       "BC        ",
+       0x00, "",
+       "\xE5"
+       "BC",
+       std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -305,7 +313,8 @@ TEST_F(FatDriveTest, TheVolumeLabelAndSerialNumber) {
     fat.Entry(0, 2, "FILE    TXT", 0x20);
     if (!c.rootLabel.empty()) fat.Entry(0, 3, c.rootLabel, 0x28);
     std::ofstream(image, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(fat.bytes.data()), static_cast<std::streamsize>(fat.bytes.size()));
+        .write(reinterpret_cast<const char*>(fat.bytes.data()),
+               static_cast<std::streamsize>(fat.bytes.size()));
     platform.SetDrive('A', image);
     VolumeInfo volume;
     ASSERT_EQ(platform.DriveFor('A')->Volume(volume), 0);

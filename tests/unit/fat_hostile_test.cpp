@@ -89,7 +89,8 @@ TEST_F(FatHostileTest, DamagedChainsEndTheListingWithAGeneralFailure) {
     TinyFat fat = c.fat.empty() ? TinyFat(4000, 12) : FullSubdirectory();
     if (c.fat.empty()) {
       fat.Subdirectory(0, 0, "SUB", 2);
-      for (uint32_t cluster = 2; cluster < 3900; ++cluster) fat.SetFat(cluster, static_cast<uint16_t>(cluster + 1));
+      for (uint32_t cluster = 2; cluster < 3900; ++cluster)
+        fat.SetFat(cluster, static_cast<uint16_t>(cluster + 1));
       fat.SetFat(3900, 2);
       // Every cluster full of entries, so the walk goes all the way round.
       for (uint32_t cluster = 3; cluster <= 3900; ++cluster) {
@@ -203,17 +204,30 @@ TEST_F(FatHostileTest, AHugeRootDirectoryIsReadOnlyAsFarAsTheFileGoes) {
 
 TEST_F(FatHostileTest, EntryRulesOfTheDirectory) {
   TinyFat fat;
-  fat.Entry(0, 0, "AB\x01" "C\x1B" "D  TXT", 0x20);          // control bytes
-  fat.Entry(0, 1, "lower   txt", 0x20);                      // lower case, as stored
-  fat.Entry(0, 2, "\x82t\xE9  \xFF  \x80\x9A\xE1", 0x20);      // bytes 80h-FFh
-  fat.Entry(0, 3, "MY FILE D T", 0x20);                     // blanks inside
-  fat.Entry(0, 4, "\xE5" "DELETEDTXT", 0x20);                // deleted
-  fat.Entry(0, 5, "\x05" "SIGMA  TXT", 0x20);                // first byte E5h
-  fat.Entry(0, 6, "ALONGNAME  ", 0x0F);                     // long name part
-  fat.Entry(0, 7, "ALONGNAME  ", 0x3F);                     // long name part with the high bits
-  fat.Entry(0, 8, "\x7F" "DEL    \x7F  ", 0x20);             // 7Fh
+  fat.Entry(0, 0,
+            "AB\x01"
+            "C\x1B"
+            "D  TXT",
+            0x20);                                         // control bytes
+  fat.Entry(0, 1, "lower   txt", 0x20);                    // lower case, as stored
+  fat.Entry(0, 2, "\x82t\xE9  \xFF  \x80\x9A\xE1", 0x20);  // bytes 80h-FFh
+  fat.Entry(0, 3, "MY FILE D T", 0x20);                    // blanks inside
+  fat.Entry(0, 4,
+            "\xE5"
+            "DELETEDTXT",
+            0x20);  // deleted
+  fat.Entry(0, 5,
+            "\x05"
+            "SIGMA  TXT",
+            0x20);                       // first byte E5h
+  fat.Entry(0, 6, "ALONGNAME  ", 0x0F);  // long name part
+  fat.Entry(0, 7, "ALONGNAME  ", 0x3F);  // long name part with the high bits
+  fat.Entry(0, 8,
+            "\x7F"
+            "DEL    \x7F  ",
+            0x20);  // 7Fh
   fat.Entry(0, 9, "NOEXT      ", 0x20);
-  fat.Entry(0, 10, "        TXT", 0x20);                     // a blank name
+  fat.Entry(0, 10, "        TXT", 0x20);  // a blank name
   // Entry 11 is left all zeros: the directory ends there, whatever follows.
   fat.Entry(0, 12, "AFTEREND TXT", 0x20);
   EXPECT_EQ(List(fat.bytes, "A:\\*.*", 0x37).names,

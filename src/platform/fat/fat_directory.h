@@ -31,7 +31,7 @@ class FatDirectory {
   bool root_;
   uint32_t cluster_;           // the cluster being read (subdirectories)
   uint32_t sectorInUnit_ = 0;  // sector within the root directory or the cluster
-  std::vector<bool> passed_;  // the clusters of the chain so far, by number (once it has two)
+  std::vector<bool> passed_;   // the clusters of the chain so far, by number (once it has two)
   std::vector<uint8_t> sector_;
   size_t at_;  // next entry's offset within sector_; sector_.size() when a sector must be read
   bool ended_ = false;
