@@ -234,6 +234,36 @@ pass() {
   exit 0
 }
 
+# fill_current_label TITLE: fills the selected label from the disk under TITLE, from the main
+# screen back to it.
+fill_current_label() {
+  send_keys Enter
+  wait_for_text "► Enter/Edit Label Title ◄"
+  type_text "$1"
+  wait_for_text "$1"
+  send_keys Enter
+  wait_for_gone "Enter/Edit Label Title"
+}
+
+# The page the print tests print: labels 11 and 12 filled from a small disk.
+# two_label_disk DISK EXPECTED: makes the disk, and the page's printer bytes in EXPECTED.
+two_label_disk() {
+  mkdir -p "$1/GAMES"
+  : >"$1/readme.txt"
+  : >"$1/setup.exe"
+  python3 "$(dirname "${BASH_SOURCE[0]}")/print_expected.py" "$2" \
+    11 "DISK ELEVEN" GAMES/ README.TXT SETUP.EXE -- 12 "DISK TWELVE" GAMES/ README.TXT SETUP.EXE ||
+    fail "could not build the expected bytes"
+}
+# fill_two_labels: fills labels 12 and 11 of that page, from the main screen back to it.
+fill_two_labels() {
+  fill_current_label "DISK TWELVE"
+  wait_for_text "► Twelve ◄"
+  send_keys Left
+  fill_current_label "DISK ELEVEN"
+  wait_for_text "► Eleven ◄"
+}
+
 # skip WHY: the test cannot run on this machine (ctest counts it as skipped, not passed).
 skip() {
   echo "SKIP $E2E_NAME: $*"

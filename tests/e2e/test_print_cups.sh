@@ -14,29 +14,12 @@ assert_eq 1 "$(wait_exit)" "exit status of a start with a queue that does not ex
   fail "the refusal does not name the variable, the queue and the reason: $(stderr_text)"
 
 disk="$E2E_WORK/disk"
-mkdir -p "$disk/GAMES"
-: >"$disk/readme.txt"
-: >"$disk/setup.exe"
 expected="$E2E_WORK/expected.pcl"
-python3 "$(dirname "$0")/print_expected.py" "$expected" \
-  11 "DISK ELEVEN" GAMES/ README.TXT SETUP.EXE -- 12 "DISK TWELVE" GAMES/ README.TXT SETUP.EXE ||
-  fail "could not build the expected bytes"
+two_label_disk "$disk" "$expected"
 
 start_app TAGMORA_DRIVE_A="$disk" TAGMORA_PRINTER=cups-raw:labels CUPS_SERVER="$server"
 wait_for_text "Quorvelle Disk Labeler"
-fill_current_label() {
-  send_keys Enter
-  wait_for_text "► Enter/Edit Label Title ◄"
-  type_text "$1"
-  wait_for_text "$1"
-  send_keys Enter
-  wait_for_gone "Enter/Edit Label Title"
-}
-fill_current_label "DISK TWELVE"
-wait_for_text "► Twelve ◄"
-send_keys Left
-fill_current_label "DISK ELEVEN"
-wait_for_text "► Eleven ◄"
+fill_two_labels
 
 job="$E2E_CUPSD/printer-labels/job-1.bin"
 send_keys F3
