@@ -7,21 +7,27 @@
 #include <string>
 #include <string_view>
 
+#include "batch/batch_command.h"
 #include "platform/terminal/terminal_platform.h"
+#include "print/destination.h"
+#include "setup/settings_file.h"
 #include "shell/program.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: tagmora [--help | --version]\n"
+    "       tagmora batch [OPTIONS] DISK...   (tagmora batch --help tells more)\n"
     "\n"
     "Quorvelle Disk Labeler: fills a sheet of diskette labels with the directory of a\n"
     "disk and prints it on an HP PCL printer. Settings are kept in TAGMORA.DTA in the\n"
     "directory where it is started.\n"
     "\n"
     "Environment:\n"
-    "  TAGMORA_DRIVE_A  host folder that is floppy drive A: (default: the current directory)\n"
-    "  TAGMORA_DRIVE_B  host folder that is drive B: (default: none; F8 is offered when set)\n"
+    "  TAGMORA_DRIVE_A  floppy drive A: a host folder, a disk image file (.img, .ima, .vfd)\n"
+    "                   or a floppy block device such as /dev/sdb, read only\n"
+    "                   (default: the current directory)\n"
+    "  TAGMORA_DRIVE_B  drive B:, the same kinds (default: none; F8 is offered when set)\n"
     "  TAGMORA_PRINTER  file or printer device that receives LPT1's bytes\n"
     "                   (default: LPT1.PCL in the current directory)\n"
     "  NO_COLOR         set and non-empty: the monochrome colour scheme\n"
@@ -57,8 +63,6 @@ tagmora::TerminalConfig ConfigFromEnvironment() {
   const char* driveA = Variable("TAGMORA_DRIVE_A");
   config.driveA = driveA ? Absolute(driveA, start) : start.string();
   if (const char* driveB = Variable("TAGMORA_DRIVE_B")) config.driveB = Absolute(driveB, start);
-  const char* printer = Variable("TAGMORA_PRINTER");
-  config.printerPath = Absolute(printer ? printer : "LPT1.PCL", start);
   config.noColour = Variable("NO_COLOR") != nullptr;
   return config;
 }
@@ -77,6 +81,9 @@ extern "C" const char* __lsan_default_options() {
 #endif
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "batch") {
+    return tagmora::RunBatchCommand({argv + 2, argv + argc}, Variable("TAGMORA_PRINTER"));
+  }
   if (argc > 1) {
     const std::string_view arg = argv[1];
     if (argc == 2 && arg == "--help") {
@@ -91,9 +98,18 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  const tagmora::TerminalConfig config = ConfigFromEnvironment();
+  const char* printer = Variable("TAGMORA_PRINTER");
+  tagmora::Destination destination = tagmora::OpenDestination(
+      printer ? printer : "LPT1.PCL", config.startupDirectory,
+      (std::filesystem::path(config.startupDirectory) / tagmora::kSettingsFileName).string());
+  if (!destination.sink) {
+    std::fprintf(stderr, "tagmora: TAGMORA_PRINTER: %s\n", destination.refusal.c_str());
+    return 1;
+  }
   std::string error;
   std::unique_ptr<tagmora::TerminalPlatform> terminal =
-      tagmora::TerminalPlatform::Open(ConfigFromEnvironment(), error);
+      tagmora::TerminalPlatform::Open(config, std::move(destination.sink), error);
   if (!terminal) {
     std::fprintf(stderr, "tagmora: %s\n", error.c_str());
     return 1;

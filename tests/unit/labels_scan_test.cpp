@@ -10,6 +10,7 @@
 
 #include "labels/directory_scan.h"
 #include "labels_fixture.h"
+#include "platform/host_drive.h"
 #include "platform/keys.h"
 #include "tui/dos_error.h"
 
@@ -97,16 +98,16 @@ TEST_F(ScanTest, SearchSpecJoinsBaseDirectoryAndMask) {
     t.program.settings.directoryPath = c.directory;
     t.program.settings.fileMask = c.mask;
     t.program.scanner.BuildSearchSpec();
-    EXPECT_EQ(t.program.scanner.searchSpec, c.spec);
+    EXPECT_EQ(t.program.scanner.SearchSpec(), c.spec);
     EXPECT_EQ(t.program.scanDirectoryPart, c.directoryPart);
-    EXPECT_LE(t.program.scanner.searchSpec.size(), kSearchSpecMax);
+    EXPECT_LE(t.program.scanner.SearchSpec().size(), kSearchSpecMax);
   }
 }
 
 TEST_F(ScanTest, SixtyEntriesGiveTheFirstFortyFiveInDirectoryOrderSorted) {
   for (int i = 0; i < 60; ++i) drive.File("f" + std::to_string(i) + ".txt");
   std::vector<std::string> hostOrder;
-  t.platform.DriveFor('A')->ListNames("", [&](std::string_view name) {
+  HostDrive(drive.path()).ListNames("", [&](std::string_view name) {
     std::string upper(name);
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     hostOrder.push_back(upper);
@@ -129,7 +130,7 @@ TEST_F(ScanTest, SubdirectoryListsItsDotEntriesFirst) {
   ASSERT_TRUE(Scan());
   EXPECT_EQ(ListedNames(), (std::vector<std::string>{".", "..", "README.TXT"}));
   EXPECT_EQ(t.program.files.entries[0]->attribute, 0x10);
-  EXPECT_EQ(t.program.scanner.searchSpec, "A:\\SUB\\*.*");
+  EXPECT_EQ(t.program.scanner.SearchSpec(), "A:\\SUB\\*.*");
 }
 
 TEST_F(ScanTest, RootListsDirectoriesAndFilesButNoDotEntries) {
