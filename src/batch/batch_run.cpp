@@ -8,6 +8,7 @@
 #include "labels/file_scan.h"
 #include "platform/host_io.h"
 #include "platform/host_path.h"
+#include "print/label_renderer.h"
 #include "tui/dos_error.h"
 
 namespace tagmora {
@@ -77,7 +78,7 @@ bool BatchRun::LabelDisk(const std::string& path, int number, CatalogueRow& row)
   row.position = page_.currentIndex + 1;
   row.title = entry.title;
   if (settings_.addComment) row.comment = entry.comment;
-  const int kept = std::min<int>(files.count, kNamesPerLabel);
+  const int kept = std::min<int>(files.count, NamesPrinted(settings_));
   for (int j = 0; j < kept; ++j) {
     row.names.push_back({entry.names[static_cast<size_t>(j)], entry.isDirectory[static_cast<size_t>(j)]});
   }

@@ -24,7 +24,7 @@ struct CatalogueRow {
   Text title;
   Text comment;                      // empty when the comment option is off
   std::vector<CatalogueName> names;  // in the order printed
-  int leftOut = 0;                   // matching names past the 45 kept
+  int leftOut = 0;                   // matching names not on the printed label
   std::optional<uint32_t> serial;
   Text label;         // empty when the disk has none
   std::string error;  // the DOS error text of a disk left out

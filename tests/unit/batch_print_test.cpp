@@ -8,6 +8,7 @@
 #include "batch/batch_run.h"
 #include "batch/sink_pages.h"
 #include "platform/keys.h"
+#include "print/label_renderer.h"
 #include "support/fat_tools.h"
 #include "support/temp_dir.h"
 #include "support/test_program.h"
@@ -156,6 +157,34 @@ TEST_F(BatchPrintTest, EachPageIsTheInteractivePrintOfTheSameSheet) {
         << c.what << ": " << sink.bytes_.size() << " bytes against " << interactive.size();
     EXPECT_EQ(sink.jobs.size(), 1u) << c.what;  // the whole run is one print run
     EXPECT_EQ(sink.ends, std::vector<bool>{false}) << c.what;
+  }
+}
+
+// What the catalogue says is printed is what the renderer prints.
+TEST(NamesPrintedTest, CountsTheNamesThePageHolds) {
+  FileList files;
+  for (int i = 0; i < kNamesPerLabel; ++i) {
+    auto entry = std::make_unique<FileEntry>();
+    entry->name = "N" + std::to_string(100 + i) + ".TXT";
+    entry->attribute = 0x20;
+    files.entries[static_cast<size_t>(files.count++)] = std::move(entry);
+  }
+  for (const DiskSize sheet : {DiskSize::Size525, DiskSize::Size35}) {
+    for (const bool comment : {false, true}) {
+      Settings settings;
+      settings.diskSize = sheet;
+      settings.addComment = comment;
+      LabelPage page;
+      page.Clear();
+      page.currentIndex = 0;
+      page.StoreScanResult("T", "C", settings.separator, files);
+      const std::string bytes = RenderPage(page, settings).stream.Data();
+      int shown = 0;
+      for (int i = 0; i < kNamesPerLabel; ++i) {
+        if (bytes.find("N" + std::to_string(100 + i) + ".TXT") != std::string::npos) ++shown;
+      }
+      EXPECT_EQ(NamesPrinted(settings), shown) << (sheet == DiskSize::Size525 ? "5.25" : "3.5") << comment;
+    }
   }
 }
 

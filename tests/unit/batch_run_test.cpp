@@ -142,33 +142,45 @@ TEST_F(BatchRunTest, ALabelHoldsWhatAnInteractiveFillStores) {
   EXPECT_FALSE(label.isDirectory[0]);
 }
 
-TEST_F(BatchRunTest, TheMaskAndTheCapOfTheSettingsHoldAndTheCatalogueCountsWhatTheCapLeftOut) {
+TEST_F(BatchRunTest, TheCatalogueHoldsTheNamesPrintedAndCountsTheRestAsLeftOut) {
   for (int i = 0; i < 50; ++i) dir.File("many/N" + std::to_string(100 + i) + ".TXT");
   dir.File("many/OTHER.DOC");
   settings.fileMask = "*.TXT";
-  TempDir out;
-  HostFileStore files(out.path());
-  CatalogueWriter catalogue(files, out.path() + "/c.csv", CatalogueFormat::Csv);
-  ASSERT_EQ(catalogue.Open(), 0);
-  BatchRun run(options, settings, console, &pages, &catalogue);
-  ASSERT_EQ(run.Run({dir.path() + "/many"}), 0);
-  const LabelEntry& label = pages.pages.at(0).entries[0];
-  for (const Text& name : label.names) EXPECT_NE(name.find(".TXT"), std::string::npos) << name;
+  const struct {
+    DiskSize sheet;
+    bool comment;
+    int printed;
+  } cases[] = {{DiskSize::Size525, false, 45},
+               {DiskSize::Size525, true, 40},
+               {DiskSize::Size35, false, 45},
+               {DiskSize::Size35, true, 42}};
+  for (const auto& c : cases) {
+    settings.diskSize = c.sheet;
+    settings.addComment = c.comment;
+    TempDir out;
+    HostFileStore files(out.path());
+    CatalogueWriter catalogue(files, out.path() + "/c.csv", CatalogueFormat::Csv);
+    ASSERT_EQ(catalogue.Open(), 0);
+    RecordingPages fresh;
+    BatchRun run(options, settings, console, &fresh, &catalogue);
+    ASSERT_EQ(run.Run({dir.path() + "/many"}), 0);
+    const LabelEntry& label = fresh.pages.at(0).entries[0];
+    for (const Text& name : label.names) EXPECT_NE(name.find(".TXT"), std::string::npos) << name;
 
-  // disk,page,position,title,comment,names,left_out,...
-  const std::string csv = out.Read("c.csv");
-  const std::string row = csv.substr(csv.find("\r\n") + 2);
-  std::vector<std::string> fields;
-  size_t from = 0;
-  for (size_t comma; (comma = row.find(',', from)) != std::string::npos; from = comma + 1) {
-    fields.push_back(row.substr(from, comma - from));
+    // disk,page,position,title,comment,names,left_out,...
+    const std::string csv = out.Read("c.csv");
+    const std::string row = csv.substr(csv.find("\r\n") + 2);
+    std::vector<std::string> fields;
+    size_t from = 0;
+    for (size_t comma; (comma = row.find(',', from)) != std::string::npos; from = comma + 1) {
+      fields.push_back(row.substr(from, comma - from));
+    }
+    ASSERT_GE(fields.size(), 7u);
+    EXPECT_EQ(fields[3], "many");
+    EXPECT_EQ(std::count(fields[5].begin(), fields[5].end(), ' ') + 1, c.printed) << c.comment;
+    EXPECT_EQ(fields[5].substr(0, label.names[0].size() + 1), label.names[0] + " ");
+    EXPECT_EQ(fields[6], std::to_string(50 - c.printed)) << c.comment;
   }
-  ASSERT_GE(fields.size(), 7u);
-  EXPECT_EQ(fields[1], "1");
-  EXPECT_EQ(fields[2], "1");
-  EXPECT_EQ(fields[3], "many");
-  EXPECT_EQ(std::count(fields[5].begin(), fields[5].end(), ' '), 44);  // 45 names
-  EXPECT_EQ(fields[6], "5");
 }
 
 TEST_F(BatchRunTest, ADiskThatCannotBeReadIsLeftOutAndTakesNoPosition) {
@@ -288,8 +300,13 @@ TEST_F(BatchSettingsTest, TheFileIsReadByItsRecordRules) {
 TEST_F(BatchSettingsTest, RefusedSettings) {
   options.settingsPath = dir.path() + "/none.dta";
   EXPECT_NE(Load().find("none.dta: File Tagmora.Dta Not Found!"), std::string::npos);
-  options.settingsPath = dir.File("short.dta", std::string(23, '\0'));
-  EXPECT_NE(Load().find("not a settings file"), std::string::npos);
+  const SettingsRecord good = EncodeSettings(Settings{});
+  const std::string record(good.begin(), good.end());
+  for (const std::string& bytes : {record.substr(0, 23), record + "\n", "\xFF" + record.substr(1)}) {
+    SCOPED_TRACE(bytes.size());
+    options.settingsPath = dir.File("bad.dta", bytes);
+    EXPECT_NE(Load().find("not a settings file"), std::string::npos);
+  }
   options.settingsPath = dir.Folder("folder.dta");
   EXPECT_NE(Load(), "");
 }
