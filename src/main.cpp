@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "batch/batch_command.h"
 #include "platform/terminal/terminal_check.h"
 #include "platform/terminal/terminal_platform.h"
 #include "print/destination.h"
@@ -18,15 +19,17 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: tagmora [--help | --version]\n"
+    "       tagmora batch [OPTIONS] DISK...   (tagmora batch --help tells more)\n"
     "\n"
     "Quorvelle Disk Labeler: fills a sheet of diskette labels with the directory of\n"
     "a disk and prints it. Settings are kept in TAGMORA.DTA in the directory where\n"
     "it is started.\n"
     "\n"
     "Environment:\n"
-    "  TAGMORA_DRIVE_A  folder, disk image or device that is floppy drive A:\n"
-    "                   (default: the current directory)\n"
-    "  TAGMORA_DRIVE_B  the same for drive B: (default: none; F8 offers it when set)\n"
+    "  TAGMORA_DRIVE_A  floppy drive A: a host folder, a disk image file (.img,\n"
+    "                   .ima, .vfd) or a floppy block device such as /dev/sdb, read\n"
+    "                   only (default: the current directory)\n"
+    "  TAGMORA_DRIVE_B  drive B:, the same kinds (default: none; F8 offers it)\n"
     "  TAGMORA_PRINTER  where F3 prints (default: LPT1.PCL in the current folder):\n"
     "                     FILE            a print file of the printer's PCL bytes\n"
     "                     /dev/usb/lp0    a printer device, or a FIFO\n"
@@ -94,9 +97,14 @@ struct Command {
   bool answerOnly;
 };
 
+int RunBatch(Arguments rest) {
+  return tagmora::RunBatchCommand({rest.begin(), rest.end()}, Variable("TAGMORA_PRINTER"));
+}
+
 constexpr Command kCommands[] = {
     {"--help", ShowHelp, true},
     {"--version", ShowVersion, true},
+    {"batch", RunBatch, false},
 };
 
 const Command* FindCommand(std::string_view name) {

@@ -1,33 +1,22 @@
 #include "print/destination.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
-#include <string_view>
+#include <optional>
 
-#include "platform/cups_scheduler.h"
-#include "platform/cups_sink.h"
 #include "platform/device_sink.h"
 #include "platform/file_sink.h"
 #include "platform/host_path.h"
+#include "platform/text.h"
+#include "print/cups_destination.h"
 
 namespace tagmora {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kCupsPdf = "cups:";
-constexpr std::string_view kCupsRaw = "cups-raw:";
-
 std::string Absolute(const std::string& path, const std::string& base) {
   const fs::path p(path);
   return (p.is_absolute() ? p : fs::path(base) / p).lexically_normal().string();
-}
-
-bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
-  if (text.size() < suffix.size()) return false;
-  return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                    [](char s, char t) { return std::tolower(static_cast<unsigned char>(t)) == s; });
 }
 
 Destination Refuse(std::string why) {
@@ -58,26 +47,14 @@ std::string FileProblem(const std::string& path, const std::string& settingsPath
   return "";
 }
 
-Destination CupsDestination(std::string_view value) {
-  const bool raw = value.starts_with(kCupsRaw);
-  const std::string queue(value.substr(raw ? kCupsRaw.size() : kCupsPdf.size()));
-  const std::string named = queue.empty() ? "the default CUPS destination" : "CUPS queue " + queue;
-  if (!raw) {
-    // Hook for the PDF drawing (print/drawn_sinks.h): a cups: queue is sent the run's PDF.
-    return Refuse("cannot print to " + named + ": PDF drawing is not built into this program");
-  }
-  CupsScheduler scheduler;
-  if (std::string problem = scheduler.QueueProblem(queue); !problem.empty())
-    return Refuse("cannot print to " + named + ": " + problem);
-  return {std::make_unique<CupsSink>(scheduler, queue, RawCupsDocument()), ""};
-}
-
 }  // namespace
 
 Destination OpenDestination(const std::string& value, const std::string& startupDirectory,
                             const std::string& settingsPath) {
-  if (value.starts_with(kCupsPdf) || value.starts_with(kCupsRaw)) return CupsDestination(value);
-
+  // The PDF drawing of a run for cups: is not in this build yet, so cups: is refused.
+  if (std::optional<CupsDestination> cups = OpenCupsDestination(value, nullptr)) {
+    return Destination{std::move(cups->sink), std::move(cups->refusal)};
+  }
   const std::string path = Absolute(value, startupDirectory);
   const std::string settings = Absolute(settingsPath, startupDirectory);
   if (EndsWithNoCase(path, ".pdf") || EndsWithNoCase(path, ".png")) {

@@ -12,8 +12,8 @@ run() {
 
 run --help
 assert_eq 0 "$status" "--help status"
-for word in TAGMORA_DRIVE_A TAGMORA_DRIVE_B TAGMORA_PRINTER NO_COLOR F1 F8 Esc Usage \
-  /dev/usb/lp0 FIFO .pdf .png cups:QUEUE cups-raw:QUEUE; do
+for word in TAGMORA_DRIVE_A TAGMORA_DRIVE_B "disk image" "block device" TAGMORA_PRINTER NO_COLOR F1 F8 Esc \
+  Usage /dev/usb/lp0 FIFO .pdf .png cups:QUEUE cups-raw:QUEUE; do
   grep -q -- "$word" "$out" || fail "--help does not mention $word"
 done
 [[ ! -s "$err" ]] || fail "--help wrote to stderr: $(cat "$err")"

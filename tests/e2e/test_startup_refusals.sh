@@ -26,24 +26,25 @@ refused "TAGMORA_PRINTER: $E2E_RUN_DIR/TAGMORA.DTA is the settings file" TAGMORA
 [[ ! -e "$E2E_RUN_DIR/TAGMORA.DTA" ]] || fail "the refused print file became a settings file"
 refused "TAGMORA_PRINTER: /dev/tty is the terminal the program runs in" TAGMORA_PRINTER=/dev/tty
 refused "TAGMORA_PRINTER: /dev/stdout is the terminal the program runs in" TAGMORA_PRINTER=/dev/stdout
-refused "TAGMORA_PRINTER: cannot print to CUPS queue labels: the CUPS scheduler at $E2E_WORK/none.sock does not answer" \
+refused "TAGMORA_PRINTER: \"cups-raw:labels\": the CUPS scheduler at $E2E_WORK/none.sock does not answer" \
   CUPS_SERVER="$E2E_WORK/none.sock" TAGMORA_PRINTER=cups-raw:labels
 
-# A scheduler of the test's own that has no such queue.
-cupsd="$E2E_WORK/cupsd"
-mkdir -p "$cupsd"
+# A scheduler of the test's own that has no such queue; its user (lp) must reach its folder.
+cupsd=$(mktemp -d)
+chmod 0711 "$cupsd"
 set +e
-bash "$(dirname "$0")/../support/private_cupsd.sh" start "$cupsd" >/dev/null 2>&1
+bash "$(dirname "$0")/../support/private_cupsd.sh" start "$cupsd" >"$E2E_WORK/cupsd.log" 2>&1
 cupsd_status=$?
 set -e
 if ((cupsd_status == 0)); then
-  trap 'bash "$(dirname "$0")/../support/private_cupsd.sh" stop "$cupsd" >/dev/null 2>&1; e2e_cleanup' EXIT
-  refused "TAGMORA_PRINTER: cannot print to CUPS queue nosuch: CUPS has no queue named nosuch" \
+  trap 'bash "$(dirname "$0")/../support/private_cupsd.sh" stop "$cupsd" >/dev/null 2>&1; rm -rf "$cupsd"; e2e_cleanup' EXIT
+  refused "TAGMORA_PRINTER: \"cups-raw:nosuch\": CUPS has no queue named nosuch" \
     CUPS_SERVER="$cupsd/cups.sock" TAGMORA_PRINTER=cups-raw:nosuch
 elif ((cupsd_status == 77)); then
+  rm -rf "$cupsd"
   echo "skipped the missing CUPS queue: cupsd is not installed"
 else
-  fail "the private cupsd did not start"
+  fail "the private cupsd did not start: $(cat "$E2E_WORK/cupsd.log")"
 fi
 
 # Terminals that cannot place the cursor or clear the screen.
