@@ -98,7 +98,8 @@ assert_eq 1 "$(tr -cd '\f' <"$run/box.pcl" | wc -c)" "pages of the box"
 
 # Refused command lines: status 1, nothing written.
 for args in "" "--start 10 --sheet 3.5 x.img" "--sheet 4 x.img" "--catalogue c.txt x.img" "--bogus x.img" \
-  "--settings $E2E_WORK/none.dta x.img" "--images $E2E_WORK/nowhere"; do
+  "--settings $E2E_WORK/none.dta x.img" "--images $E2E_WORK/nowhere" "-o $E2E_WORK/no/folder/x.pcl $box/01.img" \
+  "-o TAGMORA.DTA $box/01.img"; do
   # shellcheck disable=SC2086
   batch $args
   assert_eq 1 "$status" "status for '$args'"
