@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/terminal/terminal_platform.h"
+#include "print/render_command.h"
 #include "shell/program.h"
 
 namespace {
@@ -79,6 +81,13 @@ extern "C" const char* __lsan_default_options() {
 int main(int argc, char** argv) {
   if (argc > 1) {
     const std::string_view arg = argv[1];
+    if (arg == "--render") {
+      const tagmora::CommandOutcome outcome =
+          tagmora::RenderCommand(std::vector<std::string>(argv + 2, argv + argc));
+      std::fputs(outcome.out.c_str(), stdout);
+      std::fputs(outcome.error.c_str(), stderr);
+      return outcome.status;
+    }
     if (argc == 2 && arg == "--help") {
       std::fputs(kUsage, stdout);
       return 0;

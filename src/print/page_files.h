@@ -1,0 +1,29 @@
+#pragma once
+// Pages to files: a PDF of letter pages as the printer prints them, and PNG proofs at 150 dpi
+// on the label stock. A file is written beside its final path under a temporary name and
+// renamed over it only when complete, so an earlier file survives any failure whole.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "print/label_stock.h"
+#include "print/page_painter.h"
+#include "print/pcl_page.h"
+
+namespace tagmora {
+
+inline constexpr int kProofDpi = 150;
+
+// True when the path ends in the extension (".pdf"), in any case.
+bool HasExtension(std::string_view path, std::string_view extension);
+
+// The file of page `number` (1-based) of a proof: NAME.png, NAME-2.png, NAME-3.png...
+std::string ProofPagePath(const std::string& path, int number);
+
+// Each returns 0 or the DOS error code of the failure: 3 no such folder, 5 access denied,
+// 101 the disk is full or the write failed.
+int WritePdf(const std::string& path, const std::vector<PclPage>& pages, PagePainter& painter);
+int WriteProofPng(const std::string& path, const PclPage& page, const std::vector<LabelRect>& labels,
+                  PagePainter& painter);
+
+}  // namespace tagmora
