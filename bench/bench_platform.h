@@ -1,11 +1,13 @@
 #pragma once
-// A machine for benchmarks: drive A: is a host folder, everything else stays idle and silent.
+// A machine for benchmarks: drive A: is a host path (a folder or a disk image) or a drive the
+// benchmark builds, everything else stays idle and silent.
 // Subclasses decide what the keyboard gives.
 #include <sys/resource.h>
 
+#include <memory>
 #include <string>
 
-#include "platform/host_drive.h"
+#include "platform/disk_drive.h"
 #include "platform/host_file_store.h"
 #include "platform/platform.h"
 
@@ -13,7 +15,8 @@ namespace tagmora::bench {
 
 class BenchPlatform : public Platform {
  public:
-  explicit BenchPlatform(const std::string& folder) : drive_(folder) {}
+  explicit BenchPlatform(const std::string& hostPath) : drive_(OpenDriveAt(hostPath)) {}
+  explicit BenchPlatform(std::unique_ptr<DiskDrive> drive) : drive_(std::move(drive)) {}
   uint8_t WaitForKey() override { return 27; }
   bool KeyWaiting() override { return false; }
   uint8_t PollKey() override { return 255; }
@@ -27,11 +30,11 @@ class BenchPlatform : public Platform {
   VideoMemory& Video() override { return video_; }
   uint8_t PrinterStatus() override { return 0xD8; }
   int PrinterWrite(uint8_t) override { return 0; }
-  Drive* DriveFor(char letter) override { return letter == 'A' ? &drive_ : nullptr; }
+  DiskDrive* DriveFor(char letter) override { return letter == 'A' ? drive_.get() : nullptr; }
   FileStore& Files() override { return files_; }
 
  protected:
-  HostDrive drive_;
+  std::unique_ptr<DiskDrive> drive_;
   VideoMemory video_;
   // No settings file is found here, so the defaults are in force.
   HostFileStore files_{"/nonexistent-tagmora-bench"};

@@ -14,8 +14,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAGMORA_TESTS=OFF >/dev/null
-ninja -C "$build" tagmora_core >/dev/null
-c++ -std=c++20 -O2 -I"$repo/src" "$repo/bench/fill_bench.cpp" "$build/libtagmora_core.a" -o "$work/fill_bench"
+cmake --build "$build" --target fill_bench >/dev/null
 
 source "$repo/bench/folders.sh"
 
@@ -24,8 +23,8 @@ for kind in short long; do
   wait_until_older "$work/$kind" 3.5
   echo "== label fill from a folder of $entries entries, $kind names, $runs fills"
   echo "   (the folder was last changed more than 3.5 s before the first fill) =="
-  /usr/bin/time -f 'process peak RSS: %M KiB, elapsed %e s' "$work/fill_bench" "$work/$kind" "$runs"
+  /usr/bin/time -f 'process peak RSS: %M KiB, elapsed %e s' "$build/bench/fill_bench" "$work/$kind" "$runs"
 done
 mkdir -p "$work/one" && touch "$work/one/ONE.TXT"
 echo "== baseline: the same fills from a folder of one file =="
-/usr/bin/time -f 'process peak RSS: %M KiB, elapsed %e s' "$work/fill_bench" "$work/one" "$runs"
+/usr/bin/time -f 'process peak RSS: %M KiB, elapsed %e s' "$build/bench/fill_bench" "$work/one" "$runs"

@@ -80,7 +80,7 @@ void FillEveryLabel(Program& program) {
     FileList list;
     for (int i = 0; i < kMaxScanEntries; ++i) {
       auto entry = std::make_unique<FileEntry>();
-      char name[16];
+      char name[24];  // room for any int, so the compiler sees no truncation
       std::snprintf(name, sizeof name, "FILE%04d.TXT", label * 100 + i);
       entry->name = name;
       entry->attribute = i % 9 == 0 ? 0x10 : 0x20;

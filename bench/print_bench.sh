@@ -15,11 +15,10 @@ work=$(mktemp -d)
 
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAGMORA_TESTS=OFF \
   -DCMAKE_CXX_FLAGS=-Wno-error=restrict >/dev/null  # GCC 12 at -O3 warns falsely on string appends
-ninja -C "$build" tagmora_core tagmora >/dev/null
-c++ -std=c++20 -O2 -I"$repo/src" "$repo/bench/print_bench.cpp" "$build/libtagmora_core.a" -o "$work/print_bench"
+cmake --build "$build" --target tagmora print_bench >/dev/null
 
 echo "== inside the program: $runs print runs of a full page =="
-"$work/print_bench" "$work/inside.pcl" "$runs"
+"$build/bench/print_bench" "$work/inside.pcl" "$runs"
 
 echo "== release binary in tmux: fill twelve labels from 45 files, then $((runs < 5 ? runs : 5)) print runs =="
 # The shared e2e helpers drive tmux; their cleanup removes their own work folder.

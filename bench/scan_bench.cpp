@@ -11,6 +11,7 @@
 
 #include "bench_platform.h"
 #include "platform/dos_search.h"
+#include "platform/host_drive.h"
 
 using namespace tagmora;
 using bench::BenchPlatform;
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
   for (int run = 0; run < runs; ++run) {
     size_t names = 0;
     const auto start = std::chrono::steady_clock::now();
-    platform.DriveFor('A')->ListNames("", [&](std::string_view) { ++names; });
+    HostDrive(argv[1]).ListNames("", [&](std::string_view) { ++names; });
     const auto stop = std::chrono::steady_clock::now();
     bareRead = std::min(bareRead, std::chrono::duration<double, std::milli>(stop - start).count());
   }

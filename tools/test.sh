@@ -1,13 +1,28 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds the test configuration (AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test, unit and end-to-end.
+# Installs what the tests need, runs the fuzz targets for their bounded time, builds the test
+# configuration (AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test, unit,
+# end-to-end and installation.
+#   --quick  leaves out the fuzz targets and the tests labelled "slow" (those that wait out a
+#            printer's real 5-second time-out, and the Debian package build): the edit-test loop
+#   --style  then also runs the style checkers: formatting, clang-tidy and include directions
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
+quick=0
+style=0
+for arg in "$@"; do
+  case "$arg" in
+    --quick) quick=1 ;;
+    --style) style=1 ;;
+    *) echo "usage: tools/test.sh [--quick] [--style]" >&2; exit 2 ;;
+  esac
+done
+
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev tmux python3 locales
   clang libclang-rt-14-dev mtools dosfstools libcairo2-dev libfontconfig-dev fonts-urw-base35
-  poppler-utils libcups2-dev cups-daemon cups-client)
+  poppler-utils libcups2-dev cups-daemon cups-client cups
+  clang-format-14 clang-tidy-14 man-db dpkg-dev binutils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -19,8 +34,20 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
 
-bash tools/fuzz.sh
+((quick)) || bash tools/fuzz.sh
 
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAGMORA_SANITIZE=ON >/dev/null
 cmake --build build-test
-ctest --test-dir build-test --output-on-failure -j "$(nproc)"
+if ((quick)); then
+  ctest --test-dir build-test --output-on-failure -j "$(nproc)" -LE slow
+else
+  ctest --test-dir build-test --output-on-failure -j "$(nproc)"
+fi
+
+if ((style)); then
+  status=0
+  bash tools/check-format.sh || status=1
+  bash tools/check-includes.sh || status=1
+  bash tools/check-tidy.sh || status=1
+  exit "$status"
+fi

@@ -10,20 +10,14 @@
 #include <memory>
 #include <string>
 
+#include "platform/disk_drive.h"
 #include "platform/dos_mask.h"
 #include "platform/dos_name.h"
 #include "platform/dos_path.h"
-#include "platform/dos_search.h"
 #include "platform/dos_tilde_cache.h"
 #include "platform/drive.h"
 
 namespace tagmora {
-
-// Search attribute and entry attribute bits.
-inline constexpr uint8_t kAttrReadOnly = 0x01;
-inline constexpr uint8_t kAttrHidden = 0x02;
-inline constexpr uint8_t kAttrDirectory = 0x10;
-inline constexpr uint8_t kAttrArchive = 0x20;
 
 // The names the aliases of a directory being read by `reader` must avoid: the set kept for the
 // directory when the reader's stamp shows it unchanged since, else read afresh from the drive
@@ -36,7 +30,7 @@ ShortNameTable::TildeNameSource TildeNamesOf(const DosDrive& drive, const std::s
 int FindHostName(const DosDrive& drive, const std::string& hostPath, const Text& dosName,
                  std::string& hostName);
 
-class DirectoryListing {
+class DirectoryListing : public DiskListing {
  public:
   DirectoryListing(const DosDrive& drive, HostDirectory directory, std::string_view mask, uint8_t attributes);
   DirectoryListing(const DirectoryListing&) = delete;  // its name table refers to its reader
@@ -44,7 +38,7 @@ class DirectoryListing {
   // Starts reading the directory. Returns 0 or the drive's DOS error.
   int Open();
   // The next matching entry: 0, 18 after the last one, or the DOS error of a failed read.
-  int Next(SearchRecord& record);
+  int Next(SearchRecord& record) override;
 
  private:
   DosDrive drive_;

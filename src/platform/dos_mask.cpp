@@ -32,7 +32,10 @@ DosMask::DosMask(std::string_view mask) {
 }
 
 bool DosMask::Matches(std::string_view dosName) const {
-  const PaddedName name = PadDosName(dosName);
+  return MatchesPadded(PadDosName(dosName));
+}
+
+bool DosMask::MatchesPadded(const PaddedName& name) const {
   for (size_t i = 0; i < name.size(); ++i) {
     if (pattern_[i] != '?' && pattern_[i] != name[i]) return false;
   }

@@ -13,6 +13,8 @@ class DosMask {
   explicit DosMask(std::string_view mask);
   // True when the DOS name (upper case, as a search reports it; "." and ".." too) matches.
   bool Matches(std::string_view dosName) const;
+  // True when the name in its padded directory form matches, byte for byte.
+  bool MatchesPadded(const PaddedName& name) const;
 
  private:
   PaddedName pattern_;

@@ -1,6 +1,5 @@
 #include "platform/dos_search.h"
 
-#include "platform/dos_listing.h"
 #include "platform/dos_path.h"
 
 namespace tagmora {
@@ -23,14 +22,12 @@ int DirectorySearch::FindFirst(std::string_view spec, uint8_t attributes, Search
   listing_.reset();
   SearchPath path;
   if (const int code = ParseSearchSpec(spec, path); code != 0) return Finish(code);
-  Drive* host = platform_.DriveFor(path.drive);
-  if (host == nullptr) return Finish(kInvalidDrive);
-  const DosDrive drive{*host, path.drive, tildeNames_};
-  HostDirectory directory;
-  if (const int code = ResolveDirectory(drive, path.directories, directory); code != 0) return Finish(code);
-  auto listing = std::make_unique<DirectoryListing>(drive, std::move(directory), path.mask, attributes);
-  if (const int code = listing->Open(); code != 0) return Finish(code);
-  listing_ = std::move(listing);
+  DiskDrive* drive = platform_.DriveFor(path.drive);
+  if (drive == nullptr) return Finish(kInvalidDrive);
+  if (const int code = drive->FindFirst(path, attributes, listing_); code != 0) {
+    listing_.reset();
+    return Finish(code);
+  }
   return FindNext(record);
 }
 

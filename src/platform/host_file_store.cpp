@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <optional>
+
+#include "platform/link_policy.h"
 
 namespace tagmora {
 
@@ -87,14 +90,16 @@ int HostFileStore::Attributes(const std::string& path, uint8_t& attributes) {
 }
 
 int HostFileStore::OpenReadWrite(const std::string& path, int& handle) {
+  const std::optional<std::string> target = FollowTrustedLinks(path);
+  if (!target) return kAccessDenied;
   struct stat info {};
-  if (stat(path.c_str(), &info) == 0) {
+  if (stat(target->c_str(), &info) == 0) {
     if (!S_ISREG(info.st_mode) || (info.st_mode & kWriteBits) == 0) return kAccessDenied;
   }
   // Not blocking and checked again once open: a FIFO or device put in the file's place
-  // must not hold the program in a read that never ends.
-  const int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return DosErrorFromErrno(errno);
+  // must not hold the program in a read that never ends, nor may a link put there since.
+  const int fd = open(target->c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno == ELOOP ? kAccessDenied : DosErrorFromErrno(errno);
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
     return kAccessDenied;
@@ -119,15 +124,16 @@ int HostFileStore::Read(int handle, void* buffer, size_t size, size_t& got) {
 }
 
 int HostFileStore::Create(const std::string& path, int& handle) {
+  const std::optional<std::string> followed = FollowTrustedLinks(path);
+  if (!followed) return kAccessDenied;
   std::string target = path;
   mode_t mode = NewFileMode();
   struct stat info {};
-  if (stat(path.c_str(), &info) == 0) {
+  if (stat(followed->c_str(), &info) == 0) {
     // Only a regular file is ever replaced; a directory, FIFO or device stays as it is.
     if (!S_ISREG(info.st_mode) || (info.st_mode & kWriteBits) == 0) return kAccessDenied;
     mode = info.st_mode & 07777;
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved) != nullptr) target = resolved;
+    target = *followed;
   }
   std::string temporary = TemporaryPattern(target);
   const int fd = mkstemp(temporary.data());

@@ -19,10 +19,12 @@ class HostFileStore : public FileStore {
   std::string StartupDirectory() override { return startupDirectory_; }
   int Attributes(const std::string& path, uint8_t& attributes) override;
   // A file without any write permission bit is read-only: it is refused with 5, even for root.
+  // Links are followed only as link_policy.h allows; another user's link is refused with 5.
   int OpenReadWrite(const std::string& path, int& handle) override;
   int Read(int handle, void* buffer, size_t size, size_t& got) override;
   // Refused with 5 when the path is a directory or a read-only file. The new file keeps the
-  // permissions of the file it replaces; a link is followed, so the file it names is replaced.
+  // permissions of the file it replaces; a link is followed, so the file it names is replaced,
+  // when link_policy.h allows it (5 otherwise, and nothing is written).
   int Create(const std::string& path, int& handle) override;
   int Write(int handle, const void* buffer, size_t size, size_t& written) override;
   int Close(int handle) override;

@@ -4,7 +4,7 @@
 // Nothing above platform/ talks to the host in any other way.
 #include <cstdint>
 
-#include "platform/drive.h"
+#include "platform/disk_drive.h"
 #include "platform/file_store.h"
 #include "platform/video.h"
 
@@ -64,7 +64,7 @@ class Platform {
   virtual int PrinterWrite(uint8_t byte) = 0;
 
   // Drives by letter ('A', 'B'); nullptr when the letter is not configured.
-  virtual Drive* DriveFor(char letter) = 0;
+  virtual DiskDrive* DriveFor(char letter) = 0;
   // Host files: the settings file and the start-up directory.
   virtual FileStore& Files() = 0;
 };

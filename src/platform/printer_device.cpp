@@ -11,8 +11,10 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <optional>
 
 #include "platform/host_file_store.h"
+#include "platform/link_policy.h"
 
 namespace tagmora {
 namespace {
@@ -24,6 +26,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kWriteLimit = std::chrono::milliseconds(5010);
 constexpr int kRetryMs = 10;
 
+constexpr int kAccessDenied = 5;
 constexpr int kInvalidHandle = 6;
 constexpr int kShortWrite = 101;
 constexpr int kPaperOut = 159;
@@ -32,9 +35,11 @@ constexpr int kWriteFault = 160;
 constexpr uint8_t kAlwaysReady = 0xD8;  // not busy, selected, no error
 constexpr int kStatusPaperOut = 0x20;
 
+// A link that may not be followed counts as a file: its open is then refused.
 bool IsRegularOrMissing(const std::string& path) {
+  const std::optional<std::string> target = FollowTrustedLinks(path);
   struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return true;
+  if (!target || stat(target->c_str(), &st) != 0) return true;
   return S_ISREG(st.st_mode);
 }
 
@@ -60,8 +65,8 @@ int PrinterDevice::Write(uint8_t byte) {
 
 int PrinterDevice::WriteFile(uint8_t byte) {
   if (fd_ < 0) {
-    fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd_ < 0) return kInvalidHandle;
+    fd_ = OpenThroughTrustedLinks(path_, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) return errno == EACCES ? kAccessDenied : kInvalidHandle;
   }
   for (;;) {
     const ssize_t n = write(fd_, &byte, 1);

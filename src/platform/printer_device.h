@@ -3,7 +3,7 @@
 // that does not exist yet) is created or truncated when the first byte is written, so starting
 // the program never destroys an earlier print file. Anything else (a character device, a FIFO)
 // is opened once, at construction, for writing without blocking; if that fails, every write
-// fails with DOS error 6.
+// fails with DOS error 6. A link to the file is followed only as link_policy.h allows.
 #include <cstdint>
 #include <string>
 
@@ -17,7 +17,8 @@ class PrinterDevice {
   PrinterDevice& operator=(const PrinterDevice&) = delete;
 
   // Sends one byte with one write. Returns 0 or a DOS error code: on a device 159 for paper
-  // out, 160 for a write fault or an unplugged device; on a file 101 when the disk is full.
+  // out, 160 for a write fault or an unplugged device; on a file 101 when the disk is full and
+  // 5 when it may not be written or is reached through another user's link.
   // A device that takes no byte within 5.01 s returns 0 after that time without having sent it.
   int Write(uint8_t byte);
   // The parallel port status register: bit 3 set means no error. Printer devices report their

@@ -1,3 +1,4 @@
+# ctest-label: slow (waits out the real 5-second printer time-out)
 # A printer that stops taking data: a FIFO whose reader never reads, as LPT1. The time-out
 # prompt comes up about 5 seconds after the pipe is full, and Y ends the print and returns to
 # the main screen.

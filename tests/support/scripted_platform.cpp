@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/host_drive.h"
 #include "platform/host_file_store.h"
 
 namespace tagmora::testing {
@@ -94,11 +93,11 @@ int ScriptedPlatform::PrinterWrite(uint8_t byte) {
   return outcome.error;
 }
 
-void ScriptedPlatform::SetDrive(char letter, const std::string& folder) {
-  drives_[letter] = std::make_unique<HostDrive>(folder);
+void ScriptedPlatform::SetDrive(char letter, const std::string& hostPath) {
+  drives_[letter] = OpenDriveAt(hostPath);
 }
 
-Drive* ScriptedPlatform::DriveFor(char letter) {
+DiskDrive* ScriptedPlatform::DriveFor(char letter) {
   auto it = drives_.find(letter);
   return it == drives_.end() ? nullptr : it->second.get();
 }

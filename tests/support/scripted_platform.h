@@ -64,7 +64,7 @@ class ScriptedPlatform : public Platform {
   uint8_t PrinterStatus() override { return printerStatus; }
   int PrinterWrite(uint8_t byte) override;
 
-  Drive* DriveFor(char letter) override;
+  DiskDrive* DriveFor(char letter) override;
   FileStore& Files() override;
 
   // The tones in order (hertz of every ToneOn).
@@ -98,8 +98,8 @@ class ScriptedPlatform : public Platform {
   std::map<size_t, std::vector<uint8_t>> typeAheadAtKeyRead;
   size_t scriptedKeysRead = 0;
 
-  // Drives are real folders.
-  void SetDrive(char letter, const std::string& folder);
+  // Drives are real folders, or disk image files.
+  void SetDrive(char letter, const std::string& hostPath);
   // Host files live in a fresh empty folder of the platform's own, its start-up directory,
   // removed with the platform; no test touches the real working directory.
   const std::string& StartupDirectory() const { return startupDirectory_.path(); }
@@ -109,7 +109,7 @@ class ScriptedPlatform : public Platform {
   std::deque<uint8_t> keys_;
   std::deque<uint8_t> typeAhead_;
   VideoMemory video_;
-  std::map<char, std::unique_ptr<Drive>> drives_;
+  std::map<char, std::unique_ptr<DiskDrive>> drives_;
   TempDir startupDirectory_;  // declared before files_: it outlives the store
   std::unique_ptr<FileStore> files_;
 };

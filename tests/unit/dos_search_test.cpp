@@ -15,9 +15,11 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dos_tilde_cache.h"
+#include "platform/folder_drive.h"
 #include "platform/host_drive.h"
 #include "support/scripted_platform.h"
 #include "support/temp_dir.h"
@@ -420,10 +422,13 @@ class MemoryDrive : public Drive {
 
 class MemoryPlatform : public ScriptedPlatform {
  public:
-  Drive* DriveFor(char letter) override {
-    return letter == 'M' ? &drive : ScriptedPlatform::DriveFor(letter);
+  DiskDrive* DriveFor(char letter) override {
+    return letter == 'M' ? folder.get() : ScriptedPlatform::DriveFor(letter);
   }
+  // A drive keeps what its searches learned; a new one on the same directories knows nothing yet.
+  std::unique_ptr<FolderDrive> NewFolder() { return std::make_unique<FolderDrive>(drive); }
   MemoryDrive drive;
+  std::unique_ptr<FolderDrive> folder = NewFolder();
 };
 
 class MemoryDriveTest : public ::testing::Test {
@@ -443,9 +448,13 @@ class MemoryDriveTest : public ::testing::Test {
   }
 
   // What a search that has never seen the drive reports.
+  // The names a search finds on the drive seen afresh, with nothing kept from earlier searches.
   std::vector<Text> FreshNames(std::string_view spec) {
+    std::unique_ptr<FolderDrive> kept = std::exchange(platform.folder, platform.NewFolder());
     DirectorySearch fresh{platform, dos};
-    return NamesFrom(fresh, spec);
+    std::vector<Text> names = NamesFrom(fresh, spec);
+    platform.folder = std::move(kept);
+    return names;
   }
 
   // How many times the drive opens a directory for a search of `spec`.
@@ -568,6 +577,7 @@ TEST_F(MemoryDriveTest, AKeptTildeNameSetServesOnlyTheSameSettledState) {
     c.before(stamp);
     drive.stamps[""] = stamp;
     drive.clock = After(stamp.modified, c.firstReadAfterChange);
+    platform.folder = platform.NewFolder();
     DirectorySearch caseSearch{platform, dos};
     const std::vector<Text> firstNames = NamesFrom(caseSearch, "M:\\*.*");
     c.between(drive.stamps[""]);
@@ -597,6 +607,7 @@ TEST_F(MemoryDriveTest, AliasesAvoidTildeNamesAddedAfterAnEarlierSearch) {
     drive.directories[""] = {{"long name.txt"}, {"x.txt"}};
     drive.stamps[""] = settledStamp;
     drive.clock = After(settledStamp.modified, c.firstReadAfterChange);
+    platform.folder = platform.NewFolder();
     DirectorySearch earlier{platform, dos};
     ASSERT_EQ(NamesFrom(earlier, "M:\\*.*"), (std::vector<Text>{"LONGNA~1.TXT", "X.TXT"})) << c.what;
 

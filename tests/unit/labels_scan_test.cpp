@@ -10,6 +10,7 @@
 
 #include "labels/directory_scan.h"
 #include "labels_fixture.h"
+#include "platform/host_drive.h"
 #include "platform/keys.h"
 #include "tui/dos_error.h"
 
@@ -106,7 +107,7 @@ TEST_F(ScanTest, SearchSpecJoinsBaseDirectoryAndMask) {
 TEST_F(ScanTest, SixtyEntriesGiveTheFirstFortyFiveInDirectoryOrderSorted) {
   for (int i = 0; i < 60; ++i) drive.File("f" + std::to_string(i) + ".txt");
   std::vector<std::string> hostOrder;
-  t.platform.DriveFor('A')->ListNames("", [&](std::string_view name) {
+  HostDrive(drive.path()).ListNames("", [&](std::string_view name) {
     std::string upper(name);
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     hostOrder.push_back(upper);

@@ -102,7 +102,8 @@ TEST(PrinterDeviceTest, AFifoWhoseReaderLeftIsAWriteFault) {
   EXPECT_EQ(printer.Write('B'), 160);  // and the test process is still alive: no SIGPIPE
 }
 
-TEST(PrinterDeviceTest, AFifoThatIsNeverReadTimesOutWithoutSendingTheByte) {
+// Waits out the real 5.01-second time-out: a suite named *SlowTest gets the "slow" label.
+TEST(PrinterDeviceSlowTest, AFifoThatIsNeverReadTimesOutWithoutSendingTheByte) {
   TempDir dir;
   const std::string path = MakeFifo(dir);
   FifoReader reader(path);

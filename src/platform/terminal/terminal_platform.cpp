@@ -63,8 +63,8 @@ bool UseUtf8Locale() {
 
 TerminalPlatform::TerminalPlatform(const TerminalConfig& config)
     : config_(config),
-      driveA_(config.driveA),
-      driveB_(config.driveB ? std::make_unique<HostDrive>(*config.driveB) : nullptr),
+      driveA_(OpenDriveAt(config.driveA)),
+      driveB_(config.driveB ? OpenDriveAt(*config.driveB) : nullptr),
       files_(config.startupDirectory),
       printer_(config.printerPath) {}
 
@@ -386,8 +386,8 @@ DisplayInfo TerminalPlatform::Display() {
   return info;
 }
 
-Drive* TerminalPlatform::DriveFor(char letter) {
-  if (letter == 'A' || letter == 'a') return &driveA_;
+DiskDrive* TerminalPlatform::DriveFor(char letter) {
+  if (letter == 'A' || letter == 'a') return driveA_.get();
   if ((letter == 'B' || letter == 'b') && driveB_) return driveB_.get();
   return nullptr;
 }

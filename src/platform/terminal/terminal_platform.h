@@ -1,13 +1,13 @@
 #pragma once
 // The machine on a Linux terminal: the 80x25 grid presented with curses, keys decoded to DOS
-// key bytes, the terminal bell for the speaker, host folders for the floppy drives, host
+// key bytes, the terminal bell for the speaker, host folders, disk images or block devices for the floppy drives, host
 // files for the settings file and a file or device for LPT1.
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "platform/host_drive.h"
+#include "platform/disk_drive.h"
 #include "platform/host_file_store.h"
 #include "platform/platform.h"
 #include "platform/printer_device.h"
@@ -24,8 +24,8 @@ inline constexpr int kCtrlBreakStatus = 130;
 // What the launcher read from the environment.
 struct TerminalConfig {
   std::string startupDirectory;
-  std::string driveA;                 // host folder of A:
-  std::optional<std::string> driveB;  // host folder of B:, when configured
+  std::string driveA;                 // host folder, disk image or block device of A:
+  std::optional<std::string> driveB;  // the same of B:, when configured
   std::string printerPath;
   bool noColour = false;
 };
@@ -61,7 +61,7 @@ class TerminalPlatform : public Platform {
   uint8_t PrinterStatus() override { return printer_.Status(); }
   int PrinterWrite(uint8_t byte) override;
 
-  Drive* DriveFor(char letter) override;
+  DiskDrive* DriveFor(char letter) override;
   FileStore& Files() override { return files_; }
 
  private:
@@ -101,8 +101,8 @@ class TerminalPlatform : public Platform {
   KeyDecoder decoder_;
   bool breakPending_ = false;
 
-  HostDrive driveA_;
-  std::unique_ptr<HostDrive> driveB_;
+  std::unique_ptr<DiskDrive> driveA_;
+  std::unique_ptr<DiskDrive> driveB_;
   HostFileStore files_;
   PrinterDevice printer_;
 };

@@ -1,0 +1,77 @@
+#include "platform/cups_sink.h"
+
+#include <csignal>
+
+#include "platform/cp437.h"
+
+namespace tagmora {
+namespace {
+
+constexpr int kNotReady = 160;
+constexpr size_t kMaxTitleBytes = 255;
+
+}  // namespace
+
+CupsDocument RawCupsDocument() {
+  return CupsDocument{"application/vnd.cups-raw", nullptr};
+}
+
+std::string CupsJobTitle(const std::string& labelTitles) {
+  if (labelTitles.empty()) return "Labels";
+  std::string title = Utf8FromCp437(labelTitles);
+  if (title.size() <= kMaxTitleBytes) return title;
+  size_t end = kMaxTitleBytes;
+  while (end > 0 && (static_cast<uint8_t>(title[end]) & 0xC0) == 0x80) --end;  // not inside a character
+  title.resize(end);
+  return title;
+}
+
+CupsSink::CupsSink(CupsScheduler scheduler, std::string queue, CupsDocument document)
+    : scheduler_(std::move(scheduler)), queue_(std::move(queue)), document_(std::move(document)) {
+  // A scheduler that drops the connection while a document goes out must end that request with
+  // an error, not end the program.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+int CupsSink::BeginRun(const PrintJob& job) {
+  title_ = CupsJobTitle(job.title);
+  failure_.clear();
+  job_.reset();
+  run_.clear();
+  return 0;
+}
+
+int CupsSink::Write(std::span<const uint8_t> bytes, size_t& accepted, int /*waitMs*/) {
+  accepted = 0;
+  if (bytes.empty()) return 0;
+  if (!job_) job_ = scheduler_.CreateJob(queue_, title_);
+  if (!job_) {
+    failure_ = scheduler_.Failure();
+    return kNotReady;
+  }
+  run_.insert(run_.end(), bytes.begin(), bytes.end());
+  accepted = bytes.size();
+  return 0;
+}
+
+int CupsSink::EndRun(bool cancelled) {
+  failure_.clear();
+  if (!job_) return 0;
+  const CupsJob job = *job_;
+  job_.reset();
+  std::vector<uint8_t> run = std::move(run_);
+  run_.clear();
+  // A job whose cancel is not confirmed still has no document, so it never prints anything.
+  if (cancelled) {
+    scheduler_.CancelJob(job);
+    return 0;
+  }
+  const bool sent = document_.compose ? scheduler_.SendDocument(job, document_.format, document_.compose(run))
+                                      : scheduler_.SendDocument(job, document_.format, run);
+  if (sent) return 0;
+  failure_ = scheduler_.Failure();
+  scheduler_.CancelJob(job);
+  return kNotReady;
+}
+
+}  // namespace tagmora

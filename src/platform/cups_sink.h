@@ -1,0 +1,59 @@
+#pragma once
+// LPT1 as a CUPS queue: each print run is one CUPS job, titled after the labels printed.
+//
+// The job is created at the run's first write, so a scheduler that does not answer, a queue
+// that does not exist or a job refused is the printer-not-ready error (160) there, and a later
+// write tries again. The run's bytes are kept until it ends; a finished run sends them as the
+// job's one document, a cancelled run withdraws the job, so nothing half-printed is left queued.
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/cups_scheduler.h"
+#include "platform/printer_sink.h"
+
+namespace tagmora {
+
+// What a job carries: its document format, and how a run's PCL bytes become that document.
+struct CupsDocument {
+  std::string format;  // an IPP document-format, such as "application/pdf"
+  // Empty: the PCL bytes go unchanged.
+  std::function<std::vector<uint8_t>(std::span<const uint8_t> pcl)> compose;
+};
+
+// The PCL bytes unchanged, for a PCL printer behind CUPS.
+CupsDocument RawCupsDocument();
+
+class CupsSink : public PrinterSink {
+ public:
+  // `queue` empty: the default destination.
+  CupsSink(CupsScheduler scheduler, std::string queue, CupsDocument document);
+
+  int BeginRun(const PrintJob& job) override;
+  // Takes every byte once the run's job exists; 160 when it cannot be created. The run's first
+  // write waits for the scheduler's answer (a few seconds at most), not for `waitMs`.
+  int Write(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) override;
+  // 160 when the scheduler does not take the finished run's document.
+  int EndRun(bool cancelled) override;
+  uint8_t Status() override { return kAlwaysReady; }
+
+  // Why the last run or write failed, in words (empty when nothing failed).
+  const std::string& Failure() const { return failure_; }
+
+ private:
+  CupsScheduler scheduler_;
+  std::string queue_;
+  CupsDocument document_;
+  std::string title_;
+  std::optional<CupsJob> job_;
+  std::vector<uint8_t> run_;
+  std::string failure_;
+};
+
+// The job title for a run's label titles (code page 437): UTF-8, never empty, within the
+// 255 bytes of an IPP name.
+std::string CupsJobTitle(const std::string& labelTitles);
+
+}  // namespace tagmora

@@ -1,0 +1,151 @@
+#include "platform/fat/fat_search.h"
+
+#include <algorithm>
+
+#include "platform/dos_mask.h"
+#include "platform/dos_name.h"
+
+namespace tagmora {
+namespace {
+
+constexpr int kPathNotFound = 3;
+constexpr int kEndOfDirectory = 18;
+constexpr uint8_t kLongNameAttributes = 0x0F;
+constexpr uint8_t kSearchedBits = kAttrHidden | kAttrSystem | kAttrVolume | kAttrDirectory;
+
+bool IsLongName(uint8_t attribute) {
+  return (attribute & 0x3F) == kLongNameAttributes;
+}
+
+// The stored 11 name bytes as DOS compares them.
+PaddedName StoredName(const DirEntry& entry) {
+  PaddedName name;
+  std::copy(entry.begin(), entry.begin() + 11, name.begin());
+  if (static_cast<uint8_t>(name[0]) == 0x05) name[0] = static_cast<char>(0xE5);
+  return name;
+}
+
+char Shown(char c) {
+  const auto byte = static_cast<uint8_t>(c);
+  return byte < 0x20 || byte == 0x7F ? '_' : c;
+}
+
+Text WithoutTrailingBlanks(const char* from, size_t size) {
+  while (size > 0 && from[size - 1] == ' ') --size;
+  Text out(from, size);
+  std::transform(out.begin(), out.end(), out.begin(), Shown);
+  return out;
+}
+
+class FatListing : public DiskListing {
+ public:
+  FatListing(std::unique_ptr<SectorSource> source, const FatGeometry& geometry, std::string_view mask,
+             uint8_t attributes)
+      : source_(std::move(source)), volume_(*source_, geometry), mask_(mask), attributes_(attributes) {}
+
+  FatVolume& Volume() { return volume_; }
+  void Walk(uint32_t firstCluster) { directory_ = std::make_unique<FatDirectory>(volume_, firstCluster); }
+
+  int Next(SearchRecord& record) override {
+    if (!directory_) return kEndOfDirectory;
+    DirEntry entry;
+    while (true) {
+      if (const int code = directory_->Next(entry); code != 0) {
+        directory_.reset();
+        return code;
+      }
+      const uint8_t attribute = entry[11];
+      if (!SearchReports(attributes_, attribute) || !mask_.MatchesPadded(StoredName(entry))) continue;
+      const uint32_t time = uint32_t{entry[22]} | uint32_t{entry[23]} << 8;
+      const uint32_t date = uint32_t{entry[24]} | uint32_t{entry[25]} << 8;
+      const uint32_t size = uint32_t{entry[28]} | uint32_t{entry[29]} << 8 | uint32_t{entry[30]} << 16 |
+                            uint32_t{entry[31]} << 24;
+      record.attribute = attribute;
+      record.time = date << 16 | time;
+      record.size = static_cast<int32_t>(std::min<uint32_t>(size, 0x7FFFFFFF));
+      record.name = EntryName(entry);
+      return 0;
+    }
+  }
+
+ private:
+  std::unique_ptr<SectorSource> source_;
+  FatVolume volume_;
+  DosMask mask_;
+  uint8_t attributes_;
+  std::unique_ptr<FatDirectory> directory_;
+};
+
+// Finds the subdirectory `name` in the directory starting at `cluster`; on success `cluster`
+// is the subdirectory's first cluster (0: the root).
+int FindSubdirectory(FatVolume& volume, const Text& name, uint32_t& cluster) {
+  const PaddedName wanted = PadDosName(name);
+  FatDirectory directory(volume, cluster);
+  DirEntry entry;
+  while (true) {
+    const int code = directory.Next(entry);
+    if (code == kEndOfDirectory) return kPathNotFound;
+    if (code != 0) return code;
+    const uint8_t attribute = entry[11];
+    if (IsLongName(attribute) || (attribute & kAttrVolume) != 0 || StoredName(entry) != wanted) continue;
+    if ((attribute & kAttrDirectory) == 0) return kPathNotFound;
+    cluster = EntryCluster(entry);
+    return 0;
+  }
+}
+
+}  // namespace
+
+Text EntryName(const DirEntry& entry) {
+  const PaddedName stored = StoredName(entry);
+  Text name = WithoutTrailingBlanks(stored.data(), 8);
+  const Text extension = WithoutTrailingBlanks(stored.data() + 8, 3);
+  if (!extension.empty()) name.append(1, '.').append(extension);
+  return name;
+}
+
+bool SearchReports(uint8_t attributes, uint8_t entryAttribute) {
+  if (IsLongName(entryAttribute)) return false;
+  if (attributes == kAttrVolume) return (entryAttribute & kAttrVolume) != 0;
+  return (entryAttribute & ~attributes & kSearchedBits) == 0;
+}
+
+int FindFirstOnFat(std::unique_ptr<SectorSource> source, const SearchPath& path, uint8_t attributes,
+                   std::unique_ptr<DiskListing>& listing) {
+  FatGeometry geometry;
+  if (const int code = ReadFatGeometry(*source, geometry); code != 0) return code;
+  auto found = std::make_unique<FatListing>(std::move(source), geometry, path.mask, attributes);
+  uint32_t cluster = 0;
+  for (const Text& name : path.directories) {
+    if (const int code = FindSubdirectory(found->Volume(), name, cluster); code != 0) return code;
+  }
+  found->Walk(cluster);
+  listing = std::move(found);
+  return 0;
+}
+
+int ReadFatVolume(SectorSource& source, VolumeInfo& volume) {
+  volume = VolumeInfo();
+  FatGeometry geometry;
+  if (const int code = ReadFatGeometry(source, geometry); code != 0) return code;
+  volume.serial = geometry.serial;
+  FatVolume fat(source, geometry);
+  FatDirectory root(fat, 0);
+  DirEntry entry;
+  int code = 0;
+  while ((code = root.Next(entry)) == 0) {
+    const uint8_t attribute = entry[11];
+    if (IsLongName(attribute) || (attribute & kAttrVolume) == 0) continue;
+    volume.label = WithoutTrailingBlanks(StoredName(entry).data(), 11);
+    return 0;
+  }
+  if (code != kEndOfDirectory) return code;
+  if (geometry.label) {
+    const auto* bytes = reinterpret_cast<const char*>(geometry.label->data());
+    const Text label = WithoutTrailingBlanks(bytes, geometry.label->size());
+    if (label != "NO NAME") volume.label = label;
+  }
+  return 0;
+}
+
+}  // namespace tagmora

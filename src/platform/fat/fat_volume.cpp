@@ -1,0 +1,173 @@
+#include "platform/fat/fat_volume.h"
+
+#include <algorithm>
+
+namespace tagmora {
+namespace {
+
+constexpr uint32_t kBootBytes = 512;
+constexpr uint64_t kLargestVolume = 32ull * 1024 * 1024;
+constexpr uint32_t kFat12Clusters = 4085;   // fewer clusters than this: FAT12
+constexpr uint32_t kFat16Clusters = 65525;  // as many as this or more: FAT32
+
+uint32_t Word(const uint8_t* at) {
+  return uint32_t{at[0]} | uint32_t{at[1]} << 8;
+}
+
+uint32_t Long(const uint8_t* at) {
+  return Word(at) | Word(at + 2) << 16;
+}
+
+bool IsPowerOfTwo(uint32_t value) {
+  return value != 0 && (value & (value - 1)) == 0;
+}
+
+// The parameters a geometry is worked out from.
+struct Layout {
+  uint32_t bytesPerSector, sectorsPerCluster, reservedSectors, fatCount, rootEntries, sectorsPerFat;
+  uint64_t totalSectors;
+};
+
+// A DOS 1.x diskette has no parameter block; its format is told by the media byte alone.
+struct OldFormat {
+  uint8_t media;
+  Layout layout;
+};
+constexpr OldFormat kOldFormats[] = {
+    {0xFE, {512, 1, 1, 2, 64, 1, 320}},   // 160 KB: 8 sectors a track, one side
+    {0xFC, {512, 1, 1, 2, 64, 2, 360}},   // 180 KB: 9 sectors, one side
+    {0xFF, {512, 2, 1, 2, 112, 1, 640}},  // 320 KB: 8 sectors, two sides
+    {0xFD, {512, 2, 1, 2, 112, 2, 720}},  // 360 KB: 9 sectors, two sides
+};
+
+bool HasBootJump(const uint8_t* boot) {
+  return boot[0] == 0xE9 || (boot[0] == 0xEB && boot[2] == 0x90);
+}
+
+// The parameter block of the boot sector, when it is one DOS would take.
+bool ParameterBlock(const uint8_t* boot, Layout& layout) {
+  if (!HasBootJump(boot)) return false;
+  layout.bytesPerSector = Word(boot + 11);
+  layout.sectorsPerCluster = boot[13];
+  layout.reservedSectors = Word(boot + 14);
+  layout.fatCount = boot[16];
+  layout.rootEntries = Word(boot + 17);
+  const uint32_t small = Word(boot + 19);
+  layout.totalSectors = small != 0 ? small : Long(boot + 32);
+  const uint8_t media = boot[21];
+  layout.sectorsPerFat = Word(boot + 22);
+  const uint32_t bps = layout.bytesPerSector;
+  // No root directory or no FAT size: FAT32 (or exFAT, whose block is all zeros).
+  return (bps == 512 || bps == 1024 || bps == 2048 || bps == 4096) &&
+         IsPowerOfTwo(layout.sectorsPerCluster) && layout.reservedSectors != 0 && layout.fatCount != 0 &&
+         layout.rootEntries != 0 && layout.sectorsPerFat != 0 && layout.totalSectors != 0 &&
+         (media == 0xF0 || media >= 0xF8);
+}
+
+int Apply(const Layout& layout, FatGeometry& geometry) {
+  const uint64_t bps = layout.bytesPerSector;
+  if (layout.totalSectors * bps > kLargestVolume) return kUnknownMedia;
+  const uint64_t rootSectors = (uint64_t{layout.rootEntries} * 32 + bps - 1) / bps;
+  const uint64_t rootStart = layout.reservedSectors + uint64_t{layout.fatCount} * layout.sectorsPerFat;
+  const uint64_t dataStart = rootStart + rootSectors;
+  if (dataStart >= layout.totalSectors) return kUnknownMedia;
+  const uint64_t clusters = (layout.totalSectors - dataStart) / layout.sectorsPerCluster;
+  if (clusters == 0 || clusters >= kFat16Clusters) return kUnknownMedia;
+  geometry.fat16 = clusters >= kFat12Clusters;
+  // The FAT must hold an entry for every cluster.
+  const uint64_t entries = clusters + 2;
+  const uint64_t fatNeeded = geometry.fat16 ? entries * 2 : (entries * 3 + 1) / 2;
+  if (fatNeeded > uint64_t{layout.sectorsPerFat} * bps) return kUnknownMedia;
+  geometry.bytesPerSector = layout.bytesPerSector;
+  geometry.sectorsPerCluster = layout.sectorsPerCluster;
+  geometry.fatOffset = layout.reservedSectors * bps;
+  geometry.fatBytes = static_cast<uint32_t>(layout.sectorsPerFat * bps);
+  geometry.rootOffset = rootStart * bps;
+  geometry.rootEntries = layout.rootEntries;
+  geometry.dataOffset = dataStart * bps;
+  geometry.clusterCount = static_cast<uint32_t>(clusters);
+  return 0;
+}
+
+void ReadExtendedRecord(const uint8_t* boot, FatGeometry& geometry) {
+  const uint8_t signature = boot[38];
+  if (signature != 0x28 && signature != 0x29) return;
+  geometry.serial = Long(boot + 39);
+  if (signature == 0x29) {
+    std::array<uint8_t, 11> label{};
+    std::copy(boot + 43, boot + 54, label.begin());
+    geometry.label = label;
+  }
+}
+
+}  // namespace
+
+int ReadFatGeometry(SectorSource& source, FatGeometry& geometry) {
+  geometry = FatGeometry();
+  uint8_t boot[kBootBytes];
+  if (const int code = source.Read(0, boot, sizeof boot); code != 0) return code;
+  Layout layout{};
+  if (ParameterBlock(boot, layout)) {
+    if (const int code = Apply(layout, geometry); code != 0) return code;
+    ReadExtendedRecord(boot, geometry);
+  } else {
+    uint8_t fatStart[3];
+    if (const int code = source.Read(kBootBytes, fatStart, sizeof fatStart); code != 0) {
+      return code == kSectorNotFound ? kUnknownMedia : code;
+    }
+    const OldFormat* format = nullptr;
+    for (const OldFormat& old : kOldFormats) {
+      if (old.media == fatStart[0] && fatStart[1] == 0xFF && fatStart[2] == 0xFF) format = &old;
+    }
+    if (format == nullptr) return kUnknownMedia;
+    if (const int code = Apply(format->layout, geometry); code != 0) return code;
+  }
+  // DOS looks at the first FAT sector of every disk it is given.
+  uint8_t first[4];
+  return source.Read(geometry.fatOffset, first, sizeof first);
+}
+
+int FatVolume::LoadFat(uint32_t from, uint32_t count) {
+  const uint32_t bps = geometry_.bytesPerSector;
+  if (fat_.empty()) {
+    const uint64_t entries = uint64_t{geometry_.clusterCount} + 2;
+    const uint64_t needed = geometry_.fat16 ? entries * 2 : (entries * 3 + 1) / 2;
+    fat_.assign(static_cast<size_t>((needed + bps - 1) / bps * bps), 0);
+    fatSectors_.assign(fat_.size() / bps, false);
+  }
+  for (uint32_t sector = from / bps; sector <= (from + count - 1) / bps; ++sector) {
+    if (fatSectors_[sector]) continue;
+    const uint64_t at = uint64_t{sector} * bps;
+    if (const int code = source_.Read(geometry_.fatOffset + at, fat_.data() + at, bps); code != 0)
+      return code;
+    fatSectors_[sector] = true;
+  }
+  return 0;
+}
+
+int FatVolume::NextCluster(uint32_t cluster, uint32_t& next) {
+  if (!ValidCluster(cluster)) return kGeneralFailure;
+  uint32_t value = 0;
+  uint32_t endOfChain = 0;
+  if (geometry_.fat16) {
+    if (const int code = LoadFat(cluster * 2, 2); code != 0) return code;
+    value = Word(fat_.data() + cluster * 2);
+    endOfChain = 0xFFF8;
+  } else {
+    const uint32_t at = cluster + cluster / 2;
+    if (const int code = LoadFat(at, 2); code != 0) return code;
+    value = Word(fat_.data() + at);
+    value = (cluster & 1) != 0 ? value >> 4 : value & 0xFFF;
+    endOfChain = 0xFF8;
+  }
+  if (value >= endOfChain) {
+    next = 0;
+    return 0;
+  }
+  // A free (0) or reserved cluster, a bad one, or one past the last: a damaged FAT.
+  if (!ValidCluster(value)) return kGeneralFailure;
+  next = value;
+  return 0;
+}
+
+}  // namespace tagmora

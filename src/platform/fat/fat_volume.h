@@ -1,0 +1,61 @@
+#pragma once
+// A FAT12 or FAT16 volume of a diskette or superfloppy, as DOS finds it: the boot sector's BIOS
+// parameter block, or for a DOS 1.x diskette the media byte at the start of its FAT and that
+// format's fixed geometry. Only the boot sector is read when the volume is opened; FAT sectors
+// are read (and kept) when a cluster chain first needs them.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/fat/sector_source.h"
+
+namespace tagmora {
+
+struct FatGeometry {
+  uint32_t bytesPerSector = 512;
+  uint32_t sectorsPerCluster = 1;
+  uint64_t fatOffset = 0;   // of the first FAT, in bytes
+  uint32_t fatBytes = 0;    // of one FAT, as the boot sector gives it
+  uint64_t rootOffset = 0;  // of the root directory
+  uint32_t rootEntries = 0;
+  uint64_t dataOffset = 0;    // of cluster 2
+  uint32_t clusterCount = 0;  // data clusters: 2 .. clusterCount + 1 are valid
+  bool fat16 = false;
+  std::optional<uint32_t> serial;                // from an extended boot record
+  std::optional<std::array<uint8_t, 11>> label;  // from an extended boot record
+};
+
+// Works out the geometry from the disk. Returns 0, 157 when the disk is no FAT12 or FAT16
+// volume this drive can read (no FAT, a partition table, FAT32, exFAT, an absurd parameter
+// block, more than 32 MB), or the error of reading it (158 for a disk too short to hold its boot
+// sector or its first FAT sector).
+int ReadFatGeometry(SectorSource& source, FatGeometry& geometry);
+
+class FatVolume {
+ public:
+  FatVolume(SectorSource& source, const FatGeometry& geometry) : source_(source), geometry_(geometry) {}
+
+  const FatGeometry& Geometry() const { return geometry_; }
+  SectorSource& Source() { return source_; }
+
+  // The cluster after `cluster` in its chain: 0 with `next` (0 at the end of the chain), or
+  // 162 when the FAT gives a free, reserved, bad or out-of-range value, or a read error.
+  int NextCluster(uint32_t cluster, uint32_t& next);
+  bool ValidCluster(uint32_t cluster) const { return cluster >= 2 && cluster <= geometry_.clusterCount + 1; }
+  uint64_t ClusterOffset(uint32_t cluster) const {
+    return geometry_.dataOffset +
+           uint64_t{cluster - 2} * geometry_.sectorsPerCluster * geometry_.bytesPerSector;
+  }
+
+ private:
+  // Makes sure the FAT bytes [from, from + count) are loaded; returns 0 or the read error.
+  int LoadFat(uint32_t from, uint32_t count);
+
+  SectorSource& source_;
+  FatGeometry geometry_;
+  std::vector<uint8_t> fat_;      // the FAT bytes the clusters need, loaded a sector at a time
+  std::vector<bool> fatSectors_;  // which of them are loaded
+};
+
+}  // namespace tagmora

@@ -1,0 +1,78 @@
+#include "platform/fat/sector_source.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace tagmora {
+namespace {
+
+int ErrorOf(int error) {
+  if (error == ENOMEDIUM || error == ENXIO || error == ENODEV) return kDriveNotReady;
+  return kGeneralFailure;
+}
+
+// An open file or block device, read with pread only: nothing is ever written to it.
+class FileSectorSource : public SectorSource {
+ public:
+  FileSectorSource(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  ~FileSectorSource() override { close(fd_); }
+  FileSectorSource(const FileSectorSource&) = delete;
+  FileSectorSource& operator=(const FileSectorSource&) = delete;
+
+  int Read(uint64_t offset, uint8_t* into, size_t length) override {
+    if (offset > size_ || length > size_ - offset) return kSectorNotFound;
+    while (length > 0) {
+      const ssize_t got = pread(fd_, into, length, static_cast<off_t>(offset));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return ErrorOf(errno);
+      if (got == 0) return kSectorNotFound;  // the file shrank since it was opened
+      into += got;
+      offset += static_cast<uint64_t>(got);
+      length -= static_cast<size_t>(got);
+    }
+    return 0;
+  }
+
+ private:
+  int fd_;
+  uint64_t size_;
+};
+
+}  // namespace
+
+int MemorySectorSource::Read(uint64_t offset, uint8_t* into, size_t length) {
+  if (offset > size_ || length > size_ - offset) return kSectorNotFound;
+  if (length > 0) std::memcpy(into, bytes_ + offset, length);
+  return 0;
+}
+
+int OpenSectorFile(const std::string& path, std::unique_ptr<SectorSource>& source) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return kDriveNotReady;
+  struct stat info {};
+  uint64_t size = 0;
+  bool known = fstat(fd, &info) == 0;
+  if (known && S_ISREG(info.st_mode)) {
+    size = static_cast<uint64_t>(info.st_size);
+  } else if (known && S_ISBLK(info.st_mode)) {
+    known = ioctl(fd, BLKGETSIZE64, &size) == 0;
+    // A removable drive without a disk reports no sectors.
+    if (known && size == 0) known = false;
+  } else {
+    known = false;
+  }
+  if (!known) {
+    close(fd);
+    return kDriveNotReady;
+  }
+  source = std::make_unique<FileSectorSource>(fd, size);
+  return 0;
+}
+
+}  // namespace tagmora

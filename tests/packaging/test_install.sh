@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# `cmake --install` of a built tree into a temporary prefix puts the binary, the manual page and the
+# README where a Linux tool keeps them, and the manual page renders without a warning.
+# Usage: test_install.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1
+source=$2
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/tagmora-install.XXXXXX")
+trap 'rm -rf "$prefix"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+binary="$prefix/bin/tagmora"
+page="$prefix/share/man/man1/tagmora.1"
+readme="$prefix/share/doc/tagmora/README.md"
+[[ -x "$binary" ]] || fail "no executable $binary"
+[[ -f "$page" ]] || fail "no manual page $page"
+cmp -s "$readme" "$source/README.md" || fail "share/doc/tagmora/README.md is not the README"
+
+version=$("$binary" --version) || fail "the installed binary does not answer --version"
+[[ "$version" =~ ^Tagmora\ ([0-9.]+)$ ]] || fail "unexpected --version output: $version"
+grep -q "^\.TH TAGMORA 1 .*\"Tagmora ${BASH_REMATCH[1]}\"" "$page" ||
+  fail "the manual page's header does not name version ${BASH_REMATCH[1]}"
+
+warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+[[ -z "$warnings" ]] || fail "man reports: $warnings"
+text=$(MANWIDTH=80 man -l "$page" 2>/dev/null)
+for topic in "NAME" "SYNOPSIS" "KEYS" "ENVIRONMENT" "BATCH MODE" "EXIT STATUS" "FILES" \
+    "TAGMORA_DRIVE_A" "TAGMORA_DRIVE_B" "TAGMORA_PRINTER" "NO_COLOR" "cups-raw:QUEUE" \
+    "--render" "--catalogue" "--dry-run" "TAGMORA.DTA" "LPT1.PCL" "Ctrl+End"; do
+  grep -qF -- "$topic" <<<"$text" || fail "the rendered manual page lacks \"$topic\""
+done
+long=$(awk 'length($0) > 80' <<<"$text")
+[[ -z "$long" ]] || fail "rendered lines wider than 80 columns: $long"
+echo "installed: bin/tagmora ($version), share/man/man1/tagmora.1, share/doc/tagmora/README.md"

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# CPack builds a Debian package from a release build of the source tree; its files are the installed
+# ones, and its Depends name the package of every shared library the packaged binary needs (as
+# dpkg itself maps the library to a package) plus the fonts the page drawing needs.
+# Skipped (status 77) where dpkg-deb or dpkg-shlibdeps is missing.
+# Usage: test_package.sh SOURCE_DIR
+set -euo pipefail
+source=$1
+for tool in dpkg-deb dpkg-shlibdeps dpkg-query readelf; do
+  command -v "$tool" >/dev/null || { echo "SKIP: no $tool"; exit 77; }
+done
+work=$(mktemp -d "${TMPDIR:-/tmp}/tagmora-package.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake -S "$source" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAGMORA_TESTS=OFF \
+  -DTAGMORA_BENCH=OFF >/dev/null
+cmake --build "$work/build" --target tagmora -j 4 >/dev/null
+(cd "$work/build" && cpack -G DEB >/dev/null) || fail "cpack failed"
+package=$(ls "$work"/build/tagmora_*.deb)
+
+dpkg-deb -I "$package"
+contents=$(dpkg-deb -c "$package" | awk '{ print $NF }')
+for file in ./usr/bin/tagmora ./usr/share/man/man1/tagmora.1 ./usr/share/doc/tagmora/README.md; do
+  grep -qx -- "$file" <<<"$contents" || fail "the package lacks $file"
+done
+
+depends=$(dpkg-deb -f "$package" Depends)
+names=$(tr ',' '\n' <<<"$depends" | sed 's/([^)]*)//; s/|.*//; s/[[:space:]]//g' | sed '/^$/d')
+has() { grep -qx -- "$1" <<<"$names"; }
+has fonts-urw-base35 || fail "Depends lacks fonts-urw-base35: $depends"
+
+dpkg-deb -x "$package" "$work/root"
+binary="$work/root/usr/bin/tagmora"
+needed=$(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+[[ -n "$needed" ]] || fail "the packaged binary needs no shared library?"
+while read -r library; do
+  path=$(ldd "$binary" | awk -v lib="$library" '$1 == lib { print $3 }')
+  [[ -n "$path" && -e "$path" ]] || fail "$library is not found on this machine"
+  owner=$(dpkg-query -S "$(readlink -f "$path")" 2>/dev/null || dpkg-query -S "$path" 2>/dev/null || true)
+  owner=$(head -n 1 <<<"$owner" | cut -d: -f1)
+  [[ -n "$owner" ]] || fail "no package owns $path ($library)"
+  has "$owner" || fail "Depends lacks $owner, the package of $library: $depends"
+  echo "$library -> $owner"
+done <<<"$needed"
+echo "Depends: $depends"

@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# A CUPS scheduler of the test's own, never the machine's: its configuration, spool, logs and
+# its one unix socket live in a folder the test gives, and nothing listens on the network.
+# Printers are AppSocket listeners on a free loopback port that keep each job's bytes.
+#
+#   private_cupsd.sh start DIR              configures and starts cupsd in DIR and waits until it
+#                                           answers on DIR/cups.sock (point CUPS_SERVER there)
+#   private_cupsd.sh stop DIR               stops it and its listeners, and waits until it has gone
+#   private_cupsd.sh listener DIR NAME      starts a printer listening on loopback that stores the
+#                                           bytes of its Nth connection as DIR/NAME/job-N.bin once
+#                                           it has closed; its port is in DIR/NAME/port
+#   private_cupsd.sh add-queue DIR QUEUE NAME  a raw queue printing to the listener NAME
+#
+# The scheduler and the listeners end by themselves when the process PRIVATE_CUPSD_OWNER (default:
+# the caller) has ended, so a test that dies leaves none behind.
+#
+# Exit status 77: cupsd or the AppSocket backend is not installed (the caller skips).
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+cupsd_bin=$(command -v cupsd || echo /usr/sbin/cupsd)
+lpadmin_bin=$(command -v lpadmin || echo /usr/sbin/lpadmin)
+socket_backend=/usr/lib/cups/backend/socket
+deadline_s=15
+owner=${PRIVATE_CUPSD_OWNER:-$PPID}
+
+die() {
+  echo "private_cupsd: $*" >&2
+  exit 1
+}
+
+# Waits up to the deadline for a command to succeed.
+wait_until() {
+  local what=$1
+  shift
+  local end=$((SECONDS + deadline_s))
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < end)) || die "timed out waiting for $what"
+    sleep 0.05
+  done
+}
+
+# Ends a process once the owner has ended.
+watch_owner() {
+  local victim=$1
+  (
+    trap '' HUP
+    until ended "$owner" || ended "$victim"; do sleep 0.5; done
+    kill "$victim" 2>/dev/null || true
+  ) </dev/null >/dev/null 2>&1 &
+}
+
+write_config() {
+  local dir=$1
+  mkdir -p "$dir"/{spool,tmp,state,cache,log,ppd}
+  # cupsd runs backends as User lp: they must reach the spool through the folders above it.
+  chmod 755 "$dir"
+  cat >"$dir/cupsd.conf" <<EOF
+Listen $dir/cups.sock
+LogLevel debug
+Printcap $dir/printcap
+Browsing No
+BrowseLocalProtocols none
+WebInterface No
+DefaultAuthType None
+JobKillDelay 1
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+EOF
+  # cupsd refuses to run filters and backends as root; with relaxed sandboxing it runs them
+  # without the AppArmor/seatbelt profile the machine's scheduler uses.
+  cat >"$dir/cups-files.conf" <<EOF
+User lp
+Group lp
+SystemGroup root
+ServerRoot $dir
+RequestRoot $dir/spool
+TempDir $dir/tmp
+StateDir $dir/state
+CacheDir $dir/cache
+ErrorLog $dir/log/error_log
+AccessLog $dir/log/access_log
+PageLog $dir/log/page_log
+Sandboxing Relaxed
+FileDevice Yes
+EOF
+}
+
+# A process that has ended may stay a zombie for a while: its parent, the shell that started
+# it, is gone, and the reaper it was handed to may be slow.
+ended() { ! kill -0 "$1" 2>/dev/null || [[ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" == Z ]]; }
+
+answers() { lpstat -h "$1/cups.sock" -r | grep -q "is running"; }
+
+start() {
+  local dir=$1
+  [[ -x "$cupsd_bin" ]] || { echo "private_cupsd: cupsd is not installed" >&2; exit 77; }
+  [[ -x "$socket_backend" ]] || { echo "private_cupsd: the CUPS AppSocket backend is not installed" >&2; exit 77; }
+  write_config "$dir"
+  "$cupsd_bin" -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" </dev/null >"$dir/log/cupsd.out" 2>&1 &
+  local pid=$!
+  echo "$pid" >"$dir/cupsd.pid"
+  watch_owner "$pid"
+  local end=$((SECONDS + deadline_s))
+  until answers "$dir"; do
+    kill -0 "$pid" 2>/dev/null || die "cupsd ended at start-up: $(tail -n 5 "$dir/log/error_log" "$dir/log/cupsd.out" 2>&1)"
+    ((SECONDS < end)) || die "cupsd did not answer on $dir/cups.sock"
+    sleep 0.05
+  done
+}
+
+stop() {
+  local dir=$1 pid listener
+  for listener in "$dir"/*/listener.pid; do
+    [[ -f "$listener" ]] && kill "$(cat "$listener")" 2>/dev/null || true
+    rm -f "$listener"
+  done
+  pid=$(cat "$dir/cupsd.pid" 2>/dev/null) || return 0
+  kill "$pid" 2>/dev/null || true
+  wait_until "cupsd to end" ended "$pid"
+  rm -f "$dir/cupsd.pid"
+}
+
+listener() {
+  local dir=$1 name=$2
+  mkdir -p "$dir/$name"
+  python3 "$here/appsocket_listener.py" "$dir/$name" "$owner" </dev/null >"$dir/$name/listener.log" 2>&1 &
+  echo $! >"$dir/$name/listener.pid"
+  wait_until "the listener's port" test -s "$dir/$name/port"
+}
+
+add_queue() {
+  local dir=$1 queue=$2 name=$3
+  "$lpadmin_bin" -h "$dir/cups.sock" -p "$queue" -v "socket://127.0.0.1:$(cat "$dir/$name/port")" -E
+}
+
+command=${1:-}
+shift || true
+case "$command" in
+  start) start "$@" ;;
+  stop) stop "$@" ;;
+  listener) listener "$@" ;;
+  add-queue) add_queue "$@" ;;
+  *) die "usage: private_cupsd.sh start|stop|listener|add-queue DIR ..." ;;
+esac

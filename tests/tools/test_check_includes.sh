@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# tools/check-includes.sh on small source trees: each case is one file with one include line and
+# whether the folder map allows it.
+# Usage: test_check_includes.sh CHECKER
+set -euo pipefail
+checker=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/tagmora-includes.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# file | include line | allowed?
+cases='
+shell/program.cpp|#include "labels/sheet.h"|yes
+labels/sheet.cpp|#include "tui/toolkit.h"|yes
+labels/sheet.cpp|#include "labels/label_page.h"|yes
+batch/run.cpp|#include "model/page.h"|yes
+tui/toolkit.cpp|#include "screen/screen.h"|yes
+screen/screen.cpp|#include "model/settings.h"|yes
+model/settings.h|#include "platform/text.h"|yes
+platform/terminal/key_decoder.cpp|#include "platform/terminal/curses_api.h"|yes
+platform/host_drive.cpp|#include <unistd.h>|yes
+main.cpp|#include "platform/terminal/terminal_platform.h"|yes
+labels/sheet.cpp|#include <vector>|yes
+tui/toolkit.cpp|#include "labels/sheet.h"|no
+platform/drive.h|#include "screen/screen.h"|no
+model/page.h|#include "tui/colors.h"|no
+labels/sheet.cpp|#include "setup/settings.h"|no
+print/run.cpp|#include "batch/run.h"|no
+help/window.cpp|#include "shell/program.h"|no
+shell/program.cpp|#include "platform/terminal/terminal_platform.h"|no
+platform/host_drive.cpp|#include "platform/terminal/cell_style.h"|no
+tui/beeps.cpp|#include <unistd.h>|no
+screen/screen.cpp|#include <sys/ioctl.h>|no
+labels/sheet.cpp|#include "sheet.h"|no
+labels/sheet.cpp|#include "widgets/box.h"|no
+'
+n=0
+while IFS='|' read -r file line allowed; do
+  [[ -n "$file" ]] || continue
+  n=$((n + 1))
+  tree="$work/$n/src"
+  mkdir -p "$tree/$(dirname "$file")"
+  printf '%s\n' "$line" >"$tree/$file"
+  if bash "$checker" "$tree" >"$work/$n/out" 2>&1; then verdict=yes; else verdict=no; fi
+  if [[ "$verdict" != "$allowed" ]]; then
+    echo "FAIL: src/$file with '$line': expected allowed=$allowed, checker said $verdict"
+    cat "$work/$n/out"
+    failures=$((failures + 1))
+  elif [[ "$allowed" == no ]] && ! grep -qF "src/$file:1: $line" "$work/$n/out"; then
+    echo "FAIL: src/$file with '$line': the offending line is not printed"
+    cat "$work/$n/out"
+    failures=$((failures + 1))
+  fi
+done <<<"$cases"
+echo "$n cases, $failures failures"
+((failures == 0))

@@ -1,0 +1,270 @@
+// LPT1 as a CUPS queue, against a real scheduler of the test's own (never the machine's) whose
+// queues print to loopback listeners that keep each job's bytes.
+#include "platform/cups_sink.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/cups_scheduler.h"
+#include "support/private_cupsd.h"
+
+namespace tagmora::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kNotReady = 160;
+constexpr auto kJobArrives = 15s;
+
+std::span<const uint8_t> Bytes(const std::string& text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+// A page of printer bytes with every kind of byte a page holds: escapes, NULs, high bytes.
+std::string SamplePage() {
+  std::string page =
+      "\x1B"
+      "E\x1B&l0O\x1B(10U\x1B&a5R\x1B&a12C";
+  for (int i = 0; i < 256; ++i) page += static_cast<char>(i);
+  page +=
+      "DISK 1 \x81\xE1\r\n\x0C\x1B"
+      "E";
+  return page;
+}
+
+// Offers `text` in pieces of `piece` bytes, as the sender does; every write must take them all.
+void WriteInPieces(PrinterSink& sink, const std::string& text, size_t piece) {
+  for (size_t at = 0; at < text.size(); at += piece) {
+    size_t accepted = 0;
+    const std::string part = text.substr(at, piece);
+    ASSERT_EQ(sink.Write(Bytes(part), accepted, 100), 0);
+    ASSERT_EQ(accepted, part.size());
+  }
+}
+
+class CupsSinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!cupsd_.Missing().empty()) GTEST_SKIP() << cupsd_.Missing();
+    cupsd_.AddQueue("labels");
+  }
+
+  CupsSink RawSink(const std::string& queue = "labels") {
+    return CupsSink(CupsScheduler(cupsd_.Socket()), queue, RawCupsDocument());
+  }
+
+  PrivateCupsd cupsd_;
+};
+
+TEST_F(CupsSinkTest, ARawRunIsOneJobCarryingThePrinterBytesUnchanged) {
+  CupsSink sink = RawSink();
+  const std::string page = SamplePage();
+  ASSERT_EQ(sink.BeginRun(PrintJob{"GAMES, TOOLS", 12}), 0);
+  WriteInPieces(sink, page, 7);
+  ASSERT_EQ(sink.EndRun(false), 0);
+
+  EXPECT_EQ(cupsd_.ReceivedJob("labels", 1, kJobArrives), page);
+  const std::vector<CupsdJob> jobs = cupsd_.Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].title, "GAMES, TOOLS");
+  EXPECT_EQ(jobs[0].format, "application/vnd.cups-raw");
+}
+
+TEST_F(CupsSinkTest, EachRunIsAJobOfItsOwn) {
+  CupsSink sink = RawSink();
+  for (const std::string page : {"FIRST\x0C", "SECOND\x0C"}) {
+    ASSERT_EQ(sink.BeginRun(PrintJob{page.substr(0, page.size() - 1), 9}), 0);
+    WriteInPieces(sink, page, 4);
+    ASSERT_EQ(sink.EndRun(false), 0);
+  }
+  EXPECT_EQ(cupsd_.ReceivedJob("labels", 1, kJobArrives), "FIRST\x0C");
+  EXPECT_EQ(cupsd_.ReceivedJob("labels", 2, kJobArrives), "SECOND\x0C");
+  const std::vector<CupsdJob> jobs = cupsd_.Jobs();
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_NE(jobs[0].title, jobs[1].title);
+}
+
+TEST_F(CupsSinkTest, ACancelledRunLeavesNoJobQueued) {
+  CupsSink sink = RawSink();
+  ASSERT_EQ(sink.BeginRun(PrintJob{"HALF A PAGE", 12}), 0);
+  WriteInPieces(sink, SamplePage().substr(0, 100), 10);
+  // The run's job exists while it prints, so an empty list below means it was withdrawn.
+  EXPECT_NE(cupsd_.OpenJobs(), "");
+  ASSERT_EQ(sink.EndRun(true), 0);
+
+  EXPECT_EQ(cupsd_.OpenJobs(), "");
+  const std::vector<CupsdJob> jobs = cupsd_.Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_TRUE(jobs[0].cancelled);
+  EXPECT_EQ(cupsd_.ReceivedCount("labels"), 0);
+}
+
+TEST_F(CupsSinkTest, ARunWithoutBytesMakesNoJob) {
+  CupsSink sink = RawSink();
+  ASSERT_EQ(sink.BeginRun(PrintJob{"", 12}), 0);
+  ASSERT_EQ(sink.EndRun(false), 0);
+  EXPECT_TRUE(cupsd_.Jobs().empty());
+}
+
+TEST_F(CupsSinkTest, AMissingQueueIsNotReadyAtTheFirstWriteAndAgainAtTheNext) {
+  CupsSink sink = RawSink("nosuchqueue");
+  ASSERT_EQ(sink.BeginRun(PrintJob{"A", 12}), 0);
+  size_t accepted = 99;
+  EXPECT_EQ(sink.Write(Bytes("\x1B"
+                             "E"),
+                       accepted, 100),
+            kNotReady);
+  EXPECT_EQ(accepted, 0u);
+  EXPECT_EQ(sink.Failure(), "CUPS has no queue named nosuchqueue");
+  EXPECT_EQ(sink.Write(Bytes("\x1B"
+                             "E"),
+                       accepted, 100),
+            kNotReady);
+  EXPECT_EQ(sink.EndRun(false), 0);
+  EXPECT_TRUE(cupsd_.Jobs().empty());
+}
+
+TEST_F(CupsSinkTest, ARefusedJobIsNotReadyUntilTheQueueAcceptsAgain) {
+  cupsd_.Tool("cupsreject", "labels");
+  CupsSink sink = RawSink();
+  ASSERT_EQ(sink.BeginRun(PrintJob{"RETRIED", 12}), 0);
+  size_t accepted = 99;
+  EXPECT_EQ(sink.Write(Bytes("PAGE"), accepted, 100), kNotReady);
+  EXPECT_EQ(accepted, 0u);
+  EXPECT_EQ(sink.Failure(), "the CUPS queue labels does not accept jobs");
+
+  // The sender offers the same bytes again once the user has chosen to retry.
+  cupsd_.Tool("cupsaccept", "labels");
+  WriteInPieces(sink, "PAGE", 4);
+  ASSERT_EQ(sink.EndRun(false), 0);
+  EXPECT_EQ(cupsd_.ReceivedJob("labels", 1, kJobArrives), "PAGE");
+}
+
+TEST_F(CupsSinkTest, AStoppedSchedulerIsNotReadyAtTheFirstWrite) {
+  CupsSink sink = RawSink();
+  cupsd_.Stop();
+  ASSERT_EQ(sink.BeginRun(PrintJob{"A", 12}), 0);
+  size_t accepted = 99;
+  EXPECT_EQ(sink.Write(Bytes("PAGE"), accepted, 100), kNotReady);
+  EXPECT_EQ(accepted, 0u);
+  EXPECT_EQ(sink.Failure(), "the CUPS scheduler at " + cupsd_.Socket() + " does not answer");
+  EXPECT_EQ(sink.EndRun(false), 0);
+}
+
+TEST_F(CupsSinkTest, TheDefaultDestinationTakesTheJobWhenNoQueueIsNamed) {
+  cupsd_.AddQueue("other");
+  cupsd_.Tool("lpadmin", "-d other");
+  CupsSink sink = RawSink("");
+  ASSERT_EQ(sink.BeginRun(PrintJob{"DEFAULT", 12}), 0);
+  WriteInPieces(sink, "TO THE DEFAULT", 100);
+  ASSERT_EQ(sink.EndRun(false), 0);
+  EXPECT_EQ(cupsd_.ReceivedJob("other", 1, kJobArrives), "TO THE DEFAULT");
+  EXPECT_EQ(cupsd_.ReceivedCount("labels"), 0);
+}
+
+// The document a job carries is made from the run's bytes by the composer it is given: here
+// a stand-in that records what it was handed and returns a document of its own.
+TEST_F(CupsSinkTest, AComposedJobCarriesTheComposersDocumentOfTheWholeRun) {
+  std::string composedFrom;
+  const std::string document = "%PDF-1.4\n% stand-in document\n%%EOF\n";
+  CupsDocument pdf{"application/pdf", [&](std::span<const uint8_t> pcl) {
+                     composedFrom.assign(pcl.begin(), pcl.end());
+                     return std::vector<uint8_t>(document.begin(), document.end());
+                   }};
+  CupsSink sink(CupsScheduler(cupsd_.Socket()), "labels", pdf);
+  const std::string page = SamplePage();
+  ASSERT_EQ(sink.BeginRun(PrintJob{"COMPOSED", 12}), 0);
+  WriteInPieces(sink, page, 33);
+  ASSERT_EQ(sink.EndRun(false), 0);
+
+  EXPECT_EQ(composedFrom, page);
+  EXPECT_EQ(cupsd_.ReceivedJob("labels", 1, kJobArrives), document);
+  const std::vector<CupsdJob> jobs = cupsd_.Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].format, "application/pdf");
+}
+
+TEST_F(CupsSinkTest, ACancelledComposedRunIsNeverComposed) {
+  bool composed = false;
+  CupsDocument pdf{"application/pdf", [&](std::span<const uint8_t>) {
+                     composed = true;
+                     return std::vector<uint8_t>{'%'};
+                   }};
+  CupsSink sink(CupsScheduler(cupsd_.Socket()), "labels", pdf);
+  ASSERT_EQ(sink.BeginRun(PrintJob{"CANCELLED", 12}), 0);
+  WriteInPieces(sink, "HALF", 4);
+  ASSERT_EQ(sink.EndRun(true), 0);
+  EXPECT_FALSE(composed);
+  EXPECT_EQ(cupsd_.OpenJobs(), "");
+}
+
+// The start-up check names what cannot work, in words.
+TEST_F(CupsSinkTest, TheStartUpCheckNamesAMissingQueueOrDefault) {
+  const CupsScheduler scheduler(cupsd_.Socket());
+  EXPECT_EQ(scheduler.QueueProblem("labels"), "");
+  EXPECT_EQ(scheduler.QueueProblem("nosuchqueue"), "CUPS has no queue named nosuchqueue");
+  EXPECT_EQ(scheduler.QueueProblem(""), "CUPS has no default destination");
+  cupsd_.Tool("lpadmin", "-d labels");
+  EXPECT_EQ(scheduler.QueueProblem(""), "");
+  // A queue that refuses jobs for now may accept them later: not a reason to refuse to start.
+  cupsd_.Tool("cupsreject", "labels");
+  EXPECT_EQ(scheduler.QueueProblem("labels"), "");
+  cupsd_.Stop();
+  EXPECT_EQ(scheduler.QueueProblem("labels"),
+            "the CUPS scheduler at " + cupsd_.Socket() + " does not answer");
+}
+
+// A loopback port that takes connections and never says a word.
+class SilentServer {
+ public:
+  SilentServer() : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd_, 8) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      ADD_FAILURE() << "no loopback port";
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentServer() { close(fd_); }
+  std::string Name() const { return "127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
+
+TEST(CupsSchedulerTest, AServerThatNeverAnswersIsGivenUpOnNotWaitedForForever) {
+  SilentServer silent;
+  CupsScheduler scheduler(silent.Name());
+  EXPECT_EQ(scheduler.QueueProblem("labels"), "the CUPS scheduler at " + silent.Name() + " does not answer");
+  CupsSink sink(scheduler, "labels", RawCupsDocument());
+  ASSERT_EQ(sink.BeginRun(PrintJob{"A", 12}), 0);
+  size_t accepted = 0;
+  EXPECT_EQ(sink.Write(Bytes("PAGE"), accepted, 100), kNotReady);
+}
+
+TEST(CupsJobTitleTest, TitlesAreUtf8NeverEmptyAndWithinAnIppName) {
+  EXPECT_EQ(CupsJobTitle("GAMES, TOOLS"), "GAMES, TOOLS");
+  EXPECT_EQ(CupsJobTitle(""), "Labels");
+  EXPECT_EQ(CupsJobTitle("M\x81SIK \xE1"), "M\xC3\xBCSIK \xC3\x9F");  // ü and ß of code page 437
+  const std::string longTitle = CupsJobTitle(std::string(200, 'A') + std::string(100, '\x81'));
+  EXPECT_LE(longTitle.size(), 255u);
+  EXPECT_EQ(
+      longTitle, std::string(200, 'A') + [] {
+        std::string umlauts;
+        for (int i = 0; i < 27; ++i) umlauts += "\xC3\xBC";
+        return umlauts;
+      }());
+}
+
+}  // namespace
+}  // namespace tagmora::testing
