@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "platform/page_fonts.h"
 #include "print/label_stock.h"
 #include "print/page_files.h"
-#include "print/page_fonts.h"
 #include "print/page_painter.h"
 #include "print/pcl_reader.h"
 
@@ -17,7 +17,11 @@ namespace {
 class DrawnSink : public PrinterSink {
  public:
   DrawnSink(std::string path, std::unique_ptr<PageFonts> fonts)
-      : path_(std::move(path)), fonts_(std::move(fonts)), painter_(*fonts_), reader_(*fonts_) {}
+      : path_(std::move(path)),
+        fonts_(std::move(fonts)),
+        metrics_(*fonts_),
+        painter_(*fonts_),
+        reader_(metrics_) {}
 
   int BeginRun(const PrintJob& job) override {
     job_ = job;
@@ -40,6 +44,7 @@ class DrawnSink : public PrinterSink {
 
   std::string path_;
   std::unique_ptr<PageFonts> fonts_;
+  PageFontMetrics metrics_;
   PagePainter painter_;
   PclReader reader_;
   PrintJob job_{"", 12};

@@ -1,7 +1,6 @@
 #pragma once
 // Pages to files: a PDF of letter pages as the printer prints them, and PNG proofs at 150 dpi
-// on the label stock. A file is written beside its final path under a temporary name and
-// renamed over it only when complete, so an earlier file survives any failure whole.
+// on the label stock (1275 x 1650 pixels).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +19,7 @@ bool HasExtension(std::string_view path, std::string_view extension);
 // The file of page `number` (1-based) of a proof: NAME.png, NAME-2.png, NAME-3.png...
 std::string ProofPagePath(const std::string& path, int number);
 
-// Each returns 0 or the DOS error code of the failure: 3 no such folder, 5 access denied,
-// 101 the disk is full or the write failed.
+// Each returns 0 or the DOS error code of the failure (see WritePdfDocument).
 int WritePdf(const std::string& path, const std::vector<PclPage>& pages, PagePainter& painter);
 int WriteProofPng(const std::string& path, const PclPage& page, const std::vector<LabelRect>& labels,
                   PagePainter& painter);

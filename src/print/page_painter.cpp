@@ -7,23 +7,20 @@ namespace tagmora {
 
 namespace {
 
-struct Colour {
-  double r, g, b;
-  bool operator==(const Colour&) const = default;
-};
-constexpr Colour kInk{0, 0, 0};
-constexpr Colour kOffLabel{0.85, 0.0, 0.0};
-constexpr Colour kOutline{0.78, 0.78, 0.78};
-
-void UseFontOptions(cairo_t* cr) {
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_set_font_options(cr, options);
-  cairo_font_options_destroy(options);
-}
+constexpr Rgb kInk{0, 0, 0};
+constexpr Rgb kOffLabel{0.85, 0.0, 0.0};
+constexpr Rgb kOutline{0.78, 0.78, 0.78};
+constexpr Rgb kPaper{1, 1, 1};
+constexpr double kOutlineWidthPt = 0.75;
 
 }  // namespace
+
+PageFace FaceOf(const PclFont& font) {
+  PageTypeface typeface = PageTypeface::Mono;
+  if (font.typeface == PclTypeface::Times) typeface = PageTypeface::Serif;
+  if (font.typeface == PclTypeface::Sans) typeface = PageTypeface::Sans;
+  return PageFace{typeface, font.bold, font.italic};
+}
 
 PagePainter::Ink PagePainter::InkOf(const TextRun& run, const PclGlyph& glyph, const GlyphInfo& info) const {
   const double size = run.font.sizePt;
@@ -39,51 +36,37 @@ bool PagePainter::Outside(const PclPage& page, const Ink& ink, const std::vector
   });
 }
 
-void PagePainter::DrawPrint(cairo_t* cr, const PclPage& page) {
-  DrawText(cr, page, nullptr);
+void PagePainter::DrawPrint(PageCanvas& canvas, const PclPage& page) {
+  DrawText(canvas, page, nullptr);
 }
 
-void PagePainter::DrawProof(cairo_t* cr, const PclPage& page, const std::vector<LabelRect>& labels) {
-  cairo_save(cr);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  cairo_set_source_rgb(cr, kOutline.r, kOutline.g, kOutline.b);
-  cairo_set_line_width(cr, 0.75);
-  for (const LabelRect& label : labels) cairo_rectangle(cr, label.x, label.y, label.width, label.height);
-  cairo_stroke(cr);
-  cairo_restore(cr);
-  DrawText(cr, page, &labels);
+void PagePainter::DrawProof(PageCanvas& canvas, const PclPage& page, const std::vector<LabelRect>& labels) {
+  canvas.Paint(kPaper);
+  for (const LabelRect& label : labels)
+    canvas.StrokeRectangle(label.x, label.y, label.width, label.height, kOutlineWidthPt, kOutline);
+  DrawText(canvas, page, &labels);
 }
 
-void PagePainter::DrawText(cairo_t* cr, const PclPage& page, const std::vector<LabelRect>* labels) {
-  cairo_save(cr);
-  UseFontOptions(cr);
-  std::vector<cairo_glyph_t> pending;
-  Colour pendingColour = kInk;
-  auto flush = [&] {
-    if (pending.empty()) return;
-    cairo_set_source_rgb(cr, pendingColour.r, pendingColour.g, pendingColour.b);
-    cairo_show_glyphs(cr, pending.data(), static_cast<int>(pending.size()));
-    pending.clear();
-  };
+void PagePainter::DrawText(PageCanvas& canvas, const PclPage& page, const std::vector<LabelRect>* labels) {
+  std::vector<PlacedGlyph> pending;
   for (const TextRun& run : page.runs) {
-    flush();
-    cairo_set_font_face(cr, fonts_.Face(run.font));
-    cairo_set_font_size(cr, run.font.sizePt);
+    const PageFace face = FaceOf(run.font);
+    Rgb colour = kInk;
     for (const PclGlyph& glyph : run.glyphs) {
-      const GlyphInfo& info = fonts_.Glyph(run.font, glyph.ch);
+      const GlyphInfo& info = fonts_.Glyph(face, glyph.ch);
       if (info.inkWidth <= 0) continue;  // a blank: nothing to draw
-      Colour colour = kInk;
-      if (labels != nullptr && Outside(page, InkOf(run, glyph, info), *labels)) colour = kOffLabel;
-      if (!(colour == pendingColour)) {
-        flush();
-        pendingColour = colour;
+      const Rgb wanted =
+          labels != nullptr && Outside(page, InkOf(run, glyph, info), *labels) ? kOffLabel : kInk;
+      if (!(wanted == colour)) {
+        canvas.ShowGlyphs(face, run.font.sizePt, colour, pending);
+        pending.clear();
+        colour = wanted;
       }
-      pending.push_back(cairo_glyph_t{info.index, glyph.x, run.baseline});
+      pending.push_back(PlacedGlyph{info.index, glyph.x, run.baseline});
     }
+    canvas.ShowGlyphs(face, run.font.sizePt, colour, pending);
+    pending.clear();
   }
-  flush();
-  cairo_restore(cr);
 }
 
 LineCount PagePainter::CountLines(const PclPage& page, const std::vector<LabelRect>& labels) {
@@ -101,7 +84,7 @@ LineCount PagePainter::CountLines(const PclPage& page, const std::vector<LabelRe
                            std::abs(run.glyphs.front().x - previous->end) < 0.01;
     if (!continues) endLine();
     for (const PclGlyph& glyph : run.glyphs) {
-      const GlyphInfo& info = fonts_.Glyph(run.font, glyph.ch);
+      const GlyphInfo& info = fonts_.Glyph(FaceOf(run.font), glyph.ch);
       if (info.inkWidth <= 0) continue;
       lineHasInk = true;
       lineOutside = lineOutside || Outside(page, InkOf(run, glyph, info), labels);

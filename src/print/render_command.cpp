@@ -5,9 +5,9 @@
 #include <iterator>
 #include <memory>
 
+#include "platform/page_fonts.h"
 #include "print/label_stock.h"
 #include "print/page_files.h"
-#include "print/page_fonts.h"
 #include "print/page_painter.h"
 #include "print/pcl_reader.h"
 
@@ -59,7 +59,8 @@ CommandOutcome RenderCommand(const std::vector<std::string>& arguments) {
   std::string fontError;
   std::unique_ptr<PageFonts> fonts = PageFonts::Load(fontError);
   if (!fonts) return Failed(1, fontError);
-  PclReader reader(*fonts);
+  PageFontMetrics metrics(*fonts);
+  PclReader reader(metrics);
   reader.Feed(bytes);
   reader.Finish();
   std::vector<PclPage> pages = reader.TakePages();

@@ -1,9 +1,10 @@
-#include "print/page_fonts.h"
+#include "platform/page_fonts.h"
 
 #include <cairo-ft.h>
-#include <fontconfig/fontconfig.h>
 
 #include <cstring>
+
+#include "platform/page_fonts_cairo.h"
 
 namespace tagmora {
 
@@ -11,27 +12,23 @@ namespace {
 
 constexpr double kUnitsPerEm = 1000;
 
-const char* FamilyOf(PclTypeface typeface) {
+const char* FamilyOf(PageTypeface typeface) {
   switch (typeface) {
-    case PclTypeface::Courier: return "Nimbus Mono PS";
-    case PclTypeface::Times: return "Nimbus Roman";
-    case PclTypeface::Sans: return "Nimbus Sans";
+    case PageTypeface::Mono: return "Nimbus Mono PS";
+    case PageTypeface::Serif: return "Nimbus Roman";
+    case PageTypeface::Sans: return "Nimbus Sans";
   }
   return "";
 }
 
-size_t FaceIndex(PclTypeface typeface, bool bold, bool italic) {
-  return static_cast<size_t>(typeface) * 4 + (bold ? 2 : 0) + (italic ? 1 : 0);
-}
-
-// The font file fontconfig has for the family and style, or nullptr when its best match is a
-// different family (fontconfig always offers something).
-FcPattern* MatchFace(FcConfig* config, PclTypeface typeface, bool bold, bool italic) {
-  const char* family = FamilyOf(typeface);
+// The font fontconfig has for the family and style, or nullptr when its best match is another
+// family (fontconfig always offers something).
+FcPattern* MatchFace(FcConfig* config, const PageFace& face) {
+  const char* family = FamilyOf(face.typeface);
   FcPattern* want = FcPatternCreate();
   FcPatternAddString(want, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  FcPatternAddInteger(want, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(want, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddInteger(want, FC_WEIGHT, face.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(want, FC_SLANT, face.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcConfigSubstitute(config, want, FcMatchPattern);
   FcDefaultSubstitute(want);
   FcResult result = FcResultNoMatch;
@@ -46,27 +43,46 @@ FcPattern* MatchFace(FcConfig* config, PclTypeface typeface, bool bold, bool ita
   return nullptr;
 }
 
+// UTF-8 of a character of the Basic Multilingual Plane.
+std::string Utf8(char32_t ch) {
+  const uint32_t c = ch;
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | ((c >> 12) & 0x0F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
 }  // namespace
+
+PageFonts::PageFonts() : faces_(std::make_unique<Faces>()) {}
 
 std::unique_ptr<PageFonts> PageFonts::Load(std::string& error) {
   std::unique_ptr<PageFonts> fonts(new PageFonts());
-  fonts->config_ = FcInitLoadConfigAndFonts();
-  if (fonts->config_ == nullptr) {
+  Faces& opened = *fonts->faces_;
+  opened.config = FcInitLoadConfigAndFonts();
+  if (opened.config == nullptr) {
     error = "fontconfig could not be started; the page fonts cannot be found";
     return nullptr;
   }
-  for (PclTypeface typeface : {PclTypeface::Courier, PclTypeface::Times, PclTypeface::Sans}) {
+  for (PageTypeface typeface : {PageTypeface::Mono, PageTypeface::Serif, PageTypeface::Sans}) {
     for (int style = 0; style < 4; ++style) {
-      const bool bold = style & 2;
-      const bool italic = style & 1;
-      FcPattern* pattern = MatchFace(fonts->config_, typeface, bold, italic);
+      const PageFace face{typeface, (style & 2) != 0, (style & 1) != 0};
+      FcPattern* pattern = MatchFace(opened.config, face);
       if (pattern == nullptr) {
         error = std::string("the font \"") + FamilyOf(typeface) +
                 "\" was not found; PDF and PNG printing draws with the URW base 35 fonts "
                 "(Debian package fonts-urw-base35)";
         return nullptr;
       }
-      FaceEntry& entry = fonts->faces_[FaceIndex(typeface, bold, italic)];
+      Faces::Face& entry = opened.Of(face);
       entry.face = cairo_ft_font_face_create_for_pattern(pattern);
       FcPatternDestroy(pattern);
       cairo_matrix_t size;
@@ -88,59 +104,38 @@ std::unique_ptr<PageFonts> PageFonts::Load(std::string& error) {
 }
 
 PageFonts::~PageFonts() {
-  for (FaceEntry& entry : faces_) {
+  for (Faces::Face& entry : faces_->faces) {
     if (entry.unit != nullptr) cairo_scaled_font_destroy(entry.unit);
     if (entry.face != nullptr) cairo_font_face_destroy(entry.face);
   }
-  if (config_ != nullptr) FcConfigDestroy(config_);
+  if (faces_->config != nullptr) FcConfigDestroy(faces_->config);
 }
 
-PageFonts::FaceEntry& PageFonts::Entry(const PclFont& font) {
-  return faces_[FaceIndex(font.typeface, font.bold, font.italic)];
-}
-
-cairo_font_face_t* PageFonts::Face(const PclFont& font) {
-  return Entry(font).face;
-}
-
-const GlyphInfo& PageFonts::Glyph(const PclFont& font, char32_t ch) {
-  FaceEntry& entry = Entry(font);
+const GlyphInfo& PageFonts::Glyph(const PageFace& face, char32_t ch) {
+  Faces::Face& entry = faces_->Of(face);
   auto found = entry.glyphs.find(ch);
   if (found != entry.glyphs.end()) return found->second;
 
   GlyphInfo info;
-  char utf8[5] = {};
-  const uint32_t c = ch;
-  if (c < 0x80) {
-    utf8[0] = static_cast<char>(c);
-  } else if (c < 0x800) {
-    utf8[0] = static_cast<char>(0xC0 | (c >> 6));
-    utf8[1] = static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    utf8[0] = static_cast<char>(0xE0 | (c >> 12));
-    utf8[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    utf8[2] = static_cast<char>(0x80 | (c & 0x3F));
-  }
+  const std::string utf8 = Utf8(ch);
   cairo_glyph_t* glyphs = nullptr;
   int count = 0;
-  if (cairo_scaled_font_text_to_glyphs(entry.unit, 0, 0, utf8, -1, &glyphs, &count, nullptr, nullptr,
-                                       nullptr) == CAIRO_STATUS_SUCCESS &&
+  if (cairo_scaled_font_text_to_glyphs(entry.unit, 0, 0, utf8.c_str(), static_cast<int>(utf8.size()), &glyphs,
+                                       &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
       count == 1) {
     info.index = glyphs[0].index;
     cairo_text_extents_t extents;
     cairo_scaled_font_glyph_extents(entry.unit, glyphs, 1, &extents);
     info.advance = extents.x_advance / kUnitsPerEm;
-    info.inkX = extents.x_bearing / kUnitsPerEm;
-    info.inkY = extents.y_bearing / kUnitsPerEm;
-    info.inkWidth = extents.width / kUnitsPerEm;
-    info.inkHeight = extents.height / kUnitsPerEm;
+    if (info.index != 0) {  // glyph 0 is the face's "no such character" box: nothing is drawn
+      info.inkX = extents.x_bearing / kUnitsPerEm;
+      info.inkY = extents.y_bearing / kUnitsPerEm;
+      info.inkWidth = extents.width / kUnitsPerEm;
+      info.inkHeight = extents.height / kUnitsPerEm;
+    }
   }
   cairo_glyph_free(glyphs);
   return entry.glyphs.emplace(ch, info).first->second;
-}
-
-double PageFonts::Advance(const PclFont& font, char32_t ch) {
-  return Glyph(font, ch).advance * font.sizePt;
 }
 
 }  // namespace tagmora
