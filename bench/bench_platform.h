@@ -25,11 +25,17 @@ class BenchPlatform : public Platform {
   void Pause(int) override {}
   void Bell() override {}
   DosTime SystemTime() override { return {}; }
+  int64_t SteadyMs() override { return 0; }
   uint16_t EquipmentList() override { return 1; }
   DisplayInfo Display() override { return {}; }
   VideoMemory& Video() override { return video_; }
+  int PrinterBeginRun(const PrintJob&) override { return 0; }
+  int PrinterWrite(std::span<const uint8_t> bytes, size_t& accepted, int) override {
+    accepted = bytes.size();
+    return 0;
+  }
+  int PrinterEndRun(bool) override { return 0; }
   uint8_t PrinterStatus() override { return 0xD8; }
-  int PrinterWrite(uint8_t) override { return 0; }
   DiskDrive* DriveFor(char letter) override { return letter == 'A' ? drive_.get() : nullptr; }
   FileStore& Files() override { return files_; }
 

@@ -1,21 +1,30 @@
-// Times a whole print run inside the program: a full page of labels, every one with 45 names,
-// printed to a print file through the real printer device, one write per byte. Measured from
-// the Enter that answers the ready notice to the next key read on the main screen.
-// Usage: print_bench PRINT_FILE [RUNS]
-// Prints the bytes of one page, the times, and whether the screen was restored every time.
+// Times whole print runs inside the program: a full page of labels, every one with 45 names,
+// printed through the real printer sinks to three destinations: a print file, a FIFO read by
+// cat, and a pty whose other side cat reads. Measured from the Enter that answers the ready
+// notice to the next key read on the main screen; counted per page: write(2) calls of the sink
+// and key polls of the printer writer.
+// Usage: print_bench WORK_DIR [RUNS]
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench_platform.h"
+#include "platform/device_sink.h"
+#include "platform/file_sink.h"
 #include "platform/keys.h"
-#include "platform/printer_device.h"
+#include "print/label_renderer.h"
 #include "shell/program.h"
 
 namespace {
@@ -23,12 +32,11 @@ namespace {
 using namespace tagmora;
 using Clock = std::chrono::steady_clock;
 
-// Plays F3 and Enter for each run; the printer is a real print file and the clock the real
-// time of day, so the channel's timing runs as it does in the program.
+// Plays F3 and Enter for each run; the printer is a real sink and the clocks are real, so the
+// writer's timing and key polling run as they do in the program.
 class PrintPlatform : public bench::BenchPlatform {
  public:
-  PrintPlatform(const std::string& printFile, int runs)
-      : BenchPlatform("/"), printer_(printFile), runsLeft_(runs) {}
+  PrintPlatform(PrinterSink& sink, int runs) : BenchPlatform("/"), sink_(sink), runsLeft_(runs) {}
 
   uint8_t WaitForKey() override {
     if (printing_) {
@@ -48,6 +56,10 @@ class PrintPlatform : public bench::BenchPlatform {
         return key::Enter;
     }
   }
+  uint8_t PollKey() override {
+    ++keyPolls;
+    return key::NoKey;
+  }
 
   DosTime SystemTime() override {
     const auto now = std::chrono::system_clock::now();
@@ -59,15 +71,25 @@ class PrintPlatform : public bench::BenchPlatform {
     return {static_cast<uint8_t>(local.tm_hour), static_cast<uint8_t>(local.tm_min),
             static_cast<uint8_t>(local.tm_sec), static_cast<uint8_t>(hundredths)};
   }
+  int64_t SteadyMs() override {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+  }
 
-  uint8_t PrinterStatus() override { return printer_.Status(); }
-  int PrinterWrite(uint8_t byte) override { return printer_.Write(byte); }
+  int PrinterBeginRun(const PrintJob& job) override { return sink_.BeginRun(job); }
+  int PrinterWrite(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) override {
+    bytesWritten += bytes.size();
+    return sink_.Write(bytes, accepted, waitMs);
+  }
+  int PrinterEndRun(bool cancelled) override { return sink_.EndRun(cancelled); }
+  uint8_t PrinterStatus() override { return sink_.Status(); }
 
   std::vector<double> runs;
   std::vector<bool> restored;
+  size_t keyPolls = 0;
+  size_t bytesWritten = 0;  // offered, counting offers again
 
  private:
-  PrinterDevice printer_;
+  PrinterSink& sink_;
   int runsLeft_;
   int step_ = 0;
   bool printing_ = false;
@@ -91,21 +113,41 @@ void FillEveryLabel(Program& program) {
   }
 }
 
-long FileSize(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+// A slow printer: reads 512 bytes of fd `input` every 5 ms until it is killed.
+pid_t StartSlowReader(int input) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    char buffer[512];
+    for (;;) {
+      if (read(input, buffer, sizeof buffer) < 0) _exit(1);
+      usleep(5000);
+    }
+  }
+  return pid;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s PRINT_FILE [RUNS]\n", argv[0]);
-    return 2;
+// cat reading fd `input` into /dev/null until it is killed.
+pid_t StartCat(int input) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(input, 0);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    execlp("cat", "cat", static_cast<char*>(nullptr));
+    _exit(127);
   }
-  const std::string printFile = argv[1];
-  const int runCount = argc > 2 ? std::atoi(argv[2]) : 20;
-  PrintPlatform platform(printFile, runCount);
+  return pid;
+}
+
+void StopReader(pid_t pid) {
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+}
+
+// Prints the runs to one destination; false when a run failed or left the screen changed.
+template <typename Sink>
+bool Bench(const char* name, Sink& sink, int runCount) {
+  PrintPlatform platform(sink, runCount);
   Program program(platform);
   program.StartUp();
   FillEveryLabel(program);
@@ -114,21 +156,78 @@ int main(int argc, char** argv) {
   } catch (const ProgramEnd&) {
   }
   if (platform.runs.empty()) {
-    std::fprintf(stderr, "no print run was timed\n");
-    return 1;
+    std::fprintf(stderr, "%s: no print run was timed\n", name);
+    return false;
   }
-  const long total = FileSize(printFile);
-  const long perPage = total / static_cast<long>(platform.runs.size());
-  const bool allRestored =
-      std::all_of(platform.restored.begin(), platform.restored.end(), [](bool b) { return b; });
+  const double pages = static_cast<double>(platform.runs.size());
+  const double bytesPerPage = static_cast<double>(RenderPage(program.page, program.settings).stream.Size());
+  const double writesPerPage = static_cast<double>(sink.WriteCalls()) / pages;
+  const double pollsPerPage = static_cast<double>(platform.keyPolls) / pages;
   std::vector<double> ms = platform.runs;
   std::sort(ms.begin(), ms.end());
-  std::printf("print runs: %zu  labels: %d with 45 names each  bytes per page: %ld  (file: %ld bytes)\n",
-              ms.size(), PositionCount(program.settings.diskSize), perPage, total);
-  std::printf(
-      "Enter to main screen: min %.2f ms  median %.2f ms  max %.2f ms  (%.2f us per byte at the median)\n",
-      ms.front(), ms[ms.size() / 2], ms.back(), ms[ms.size() / 2] * 1000.0 / static_cast<double>(perPage));
-  std::printf("screen restored after every run: %s  print cancelled: %s\n", allRestored ? "yes" : "NO",
+  double totalMs = 0;
+  for (double m : ms) totalMs += m;
+  const bool allRestored =
+      std::all_of(platform.restored.begin(), platform.restored.end(), [](bool b) { return b; });
+  std::printf("== %s: %zu runs, %d labels with 45 names, %.0f bytes per page ==\n", name, ms.size(),
+              PositionCount(program.settings.diskSize), bytesPerPage);
+  std::printf("  write(2) calls per page: %.1f  (%.0f bytes per write; bytes offered per page %.0f)\n",
+              writesPerPage, bytesPerPage / writesPerPage,
+              static_cast<double>(platform.bytesWritten) / pages);
+  // The first look at the keyboard is at the page's start; the ones after it come by time.
+  const double later = static_cast<double>(platform.keyPolls) - pages;
+  std::printf("  key polls per page: %.1f over %.2f ms of printing  (after the first: %.2f per 5 ms)\n",
+              pollsPerPage, totalMs / pages, later / (totalMs / 5.0));
+  std::printf("  Enter to main screen: min %.2f ms  median %.2f ms  max %.2f ms\n", ms.front(),
+              ms[ms.size() / 2], ms.back());
+  std::printf("  screen restored after every run: %s  print cancelled: %s\n", allRestored ? "yes" : "NO",
               program.flags.printCancelled ? "YES" : "no");
-  return allRestored && !program.flags.printCancelled && perPage > 0 ? 0 : 1;
+  return allRestored && !program.flags.printCancelled;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s WORK_DIR [RUNS]\n", argv[0]);
+    return 2;
+  }
+  const std::string work = argv[1];
+  const int runs = argc > 2 ? std::atoi(argv[2]) : 20;
+  bool ok = true;
+
+  FileSink file(work + "/LPT1.PCL");
+  ok &= Bench("print file", file, runs);
+
+  // The FIFO's reader holds it open for writing too, so it never sees an end between runs.
+  const std::string fifo = work + "/printer.fifo";
+  if (mkfifo(fifo.c_str(), 0600) != 0) return 1;
+  const int fifoEnd = open(fifo.c_str(), O_RDWR);
+  const pid_t fifoCat = StartCat(fifoEnd);
+  close(fifoEnd);
+  DeviceSink fifoSink(fifo);
+  ok &= Bench("FIFO read by cat", fifoSink, runs);
+  StopReader(fifoCat);
+
+  // A slow printer behind a one-page pipe: the writes wait for room, the keyboard is looked at by time.
+  const std::string slowFifo = work + "/slow.fifo";
+  if (mkfifo(slowFifo.c_str(), 0600) != 0) return 1;
+  const int slowEnd = open(slowFifo.c_str(), O_RDWR);
+  fcntl(slowEnd, F_SETPIPE_SZ, 4096);
+  const pid_t slowReader = StartSlowReader(slowEnd);
+  close(slowEnd);
+  DeviceSink slowSink(slowFifo);
+  ok &= Bench("FIFO read 512 bytes every 5 ms", slowSink, std::min(runs, 3));
+  StopReader(slowReader);
+
+  int master = -1;
+  int slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return 1;
+  const pid_t ptyCat = StartCat(master);
+  DeviceSink ptySink(ttyname(slave));
+  ok &= Bench("pty read by cat", ptySink, runs);
+  StopReader(ptyCat);
+  close(slave);
+  close(master);
+  return ok ? 0 : 1;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Benchmark of printing a full page: every label of the 5.25-inch sheet filled with 45 names,
-# printed to a print file with one write per byte. Two measurements, both from the Enter that
-# answers "Ready printer" to the main screen back:
-#   1. inside the program (bench/print_bench.cpp), with the real print file and clock;
+# Benchmark of printing a full page: every label of the 5.25-inch sheet filled with 45 names.
+# Two measurements, both from the Enter that answers "Ready printer" to the main screen back:
+#   1. inside the program (bench/print_bench.cpp), with the real printer sinks and clocks, to a
+#      print file, a FIFO read by cat and a pty read by cat: times, write(2) calls and key polls
+#      per page;
 #   2. the release binary in tmux at 80x25, filled from a folder of 45 files, as a user runs it
 #      (includes the terminal; the screen is polled, so the figure is rounded up by a few ms).
 # Usage: bench/print_bench.sh [RUNS]   (run from anywhere; builds its own release copy)
@@ -17,8 +18,9 @@ cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAGMORA_TESTS
   -DCMAKE_CXX_FLAGS=-Wno-error=restrict >/dev/null  # GCC 12 at -O3 warns falsely on string appends
 cmake --build "$build" --target tagmora print_bench >/dev/null
 
-echo "== inside the program: $runs print runs of a full page =="
-"$build/bench/print_bench" "$work/inside.pcl" "$runs"
+echo "== inside the program: $runs print runs of a full page to each destination =="
+mkdir -p "$work/inside"
+"$build/bench/print_bench" "$work/inside" "$runs"
 
 echo "== release binary in tmux: fill twelve labels from 45 files, then $((runs < 5 ? runs : 5)) print runs =="
 # The shared e2e helpers drive tmux; their cleanup removes their own work folder.

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/terminal/terminal_platform.h"
+#include "print/destination.h"
 #include "print/render_command.h"
+#include "setup/settings_file.h"
 #include "shell/program.h"
 
 namespace {
@@ -59,8 +61,6 @@ tagmora::TerminalConfig ConfigFromEnvironment() {
   const char* driveA = Variable("TAGMORA_DRIVE_A");
   config.driveA = driveA ? Absolute(driveA, start) : start.string();
   if (const char* driveB = Variable("TAGMORA_DRIVE_B")) config.driveB = Absolute(driveB, start);
-  const char* printer = Variable("TAGMORA_PRINTER");
-  config.printerPath = Absolute(printer ? printer : "LPT1.PCL", start);
   config.noColour = Variable("NO_COLOR") != nullptr;
   return config;
 }
@@ -100,9 +100,18 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  const tagmora::TerminalConfig config = ConfigFromEnvironment();
+  const char* printer = Variable("TAGMORA_PRINTER");
+  tagmora::Destination destination = tagmora::OpenDestination(
+      printer ? printer : "LPT1.PCL", config.startupDirectory,
+      (std::filesystem::path(config.startupDirectory) / tagmora::kSettingsFileName).string());
+  if (!destination.sink) {
+    std::fprintf(stderr, "tagmora: TAGMORA_PRINTER: %s\n", destination.refusal.c_str());
+    return 1;
+  }
   std::string error;
   std::unique_ptr<tagmora::TerminalPlatform> terminal =
-      tagmora::TerminalPlatform::Open(ConfigFromEnvironment(), error);
+      tagmora::TerminalPlatform::Open(config, std::move(destination.sink), error);
   if (!terminal) {
     std::fprintf(stderr, "tagmora: %s\n", error.c_str());
     return 1;

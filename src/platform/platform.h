@@ -2,10 +2,13 @@
 // The machine the program runs on: what DOS and the PC BIOS give a DOS program. One interface,
 // implemented by the terminal platform (Linux) and by the scripted platform of the tests.
 // Nothing above platform/ talks to the host in any other way.
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "platform/disk_drive.h"
 #include "platform/file_store.h"
+#include "platform/printer_sink.h"
 #include "platform/video.h"
 
 namespace tagmora {
@@ -22,9 +25,9 @@ enum class DisplayKind { Colour, Monochrome };
 // What the display and console look like when the program starts.
 struct DisplayInfo {
   DisplayKind kind = DisplayKind::Colour;
-  uint8_t videoMode = 3;             // 3 colour text, 7 monochrome text
-  uint16_t cursorShape = 0x0607;     // the cursor shape in force at start
-  uint8_t textAttribute = 0x07;      // console attribute under the cursor, blink bit cleared
+  uint8_t videoMode = 3;          // 3 colour text, 7 monochrome text
+  uint16_t cursorShape = 0x0607;  // the cursor shape in force at start
+  uint8_t textAttribute = 0x07;   // console attribute under the cursor, blink bit cleared
 };
 
 // Thrown by a platform when the program must end at once (Ctrl-Break, a fatal signal, a
@@ -51,17 +54,23 @@ class Platform {
   virtual void Pause(int milliseconds) = 0;
   virtual void Bell() = 0;  // console output of BEL
   virtual DosTime SystemTime() = 0;
+  // Milliseconds of a clock that only moves forward (not the time of day): for pacing.
+  virtual int64_t SteadyMs() = 0;
 
   // Machine.
   virtual uint16_t EquipmentList() = 0;  // bit 0 drives present, bits 6-7 drive count less one
   virtual DisplayInfo Display() = 0;
   virtual VideoMemory& Video() = 0;
 
-  // LPT1. Status is the parallel port's status register (bit 3 set: no error).
+  // LPT1, as the printer sink of platform/printer_sink.h promises: a run is PrinterBeginRun,
+  // writes, PrinterEndRun. Status is the parallel port's status register (bit 3 set: no error).
+  virtual int PrinterBeginRun(const PrintJob& job) = 0;
+  // Offers bytes; `accepted` tells how many of the first ones the printer took, waiting at most
+  // waitMs for it to take any. Returns 0 or the DOS error code of a failed write. Bytes not
+  // taken are the caller's to offer again.
+  virtual int PrinterWrite(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) = 0;
+  virtual int PrinterEndRun(bool cancelled) = 0;
   virtual uint8_t PrinterStatus() = 0;
-  // Sends one byte; returns 0 or the DOS error code of the failed write. A device that takes
-  // no byte within 5.01 s returns 0 after that time without having sent it.
-  virtual int PrinterWrite(uint8_t byte) = 0;
 
   // Drives by letter ('A', 'B'); nullptr when the letter is not configured.
   virtual DiskDrive* DriveFor(char letter) = 0;

@@ -58,15 +58,8 @@ Text NameCell(std::string_view name) {
   return cell + ' ';
 }
 
-LabelRenderer::LabelRenderer(const LabelPage& page, const Settings& settings, PclCommands& pcl,
-                             PrinterWriter& writer, PrinterChannel& channel, Toolkit& toolkit, Flags& flags)
-    : page_(page),
-      settings_(settings),
-      pcl_(pcl),
-      writer_(writer),
-      channel_(channel),
-      toolkit_(toolkit),
-      flags_(flags) {}
+LabelRenderer::LabelRenderer(const LabelPage& page, const Settings& settings)
+    : page_(page), settings_(settings) {}
 
 void LabelRenderer::PositionAtLabel(int lineOffset, int labelNumber) {
   const SheetLayout& layout = LayoutFor(settings_.diskSize);
@@ -98,7 +91,6 @@ void LabelRenderer::PrintLabelHeader(int labelNumber) {
   pcl_.SelectSerifFont();
   pcl_.SelectSansFont();
   Write(label.title);
-  if (Cancelled()) return;
 
   if (settings_.addComment) {
     pcl_.SelectCourierFont();
@@ -109,7 +101,6 @@ void LabelRenderer::PrintLabelHeader(int labelNumber) {
     nameLines_ = layout.nameLinesComment;
     lastNameIndex_ = layout.lastNameIndexComment;
     Write(label.comment);
-    if (Cancelled()) return;
   } else {
     nameLines_ = layout.nameLines;
     lastNameIndex_ = layout.lastNameIndex;
@@ -120,7 +111,6 @@ void LabelRenderer::PrintLabelHeader(int labelNumber) {
   pcl_.SetLeftMargin(0);
   const char separator[] = {static_cast<char>(label.separator)};
   for (int i = 0; i < layout.separatorLength; ++i) Write(std::string_view(separator, 1));
-  if (Cancelled()) return;
   PositionAtLabel(2, labelNumber);
 }
 
@@ -128,7 +118,6 @@ void LabelRenderer::PrintRowHeaders(int8_t firstLabel) {
   const SheetLayout& layout = LayoutFor(settings_.diskSize);
   for (int n = firstLabel; n < firstLabel + layout.labelsPerRow; ++n) {
     PrintLabelHeader(n);
-    if (Cancelled()) return;
   }
   pcl_.SelectCourierFont();
 }
@@ -157,7 +146,6 @@ bool LabelRenderer::PrintNameCells(int labelNumber, int firstSlot) {
     Write(NameCell(label.names[slot]));
     pcl_.BoldOff();
     pcl_.ItalicOff();
-    if (Cancelled()) return false;
   }
   return true;
 }
@@ -183,7 +171,6 @@ void LabelRenderer::PrintNameLines(int firstLabel) {
   const SheetLayout& layout = LayoutFor(settings_.diskSize);
   int firstSlot = 0;
   Write(kLineEnd);
-  if (Cancelled()) return;
   for (int pass = 1; pass <= nameLines_; ++pass) {
     for (int p = 0; p < layout.labelsPerRow; ++p) {
       if (!PrintNameCells(firstLabel + p, firstSlot)) return;
@@ -192,41 +179,62 @@ void LabelRenderer::PrintNameLines(int firstLabel) {
     firstSlot += layout.namesPerLine;
     if (layout.vmi5BeforeNameLineEnd) pcl_.SetVmi5();
     Write(kLineEnd);
-    if (Cancelled()) return;
     pcl_.SelectLargeFont();
     pcl_.SetLeftMargin(Byte(labelTextColumn_));
     pcl_.SelectSmallFont();
   }
 }
 
-void LabelRenderer::PrintLabelRow(int8_t firstLabel) {
-  flags_.printCancelled = false;
-  if (!channel_.PrinterStatusOk()) {
-    const ColorScheme& colors = toolkit_.Colors();
-    toolkit_.MessageBox(10, colors.alertFrame, colors.alertText, kDoubleFrame, "Printer reported NOT ready!",
-                        true);
-    flags_.printCancelled = true;
-    return;
-  }
-
+const PclStream& LabelRenderer::RenderRow(int8_t firstLabel) {
+  out_.Clear();
   if (RowHasFilledLabel(firstLabel)) {
     pcl_.SetVmi5();
     if (LayoutFor(settings_.diskSize).lineEndAtRowStart) Write(kLineEnd);
     pcl_.SetVmi8();
     PrintRowHeaders(firstLabel);
-    if (!Cancelled()) PositionAtLabel(settings_.addComment ? 2 : 1, firstLabel);
-    if (!Cancelled()) {
-      pcl_.SetLeftMargin(Byte(labelTextColumn_));
-      pcl_.SetVmi5();
-      pcl_.SelectSmallFont();
-      pcl_.BoldOff();
-      PrintNameLines(firstLabel);
-    }
+    PositionAtLabel(settings_.addComment ? 2 : 1, firstLabel);
+    pcl_.SetLeftMargin(Byte(labelTextColumn_));
+    pcl_.SetVmi5();
+    pcl_.SelectSmallFont();
+    pcl_.BoldOff();
+    PrintNameLines(firstLabel);
   }
-
-  // The row's end; sends nothing once the print has been cancelled.
+  // The row's end.
   pcl_.SetVmi8();
   pcl_.SelectLargeFont();
+  return out_;
+}
+
+std::span<const int8_t> SheetRows(DiskSize size) {
+  static constexpr std::array<int8_t, 6> k525Rows{1, 3, 5, 7, 9, 11};
+  static constexpr std::array<int8_t, 3> k35Rows{1, 4, 7};
+  return size == DiskSize::Size525 ? std::span<const int8_t>(k525Rows) : std::span<const int8_t>(k35Rows);
+}
+
+PagePcl RenderPage(const LabelPage& page, const Settings& settings) {
+  LabelRenderer renderer(page, settings);
+  PagePcl out;
+  for (const int8_t firstLabel : SheetRows(settings.diskSize)) {
+    out.rowStarts.push_back(out.stream.Size());
+    out.stream.Append(renderer.RenderRow(firstLabel));
+  }
+  out.endStart = out.stream.Size();
+  out.stream.Append(pcl::kPageEnd);
+  out.stream.Append(pcl::kPrinterReset);
+  return out;
+}
+
+PrintJob JobFor(const LabelPage& page, const Settings& settings) {
+  PrintJob job;
+  job.labelsPerSheet = PositionCount(settings.diskSize);
+  for (int n = 0; n < job.labelsPerSheet; ++n) {
+    const LabelEntry& label = page.entries[static_cast<size_t>(n)];
+    const size_t end = label.title.find_last_not_of(' ');
+    if (!label.filled || end == Text::npos) continue;
+    if (!job.title.empty()) job.title += ", ";
+    job.title += label.title.substr(0, end + 1);
+  }
+  return job;
 }
 
 }  // namespace tagmora

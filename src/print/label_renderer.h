@@ -1,18 +1,19 @@
 #pragma once
-// Turns one row of the label sheet into printer commands: first the header of every label of
-// the row (title, optional comment, separator line), then the file names of all its labels line
-// by line across the sheet. Every label is placed absolutely from the start row and left margin
-// of the sheet in force; numbers outside 0-127 reach the printer as signed 8-bit values.
+// Turns the label sheet into printer commands, as data: for each row, first the header of every
+// label of the row (title, optional comment, separator line), then the file names of all its
+// labels line by line across the sheet. Every label is placed absolutely from the start row and
+// left margin of the sheet in force; numbers outside 0-127 reach the printer as signed 8-bit
+// values. Nothing here knows of the screen, the keyboard or the printer.
 #include <cstdint>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "labels/label_page.h"
+#include "platform/printer_sink.h"
 #include "print/pcl.h"
-#include "print/printer_channel.h"
-#include "print/printer_writer.h"
+#include "print/pcl_stream.h"
 #include "setup/settings.h"
-#include "tui/flags.h"
-#include "tui/toolkit.h"
 
 namespace tagmora {
 
@@ -21,26 +22,25 @@ Text NameCell(std::string_view name);
 
 class LabelRenderer {
  public:
-  LabelRenderer(const LabelPage& page, const Settings& settings, PclCommands& pcl, PrinterWriter& writer,
-                PrinterChannel& channel, Toolkit& toolkit, Flags& flags);
+  LabelRenderer(const LabelPage& page, const Settings& settings);
 
-  // Prints the sheet row whose first label is firstLabel (1-based). Clears the print-cancelled
-  // flag first; sets it when the printer reports not ready (after a message, with nothing
-  // sent) or when printing is stopped. A row without a filled label sends only its end.
-  void PrintLabelRow(int8_t firstLabel);
-  // The headers of all labels of the row; sets NameLines and LastNameIndex.
+  // The commands of the sheet row whose first label is firstLabel (1-based), in place of what
+  // Output held. A row without a filled label holds only its end.
+  const PclStream& RenderRow(int8_t firstLabel);
+  // Add to Output: the headers of all labels of the row (sets NameLines and LastNameIndex);
+  // the move to line lineOffset (0-2) of label labelNumber (sets LabelTextColumn; a label
+  // number outside the sheet adds nothing).
   void PrintRowHeaders(int8_t firstLabel);
-  // Moves to line lineOffset (0-2) of label labelNumber and sets LabelTextColumn; a label
-  // number outside the sheet does nothing.
   void PositionAtLabel(int lineOffset, int labelNumber);
+
+  const PclStream& Output() const { return out_; }
 
   uint8_t LabelTextColumn() const { return labelTextColumn_; }
   int16_t NameLines() const { return nameLines_; }
   int16_t LastNameIndex() const { return lastNameIndex_; }
 
  private:
-  void Write(std::string_view text) { writer_.PrinterWrite(flags_.printCancelled, text); }
-  bool Cancelled() const { return flags_.printCancelled; }
+  void Write(std::string_view text) { out_.Append(text); }
   bool RowHasFilledLabel(int firstLabel) const;
   void PrintLabelHeader(int labelNumber);
   void PrintNameLines(int firstLabel);
@@ -50,15 +50,27 @@ class LabelRenderer {
 
   const LabelPage& page_;
   const Settings& settings_;
-  PclCommands& pcl_;
-  PrinterWriter& writer_;
-  PrinterChannel& channel_;
-  Toolkit& toolkit_;
-  Flags& flags_;
+  PclStream out_;
+  PclCommands pcl_{out_};
 
   uint8_t labelTextColumn_ = 0;
   int16_t nameLines_ = 0;
   int16_t lastNameIndex_ = 0;
 };
+
+// The first label of each sheet row, top to bottom.
+std::span<const int8_t> SheetRows(DiskSize size);
+
+// A whole page as the printer receives it from a run that nothing stops: every row of the sheet
+// in order, then the form feed and the reset.
+struct PagePcl {
+  PclStream stream;
+  std::vector<size_t> rowStarts;  // where each row's commands begin
+  size_t endStart = 0;            // where the form feed begins
+};
+PagePcl RenderPage(const LabelPage& page, const Settings& settings);
+
+// What a printer sink is told of the page: the titles of its filled labels and its sheet.
+PrintJob JobFor(const LabelPage& page, const Settings& settings);
 
 }  // namespace tagmora

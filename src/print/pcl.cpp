@@ -13,10 +13,8 @@ Text PclNumber(int8_t value) {
   return std::to_string(static_cast<int>(value));
 }
 
-PclCommands::PclCommands(PrinterWriter& writer, Flags& flags) : writer_(writer), flags_(flags) {}
-
 void PclCommands::SendBuffer() {
-  writer_.PrinterWrite(flags_.printCancelled, commandBuffer_);
+  out_.Append(commandBuffer_);
 }
 
 void PclCommands::Send(const PclSequence& sequence) {

@@ -1,13 +1,12 @@
 #pragma once
-// The printer's command vocabulary: fourteen operations, each sending one or two PCL commands
-// through PrinterWrite with the print-cancelled flag, so nothing is sent once a print run has
-// been cancelled, not even the second command of a pair.
+// The printer's command vocabulary: fourteen operations, each adding one or two PCL commands to
+// a stream as texts of their own, so that a print cancelled after the first command of a pair
+// never sends the second.
 #include <cstdint>
 #include <string_view>
 
 #include "platform/text.h"
-#include "print/printer_writer.h"
-#include "tui/flags.h"
+#include "print/pcl_stream.h"
 
 namespace tagmora {
 
@@ -41,6 +40,12 @@ inline constexpr char kRow = 'R';
 inline constexpr char kColumn = 'C';
 inline constexpr char kLeftMargin = 'L';
 
+// The end of every page: the form feed ejects it, the reset leaves the printer in its defaults.
+inline constexpr std::string_view kPageEnd = "\x0C";
+inline constexpr std::string_view kPrinterReset =
+    "\x1B"
+    "E";
+
 }  // namespace pcl
 
 // A positioning number as the printer receives it: signed 8-bit decimal, no padding.
@@ -48,7 +53,7 @@ Text PclNumber(int8_t value);
 
 class PclCommands {
  public:
-  PclCommands(PrinterWriter& writer, Flags& flags);
+  explicit PclCommands(PclStream& out) : out_(out) {}
 
   void SelectLargeFont() { Send(pcl::kLargeFont); }
   void SelectSmallFont() { Send(pcl::kSmallFont); }
@@ -61,7 +66,7 @@ class PclCommands {
   void SelectCourierFont() { Send(pcl::kCourierFont); }
   void SetVmi5() { Send(pcl::kVmi5); }
   void SetVmi8() { Send(pcl::kVmi8); }
-  // Row first, then column: a cancellation during the row command keeps the column unsent.
+  // Row first, then column: two commands.
   void MoveToRowColumn(int8_t row, int8_t column);
   void MoveToColumn(int8_t column) { SendPosition(column, pcl::kColumn); }
   // A carriage return goes back to this column.
@@ -72,8 +77,7 @@ class PclCommands {
   void SendPosition(int8_t value, char letter);
   void SendBuffer();
 
-  PrinterWriter& writer_;
-  Flags& flags_;
+  PclStream& out_;
   Text commandBuffer_;
 };
 

@@ -1,8 +1,5 @@
 #include "print/print_run.h"
 
-#include <array>
-#include <span>
-
 #include "platform/cp437.h"
 #include "platform/keys.h"
 
@@ -14,15 +11,6 @@ constexpr int kNoticeTop = 8;
 constexpr int kNoticeRows = 6;
 constexpr int kNoticeLeft = 1;
 constexpr int kNoticeCols = 80;
-
-constexpr std::string_view kPageEnd = "\x0C";
-constexpr std::string_view kPrinterReset =
-    "\x1B"
-    "E";
-
-// The first label of each sheet row, top to bottom.
-constexpr std::array<int8_t, 6> k525Rows{1, 3, 5, 7, 9, 11};
-constexpr std::array<int8_t, 3> k35Rows{1, 4, 7};
 
 }  // namespace
 
@@ -49,22 +37,42 @@ bool PrintRun::WaitForStart() {
   }
 }
 
-void PrintRun::PrintRows() {
-  const std::span<const int8_t> rows = settings_.diskSize == DiskSize::Size525
-                                           ? std::span<const int8_t>(k525Rows)
-                                           : std::span<const int8_t>(k35Rows);
-  for (const int8_t firstLabel : rows) {
-    renderer_.PrintLabelRow(firstLabel);
-    if (flags_.printCancelled) {
-      // Past the cancellation, so around the Escape, time-out and error checks.
-      for (const std::string_view text : {kPageEnd, kPrinterReset}) {
-        for (const char ch : text) channel_.Write(static_cast<uint8_t>(ch));
-      }
-      return;
-    }
+size_t PrintRun::PrintRow(const PclStream& stream, size_t from, size_t to) {
+  flags_.printCancelled = false;
+  if (!channel_.PrinterStatusOk()) {
+    const ColorScheme& colors = toolkit_.Colors();
+    toolkit_.MessageBox(10, colors.alertFrame, colors.alertText, kDoubleFrame, "Printer reported NOT ready!",
+                        true);
+    flags_.printCancelled = true;
+    return from;
   }
-  writer_.PrinterWrite(flags_.printCancelled, kPageEnd);
-  writer_.PrinterWrite(flags_.printCancelled, kPrinterReset);
+  return writer_.Send(stream, from, to, flags_.printCancelled);
+}
+
+void PrintRun::PrintLabelRow(int8_t firstLabel) {
+  const PclStream& row = renderer_.RenderRow(firstLabel);
+  PrintRow(row, 0, row.Size());
+}
+
+void PrintRun::PrintRows() {
+  const PagePcl pcl = RenderPage(page_, settings_);
+  writer_.StartRun();
+  const bool begun = channel_.BeginRun(JobFor(page_, settings_));
+  const size_t rows = pcl.rowStarts.size();
+  for (size_t row = 0; row < rows; ++row) {
+    // The last row goes out with the page end: no status test comes between them.
+    const size_t end = row + 1 < rows ? pcl.rowStarts[row + 1] : pcl.stream.Size();
+    const size_t reached = PrintRow(pcl.stream, pcl.rowStarts[row], end);
+    if (!flags_.printCancelled) continue;
+    if (!begun) return;
+    // Cancelled inside a row: the page end goes out past the Escape, time-out and error checks.
+    if (reached < pcl.endStart) {
+      for (const std::string_view text : {pcl::kPageEnd, pcl::kPrinterReset}) channel_.WriteDirect(text);
+    }
+    channel_.EndRun(true);
+    return;
+  }
+  channel_.EndRun(false);
 }
 
 void PrintRun::PrintPage() {

@@ -5,6 +5,7 @@
 #include "labels/label_page.h"
 #include "platform/platform.h"
 #include "print/label_renderer.h"
+#include "print/pcl_stream.h"
 #include "print/printer_channel.h"
 #include "print/printer_writer.h"
 #include "screen/screen.h"
@@ -25,10 +26,17 @@ class PrintRun {
   // printer, written straight to the channel.
   void PrintPage();
 
+  // One sheet row on its own: the printer status test, then the row's commands. Clears the
+  // print-cancelled flag first; sets it when the printer reports not ready (after a message,
+  // with nothing sent) or when printing is stopped.
+  void PrintLabelRow(int8_t firstLabel);
+
  private:
   // Waits at the ready notice; true for Enter, false for Escape.
   bool WaitForStart();
   void PrintRows();
+  // The status test, then bytes [from, to) of the stream; returns the offset reached.
+  size_t PrintRow(const PclStream& stream, size_t from, size_t to);
 
   Platform& platform_;
   Screen& screen_;

@@ -1,14 +1,14 @@
 #include "print/printer_writer.h"
 
+#include <algorithm>
+
 #include "platform/keys.h"
-#include "platform/text.h"
 
 namespace tagmora {
 namespace {
 
-constexpr size_t kPrinterTextMax = 40;
-constexpr int32_t kSlowCharThreshold = 8;  // hundredths
-constexpr int32_t kPrinterTimeout = 500;   // hundredths
+constexpr int32_t kSlowWriteThreshold = 8;  // hundredths
+constexpr int32_t kPrinterTimeout = 500;    // hundredths
 
 constexpr std::string_view kInterruptedQuestion = "Print interrupted!  Cancel print?";
 constexpr std::string_view kTimeoutQuestion = "Printer error!  Cancel print?";
@@ -24,53 +24,91 @@ bool PrinterWriter::AskCancel(std::string_view question) {
   return toolkit_.AskYesNo(8, colors.alertFrame, colors.alertText, question) == 'Y';
 }
 
-void PrinterWriter::PrinterWrite(bool& cancel, std::string_view text) {
-  const Text copy = Cut(text, kPrinterTextMax);
-  if (cancel) return;
-
-  // The slow phase runs from the end of the text's first slow character; a start reading of 0
-  // (midnight exactly) means no slow phase.
-  int32_t slowStart = 0;
-  int32_t slowLatest = 0;
-  bool slowPhaseStarted = false;
-
-  for (const char ch : copy) {
-    const uint8_t key = PollKey();
-    if (key == key::Escape) {
-      if (AskCancel(kInterruptedQuestion)) {
-        cancel = true;
-        return;
-      }
-    } else if (key != key::NoKey) {
+bool PrinterWriter::PollKeysWhenDue(bool& cancel) {
+  const int64_t now = platform_.SteadyMs();
+  if (keysPolled_ && now - lastPollMs_ < kKeyPollIntervalMs) return false;
+  keysPolled_ = true;
+  lastPollMs_ = now;
+  bool asked = false;
+  for (uint8_t key = platform_.PollKey(); key != key::NoKey; key = platform_.PollKey()) {
+    if (key != key::Escape) {
       toolkit_.ErrorTone();
+      continue;
     }
+    asked = true;
+    if (AskCancel(kInterruptedQuestion)) {
+      cancel = true;
+      break;
+    }
+  }
+  if (asked) lastPollMs_ = platform_.SteadyMs();
+  return asked;
+}
 
-    const int32_t before = ReadClockHundredths(platform_);
-    channel_.Write(static_cast<uint8_t>(ch));
+size_t PrinterWriter::WriteUntilTaken(std::span<const uint8_t> bytes, int32_t& before, bool& cancel) {
+  int64_t waitStart = platform_.SteadyMs();
+  for (;;) {
+    const int64_t waited = platform_.SteadyMs() - waitStart;
+    const int waitMs =
+        static_cast<int>(std::clamp<int64_t>(kPrinterWriteLimitMs - waited, 0, kPrinterWaitSliceMs));
+    const size_t taken = channel_.Write(bytes, waitMs);
+    if (taken > 0 || channel_.ErrorPending()) return taken;
+    if (platform_.SteadyMs() - waitStart >= kPrinterWriteLimitMs) return 0;
+    if (PollKeysWhenDue(cancel)) {
+      if (cancel) return 0;
+      // The time spent at the prompt is not the printer's.
+      before = ReadClockHundredths(platform_);
+      waitStart = platform_.SteadyMs();
+    }
+  }
+}
+
+size_t PrinterWriter::Send(const PclStream& stream, size_t from, size_t to, bool& cancel) {
+  if (cancel) return from;
+  const std::span<const uint8_t> bytes = stream.Bytes();
+  SlowPhase slow;
+  size_t pos = from;
+  while (pos < to) {
+    PollKeysWhenDue(cancel);
+    if (cancel) return pos;
+    if (slow.started && pos >= slow.textEnd) slow = SlowPhase{};
+
+    int32_t before = ReadClockHundredths(platform_);
+    const size_t taken = WriteUntilTaken(bytes.subspan(pos, to - pos), before, cancel);
+    if (cancel) return pos;
     const int32_t after = ReadClockHundredths(platform_);
+    const size_t last = taken > 0 ? pos + taken - 1 : pos;
+    pos += taken;
     const int32_t took = after - before;  // negative across midnight: neither slow nor timed out
 
-    if (took >= kSlowCharThreshold && !slowPhaseStarted) {
-      slowStart = ReadClockHundredths(platform_);
-      slowPhaseStarted = true;
+    if (took >= kSlowWriteThreshold && !slow.started) {
+      slow.start = ReadClockHundredths(platform_);
+      slow.started = true;
+      slow.textEnd = stream.TextEndAfter(last);
     }
-    if (slowStart > 0) slowLatest = ReadClockHundredths(platform_);
+    if (slow.start > 0) slow.latest = ReadClockHundredths(platform_);
 
-    if (slowLatest - slowStart > kPrinterTimeout || took > kPrinterTimeout) {
+    if (slow.latest - slow.start > kPrinterTimeout || took > kPrinterTimeout) {
       if (AskCancel(kTimeoutQuestion)) {
         cancel = true;  // an error of the timed-out write stays pending
-        return;
+        return pos;
       }
+      // Going on: whatever the printer did not take is offered again.
       channel_.DiscardError();
-      slowStart = 0;
-      slowLatest = 0;
-      slowPhaseStarted = false;
+      slow = SlowPhase{};
     } else if (channel_.ErrorPending()) {
       errors_.ReportDosError();
       cancel = true;
-      return;
+      return pos;
     }
   }
+  return pos;
+}
+
+void PrinterWriter::PrinterWrite(bool& cancel, std::string_view text) {
+  PclStream stream;
+  stream.Append(text);
+  Send(stream, cancel);
 }
 
 }  // namespace tagmora

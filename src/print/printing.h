@@ -1,10 +1,10 @@
 #pragma once
-// The printing room: the printer channel and everything built on it, wired once.
+// The printing room: the renderer that turns the page into printer data, and the channel, the
+// writer that sends it and the run that asks for it, wired once.
 #include "labels/label_page.h"
 #include "platform/dos_state.h"
 #include "platform/platform.h"
 #include "print/label_renderer.h"
-#include "print/pcl.h"
 #include "print/print_run.h"
 #include "print/printer_channel.h"
 #include "print/printer_writer.h"
@@ -21,13 +21,11 @@ struct Printing {
            DosErrorReporter& errors, const LabelPage& page, const Settings& settings)
       : channel(platform, dos),
         writer(platform, channel, toolkit, errors),
-        pcl(writer, flags),
-        renderer(page, settings, pcl, writer, channel, toolkit, flags),
+        renderer(page, settings),
         run(platform, screen, toolkit, page, settings, renderer, writer, channel, flags) {}
 
   PrinterChannel channel;
   PrinterWriter writer;
-  PclCommands pcl;
   LabelRenderer renderer;
   PrintRun run;
 };

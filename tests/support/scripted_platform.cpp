@@ -45,25 +45,45 @@ uint8_t ScriptedPlatform::WaitForKey() {
   return key;
 }
 
-bool ScriptedPlatform::KeyWaiting() { return !typeAhead_.empty(); }
+bool ScriptedPlatform::KeyWaiting() {
+  return !typeAhead_.empty();
+}
 
 uint8_t ScriptedPlatform::PollKey() {
+  ++keyPolls;
   if (typeAhead_.empty()) return 255;
   const uint8_t key = typeAhead_.front();
   typeAhead_.pop_front();
   return key;
 }
 
-void ScriptedPlatform::ToneOn(int hertz) { sounds.push_back({SoundEvent::ToneOn, hertz}); }
-void ScriptedPlatform::ToneOff() { sounds.push_back({SoundEvent::ToneOff, 0}); }
+void ScriptedPlatform::ToneOn(int hertz) {
+  sounds.push_back({SoundEvent::ToneOn, hertz});
+}
+void ScriptedPlatform::ToneOff() {
+  sounds.push_back({SoundEvent::ToneOff, 0});
+}
 
 void ScriptedPlatform::Pause(int milliseconds) {
   sounds.push_back({SoundEvent::Pause, milliseconds});
   if (onPause) onPause(milliseconds);
-  clock += milliseconds / 10;
+  Advance(milliseconds);
 }
 
-void ScriptedPlatform::Bell() { sounds.push_back({SoundEvent::Bell, 0}); }
+void ScriptedPlatform::Advance(int64_t milliseconds) {
+  // The time of day moves in whole hundredths of the steady clock's milliseconds.
+  clock += (steadyMs + milliseconds) / 10 - steadyMs / 10;
+  steadyMs += milliseconds;
+  while (!keysAtSteadyMs.empty() && keysAtSteadyMs.begin()->first <= steadyMs) {
+    const std::vector<uint8_t>& keys = keysAtSteadyMs.begin()->second;
+    typeAhead_.insert(typeAhead_.end(), keys.begin(), keys.end());
+    keysAtSteadyMs.erase(keysAtSteadyMs.begin());
+  }
+}
+
+void ScriptedPlatform::Bell() {
+  sounds.push_back({SoundEvent::Bell, 0});
+}
 
 DosTime ScriptedPlatform::SystemTime() {
   const int64_t day = 24LL * 360000;
@@ -82,15 +102,42 @@ uint16_t ScriptedPlatform::EquipmentList() {
   return static_cast<uint16_t>(0x01 | ((std::min(floppyDrives, 4) - 1) << 6));
 }
 
-int ScriptedPlatform::PrinterWrite(uint8_t byte) {
-  const size_t index = printerAttempts++;
-  const PrinterOutcome outcome = printerBehaviour ? printerBehaviour(index) : PrinterOutcome{};
-  clock += outcome.hundredths;
-  if (outcome.error == 0 && outcome.accepted) printed += static_cast<char>(byte);
-  if (auto it = keysAtPrinterByte.find(index); it != keysAtPrinterByte.end()) {
-    typeAhead_.insert(typeAhead_.end(), it->second.begin(), it->second.end());
+int ScriptedPlatform::PrinterBeginRun(const PrintJob& job) {
+  printerRuns.push_back(job);
+  return printerBeginError;
+}
+
+int ScriptedPlatform::PrinterEndRun(bool cancelled) {
+  printerRunsCancelled.push_back(cancelled);
+  return 0;
+}
+
+int ScriptedPlatform::PrinterWrite(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) {
+  ++printerWrites;
+  accepted = 0;
+  for (const uint8_t byte : bytes) {
+    if (printerTakesAtMost != 0 && accepted == printerTakesAtMost) return 0;
+    const size_t index = printerAttempts++;
+    const PrinterOutcome outcome = printerBehaviour ? printerBehaviour(index) : PrinterOutcome{};
+    Advance(int64_t{outcome.hundredths} * 10);
+    const bool taken = outcome.error == 0 && outcome.accepted;
+    if (taken) {
+      printed += static_cast<char>(byte);
+      ++accepted;
+    }
+    if (auto it = keysAtPrinterByte.find(index); it != keysAtPrinterByte.end()) {
+      typeAhead_.insert(typeAhead_.end(), it->second.begin(), it->second.end());
+      Advance(keyTypingMs);
+      return outcome.error;
+    }
+    if (!taken) {
+      // A printer that takes nothing without saying how long: it is waited for as told.
+      if (accepted == 0 && outcome.error == 0 && outcome.hundredths == 0) Advance(waitMs);
+      return outcome.error;
+    }
+    if (outcome.hundredths > 0) return 0;
   }
-  return outcome.error;
+  return 0;
 }
 
 void ScriptedPlatform::SetDrive(char letter, const std::string& hostPath) {
@@ -102,7 +149,9 @@ DiskDrive* ScriptedPlatform::DriveFor(char letter) {
   return it == drives_.end() ? nullptr : it->second.get();
 }
 
-FileStore& ScriptedPlatform::Files() { return *files_; }
+FileStore& ScriptedPlatform::Files() {
+  return *files_;
+}
 
 std::vector<int> ScriptedPlatform::Tones() const {
   std::vector<int> tones;

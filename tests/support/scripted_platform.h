@@ -24,11 +24,13 @@ struct SoundEvent {
   bool operator==(const SoundEvent&) const = default;
 };
 
-// What one printer byte does: how long the write takes and which DOS error it fails with.
+// What one printer byte does: how long the printer takes over it and which DOS error its write
+// fails with. A write that meets a slow byte (any time at all), a failure or a byte not taken
+// ends there, as a real device's write returns when the device stops taking data.
 struct PrinterOutcome {
   int hundredths = 0;
   int error = 0;
-  bool accepted = true;  // false: the byte never reached the printer (a timed-out write)
+  bool accepted = true;  // false: the printer did not take the byte (it is offered again later)
 };
 
 class ScriptedPlatform : public Platform {
@@ -38,9 +40,9 @@ class ScriptedPlatform : public Platform {
 
   // Script: bytes as a DOS program reads them. Each scripted key is typed when the program
   // waits for a key (WaitForKey), so a keyboard flush never eats it. Helpers for readable scripts.
-  ScriptedPlatform& Keys(const std::string& text);           // plain characters
-  ScriptedPlatform& Key(uint8_t byte);                       // one byte
-  ScriptedPlatform& Extended(uint8_t scanCode);              // 0 then the scan code
+  ScriptedPlatform& Keys(const std::string& text);  // plain characters
+  ScriptedPlatform& Key(uint8_t byte);              // one byte
+  ScriptedPlatform& Extended(uint8_t scanCode);     // 0 then the scan code
   size_t KeysLeft() const { return keys_.size() + typeAhead_.size(); }
   // Keys already waiting in the keyboard buffer: KeyWaiting and PollKey see them, a flush
   // discards them, WaitForKey takes them before the script.
@@ -56,13 +58,16 @@ class ScriptedPlatform : public Platform {
   void Pause(int milliseconds) override;
   void Bell() override;
   DosTime SystemTime() override;
+  int64_t SteadyMs() override { return steadyMs; }
 
   uint16_t EquipmentList() override;
   DisplayInfo Display() override { return display; }
   VideoMemory& Video() override { return video_; }
 
+  int PrinterBeginRun(const PrintJob& job) override;
+  int PrinterWrite(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) override;
+  int PrinterEndRun(bool cancelled) override;
   uint8_t PrinterStatus() override { return printerStatus; }
-  int PrinterWrite(uint8_t byte) override;
 
   DiskDrive* DriveFor(char letter) override;
   FileStore& Files() override;
@@ -77,19 +82,35 @@ class ScriptedPlatform : public Platform {
   DisplayInfo display;
   int floppyDrives = 1;
   uint8_t printerStatus = 0xD8;  // not busy, selected, no error
-  // The virtual clock, hundredths since midnight.
+  // The virtual clock, hundredths since midnight, and the steady clock in milliseconds; both
+  // move together when time passes (a pause, a printer byte, a key typed while printing).
   int64_t clock = 12 * 360000;
+  int64_t steadyMs = 0;
   // Hundredths the clock moves after each SystemTime reading (time passing between readings).
   int clockTickPerRead = 0;
-  // Decides what each printer byte does, given its index in `printed` (0-based, counting
-  // bytes that were tried). Unset: every byte is accepted at once.
+  // Decides what each printer byte does, given its index among the bytes offered so far
+  // (0-based; a byte offered again gets a new index). Unset: every byte is taken at once.
   std::function<PrinterOutcome(size_t index)> printerBehaviour;
-  // Keys that arrive (typed ahead) when the printer byte with that index has been written.
+  // At most this many bytes are taken by one write (0: no limit), as a device with a small buffer.
+  size_t printerTakesAtMost = 0;
+  // Keys that arrive (typed ahead) while the printer byte with that index is written: that write
+  // ends there and the steady clock moves on by keyTypingMs, so the next key poll sees them.
   std::map<size_t, std::vector<uint8_t>> keysAtPrinterByte;
+  int keyTypingMs = 30;
+  // Keys that arrive (typed ahead) once the steady clock has reached that many milliseconds.
+  std::map<int64_t, std::vector<uint8_t>> keysAtSteadyMs;
+  size_t keyPolls = 0;  // PollKey calls
+  // What starting a print run returns (160: printer not ready).
+  int printerBeginError = 0;
 
-  std::string printed;  // every byte that reached the printer
-  size_t printerAttempts = 0;
+  std::string printed;                     // every byte that reached the printer
+  size_t printerAttempts = 0;              // bytes offered, counting each offer
+  size_t printerWrites = 0;                // write calls
+  std::vector<PrintJob> printerRuns;       // every run begun, failed ones too
+  std::vector<bool> printerRunsCancelled;  // every run ended: whether it was cancelled
   std::vector<SoundEvent> sounds;
+  // Moves both clocks on.
+  void Advance(int64_t milliseconds);
   // Called at every Pause, before the clock moves: a test can look at what the pause shows.
   std::function<void(int milliseconds)> onPause;
 

@@ -9,9 +9,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string_view>
 
 #include "platform/host_file_store.h"
-#include "platform/printer_device.h"
+#include "print/destination.h"
 #include "support/temp_dir.h"
 
 namespace tagmora::testing {
@@ -128,6 +129,15 @@ TEST_F(LinkPolicyTest, ALoopIsNotFollowed) {
   EXPECT_EQ(errno, EACCES);
 }
 
+// Writes text to LPT1.PCL in `folder` through the destination the program would choose for it.
+int PrintThroughDestination(const std::string& folder, std::string_view text) {
+  Destination destination = OpenDestination("LPT1.PCL", folder, folder + "/TAGMORA.DTA");
+  if (!destination.sink) return -1;
+  size_t accepted = 0;
+  destination.sink->BeginRun({"", 12});
+  return destination.sink->Write({reinterpret_cast<const uint8_t*>(text.data()), text.size()}, accepted, 0);
+}
+
 // The two files the program writes refuse a planted link with access denied (5) and leave the
 // file it points to as it was; the user's own link keeps working.
 TEST_F(LinkPolicyTest, PrintFileAndSettingsFileRefuseAPlantedLink) {
@@ -137,8 +147,7 @@ TEST_F(LinkPolicyTest, PrintFileAndSettingsFileRefuseAPlantedLink) {
   Link(victim, shared + "/LPT1.PCL", kNobody);
   Link(victim, shared + "/TAGMORA.DTA", kNobody);
 
-  PrinterDevice printer(shared + "/LPT1.PCL");
-  EXPECT_EQ(printer.Write('A'), 5);
+  EXPECT_EQ(PrintThroughDestination(shared, "A"), 5);
   HostFileStore files(shared);
   int handle = -1;
   EXPECT_EQ(files.OpenReadWrite(shared + "/TAGMORA.DTA", handle), 5);
@@ -156,8 +165,7 @@ TEST_F(LinkPolicyTest, PrintFileAndSettingsFileFollowTheUsersOwnLink) {
   Link(printTarget, shared + "/LPT1.PCL");
   Link(settingsTarget, shared + "/TAGMORA.DTA");
 
-  PrinterDevice printer(shared + "/LPT1.PCL");
-  EXPECT_EQ(printer.Write('A'), 0);
+  EXPECT_EQ(PrintThroughDestination(shared, "A"), 0);
   EXPECT_EQ(dir.Read("kept/print.pcl"), "A");
   HostFileStore files(shared);
   int handle = -1;

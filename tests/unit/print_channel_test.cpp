@@ -204,7 +204,7 @@ TEST_F(PrintChannelTest, YesAtTheTimeOutLeavesTheWriteErrorPending) {
   EXPECT_EQ(t.platform.Bells(), 0) << "no error message yet";
 
   // While it is pending the channel writes nothing; the next report shows it.
-  t.program.printing.channel.Write('Z');
+  t.program.printing.channel.WriteDirect("Z");
   EXPECT_EQ(t.platform.printerAttempts, 2u);
   EXPECT_EQ(t.platform.printed, "A");
   EXPECT_FALSE(t.Until([&] { t.program.errors.ReportDosError(); }));
@@ -217,7 +217,7 @@ TEST_F(PrintChannelTest, NoAtTheTimeOutDiscardsTheWriteErrorAndGoesOn) {
   ASSERT_TRUE(t.Until([&] { Write("ABCD"); }));
   EXPECT_FALSE(cancel);
   EXPECT_EQ(t.program.dos.ioResult, 0);
-  EXPECT_EQ(t.platform.printed, "ACD");  // the timed-out B is not sent again
+  EXPECT_EQ(t.platform.printed, "ABCD");  // the B the printer did not take is sent again
 }
 
 TEST_F(PrintChannelTest, AnErrorPendingBeforeTheWriteIsReportedAtTheFirstCharacter) {

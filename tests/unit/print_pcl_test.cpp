@@ -1,4 +1,5 @@
-// The printer command vocabulary: exact bytes of every operation, and nothing once cancelled.
+// The printer command vocabulary: exact bytes of every operation, each command a text of its
+// own, and nothing sent once cancelled.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,20 +17,29 @@ struct PclCase {
   const char* name;
   std::function<void(PclCommands&)> send;
   std::string bytes;
+  size_t commands = 1;
 };
+
+// The operation's commands as data, then sent by the printer writer with the cancel flag.
+void SendCommands(TestProgram& t, const std::function<void(PclCommands&)>& operation) {
+  PclStream stream;
+  PclCommands pcl(stream);
+  operation(pcl);
+  t.program.printing.writer.Send(stream, t.program.flags.printCancelled);
+}
 
 const std::vector<PclCase>& PclCases() {
   static const std::vector<PclCase> cases = {
       {"SelectLargeFont", [](PclCommands& p) { p.SelectLargeFont(); },
-       Hex("1B 28 73 31 30 48 1B 28 73 31 32 56")},
+       Hex("1B 28 73 31 30 48 1B 28 73 31 32 56"), 2},
       {"SelectSmallFont", [](PclCommands& p) { p.SelectSmallFont(); },
-       Hex("1B 28 73 32 30 48 1B 28 73 36 56")},
+       Hex("1B 28 73 32 30 48 1B 28 73 36 56"), 2},
       {"MoveToRowColumn(6,1)", [](PclCommands& p) { p.MoveToRowColumn(6, 1); },
-       Hex("1B 26 61 36 52 1B 26 61 31 43")},
+       Hex("1B 26 61 36 52 1B 26 61 31 43"), 2},
       {"MoveToRowColumn(127,0)", [](PclCommands& p) { p.MoveToRowColumn(127, 0); },
-       Hex("1B 26 61 31 32 37 52 1B 26 61 30 43")},
+       Hex("1B 26 61 31 32 37 52 1B 26 61 30 43"), 2},
       {"MoveToRowColumn(-56,-1)", [](PclCommands& p) { p.MoveToRowColumn(-56, -1); },
-       Hex("1B 26 61 2D 35 36 52 1B 26 61 2D 31 43")},
+       Hex("1B 26 61 2D 35 36 52 1B 26 61 2D 31 43"), 2},
       {"MoveToColumn(42)", [](PclCommands& p) { p.MoveToColumn(42); }, Hex("1B 26 61 34 32 43")},
       {"MoveToColumn(-128)", [](PclCommands& p) { p.MoveToColumn(-128); }, Hex("1B 26 61 2D 31 32 38 43")},
       {"SetLeftMargin(0)", [](PclCommands& p) { p.SetLeftMargin(0); }, Hex("1B 26 61 30 4C")},
@@ -54,9 +64,23 @@ TEST(PclCommandsTest, EachOperationSendsItsExactBytes) {
   for (const PclCase& c : PclCases()) {
     SCOPED_TRACE(c.name);
     TestProgram t;
-    c.send(t.program.printing.pcl);
+    SendCommands(t, c.send);
     EXPECT_EQ(t.platform.printed, c.bytes);
     EXPECT_FALSE(t.program.flags.printCancelled);
+  }
+}
+
+TEST(PclCommandsTest, EachCommandIsATextOfItsOwn) {
+  for (const PclCase& c : PclCases()) {
+    SCOPED_TRACE(c.name);
+    PclStream stream;
+    PclCommands pcl(stream);
+    c.send(pcl);
+    EXPECT_EQ(stream.TextEnds().size(), c.commands);
+    // A pair splits where its second command's escape begins.
+    if (c.commands == 2) {
+      EXPECT_EQ(stream.Data()[stream.TextEnds()[0]], '\x1B');
+    }
   }
 }
 
@@ -66,7 +90,7 @@ TEST(PclCommandsTest, NothingIsSentOrPolledOnceCancelled) {
     TestProgram t;
     t.program.flags.printCancelled = true;
     t.platform.TypeAhead({key::Escape});
-    c.send(t.program.printing.pcl);
+    SendCommands(t, c.send);
     EXPECT_EQ(t.platform.printerAttempts, 0u);
     EXPECT_EQ(t.platform.TypeAheadLeft(), 1u) << "a cancelled write must not poll the keyboard";
   }
@@ -77,7 +101,7 @@ TEST(PclCommandsTest, CancellingDuringTheRowCommandKeepsTheColumnUnsent) {
   // Escape arrives after the fourth byte of ESC &a 6 R; the answer Y cancels before the R.
   t.platform.keysAtPrinterByte[3] = {key::Escape};
   t.platform.Keys("Y");
-  t.program.printing.pcl.MoveToRowColumn(6, 1);
+  SendCommands(t, [](PclCommands& p) { p.MoveToRowColumn(6, 1); });
   EXPECT_EQ(t.platform.printed, Hex("1B 26 61 36"));
   EXPECT_TRUE(t.program.flags.printCancelled);
 }
@@ -86,7 +110,7 @@ TEST(PclCommandsTest, AFailedRowWriteKeepsTheColumnUnsent) {
   TestProgram t;
   t.platform.printerBehaviour = [](size_t index) { return PrinterOutcome{0, index == 4 ? 160 : 0}; };
   t.platform.Key(key::Escape);  // closes the error message
-  t.program.printing.pcl.MoveToRowColumn(6, 1);
+  SendCommands(t, [](PclCommands& p) { p.MoveToRowColumn(6, 1); });
   EXPECT_EQ(t.platform.printed, Hex("1B 26 61 36"));
   EXPECT_EQ(t.platform.printerAttempts, 5u);
   EXPECT_TRUE(t.program.flags.printCancelled);

@@ -25,7 +25,7 @@ struct PrintRenderTest : ::testing::Test {
   }
   std::string PrintRow(int8_t firstLabel) {
     t.platform.printed.clear();
-    renderer().PrintLabelRow(firstLabel);
+    t.program.printing.run.PrintLabelRow(firstLabel);
     return t.platform.printed;
   }
 };
@@ -121,7 +121,7 @@ TEST_F(PrintRenderTest, NotReadyShowsTheMessageAndSendsNothing) {
   FillLabel(p.program, 1, "UTILITIES", {});
   p.platform.printerStatus = 0xD0;
   p.platform.Key(key::Escape);
-  ASSERT_TRUE(p.Until([&] { p.program.printing.renderer.PrintLabelRow(1); }));
+  ASSERT_TRUE(p.Until([&] { p.program.printing.run.PrintLabelRow(1); }));
   EXPECT_TRUE(p.program.flags.printCancelled);
   EXPECT_EQ(p.platform.printerAttempts, 0u);
 }
@@ -149,7 +149,7 @@ TEST_F(PrintRenderTest, CommentsShortenTheNameList) {
     p.program.settings.diskSize = c.size;
     p.program.settings.addComment = true;
     FillLabel(p.program, 1, "TITLE", NumberedNames(45), 0xC4, "A COMMENT");
-    p.program.printing.renderer.PrintLabelRow(1);
+    p.program.printing.run.PrintLabelRow(1);
     const std::string& out = p.platform.printed;
     EXPECT_EQ(p.program.printing.renderer.NameLines(), c.nameLines);
     EXPECT_EQ(p.program.printing.renderer.LastNameIndex(), c.lastNameIndex);
@@ -169,7 +169,7 @@ TEST_F(PrintRenderTest, WithoutCommentsAllFortyFiveNamesPrint) {
     TestProgram p;
     p.program.settings.diskSize = size;
     FillLabel(p.program, 1, "TITLE", NumberedNames(45));
-    p.program.printing.renderer.PrintLabelRow(1);
+    p.program.printing.run.PrintLabelRow(1);
     EXPECT_NE(p.platform.printed.find(Cell("NAME45.TXT")), std::string::npos);
   }
 }
@@ -217,7 +217,7 @@ TEST_F(PrintRenderTest, PositionsOfEveryLabel) {
     TestProgram p;
     p.program.settings.diskSize = c.size;
     p.program.printing.renderer.PositionAtLabel(c.line, c.label);
-    EXPECT_EQ(p.platform.printed, c.bytes);
+    EXPECT_EQ(p.program.printing.renderer.Output().Data(), c.bytes);
     EXPECT_EQ(p.program.printing.renderer.LabelTextColumn(), c.textColumn);
   }
 }
@@ -266,7 +266,7 @@ TEST_F(PrintRenderTest, SettingsOutsideTheScalesWrapAsSignedBytes) {
     (c.size == DiskSize::Size525 ? s.leftMargin525 : s.leftMargin35) = c.leftMargin;
     FillLabel(p.program, c.size == DiskSize::Size525 ? 12 : 9, "LAST", NumberedNames(45));
     FillLabel(p.program, 1, "FIRST", NumberedNames(45));
-    for (int8_t row : {1, 3, 4, 5, 7, 9, 11}) p.program.printing.renderer.PrintLabelRow(row);
+    for (int8_t row : {1, 3, 4, 5, 7, 9, 11}) p.program.printing.run.PrintLabelRow(row);
     EXPECT_NE(p.platform.printed.find(c.firstPosition + kBoldOn), std::string::npos);
     EXPECT_FALSE(p.program.flags.printCancelled);
   }

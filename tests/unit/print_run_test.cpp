@@ -162,7 +162,7 @@ TEST_F(PrintRunTest, EveryRowTestsThePrinterAlsoWithoutFilledLabels) {
   FillLabel(t.program, 1, "UTILITIES", NumberedNames(3));
   TestProgram alone;
   FillLabel(alone.program, 1, "UTILITIES", NumberedNames(3));
-  alone.program.printing.renderer.PrintLabelRow(1);
+  alone.program.printing.run.PrintLabelRow(1);
 
   // The printer goes off line while the first row prints; the second row holds nothing.
   t.platform.printerBehaviour = [&](size_t) {

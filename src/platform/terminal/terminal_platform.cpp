@@ -61,19 +61,21 @@ bool UseUtf8Locale() {
 
 }  // namespace
 
-TerminalPlatform::TerminalPlatform(const TerminalConfig& config)
+TerminalPlatform::TerminalPlatform(const TerminalConfig& config, std::unique_ptr<PrinterSink> printer)
     : config_(config),
       driveA_(OpenDriveAt(config.driveA)),
       driveB_(config.driveB ? OpenDriveAt(*config.driveB) : nullptr),
       files_(config.startupDirectory),
-      printer_(config.printerPath) {}
+      printer_(std::move(printer)) {}
 
 TerminalPlatform::~TerminalPlatform() {
   Restore();
 }
 
-std::unique_ptr<TerminalPlatform> TerminalPlatform::Open(const TerminalConfig& config, std::string& error) {
-  std::unique_ptr<TerminalPlatform> platform(new TerminalPlatform(config));
+std::unique_ptr<TerminalPlatform> TerminalPlatform::Open(const TerminalConfig& config,
+                                                         std::unique_ptr<PrinterSink> printer,
+                                                         std::string& error) {
+  std::unique_ptr<TerminalPlatform> platform(new TerminalPlatform(config, std::move(printer)));
   if (!platform->Start(error)) return nullptr;
   return platform;
 }
@@ -325,11 +327,11 @@ bool TerminalPlatform::KeyWaiting() {
   return decoder_.HasBytes() || breakPending_;
 }
 
-// A stalled printer can hold a write for seconds: the screen shows what the program drew
-// before it (the closing bytes of a cancelled run are written without any key poll).
-int TerminalPlatform::PrinterWrite(uint8_t byte) {
-  if (MonotonicMs() - lastPresentMs_ >= kPollPresentMs) Present();
-  return printer_.Write(byte);
+// A stalled printer can hold the program for seconds: the screen shows what the program drew
+// before the write (the closing bytes of a cancelled run are written without any key poll).
+int TerminalPlatform::PrinterWrite(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) {
+  if (MonotonicMs() - lastPresentMs_ >= kPollPresentMs || !shownValid_ || video_.cells != shown_) Present();
+  return printer_->Write(bytes, accepted, waitMs);
 }
 
 uint8_t TerminalPlatform::PollKey() {
@@ -354,6 +356,10 @@ void TerminalPlatform::Pause(int milliseconds) {
   timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) EndIfSignalled();
   EndIfSignalled();
+}
+
+int64_t TerminalPlatform::SteadyMs() {
+  return MonotonicMs();
 }
 
 DosTime TerminalPlatform::SystemTime() {

@@ -1,7 +1,7 @@
 #pragma once
 // The machine on a Linux terminal: the 80x25 grid presented with curses, keys decoded to DOS
-// key bytes, the terminal bell for the speaker, host folders, disk images or block devices for the floppy drives, host
-// files for the settings file and a file or device for LPT1.
+// key bytes, the terminal bell for the speaker, host folders, disk images or block devices for the floppy
+// drives, host files for the settings file and a file or device for LPT1.
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -10,7 +10,7 @@
 #include "platform/disk_drive.h"
 #include "platform/host_file_store.h"
 #include "platform/platform.h"
-#include "platform/printer_device.h"
+#include "platform/printer_sink.h"
 #include "platform/terminal/cell_diff.h"
 #include "platform/terminal/cell_style.h"
 #include "platform/terminal/key_decoder.h"
@@ -26,15 +26,15 @@ struct TerminalConfig {
   std::string startupDirectory;
   std::string driveA;                 // host folder, disk image or block device of A:
   std::optional<std::string> driveB;  // the same of B:, when configured
-  std::string printerPath;
   bool noColour = false;
 };
 
 class TerminalPlatform : public Platform {
  public:
-  // Takes over the terminal. On failure (no terminal, unknown terminal type) returns nullptr
-  // with `error` saying why, and the terminal is as it was.
-  static std::unique_ptr<TerminalPlatform> Open(const TerminalConfig& config, std::string& error);
+  // Takes over the terminal; LPT1 is `printer`. On failure (no terminal, unknown terminal type)
+  // returns nullptr with `error` saying why, and the terminal is as it was.
+  static std::unique_ptr<TerminalPlatform> Open(const TerminalConfig& config,
+                                                std::unique_ptr<PrinterSink> printer, std::string& error);
   ~TerminalPlatform() override;
 
   // Gives the terminal back as it was found. Safe to call more than once.
@@ -53,19 +53,22 @@ class TerminalPlatform : public Platform {
   void Pause(int milliseconds) override;
   void Bell() override;
   DosTime SystemTime() override;
+  int64_t SteadyMs() override;
 
   uint16_t EquipmentList() override;
   DisplayInfo Display() override;
   VideoMemory& Video() override { return video_; }
 
-  uint8_t PrinterStatus() override { return printer_.Status(); }
-  int PrinterWrite(uint8_t byte) override;
+  int PrinterBeginRun(const PrintJob& job) override { return printer_->BeginRun(job); }
+  int PrinterWrite(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) override;
+  int PrinterEndRun(bool cancelled) override { return printer_->EndRun(cancelled); }
+  uint8_t PrinterStatus() override { return printer_->Status(); }
 
   DiskDrive* DriveFor(char letter) override;
   FileStore& Files() override { return files_; }
 
  private:
-  explicit TerminalPlatform(const TerminalConfig& config);
+  TerminalPlatform(const TerminalConfig& config, std::unique_ptr<PrinterSink> printer);
   bool Start(std::string& error);
   void SetUpColours();
   void BindCtrlKeys();
@@ -104,7 +107,7 @@ class TerminalPlatform : public Platform {
   std::unique_ptr<DiskDrive> driveA_;
   std::unique_ptr<DiskDrive> driveB_;
   HostFileStore files_;
-  PrinterDevice printer_;
+  std::unique_ptr<PrinterSink> printer_;
 };
 
 }  // namespace tagmora

@@ -1,0 +1,56 @@
+#include "platform/file_sink.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/host_file_store.h"
+#include "platform/link_policy.h"
+
+namespace tagmora {
+namespace {
+
+constexpr int kAccessDenied = 5;
+constexpr int kInvalidHandle = 6;
+constexpr int kShortWrite = 101;
+constexpr int kWriteFault = 160;
+
+int FileErrorCode(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return kShortWrite;
+    case EIO: return kWriteFault;
+    default: return DosErrorFromErrno(error);
+  }
+}
+
+}  // namespace
+
+FileSink::FileSink(std::string path) : path_(std::move(path)) {}
+
+FileSink::~FileSink() {
+  if (fd_ >= 0) close(fd_);
+}
+
+int FileSink::Write(std::span<const uint8_t> bytes, size_t& accepted, int /*waitMs*/) {
+  accepted = 0;
+  if (fd_ < 0) {
+    fd_ = OpenThroughTrustedLinks(path_, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) return errno == EACCES ? kAccessDenied : kInvalidHandle;
+  }
+  while (accepted < bytes.size()) {
+    ++writeCalls_;
+    const ssize_t n = write(fd_, bytes.data() + accepted, bytes.size() - accepted);
+    if (n > 0) {
+      accepted += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    return n == 0 ? kShortWrite : FileErrorCode(errno);
+  }
+  return 0;
+}
+
+}  // namespace tagmora

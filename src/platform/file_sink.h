@@ -1,0 +1,39 @@
+#pragma once
+// LPT1 as a print file. The file is created (or truncated) when the first byte of the session
+// is written, so starting the program never destroys an earlier print file; later runs add
+// their pages after it, and what is written reaches the file at once. A link to the file is
+// followed only as link_policy.h allows.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/printer_sink.h"
+
+namespace tagmora {
+
+class FileSink : public PrinterSink {
+ public:
+  explicit FileSink(std::string path);
+  ~FileSink() override;
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
+
+  int BeginRun(const PrintJob&) override { return 0; }
+  // Writes all the bytes unless a write fails: 6 when the file cannot be created, 5 when it may
+  // not be written or is reached through another user's link, 101 when the disk is full, 160
+  // for an I/O error.
+  int Write(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) override;
+  int EndRun(bool) override { return 0; }
+  uint8_t Status() override { return kAlwaysReady; }
+
+  const std::string& Path() const { return path_; }
+  size_t WriteCalls() const { return writeCalls_; }  // write(2) calls so far, for benchmarks
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  size_t writeCalls_ = 0;
+};
+
+}  // namespace tagmora

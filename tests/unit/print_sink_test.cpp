@@ -1,0 +1,243 @@
+// LPT1 on the host: the print file sink and the device sink, on real files, FIFOs and ptys in a
+// temporary folder.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string_view>
+
+#include "platform/device_sink.h"
+#include "platform/file_sink.h"
+#include "support/temp_dir.h"
+
+namespace tagmora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const PrintJob kJob{"A LABEL", 12};
+
+std::span<const uint8_t> Bytes(std::string_view text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+// Writes text; returns the error, with `accepted` as the sink left it.
+int WriteText(PrinterSink& sink, std::string_view text, size_t& accepted, int waitMs = 0) {
+  return sink.Write(Bytes(text), accepted, waitMs);
+}
+
+// The read end of a FIFO, opened without blocking so that the device finds a reader.
+struct FifoReader {
+  explicit FifoReader(const std::string& path) : fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
+  ~FifoReader() { Close(); }
+  void Close() {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+  int Waiting() const {
+    int n = 0;
+    ioctl(fd, FIONREAD, &n);
+    return n;
+  }
+  std::string ReadAll() const {
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
+    return out;
+  }
+  int fd;
+};
+
+std::string MakeFifo(const TempDir& dir) {
+  const std::string path = dir.path() + "/printer.fifo";
+  EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+  return path;
+}
+
+TEST(FileSinkTest, AFileIsCreatedAtTheFirstByteAndGetsEveryByteAtOnce) {
+  TempDir dir;
+  const std::string path = dir.path() + "/LPT1.PCL";
+  FileSink printer(path);
+  EXPECT_EQ(printer.BeginRun(kJob), 0);
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_EQ(printer.Status(), 0xD8);
+  size_t accepted = 0;
+  EXPECT_EQ(WriteText(printer, "A", accepted), 0);
+  EXPECT_EQ(accepted, 1u);
+  EXPECT_EQ(dir.Read("LPT1.PCL"), "A");
+  EXPECT_EQ(WriteText(printer, std::string_view("\0\xFF", 2), accepted), 0);
+  EXPECT_EQ(dir.Read("LPT1.PCL"), std::string("A\0\xFF", 3));
+  EXPECT_EQ(printer.EndRun(false), 0);
+}
+
+TEST(FileSinkTest, APageGoesOutInOneWriteAndLaterRunsFollowIt) {
+  TempDir dir;
+  FileSink printer(dir.path() + "/LPT1.PCL");
+  const std::string page(20000, 'p');
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_EQ(printer.BeginRun(kJob), 0);
+    size_t accepted = 0;
+    EXPECT_EQ(WriteText(printer, page, accepted), 0);
+    EXPECT_EQ(accepted, page.size());
+    EXPECT_EQ(printer.EndRun(false), 0);
+  }
+  EXPECT_EQ(printer.WriteCalls(), 2u);
+  EXPECT_EQ(dir.Read("LPT1.PCL"), page + page);
+}
+
+TEST(FileSinkTest, AnEarlierPrintFileSurvivesUntilTheFirstByte) {
+  TempDir dir;
+  const std::string path = dir.File("LPT1.PCL", "EARLIER PAGE");
+  { FileSink unused(path); }
+  EXPECT_EQ(dir.Read("LPT1.PCL"), "EARLIER PAGE");
+  FileSink printer(path);
+  printer.BeginRun(kJob);
+  EXPECT_EQ(dir.Read("LPT1.PCL"), "EARLIER PAGE");
+  size_t accepted = 0;
+  EXPECT_EQ(WriteText(printer, "X", accepted), 0);
+  EXPECT_EQ(dir.Read("LPT1.PCL"), "X");
+}
+
+TEST(FileSinkTest, AFileThatCannotBeCreatedFailsEveryWrite) {
+  TempDir dir;
+  FileSink printer(dir.path() + "/missing/LPT1.PCL");
+  size_t accepted = 9;
+  EXPECT_EQ(WriteText(printer, "A", accepted), 6);
+  EXPECT_EQ(accepted, 0u);
+  EXPECT_EQ(WriteText(printer, "B", accepted), 6);
+}
+
+TEST(DeviceSinkTest, CharacterDevices) {
+  struct Case {
+    const char* path;
+    int error;
+  };
+  // /dev/full refuses with ENOSPC, which a printer reports for paper out.
+  const Case cases[] = {{"/dev/null", 0}, {"/dev/full", 159}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (!fs::exists(c.path)) GTEST_SKIP() << c.path << " is not there";
+    DeviceSink printer(c.path);
+    ASSERT_EQ(printer.BeginRun(kJob), 0);
+    size_t accepted = 0;
+    EXPECT_EQ(WriteText(printer, "ABC", accepted), c.error);
+    EXPECT_EQ(accepted, c.error == 0 ? 3u : 0u);
+    EXPECT_EQ(printer.Status(), 0xD8) << "no printer status on this device: ready";
+    EXPECT_EQ(printer.EndRun(false), 0);
+  }
+}
+
+TEST(DeviceSinkTest, AFifoWithoutAReaderIsNotReadyUntilOneComes) {
+  TempDir dir;
+  const std::string path = MakeFifo(dir);
+  DeviceSink printer(path);
+  EXPECT_EQ(printer.BeginRun(kJob), 160);
+  size_t accepted = 0;
+  EXPECT_EQ(WriteText(printer, "A", accepted), 160);
+
+  // The printer is switched on: the next run opens it again.
+  FifoReader reader(path);
+  ASSERT_EQ(printer.BeginRun(kJob), 0);
+  EXPECT_EQ(WriteText(printer, "PAGE", accepted), 0);
+  EXPECT_EQ(printer.EndRun(false), 0);
+  EXPECT_EQ(reader.ReadAll(), "PAGE");
+}
+
+TEST(DeviceSinkTest, EachRunOpensAndClosesTheDevice) {
+  TempDir dir;
+  const std::string path = MakeFifo(dir);
+  FifoReader reader(path);
+  DeviceSink printer(path);
+  size_t accepted = 0;
+  for (const std::string_view page : {"ONE", "TWO"}) {
+    ASSERT_EQ(printer.BeginRun(kJob), 0);
+    EXPECT_EQ(WriteText(printer, page, accepted), 0);
+    EXPECT_EQ(printer.EndRun(false), 0);
+    // With the writer closed, the reader reaches the end of the data: the run's job is done.
+    EXPECT_EQ(reader.ReadAll(), page);
+    pollfd hangUp{reader.fd, POLLIN, 0};
+    EXPECT_EQ(poll(&hangUp, 1, 0), 1);
+    EXPECT_NE(hangUp.revents & POLLHUP, 0) << page;
+  }
+}
+
+TEST(DeviceSinkTest, AFifoWhoseReaderLeftIsAWriteFault) {
+  TempDir dir;
+  const std::string path = MakeFifo(dir);
+  FifoReader reader(path);
+  DeviceSink printer(path);
+  ASSERT_EQ(printer.BeginRun(kJob), 0);
+  size_t accepted = 0;
+  EXPECT_EQ(WriteText(printer, "A", accepted), 0);
+  EXPECT_EQ(reader.Waiting(), 1);
+  reader.Close();
+  EXPECT_EQ(WriteText(printer, "B", accepted), 160);  // and the test process is still alive: no SIGPIPE
+  EXPECT_EQ(accepted, 0u);
+}
+
+TEST(DeviceSinkTest, AFullFifoTakesWhatFitsThenNothingWithinTheWait) {
+  TempDir dir;
+  const std::string path = MakeFifo(dir);
+  FifoReader reader(path);
+  const int capacity = fcntl(reader.fd, F_SETPIPE_SZ, 4096);
+  ASSERT_GT(capacity, 0);
+  DeviceSink printer(path);
+  ASSERT_EQ(printer.BeginRun(kJob), 0);
+  const size_t room = 100;
+  size_t accepted = 0;
+  ASSERT_EQ(WriteText(printer, std::string(static_cast<size_t>(capacity) - room, 'x'), accepted, 1000), 0);
+  // A pipe refuses a write of up to a page that does not fit whole; the sink offers what fits.
+  EXPECT_EQ(WriteText(printer, std::string(4000, 'z'), accepted, 1000), 0);
+  EXPECT_EQ(accepted, room);
+  ASSERT_EQ(reader.Waiting(), capacity);
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(WriteText(printer, "y", accepted, 200), 0);
+  const auto took =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_EQ(accepted, 0u);
+  EXPECT_GE(took.count(), 200);
+  EXPECT_LT(took.count(), 1000);
+  EXPECT_EQ(reader.Waiting(), capacity) << "the byte not taken was not sent";
+
+  // Once the reader makes room, the byte goes.
+  EXPECT_EQ(reader.ReadAll(),
+            std::string(static_cast<size_t>(capacity) - room, 'x') + std::string(room, 'z'));
+  EXPECT_EQ(WriteText(printer, "y", accepted, 200), 0);
+  EXPECT_EQ(accepted, 1u);
+}
+
+TEST(DeviceSinkTest, APtyGetsTheBytesUnchangedAndItsSettingsBack) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios before{};
+  ASSERT_EQ(tcgetattr(slave, &before), 0);
+  ASSERT_NE(before.c_oflag & OPOST, 0u) << "a new pty translates line ends";
+  DeviceSink printer(ttyname(slave));
+  ASSERT_EQ(printer.BeginRun(kJob), 0);
+  const std::string_view page("\x1B&l0O\nLINE\r\n\x0C", 13);
+  size_t accepted = 0;
+  EXPECT_EQ(WriteText(printer, page, accepted, 100), 0);
+  EXPECT_EQ(accepted, page.size());
+  std::string got(64, '\0');
+  const ssize_t n = read(master, got.data(), got.size());
+  got.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  EXPECT_EQ(got, page);
+  EXPECT_EQ(printer.EndRun(false), 0);
+  termios after{};
+  ASSERT_EQ(tcgetattr(slave, &after), 0);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  close(slave);
+  close(master);
+}
+
+}  // namespace
+}  // namespace tagmora::testing
