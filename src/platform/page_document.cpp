@@ -3,8 +3,14 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <random>
+#include <string>
 
 #include "platform/page_fonts_cairo.h"
 
@@ -56,43 +62,59 @@ class CairoCanvas : public PageCanvas {
   std::vector<cairo_glyph_t> buffer_;
 };
 
-cairo_status_t WriteToStream(void* closure, const unsigned char* data, unsigned int length) {
-  auto* out = static_cast<std::ofstream*>(closure);
-  out->write(reinterpret_cast<const char*>(data), length);
-  return out->good() ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
 }
 
-// Runs `write` on a temporary file beside `path` and renames it over `path` when it succeeded.
-template <typename Write>
-int ReplaceFile(const std::string& path, Write write) {
+int ErrorCode(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR: return kNoSuchFolder;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return kAccessDenied;
+    default: return kWriteFailed;
+  }
+}
+
+// Writes `bytes` to a new temporary file beside `path` and renames it over `path`. The
+// temporary name is fresh and opened exclusively without following links, so a link planted
+// in a shared folder never redirects the write.
+int ReplaceFile(const std::string& path, const std::string& bytes) {
   const fs::path target(path);
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::error_code error;
-  if (!fs::is_directory(folder, error)) return kNoSuchFolder;
-  const fs::path temporary = folder / ("." + target.filename().string() + ".tmp");
-  bool written = false;
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return kAccessDenied;
-    written = write(out);
-    out.close();
-    written = written && !out.fail();
+  std::random_device random;
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    temporary = (folder / ("." + target.filename().string() + "." + std::to_string(random()) + ".tmp")).string();
+    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return ErrorCode(errno);
   }
-  if (written) {
-    fs::rename(temporary, target, error);
-    if (!error) return 0;
+  if (fd < 0) return kAccessDenied;
+  size_t written = 0;
+  int error = 0;
+  while (written < bytes.size() && error == 0) {
+    const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+    if (n > 0) written += static_cast<size_t>(n);
+    else if (n < 0 && errno != EINTR) error = errno;
   }
-  fs::remove(temporary, error);
-  return written ? kAccessDenied : kWriteFailed;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) unlink(temporary.c_str());
+  return error == 0 ? 0 : ErrorCode(error);
 }
 
 }  // namespace
 
 int WritePdfDocument(const std::string& path, size_t pageCount, PageFonts& fonts,
                      const std::function<void(size_t page, PageCanvas&)>& draw) {
-  return ReplaceFile(path, [&](std::ofstream& out) {
+  std::string bytes;
+  {
     cairo_surface_t* surface =
-        cairo_pdf_surface_create_for_stream(WriteToStream, &out, kSheetWidthPt, kSheetHeightPt);
+        cairo_pdf_surface_create_for_stream(AppendToString, &bytes, kSheetWidthPt, kSheetHeightPt);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Tagmora");
     cairo_t* cr = cairo_create(surface);
     {
@@ -108,8 +130,9 @@ int WritePdfDocument(const std::string& path, size_t pageCount, PageFonts& fonts
     cairo_surface_finish(surface);
     const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
-    return ok;
-  });
+    if (!ok) return kWriteFailed;
+  }
+  return ReplaceFile(path, bytes);
 }
 
 int WritePngPage(const std::string& path, int dotsPerInch, PageFonts& fonts,
@@ -125,11 +148,10 @@ int WritePngPage(const std::string& path, int dotsPerInch, PageFonts& fonts,
     draw(canvas);
   }
   cairo_destroy(cr);
-  const int result = ReplaceFile(path, [&](std::ofstream& out) {
-    return cairo_surface_write_to_png_stream(surface, WriteToStream, &out) == CAIRO_STATUS_SUCCESS;
-  });
+  std::string bytes;
+  const bool ok = cairo_surface_write_to_png_stream(surface, AppendToString, &bytes) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(surface);
-  return result;
+  return ok ? ReplaceFile(path, bytes) : kWriteFailed;
 }
 
 }  // namespace tagmora

@@ -1,8 +1,8 @@
 #pragma once
 // Documents of letter-size pages: a PDF of any number of pages, or one page as a PNG image.
 // The caller draws each page on a canvas whose units are points from the sheet's top-left
-// corner. A file is written beside its final path under a temporary name and renamed over it
-// only when complete, so an earlier file survives any failure whole.
+// corner. A file is written beside its final path under a fresh temporary name and renamed over
+// it only when complete, so an earlier file survives any failure whole.
 #include <cstddef>
 #include <functional>
 #include <string>

@@ -5,6 +5,8 @@
 #include "platform/device_sink.h"
 #include "platform/file_sink.h"
 #include "platform/host_path.h"
+#include "print/drawn_sinks.h"
+#include "print/page_files.h"
 
 namespace tagmora {
 namespace {
@@ -20,6 +22,19 @@ Destination OpenDestination(const std::string& value, const std::string& startup
                             const std::string& /*settingsPath*/) {
   const std::string path = Absolute(value, startupDirectory);
   Destination out;
+  const bool pdf = HasExtension(path, ".pdf");
+  if (pdf || HasExtension(path, ".png")) {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!std::filesystem::is_directory(folder, error)) {
+      out.refusal = "the folder of " + path + " does not exist";
+    } else if (std::filesystem::is_directory(path, error)) {
+      out.refusal = path + " is a folder";
+    } else {
+      out.sink = pdf ? MakePdfSink(path, out.refusal) : MakePngSink(path, out.refusal);
+    }
+    return out;
+  }
   switch (KindOfHostPath(path)) {
     case HostPathKind::CharacterDevice:
     case HostPathKind::Fifo: out.sink = std::make_unique<DeviceSink>(path); break;

@@ -10,6 +10,8 @@
 #include <filesystem>
 
 #include "platform/cp437.h"
+#include "print/destination.h"
+#include "print/page_files.h"
 #include "print_pages_fixture.h"
 #include "support/temp_dir.h"
 
@@ -237,22 +239,39 @@ TEST(PdfSinkTest, EveryRunAddsItsPagesToTheOneDocument) {
     EXPECT_EQ(entry.path().filename(), "Labels.PDF") << "no temporary file is left";
 }
 
-TEST(PdfSinkTest, AFailedWriteKeepsTheEarlierDocument) {
+TEST(PdfSinkTest, AFailedWriteLeavesWhatWasThere) {
   TempDir dir;
   const std::string page = PrintedPage([](Program& program) { FillLabel(program, 1, "FIRST", {{"A.TXT"}}); });
   std::unique_ptr<PrinterSink> missing = PdfSinkAt(dir.path() + "/no/such/folder/out.pdf");
   EXPECT_EQ(RunThrough(*missing, page, 12), 3);
 
-  const std::string pdf = dir.path() + "/out.pdf";
-  std::unique_ptr<PrinterSink> sink = PdfSinkAt(pdf);
-  ASSERT_EQ(RunThrough(*sink, page, 12), 0);
-  const std::string before = dir.Read("out.pdf");
-  // The temporary file cannot be made (a folder has its name): the run fails, the first run's
-  // document stays as it was.
-  dir.Folder(".out.pdf.tmp/x");
+  // A folder took the document's name after start-up: the rename fails, the folder and what is
+  // in it stay, and no temporary file is left behind.
+  std::unique_ptr<PrinterSink> sink = PdfSinkAt(dir.path() + "/out.pdf");
+  dir.File("out.pdf/kept.txt", "kept");
   EXPECT_EQ(RunThrough(*sink, page, 12), 5);
-  EXPECT_TRUE(dir.Read("out.pdf") == before);
+  EXPECT_EQ(dir.Read("out.pdf/kept.txt"), "kept");
+  const auto entries = std::distance(std::filesystem::directory_iterator(dir.path()), {});
+  EXPECT_EQ(entries, 1);
   EXPECT_EQ(sink->Status() & 0x08, 0x08) << "always ready";
+}
+
+TEST(PdfSinkTest, TheDestinationIsChosenByTheName) {
+  TempDir dir;
+  const std::string page = PrintedPage([](Program& program) { FillLabel(program, 1, "FIRST", {{"A.TXT"}}); });
+  for (const char* name : {"labels.pdf", "LABELS.Pdf", "proof.png", "proof.PNG"}) {
+    Destination destination = OpenDestination(name, dir.path(), dir.path() + "/TAGMORA.DTA");
+    ASSERT_NE(destination.sink, nullptr) << name << ": " << destination.refusal;
+    ASSERT_EQ(RunThrough(*destination.sink, page, 12), 0) << name;
+    const std::string bytes = dir.Read(name);
+    EXPECT_EQ(bytes.substr(0, 4), HasExtension(name, ".pdf") ? "%PDF" : "\x89PNG") << name;
+  }
+  const Destination missing = OpenDestination("gone/labels.pdf", dir.path(), dir.path() + "/TAGMORA.DTA");
+  EXPECT_EQ(missing.sink, nullptr);
+  EXPECT_NE(missing.refusal.find("gone"), std::string::npos) << missing.refusal;
+  const Destination folder = OpenDestination(dir.Folder("x.png"), dir.path(), dir.path() + "/TAGMORA.DTA");
+  EXPECT_EQ(folder.sink, nullptr);
+  EXPECT_NE(folder.refusal.find("folder"), std::string::npos) << folder.refusal;
 }
 
 TEST(PdfSinkTest, TheFontsAreSubsetAndEmbedded) {
