@@ -18,6 +18,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: tagmora [--help | --version]\n"
+    "       tagmora --render PRINTFILE OUT.pdf|OUT.png [--sheet 5.25|3.5]\n"
     "\n"
     "Quorvelle Disk Labeler: fills a sheet of diskette labels with the directory of a\n"
     "disk and prints it on an HP PCL printer. Settings are kept in TAGMORA.DTA in the\n"
@@ -26,8 +27,10 @@ constexpr const char* kUsage =
     "Environment:\n"
     "  TAGMORA_DRIVE_A  host folder that is floppy drive A: (default: the current directory)\n"
     "  TAGMORA_DRIVE_B  host folder that is drive B: (default: none; F8 is offered when set)\n"
-    "  TAGMORA_PRINTER  file or printer device that receives LPT1's bytes\n"
-    "                   (default: LPT1.PCL in the current directory)\n"
+    "  TAGMORA_PRINTER  file or printer device that receives LPT1's bytes, or where the\n"
+    "                   page is drawn: NAME.pdf collects the pages of every print run in\n"
+    "                   one PDF; NAME.png makes a proof of each page on the label stock\n"
+    "                   (NAME.png, NAME-2.png, ...) (default: LPT1.PCL in the current directory)\n"
     "  NO_COLOR         set and non-empty: the monochrome colour scheme\n"
     "\n"
     "Keys:\n"
@@ -37,6 +40,9 @@ constexpr const char* kUsage =
     "  F5  change the label size       F6  setup parameters\n"
     "  F7  change directory            F8  change drive (with drive B:)\n"
     "  Esc cancel, or quit             Ctrl+C  end at once\n"
+    "\n"
+    "--render draws a print file made earlier as a PDF or proof, and tells for each page\n"
+    "how many text lines fall outside every label (the 5.25-inch stock unless --sheet 3.5).\n"
     "\n"
     "Needs a terminal of at least 80x25 characters and a UTF-8 locale. Under tmux, set a\n"
     "short escape-time (set -g escape-time 10) so that Escape answers at once.\n";
