@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/batch_command.h"
 #include "platform/terminal/terminal_platform.h"
 #include "print/destination.h"
 #include "print/render_command.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: tagmora [--help | --version]\n"
+    "       tagmora batch [OPTIONS] DISK...   (tagmora batch --help tells more)\n"
     "       tagmora --render PRINTFILE OUT.pdf|OUT.png [--sheet 5.25|3.5]\n"
     "\n"
     "Quorvelle Disk Labeler: fills a sheet of diskette labels with the directory of a\n"
@@ -25,8 +27,10 @@ constexpr const char* kUsage =
     "directory where it is started.\n"
     "\n"
     "Environment:\n"
-    "  TAGMORA_DRIVE_A  host folder that is floppy drive A: (default: the current directory)\n"
-    "  TAGMORA_DRIVE_B  host folder that is drive B: (default: none; F8 is offered when set)\n"
+    "  TAGMORA_DRIVE_A  floppy drive A: a host folder, a disk image file (.img, .ima, .vfd)\n"
+    "                   or a floppy block device such as /dev/sdb, read only\n"
+    "                   (default: the current directory)\n"
+    "  TAGMORA_DRIVE_B  drive B:, the same kinds (default: none; F8 is offered when set)\n"
     "  TAGMORA_PRINTER  file or printer device that receives LPT1's bytes, or where the\n"
     "                   page is drawn: NAME.pdf collects the pages of every print run in\n"
     "                   one PDF; NAME.png makes a proof of each page on the label stock\n"
@@ -85,6 +89,9 @@ extern "C" const char* __lsan_default_options() {
 #endif
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "batch") {
+    return tagmora::RunBatchCommand({argv + 2, argv + argc}, Variable("TAGMORA_PRINTER"));
+  }
   if (argc > 1) {
     const std::string_view arg = argv[1];
     if (arg == "--render") {

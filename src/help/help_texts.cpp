@@ -15,6 +15,7 @@ constexpr HelpLine kFirstMainPage[] = {
     {16, "Courier 12 point and standard 8.5 Lineprinter.  Up"},
     {17, "to 45 files are read from the disk in the selected"},
     {18, "drive and directory, and printed on filled labels."},
+    {19, "A drive may be a folder, a disk image or a device."},
 };
 
 constexpr HelpLine kSecondMainPage[] = {
@@ -27,6 +28,7 @@ constexpr HelpLine kSecondMainPage[] = {
     {14, "print in italics. F3 prints all filled labels.  F4"},
     {15, "clears all labels.  F5 toggles from 5¼ and 3½ inch"},
     {16, "layout.  F6 sets,  saves,  or retrieves basic pro-"},
+    {19, "                                                  "},  // clears the first page's last row
 };
 
 constexpr HelpLine kWithDriveChange[] = {

@@ -12,7 +12,7 @@ run() {
 
 run --help
 assert_eq 0 "$status" "--help status"
-for word in TAGMORA_DRIVE_A TAGMORA_DRIVE_B TAGMORA_PRINTER NO_COLOR F1 F8 Esc Usage --render .pdf .png; do
+for word in TAGMORA_DRIVE_A TAGMORA_DRIVE_B "disk image" "block device" TAGMORA_PRINTER NO_COLOR F1 F8 Esc Usage --render .pdf .png; do
   grep -q -- "$word" "$out" || fail "--help does not mention $word"
 done
 [[ ! -s "$err" ]] || fail "--help wrote to stderr: $(cat "$err")"

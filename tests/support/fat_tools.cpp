@@ -16,7 +16,7 @@ std::string Quoted(const std::string& path) {
 
 std::string Shell(const std::string& command) {
   // MTOOLS_SKIP_CHECK: the tools read hand-damaged test images too.
-  const std::string full = "MTOOLS_SKIP_CHECK=1 " + command;
+  const std::string full = "export MTOOLS_SKIP_CHECK=1; " + command;
   FILE* pipe = popen(full.c_str(), "r");
   if (pipe == nullptr) {
     ADD_FAILURE() << "cannot run " << command;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "support/fat_tools.h"
 #include "support/scripted_platform.h"
 #include "support/temp_dir.h"
+#include "support/tiny_fat.h"
 
 namespace tagmora {
 namespace {
@@ -19,6 +21,7 @@ using testing::Quoted;
 using testing::ScriptedPlatform;
 using testing::Shell;
 using testing::TempDir;
+using testing::TinyFat;
 using testing::ToolEntry;
 using testing::ToolListing;
 
@@ -71,7 +74,9 @@ class FatDriveTest : public ::testing::Test {
       found.records.push_back(record);
       code = search.FindNext(record);
     }
-    EXPECT_EQ(code, 18) << spec;
+    if (found.first == 0) {
+      EXPECT_EQ(code, 18) << spec;
+    }
     return found;
   }
 
@@ -82,6 +87,26 @@ class FatDriveTest : public ::testing::Test {
       if ((e.attribute & ~attributes & 0x16) == 0) out.push_back(e);
     }
     return out;
+  }
+
+  // Writes `bytes` at `offset` of the image, leaving the rest as it is.
+  void Patch(uint64_t offset, const std::string& bytes) {
+    std::fstream file(image, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(offset));
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  void Make(const std::string& command) {
+    std::filesystem::remove(image);
+    std::string make = command;
+    make.replace(make.find("$IMG"), 4, Quoted(image));
+    Shell("{ " + make + "; } >/dev/null 2>&1");
+  }
+
+  std::vector<Text> Names(const std::string& spec, uint8_t attributes = kEverything) {
+    std::vector<Text> names;
+    for (const ToolEntry& e : Search(spec, attributes).entries) names.push_back(e.name);
+    return names;
   }
 
   TempDir temp;
@@ -113,10 +138,7 @@ TEST_F(FatDriveTest, EveryFormatListsWhatTheToolsList) {
   };
   for (const Format& format : formats) {
     SCOPED_TRACE(format.what);
-    std::filesystem::remove(image);
-    std::string make = format.make;
-    make.replace(make.find("$IMG"), 4, Quoted(image));
-    Shell(make + " >/dev/null");
+    Make(format.make);
     Populate();
     platform.SetDrive('A', image);
     // The oracle itself sees the disk as made: the long name's short form, the hidden and
@@ -146,6 +168,167 @@ TEST_F(FatDriveTest, EveryFormatListsWhatTheToolsList) {
     std::snprintf(shown, sizeof shown, "%04X-%04X", *volume.serial >> 16, *volume.serial & 0xFFFF);
     EXPECT_EQ(mdir.substr(serial + 17, 9), shown);
   }
+}
+
+TEST_F(FatDriveTest, DosOneDiskettesAreKnownByTheirMediaByte) {
+  for (const char* size : {"160", "180", "320", "360"}) {
+    SCOPED_TRACE(size);
+    Make(std::string("mformat -f ") + size + " -C -i $IMG ::");
+    Populate();
+    const std::vector<ToolEntry> root = ToolListing(image, "::/");
+    const std::vector<ToolEntry> chess = ToolListing(image, "::/GAMES/CHESS");
+    // A DOS 1.x boot sector: a jump and code, no parameter block.
+    Patch(0, std::string("\xEB\x2F\x90") + std::string(59, '\x41'));
+    platform.SetDrive('A', image);
+    EXPECT_EQ(Search("A:\\*.*", kEverything).entries, root);
+    EXPECT_EQ(Search("A:\\GAMES\\CHESS\\*.*", kEverything).entries, chess);
+    VolumeInfo volume;
+    ASSERT_EQ(platform.DriveFor('A')->Volume(volume), 0);
+    EXPECT_EQ(volume.label, "WORK DISK");  // from the root directory
+    EXPECT_FALSE(volume.serial.has_value());
+    // Without the FAT's media byte the disk is nothing DOS knows.
+    Patch(512, "\xFB");
+    EXPECT_EQ(Search("A:\\*.*", kEverything).first, 157);
+  }
+}
+
+TEST_F(FatDriveTest, WhatIsNoFloppyVolumeIsMediaNotRecognised) {
+  struct Case {
+    const char* what;
+    const char* make;
+  };
+  const Case cases[] = {
+      {"FAT32", "mkfs.fat -F 32 -s 1 -C $IMG 40000"},
+      {"FAT16 of 64 MB", "mkfs.fat -F 16 -C $IMG 65536"},
+      {"random bytes", "head -c 4096 /dev/urandom > $IMG"},
+      {"zeros", "head -c 1474560 /dev/zero > $IMG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Make(c.make);
+    platform.SetDrive('A', image);
+    EXPECT_EQ(Search("A:\\*.*", kEverything).first, 157);
+    VolumeInfo volume;
+    EXPECT_EQ(platform.DriveFor('A')->Volume(volume), 157);
+  }
+  // A partitioned disk: a partition table in sector 0, a FAT16 volume in the partition.
+  Make("mkfs.fat -F 16 -C $IMG 16384");
+  const std::string partition = temp.path() + "/partition.img";
+  std::filesystem::rename(image, partition);
+  std::string mbr(512, '\0');
+  mbr.replace(0, 5, "\xFA\x33\xC0\x8E\xD0");
+  const char entry[16] = {'\x80', 0, 2, 0, 0x06, 0, 0, 0, 1, 0, 0, 0, 0, 0x40, 0, 0};
+  mbr.replace(0x1BE, 16, std::string(entry, 16));
+  mbr[510] = '\x55';
+  mbr[511] = '\xAA';
+  std::ofstream(image, std::ios::binary) << mbr << std::ifstream(partition, std::ios::binary).rdbuf();
+  platform.SetDrive('A', image);
+  EXPECT_EQ(Search("A:\\*.*", kEverything).first, 157);
+  // exFAT: its name where the parameter block would be, and zeros.
+  std::string exfat(4096, '\0');
+  exfat.replace(0, 11,
+                "\xEB\x76\x90"
+                "EXFAT   ");
+  exfat[510] = '\x55';
+  exfat[511] = '\xAA';
+  std::ofstream(image, std::ios::binary | std::ios::trunc) << exfat;
+  EXPECT_EQ(Search("A:\\*.*", kEverything).first, 157);
+}
+
+TEST_F(FatDriveTest, TheDiskIsReadAfreshAtEverySearch) {
+  Make("mformat -f 1440 -C -i $IMG ::");
+  Shell("mcopy -i " + Quoted(image) + " " + Quoted(HostFile("FIRST.TXT")) + " ::/");
+  platform.SetDrive('A', image);
+  EXPECT_EQ(Names("A:\\*.*"), (std::vector<Text>{"FIRST.TXT"}));
+  // Changed in place, then replaced by another image, then by a folder, then gone.
+  Shell("mcopy -i " + Quoted(image) + " " + Quoted(HostFile("SECOND.TXT")) + " ::/");
+  EXPECT_EQ(Names("A:\\*.*"), (std::vector<Text>{"FIRST.TXT", "SECOND.TXT"}));
+  const std::string other = temp.path() + "/other.img";
+  Shell("mformat -f 720 -C -i " + Quoted(other) + " ::");
+  Shell("mcopy -i " + Quoted(other) + " " + Quoted(HostFile("OTHER.TXT")) + " ::/");
+  std::filesystem::rename(other, image);
+  EXPECT_EQ(Names("A:\\*.*"), (std::vector<Text>{"OTHER.TXT"}));
+  std::filesystem::remove(image);
+  EXPECT_EQ(Search("A:\\*.*", kEverything).first, 152);
+  temp.File("disk.img/folder.txt");
+  EXPECT_EQ(Names("A:\\*.*"), (std::vector<Text>{"FOLDER.TXT"}));
+}
+
+TEST_F(FatDriveTest, AnImageOnlyTheOwnerMayReadIsNotReadyForOthers) {
+  Make("mformat -f 1440 -C -i $IMG ::");
+  platform.SetDrive('A', image);
+  std::filesystem::permissions(image, std::filesystem::perms::none);
+  if (std::ifstream(image).good()) GTEST_SKIP() << "running as a user who reads any file";
+  EXPECT_EQ(Search("A:\\*.*", kEverything).first, 152);
+}
+
+TEST_F(FatDriveTest, BlockDevicesAreDrivesAndAnEmptyOneIsNotReady) {
+  Make("mformat -f 720 -C -i $IMG ::");
+  Populate();
+  const std::vector<ToolEntry> root = ToolListing(image, "::/");
+  // A loop device stands in for a floppy drive; without the rights to make one there is none.
+  const std::string device = Shell("losetup -f --show -r " + Quoted(image) + " 2>/dev/null || true");
+  if (device.empty()) GTEST_SKIP() << "no loop device to be had";
+  const std::string path = device.substr(0, device.find('\n'));
+  platform.SetDrive('A', path);
+  EXPECT_EQ(Search("A:\\*.*", kEverything).entries, root);
+  Shell("losetup -d " + Quoted(path));
+  // The same device with nothing in it: a drive without a diskette.
+  EXPECT_EQ(Search("A:\\*.*", kEverything).first, 152);
+  EXPECT_EQ(dos.dosError, 152);
+}
+
+TEST_F(FatDriveTest, TheVolumeLabelAndSerialNumber) {
+  struct Case {
+    const char* what;
+    std::string rootLabel;  // empty: no label entry
+    uint8_t signature;
+    std::string bootLabel;
+    std::string label;
+    std::optional<uint32_t> serial;
+  };
+  const Case cases[] = {
+      {"root entry before the boot record", "ROOT LABEL ", 0x29, "BOOT LABEL ", "ROOT LABEL", 0x12345678},
+      {"boot record's label", "", 0x29, "BOOT LABEL ", "BOOT LABEL", 0x12345678},
+      {"NO NAME is none", "", 0x29, "NO NAME    ", "", 0x12345678},
+      {"serial only", "", 0x28, "IGNORED    ", "", 0x12345678},
+      {"no extended record", "", 0x00, "IGNORED    ", "", std::nullopt},
+      {"first byte 05h",
+       "\x05"
+       "BC        ",
+       0x00, "",
+       "\xE5"
+       "BC",
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TinyFat fat;
+    fat.SetByte(38, c.signature);
+    fat.SetLong(39, 0x12345678);
+    for (size_t i = 0; i < c.bootLabel.size(); ++i) fat.SetByte(43 + i, static_cast<uint8_t>(c.bootLabel[i]));
+    fat.Entry(0, 0, "DELETED    ", 0x08);
+    fat.SetByte(TinyFat::kSector * fat.RootSector(), 0xE5);
+    fat.Entry(0, 1, "LONGNAME   ", 0x0F);
+    fat.Entry(0, 2, "FILE    TXT", 0x20);
+    if (!c.rootLabel.empty()) fat.Entry(0, 3, c.rootLabel, 0x28);
+    std::ofstream(image, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(fat.bytes.data()),
+               static_cast<std::streamsize>(fat.bytes.size()));
+    platform.SetDrive('A', image);
+    VolumeInfo volume;
+    ASSERT_EQ(platform.DriveFor('A')->Volume(volume), 0);
+    EXPECT_EQ(volume.label, c.label);
+    EXPECT_EQ(volume.serial, c.serial);
+  }
+  // A folder drive has neither; one that is missing is not ready.
+  platform.SetDrive('B', temp.Folder("folder"));
+  VolumeInfo volume{"X", 1};
+  EXPECT_EQ(platform.DriveFor('B')->Volume(volume), 0);
+  EXPECT_EQ(volume.label, "");
+  EXPECT_FALSE(volume.serial.has_value());
+  platform.SetDrive('B', temp.path() + "/missing");
+  EXPECT_EQ(platform.DriveFor('B')->Volume(volume), 152);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ const std::vector<std::string> kFirstPage = {
     "to 45 files are read from the disk in the selected",
     "drive and directory, and printed on filled labels.",
 };
+const std::string kFirstPageDriveKinds = "A drive may be a folder, a disk image or a device.";
 // A row of the double border: corner, `before` lines, the text, `after` lines, corner.
 std::string Border(const char* left, int before, const std::string& text, int after, const char* right) {
   std::string row = left;
@@ -189,6 +190,7 @@ TEST_F(HelpTest, EveryOnePageTopicShowsItsTextWithoutFooter) {
 TEST_F(HelpTest, MainTopicOpensOnTheFirstPage) {
   ASSERT_TRUE(Open(HelpMain));
   EXPECT_EQ(PageRows(), kFirstPage);
+  EXPECT_EQ(ScreenText(t->screen(), 19, 15, 72), "    " + kFirstPageDriveKinds + "    ");
   EXPECT_EQ(Footer(), kFirstFooter);
   EXPECT_EQ(t->screen().Cell(20, 27).ch, ' ');
   EXPECT_EQ(t->screen().Cell(20, 28).ch, 0x10);
@@ -231,6 +233,8 @@ TEST_F(HelpTest, MainTopicPagingAndItsTones) {
     for (uint8_t b : c.bytes) keys().Key(b);
     ASSERT_TRUE(Open(HelpMain)) << c.name;
     EXPECT_EQ(PageRows(), c.secondPage ? SecondPage(false) : kFirstPage) << c.name;
+    EXPECT_EQ(ScreenText(t->screen(), 19, 19, 68), c.secondPage ? std::string(50, ' ') : kFirstPageDriveKinds)
+        << c.name;
     EXPECT_EQ(Footer(), c.secondPage ? kSecondFooter : kFirstFooter) << c.name;
     EXPECT_EQ(ErrorTones(), c.errorTones) << c.name;
   }

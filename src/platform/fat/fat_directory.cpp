@@ -32,8 +32,9 @@ int FatDirectory::LoadSector() {
       uint32_t next = 0;
       if (const int code = volume_.NextCluster(cluster_, next); code != 0) return code;
       if (next == 0) return kEndOfDirectory;
-      // No chain is longer than the volume has clusters; a longer one has come back on itself.
-      if (++clustersWalked_ >= geometry.clusterCount) return kGeneralFailure;
+      if (passed_.empty()) passed_.assign(size_t{geometry.clusterCount} + 2, false);
+      passed_[cluster_] = true;
+      if (passed_[next]) return kGeneralFailure;
       cluster_ = next;
       sectorInUnit_ = 0;
     }

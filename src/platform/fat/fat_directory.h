@@ -1,7 +1,7 @@
 #pragma once
 // One directory of a FAT volume, read entry by entry in its own order, a sector at a time: the
-// fixed root directory, or a subdirectory's cluster chain. A chain is followed no further than
-// the volume has clusters, so a chain that loops ends with an error instead of going round.
+// fixed root directory, or a subdirectory's cluster chain. A chain that comes back to a cluster
+// it has passed ends with an error there, before any entry is read twice.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -31,7 +31,7 @@ class FatDirectory {
   bool root_;
   uint32_t cluster_;           // the cluster being read (subdirectories)
   uint32_t sectorInUnit_ = 0;  // sector within the root directory or the cluster
-  uint32_t clustersWalked_ = 0;
+  std::vector<bool> passed_;   // the clusters of the chain so far, by number (once it has two)
   std::vector<uint8_t> sector_;
   size_t at_;  // next entry's offset within sector_; sector_.size() when a sector must be read
   bool ended_ = false;
