@@ -2,7 +2,6 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -89,7 +88,8 @@ int ReplaceFile(const std::string& path, const std::string& bytes) {
   std::string temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temporary = (folder / ("." + target.filename().string() + "." + std::to_string(random()) + ".tmp")).string();
+    temporary =
+        (folder / ("." + target.filename().string() + "." + std::to_string(random()) + ".tmp")).string();
     fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return ErrorCode(errno);
   }
@@ -98,8 +98,10 @@ int ReplaceFile(const std::string& path, const std::string& bytes) {
   int error = 0;
   while (written < bytes.size() && error == 0) {
     const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-    if (n > 0) written += static_cast<size_t>(n);
-    else if (n < 0 && errno != EINTR) error = errno;
+    if (n > 0)
+      written += static_cast<size_t>(n);
+    else if (n < 0 && errno != EINTR)
+      error = errno;
   }
   if (close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
