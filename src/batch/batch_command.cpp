@@ -11,6 +11,7 @@
 #include "platform/host_file_store.h"
 #include "platform/host_io.h"
 #include "platform/host_path.h"
+#include "platform/text.h"
 #include "print/destination.h"
 #include "setup/settings_file.h"
 #include "tui/dos_error.h"
@@ -34,14 +35,7 @@ int Refuse(const std::string& why) {
 bool IsImageFileName(const std::string& name) {
   static constexpr const char* kEndings[] = {".img", ".ima", ".vfd", ".dsk", ".flp", ".144"};
   for (const char* ending : kEndings) {
-    const std::string end = ending;
-    if (name.size() <= end.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < end.size() && same; ++i) {
-      const char ch = name[name.size() - end.size() + i];
-      same = (ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch) == end[i];
-    }
-    if (same) return true;
+    if (name.size() > std::string_view(ending).size() && EndsWithNoCase(name, ending)) return true;
   }
   return false;
 }

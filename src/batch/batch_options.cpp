@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "platform/text.h"
+
 namespace tagmora {
 
 const char* const kBatchUsage =
@@ -37,16 +39,6 @@ const char* const kBatchUsage =
     "Exit status: 0 every disk labelled, 2 some left out, 1 nothing done.\n";
 
 namespace {
-
-bool EndsWithNoCase(std::string_view text, std::string_view end) {
-  if (text.size() < end.size()) return false;
-  const std::string_view tail = text.substr(text.size() - end.size());
-  for (size_t i = 0; i < end.size(); ++i) {
-    const char a = tail[i] >= 'A' && tail[i] <= 'Z' ? static_cast<char>(tail[i] - 'A' + 'a') : tail[i];
-    if (a != end[i]) return false;
-  }
-  return true;
-}
 
 // An option that takes a value: "--name VALUE" or "--name=VALUE". It either keeps the value in
 // a field or hands it to a function that checks it.

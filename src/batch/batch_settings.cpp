@@ -1,5 +1,9 @@
 #include "batch/batch_settings.h"
 
+#include <algorithm>
+#include <array>
+#include <optional>
+
 #include "platform/host_io.h"
 #include "platform/host_path.h"
 #include "setup/settings_file.h"
@@ -14,16 +18,22 @@ std::string LoadBatchSettings(const BatchOptions& options, Settings& settings) {
   const HostPathKind kind = KindOfHostPath(path);
   // As at start-up: no settings file is the defaults; only a file named on purpose must be there.
   if (options.settingsPath || kind == HostPathKind::RegularFile) {
-    SettingsRecord record{};
+    // One byte more than the record, to tell a longer file.
+    std::array<uint8_t, kSettingsRecordSize + 1> bytes{};
     size_t got = 0;
-    if (const int code = ReadFileStart(path, record.data(), record.size(), got); code != 0) {
+    if (const int code = ReadFileStart(path, bytes.data(), bytes.size(), got); code != 0) {
       return path + ": " + DosErrorMessage(code, settings.fileMask, "", "");
     }
-    if (got < record.size()) {
-      return path + ": not a settings file (" + std::to_string(got) + " bytes, not " +
-             std::to_string(record.size()) + ")";
+    if (got != kSettingsRecordSize) {
+      return path + ": not a settings file (" + (got > kSettingsRecordSize ? "more than " : "") +
+             std::to_string(std::min(got, kSettingsRecordSize)) + " bytes, not " +
+             std::to_string(kSettingsRecordSize) + ")";
     }
-    settings = DecodeSettings(record, settings);
+    SettingsRecord record{};
+    std::copy_n(bytes.begin(), record.size(), record.begin());
+    const std::optional<Settings> loaded = DecodeSettings(record, settings);
+    if (!loaded) return path + ": not a settings file (a value no setup dialog gives)";
+    settings = *loaded;
   }
   if (options.sheet && *options.sheet != settings.diskSize) SwitchSheet(settings);
   const int positions = PositionCount(settings.diskSize);

@@ -111,30 +111,33 @@ int ReplaceFile(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
+std::string PdfDocument(size_t pageCount, PageFonts& fonts,
+                        const std::function<void(size_t page, PageCanvas&)>& draw) {
+  std::string bytes;
+  cairo_surface_t* surface =
+      cairo_pdf_surface_create_for_stream(AppendToString, &bytes, kSheetWidthPt, kSheetHeightPt);
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Tagmora");
+  cairo_t* cr = cairo_create(surface);
+  {
+    CairoCanvas canvas(cr, fonts);
+    for (size_t page = 0; page < pageCount; ++page) {
+      cairo_save(cr);
+      draw(page, canvas);
+      cairo_restore(cr);
+      cairo_show_page(cr);
+    }
+  }
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  return ok ? bytes : std::string();
+}
+
 int WritePdfDocument(const std::string& path, size_t pageCount, PageFonts& fonts,
                      const std::function<void(size_t page, PageCanvas&)>& draw) {
-  std::string bytes;
-  {
-    cairo_surface_t* surface =
-        cairo_pdf_surface_create_for_stream(AppendToString, &bytes, kSheetWidthPt, kSheetHeightPt);
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Tagmora");
-    cairo_t* cr = cairo_create(surface);
-    {
-      CairoCanvas canvas(cr, fonts);
-      for (size_t page = 0; page < pageCount; ++page) {
-        cairo_save(cr);
-        draw(page, canvas);
-        cairo_restore(cr);
-        cairo_show_page(cr);
-      }
-    }
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    if (!ok) return kWriteFailed;
-  }
-  return ReplaceFile(path, bytes);
+  const std::string bytes = PdfDocument(pageCount, fonts, draw);
+  return bytes.empty() ? kWriteFailed : ReplaceFile(path, bytes);
 }
 
 int WritePngPage(const std::string& path, int dotsPerInch, PageFonts& fonts,

@@ -39,6 +39,9 @@ class PageCanvas {
 // 101 the write failed.
 int WritePdfDocument(const std::string& path, size_t pageCount, PageFonts& fonts,
                      const std::function<void(size_t page, PageCanvas&)>& draw);
+// The PDF in memory; empty when Cairo fails.
+std::string PdfDocument(size_t pageCount, PageFonts& fonts,
+                        const std::function<void(size_t page, PageCanvas&)>& draw);
 int WritePngPage(const std::string& path, int dotsPerInch, PageFonts& fonts,
                  const std::function<void(PageCanvas&)>& draw);
 

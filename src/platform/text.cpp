@@ -2,6 +2,23 @@
 
 namespace tagmora {
 
+namespace {
+
+char LowerAscii(char ch) {
+  return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
+}  // namespace
+
+bool EndsWithNoCase(std::string_view text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  const std::string_view tail = text.substr(text.size() - end.size());
+  for (size_t i = 0; i < end.size(); ++i) {
+    if (LowerAscii(tail[i]) != LowerAscii(end[i])) return false;
+  }
+  return true;
+}
+
 Text ExpandFields(std::string_view pattern, std::initializer_list<TextField> fields) {
   Text out;
   size_t i = 0;

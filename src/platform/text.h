@@ -13,6 +13,9 @@ inline Text Cut(std::string_view text, size_t maximum) {
   return Text(text.substr(0, maximum));
 }
 
+// True when `text` ends with `end`, ASCII letters of either case being the same.
+bool EndsWithNoCase(std::string_view text, std::string_view end);
+
 // A placeholder of a message template ("{mask}") and what stands in its place.
 struct TextField {
   std::string_view placeholder;

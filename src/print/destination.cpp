@@ -5,6 +5,7 @@
 #include "platform/device_sink.h"
 #include "platform/file_sink.h"
 #include "platform/host_path.h"
+#include "print/cups_destination.h"
 #include "print/drawn_sinks.h"
 #include "print/page_files.h"
 
@@ -20,6 +21,13 @@ std::string Absolute(const std::string& path, const std::string& base) {
 
 Destination OpenDestination(const std::string& value, const std::string& startupDirectory,
                             const std::string& /*settingsPath*/) {
+  // A cups: queue prints each run drawn as a PDF; without the page fonts it is refused.
+  std::string fontsMissing;
+  const DocumentComposer toPdf = value.starts_with("cups:") ? PdfComposer(fontsMissing) : nullptr;
+  if (value.starts_with("cups:") && !toPdf) return Destination{nullptr, "\"" + value + "\": " + fontsMissing};
+  if (std::optional<CupsDestination> cups = OpenCupsDestination(value, toPdf)) {
+    return Destination{std::move(cups->sink), std::move(cups->refusal)};
+  }
   const std::string path = Absolute(value, startupDirectory);
   Destination out;
   const bool pdf = HasExtension(path, ".pdf");

@@ -88,6 +88,21 @@ std::unique_ptr<PrinterSink> Make(const std::string& path, std::string& error) {
 
 }  // namespace
 
+DocumentComposer PdfComposer(std::string& error) {
+  std::shared_ptr<PageFonts> fonts = PageFonts::Load(error);
+  if (!fonts) return nullptr;
+  return [fonts](std::span<const uint8_t> pcl) {
+    PageFontMetrics metrics(*fonts);
+    PclReader reader(metrics);
+    reader.Feed(pcl);
+    reader.Finish();
+    const std::vector<PclPage> pages = reader.TakePages();
+    PagePainter painter(*fonts);
+    const std::string pdf = PdfBytes(pages, painter);
+    return std::vector<uint8_t>(pdf.begin(), pdf.end());
+  };
+}
+
 std::unique_ptr<PrinterSink> MakePdfSink(const std::string& path, std::string& error) {
   return Make<PdfSink>(path, error);
 }

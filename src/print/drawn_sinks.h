@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/cups_sink.h"
 #include "platform/printer_sink.h"
 
 namespace tagmora {
@@ -16,5 +17,9 @@ namespace tagmora {
 // nullptr when the page fonts are missing, with `error` saying so in words.
 std::unique_ptr<PrinterSink> MakePdfSink(const std::string& path, std::string& error);
 std::unique_ptr<PrinterSink> MakePngSink(const std::string& path, std::string& error);
+
+// A run's PCL bytes to the PDF of its pages, each run read by a printer fresh from a reset (for
+// a CUPS job). Empty when the page fonts are missing, with `error` saying so.
+DocumentComposer PdfComposer(std::string& error);
 
 }  // namespace tagmora

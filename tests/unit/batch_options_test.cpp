@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch_command.h"
+#include "support/temp_dir.h"
+
 namespace tagmora {
 namespace {
 
@@ -117,6 +120,27 @@ TEST(BatchOptionsTest, HelpFitsEightyColumnsAndNamesEveryOption) {
                              "--catalogue", "--dry-run", "--help", "{label}", "{name}", "{n}"}) {
     EXPECT_NE(std::string(kBatchUsage).find(option), std::string::npos) << option;
   }
+}
+
+}  // namespace
+}  // namespace tagmora
+
+namespace tagmora {
+namespace {
+
+TEST(BatchDisksTest, AnImagesFolderGivesItsImageFilesInNameOrder) {
+  testing::TempDir dir;
+  for (const char* name : {"b.IMG", "a.ima", "c.vfd", "d.Dsk", "e.flp", "f.144", "notes.txt", "img", ".img",
+                           "x.img.bak", ".hidden.img"}) {
+    dir.File(std::string("box/") + name);
+  }
+  dir.Folder("box/folder.img");
+  std::vector<std::string> disks;
+  ASSERT_EQ(ExpandDisks({{"first", false}, {dir.path() + "/box/", true}, {"last", false}}, disks), "");
+  const std::string box = dir.path() + "/box/";
+  EXPECT_EQ(disks, (std::vector<std::string>{"first", box + "a.ima", box + "b.IMG", box + "c.vfd",
+                                             box + "d.Dsk", box + "e.flp", box + "f.144", "last"}));
+  EXPECT_NE(ExpandDisks({{dir.path() + "/nowhere", true}}, disks), "");
 }
 
 }  // namespace

@@ -300,8 +300,13 @@ TEST_F(BatchSettingsTest, TheFileIsReadByItsRecordRules) {
 TEST_F(BatchSettingsTest, RefusedSettings) {
   options.settingsPath = dir.path() + "/none.dta";
   EXPECT_NE(Load().find("none.dta: File Tagmora.Dta Not Found!"), std::string::npos);
-  options.settingsPath = dir.File("short.dta", std::string(23, '\0'));
-  EXPECT_NE(Load().find("not a settings file"), std::string::npos);
+  const SettingsRecord good = EncodeSettings(Settings{});
+  const std::string record(good.begin(), good.end());
+  for (const std::string& bytes : {record.substr(0, 23), record + "\n", "\xFF" + record.substr(1)}) {
+    SCOPED_TRACE(bytes.size());
+    options.settingsPath = dir.File("bad.dta", bytes);
+    EXPECT_NE(Load().find("not a settings file"), std::string::npos);
+  }
   options.settingsPath = dir.Folder("folder.dta");
   EXPECT_NE(Load(), "");
 }

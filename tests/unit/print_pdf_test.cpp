@@ -274,6 +274,23 @@ TEST(PdfSinkTest, TheDestinationIsChosenByTheName) {
   EXPECT_NE(folder.refusal.find("folder"), std::string::npos) << folder.refusal;
 }
 
+TEST(PdfSinkTest, ACupsJobIsTheRunDrawnAsAPdf) {
+  TempDir dir;
+  std::string error;
+  const DocumentComposer compose = PdfComposer(error);
+  ASSERT_TRUE(compose) << error;
+  const std::string page =
+      PrintedPage([](Program& program) { FillLabel(program, 1, "QUEUED", {{"A.TXT"}}); });
+  const std::vector<uint8_t> pdf = compose({reinterpret_cast<const uint8_t*>(page.data()), page.size()});
+  const std::string path = dir.File("job.pdf", std::string(pdf.begin(), pdf.end()));
+  const std::vector<std::vector<PdfWord>> pages = PdfWords(path);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0][0].text, "QUEUED");
+  const std::vector<uint8_t> again = compose({reinterpret_cast<const uint8_t*>(page.data()), page.size()});
+  EXPECT_EQ(PdfWords(dir.File("again.pdf", std::string(again.begin(), again.end()))).size(), 1u)
+      << "each job is drawn on its own, not after the one before";
+}
+
 TEST(PdfSinkTest, TheFontsAreSubsetAndEmbedded) {
   TempDir dir;
   const std::string pdf = dir.path() + "/page.pdf";
