@@ -317,7 +317,7 @@ bool TerminalPlatform::ReadInput(bool block) {
   const int got = wgetch(stdscr);
   if (got == ERR) {
     if (decoder_.Pending()) {
-      decoder_.Timeout();  // nothing followed the Escape at once: it stands alone
+      decoder_.Timeout();  // nothing followed at once: a lone Escape stands, a cut-off character goes
       return true;
     }
     if (!wait || errno == EINTR) return wait;
