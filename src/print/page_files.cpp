@@ -1,20 +1,9 @@
 #include "print/page_files.h"
 
-#include <algorithm>
-#include <cctype>
 
 #include "platform/page_document.h"
 
 namespace tagmora {
-
-bool HasExtension(std::string_view path, std::string_view extension) {
-  if (path.size() < extension.size()) return false;
-  return std::equal(extension.begin(), extension.end(), path.end() - static_cast<long>(extension.size()),
-                    [](char a, char b) {
-                      return std::tolower(static_cast<unsigned char>(a)) ==
-                             std::tolower(static_cast<unsigned char>(b));
-                    });
-}
 
 std::string ProofPagePath(const std::string& path, int number) {
   if (number <= 1) return path;

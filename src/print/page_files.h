@@ -13,9 +13,6 @@ namespace tagmora {
 
 inline constexpr int kProofDpi = 150;
 
-// True when the path ends in the extension (".pdf"), in any case.
-bool HasExtension(std::string_view path, std::string_view extension);
-
 // The file of page `number` (1-based) of a proof: NAME.png, NAME-2.png, NAME-3.png...
 std::string ProofPagePath(const std::string& path, int number);
 

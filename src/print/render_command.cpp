@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/page_fonts.h"
+#include "platform/text.h"
 #include "print/label_stock.h"
 #include "print/page_files.h"
 #include "print/page_painter.h"
@@ -46,8 +47,8 @@ CommandOutcome RenderCommand(const std::vector<std::string>& arguments) {
   if (files.size() != 2) return Failed(2, kRenderUsage);
   const std::string& input = files[0];
   const std::string& output = files[1];
-  const bool pdf = HasExtension(output, ".pdf");
-  if (!pdf && !HasExtension(output, ".png")) return Failed(2, kRenderUsage);
+  const bool pdf = EndsWithNoCase(output, ".pdf");
+  if (!pdf && !EndsWithNoCase(output, ".png")) return Failed(2, kRenderUsage);
 
   std::error_code error;
   if (!std::filesystem::exists(input, error)) return Failed(1, input + ": no such file");

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "platform/cp437.h"
+#include "platform/text.h"
 #include "print/destination.h"
 #include "print/page_files.h"
 #include "print_pages_fixture.h"
@@ -264,7 +265,7 @@ TEST(PdfSinkTest, TheDestinationIsChosenByTheName) {
     ASSERT_NE(destination.sink, nullptr) << name << ": " << destination.refusal;
     ASSERT_EQ(RunThrough(*destination.sink, page, 12), 0) << name;
     const std::string bytes = dir.Read(name);
-    EXPECT_EQ(bytes.substr(0, 4), HasExtension(name, ".pdf") ? "%PDF" : "\x89PNG") << name;
+    EXPECT_EQ(bytes.substr(0, 4), EndsWithNoCase(name, ".pdf") ? "%PDF" : "\x89PNG") << name;
   }
   const Destination missing = OpenDestination("gone/labels.pdf", dir.path(), dir.path() + "/TAGMORA.DTA");
   EXPECT_EQ(missing.sink, nullptr);
