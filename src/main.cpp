@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "batch/batch_command.h"
 #include "platform/terminal/terminal_platform.h"
 #include "print/destination.h"
 #include "setup/settings_file.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: tagmora [--help | --version]\n"
+    "       tagmora batch [OPTIONS] DISK...   (tagmora batch --help tells more)\n"
     "\n"
     "Quorvelle Disk Labeler: fills a sheet of diskette labels with the directory of a\n"
     "disk and prints it on an HP PCL printer. Settings are kept in TAGMORA.DTA in the\n"
@@ -79,6 +81,9 @@ extern "C" const char* __lsan_default_options() {
 #endif
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "batch") {
+    return tagmora::RunBatchCommand({argv + 2, argv + argc}, Variable("TAGMORA_PRINTER"));
+  }
   if (argc > 1) {
     const std::string_view arg = argv[1];
     if (argc == 2 && arg == "--help") {

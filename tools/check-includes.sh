@@ -2,7 +2,7 @@
 # Include-direction check over src/: every "#include" of a project header must point down the
 # folder map, from the launcher to the platform:
 #
-#   main.cpp -> shell -> labels | print | setup | help | batch -> tui -> screen -> model -> platform
+#   main.cpp -> shell | batch -> labels | print | setup | help -> tui -> screen -> model -> platform
 #
 # A folder may include its own headers and any folder on a lower floor; rooms of one floor never
 # include each other (what two rooms share belongs in model/). Only main.cpp includes
@@ -17,8 +17,8 @@ find "$src" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
   xargs -0 grep -Hn '^[[:space:]]*#[[:space:]]*include' |
   awk -v src="$src/" '
     BEGIN {
-      floor["shell"] = 5
-      floor["labels"] = 4; floor["print"] = 4; floor["setup"] = 4; floor["help"] = 4; floor["batch"] = 4
+      floor["shell"] = 5; floor["batch"] = 5  # the two front ends
+      floor["labels"] = 4; floor["print"] = 4; floor["setup"] = 4; floor["help"] = 4
       floor["tui"] = 3
       floor["screen"] = 2
       floor["model"] = 1

@@ -28,9 +28,13 @@ for name in "${targets[@]}"; do
   seconds=${seconds:-30}
   mkdir -p "$work/$name/corpus" "$work/$name/artifacts"
   if [[ -d "fuzz/corpus/$name" ]]; then cp -r "fuzz/corpus/$name/." "$work/$name/corpus/"; fi
-  (cd "$work/$name" && "$top/build-fuzz/fuzz/$name" -max_total_time="$seconds" -timeout=10 \
+  # The status is recorded whatever the target's end (set -e would leave the subshell first).
+  (cd "$work/$name" || exit 1
+   status=0
+   "$top/build-fuzz/fuzz/$name" -max_total_time="$seconds" -timeout=10 \
       -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/$name/artifacts/" corpus \
-      >"$work/$name/log" 2>&1; echo $? >"$work/$name/status") &
+      >"$work/$name/log" 2>&1 || status=$?
+   echo "$status" >"$work/$name/status") &
 done
 wait
 

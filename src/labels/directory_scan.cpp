@@ -1,131 +1,40 @@
 #include "labels/directory_scan.h"
 
-#include <algorithm>
-#include <memory>
-
-#include "platform/cp437.h"
-
 namespace tagmora {
 namespace {
-
-// Plain files, read-only files, directories and archived files; never hidden or system
-// files, nor the volume label.
-constexpr uint8_t kSearchAttributes = 0x31;
 
 constexpr int kNoticeRow = 8;
 constexpr int kNoticeRows = 6;
 
-Text DirectoryPart(const Text& path) {
-  const size_t last = path.find_last_of("\\:");
-  return last == Text::npos ? Text() : path.substr(0, last + 1);
-}
-
-bool OnlyDotEntries(const FileList& files) {
-  return files.count == 2 && files.entries[0]->name == "." && files.entries[1]->name == "..";
-}
-
 }  // namespace
-
-bool NameLess(const FileEntry& a, const FileEntry& b) {
-  const size_t shorter = std::min(a.name.size(), b.name.size());
-  for (size_t i = 0; i < shorter; ++i) {
-    const auto x = static_cast<uint8_t>(a.name[i]);
-    const auto y = static_cast<uint8_t>(b.name[i]);
-    if (x != y) return x < y;
-  }
-  return a.name.size() < b.name.size();
-}
 
 DirectoryScan::DirectoryScan(Screen& screen, Toolkit& toolkit, DirectorySearch& search, DosState& dos,
                              DosErrorReporter& errors, Flags& flags, const Settings& settings,
                              FileList& files, Text& scanDirectoryPart)
     : screen_(screen),
       toolkit_(toolkit),
-      search_(search),
-      dos_(dos),
       errors_(errors),
       flags_(flags),
       settings_(settings),
-      files_(files),
-      scanDirectoryPart_(scanDirectoryPart) {}
+      search_(search, dos, settings, files, scanDirectoryPart) {}
 
 void DirectoryScan::ScanDirectory() {
   const ColorScheme& colors = toolkit_.Colors();
   screen_.SaveRect(kNoticeRow, 1, kNoticeRows, kScreenCols, save_);
   toolkit_.InfoBox(kNoticeRow, colors.noticeFrame, static_cast<uint16_t>(colors.noticeText | kBlink),
                    "Please wait...finding files on " + settings_.driveText + " Drive.", kDoubleFrame);
-  BuildSearchSpec();
-  FindFiles();
-  files_.entriesAllocated = true;
-  if (OnlyDotEntries(files_)) {
-    toolkit_.MessageBox(10, colors.alertFrame, colors.alertText, kDoubleFrame,
-                        "No files found in " + searchSpec);
-    files_.Release();
-    files_.count = 0;
-  } else {
-    SortFileList();
-  }
-  screen_.RestoreRect(kNoticeRow, 1, kNoticeRows, kScreenCols, save_);
-}
-
-void DirectoryScan::BuildSearchSpec() {
-  scanDirectoryPart_ = DirectoryPart(settings_.scanBase);
-  if (settings_.directoryPath.empty()) {
-    searchSpec = scanDirectoryPart_ + settings_.fileMask;
-  } else {
-    searchSpec = scanDirectoryPart_ + settings_.directoryPath + "\\" + settings_.fileMask;
-  }
-  searchSpec = Cut(searchSpec, kSearchSpecMax);
-  files_.ordering = NameLess;
-}
-
-void DirectoryScan::FindFiles() {
-  SearchRecord record;
-  // Wakes the drive; what it finds does not count.
-  search_.FindFirst(settings_.driveText == "B:\\" ? "B:\\*.*" : "A:\\*.*", kSearchAttributes, record);
-  files_.count = 0;
-  if (search_.FindFirst(searchSpec, kSearchAttributes, record) != 0) {
+  const FileScanOutcome outcome = search_.Scan(false);
+  if (outcome.error != 0) {
     errors_.ReportDosError();
     flags_.editConfirmed = false;
-    return;
+  } else {
+    flags_.errorReported = false;
   }
-  flags_.errorReported = false;
-  int code = 0;
-  while (code == 0 && files_.count < kMaxScanEntries) {
-    auto entry = std::make_unique<FileEntry>();
-    entry->attribute = record.attribute;
-    entry->time = record.time;
-    entry->size = record.size;
-    entry->name = Cut(record.name, kFileNameMax);
-    entry->name.shrink_to_fit();
-    files_.entries[static_cast<size_t>(files_.count++)] = std::move(entry);
-    code = search_.FindNext(record);
+  if (outcome.onlyDotEntries) {
+    toolkit_.MessageBox(10, colors.alertFrame, colors.alertText, kDoubleFrame,
+                        "No files found in " + search_.SearchSpec());
   }
-  // The end of the directory, or any failing Find Next, just ends the listing.
-  dos_.dosError = 0;
-}
-
-void DirectoryScan::SortFileList() {
-  if (files_.count != 0) SortRange(0, files_.count - 1);
-}
-
-void DirectoryScan::SortRange(int left, int right) {
-  auto& entries = files_.entries;
-  const auto at = [&entries](int index) -> FileEntry& { return *entries[static_cast<size_t>(index)]; };
-  int i = left;
-  int j = right;
-  const FileEntry* pivot = entries[static_cast<size_t>((left + right) / 2)].get();
-  do {
-    while (files_.ordering(at(i), *pivot)) ++i;
-    while (files_.ordering(*pivot, at(j))) --j;
-    if (i <= j) {
-      std::swap(entries[static_cast<size_t>(i)], entries[static_cast<size_t>(j)]);
-      ++i;
-      --j;
-    }
-  } while (i <= j);
-  if (left < j) SortRange(left, j);
-  if (i < right) SortRange(i, right);
+  screen_.RestoreRect(kNoticeRow, 1, kNoticeRows, kScreenCols, save_);
 }
 
 }  // namespace tagmora

@@ -1,7 +1,8 @@
 #pragma once
-// The directory scan: reads up to 45 entries of the selected drive and directory that match
-// the file mask, in the directory's own order, then sorts them by name.
+// The directory scan of a label fill: the search of file_scan.h under a blinking notice, with
+// its failures shown on the screen.
 #include "labels/file_list.h"
+#include "labels/file_scan.h"
 #include "platform/dos_search.h"
 #include "platform/dos_state.h"
 #include "platform/text.h"
@@ -13,9 +14,6 @@
 
 namespace tagmora {
 
-// True when a's name sorts before b's: bytes compared as unsigned values, a prefix first.
-bool NameLess(const FileEntry& a, const FileEntry& b);
-
 class DirectoryScan {
  public:
   // scanDirectoryPart receives the directory part of scanBase at every scan.
@@ -23,32 +21,26 @@ class DirectoryScan {
                 DosErrorReporter& errors, Flags& flags, const Settings& settings, FileList& files,
                 Text& scanDirectoryPart);
 
-  // Fills the file list and searchSpec under a blinking notice and sets entriesAllocated.
+  // Fills the file list and the search spec under a blinking notice and sets entriesAllocated.
   // A failed search is shown and leaves flags.errorReported set and flags.editConfirmed
   // cleared; a successful one leaves errorReported clear. A subdirectory in which only "."
   // and ".." match is reported as having no files and ends with an empty list.
   void ScanDirectory();
 
-  // The steps of ScanDirectory.
-  void BuildSearchSpec();
-  void FindFiles();
-  void SortFileList();
+  // Steps of the search, for the tests.
+  void BuildSearchSpec() { search_.BuildSearchSpec(); }
+  void SortFileList() { search_.SortFileList(); }
 
   // The drive, directory and mask of the last scan, at most kSearchSpecMax characters.
-  Text searchSpec;
+  const Text& SearchSpec() const { return search_.SearchSpec(); }
 
  private:
-  void SortRange(int left, int right);
-
   Screen& screen_;
   Toolkit& toolkit_;
-  DirectorySearch& search_;
-  DosState& dos_;
   DosErrorReporter& errors_;
   Flags& flags_;
   const Settings& settings_;
-  FileList& files_;
-  Text& scanDirectoryPart_;
+  FileScan search_;
   ScreenSave save_;
 };
 

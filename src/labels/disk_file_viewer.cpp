@@ -77,7 +77,7 @@ void DiskFileViewer::DrawWindow(int shown) {
       Cp437(" ►") + Cut(phrase, kCountPhraseMax) + "Found On " + settings_.scanBase + " Drive " + Cp437("◄ ");
   screen_.WriteCentered(kFrameRow, 1, kScreenCols, colors.dialogFrame, heading);
   screen_.WriteCentered(kFooterRow, 1, kScreenCols, colors.dialogFrame,
-                        Cp437(" ► Current Path : ") + scanner_.searchSpec + Cp437(" ◄ "));
+                        Cp437(" ► Current Path : ") + scanner_.SearchSpec() + Cp437(" ◄ "));
 }
 
 void DiskFileViewer::ListNames(int shown) {

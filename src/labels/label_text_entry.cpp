@@ -38,8 +38,8 @@ constexpr EntryWindow kTitleWindow{
     .centreRight = 72,
     .promptRow = 11,
     .what = "Title",
-    .field525 = {{13, 26, 3, 40}, {14, 27, 1, 38}, 36, 28, 14},
-    .field35 = {{13, 32, 3, 27}, {14, 33, 1, 25}, 23, 34, 14},
+    .field525 = {{13, 26, 3, 40}, {14, 27, 1, 38}, LabelTextWidth(DiskSize::Size525), 28, 14},
+    .field35 = {{13, 32, 3, 27}, {14, 33, 1, 25}, LabelTextWidth(DiskSize::Size35), 34, 14},
 };
 
 constexpr EntryWindow kCommentWindow{
@@ -50,8 +50,8 @@ constexpr EntryWindow kCommentWindow{
     .centreRight = 74,
     .promptRow = 13,
     .what = "Comment",
-    .field525 = {{15, 26, 3, 40}, {16, 27, 1, 38}, 36, 28, 16},
-    .field35 = {{15, 32, 3, 27}, {16, 33, 1, 25}, 23, 34, 16},
+    .field525 = {{15, 26, 3, 40}, {16, 27, 1, 38}, LabelTextWidth(DiskSize::Size525), 28, 16},
+    .field35 = {{15, 32, 3, 27}, {16, 33, 1, 25}, LabelTextWidth(DiskSize::Size35), 34, 16},
 };
 
 }  // namespace

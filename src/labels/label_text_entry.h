@@ -1,6 +1,7 @@
 #pragma once
 // The title and comment windows that open when a label is filled: each loads the current
 // label's text into its buffer and lets the user edit it in a framed field.
+#include "labels/disk_size.h"
 #include "labels/label_page.h"
 #include "platform/text.h"
 #include "screen/screen.h"
@@ -9,6 +10,11 @@
 #include "tui/toolkit.h"
 
 namespace tagmora {
+
+// The characters the title and comment fields take on a sheet.
+constexpr int LabelTextWidth(DiskSize size) {
+  return size == DiskSize::Size525 ? 36 : 23;
+}
 
 struct EntryWindow;  // where one of the two windows stands and what it says
 

@@ -35,7 +35,14 @@ void SplitServer(const std::string& server, std::string& host, int& port) {
   host = server.substr(0, colon);
 }
 
+// libcups asks for a password on the controlling terminal, which the program's screen owns: a
+// scheduler that wants one is a refusal instead.
+const char* NoPassword(const char*, http_t*, const char*, const char*, void*) {
+  return nullptr;
+}
+
 Connection Connect(const std::string& server) {
+  cupsSetPasswordCB2(NoPassword, nullptr);
   std::string host;
   int port = 0;
   if (server.empty()) {

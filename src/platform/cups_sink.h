@@ -16,11 +16,13 @@
 
 namespace tagmora {
 
+// Turns a whole run's PCL bytes into the document a job carries.
+using DocumentComposer = std::function<std::vector<uint8_t>(std::span<const uint8_t> pcl)>;
+
 // What a job carries: its document format, and how a run's PCL bytes become that document.
 struct CupsDocument {
-  std::string format;  // an IPP document-format, such as "application/pdf"
-  // Empty: the PCL bytes go unchanged.
-  std::function<std::vector<uint8_t>(std::span<const uint8_t> pcl)> compose;
+  std::string format;        // an IPP document-format, such as "application/pdf"
+  DocumentComposer compose;  // empty: the PCL bytes go unchanged
 };
 
 // The PCL bytes unchanged, for a PCL printer behind CUPS.

@@ -59,6 +59,14 @@ class DiskDrive {
   virtual int Volume(VolumeInfo& volume) = 0;
 };
 
+// The drives of a machine by letter ('A', 'B'), as DOS finds them for a search.
+class DriveLetters {
+ public:
+  virtual ~DriveLetters() = default;
+  // nullptr when the letter is not configured.
+  virtual DiskDrive* DriveFor(char letter) = 0;
+};
+
 // The drive served by a host path: a folder, a disk image file or a block device. What the path
 // is gets decided at every search, so a path that appears, vanishes or is replaced later is
 // served as it is then; a path that is none of these is a drive not ready (152).

@@ -10,7 +10,7 @@ constexpr int kNoMoreFiles = 18;
 
 }  // namespace
 
-DirectorySearch::DirectorySearch(Platform& platform, DosState& dos) : platform_(platform), dos_(dos) {}
+DirectorySearch::DirectorySearch(DriveLetters& drives, DosState& dos) : drives_(drives), dos_(dos) {}
 DirectorySearch::~DirectorySearch() = default;
 
 int DirectorySearch::Finish(int code) {
@@ -22,7 +22,7 @@ int DirectorySearch::FindFirst(std::string_view spec, uint8_t attributes, Search
   listing_.reset();
   SearchPath path;
   if (const int code = ParseSearchSpec(spec, path); code != 0) return Finish(code);
-  DiskDrive* drive = platform_.DriveFor(path.drive);
+  DiskDrive* drive = drives_.DriveFor(path.drive);
   if (drive == nullptr) return Finish(kInvalidDrive);
   if (const int code = drive->FindFirst(path, attributes, listing_); code != 0) {
     listing_.reset();

@@ -8,13 +8,12 @@
 
 #include "platform/disk_drive.h"
 #include "platform/dos_state.h"
-#include "platform/platform.h"
 
 namespace tagmora {
 
 class DirectorySearch {
  public:
-  DirectorySearch(Platform& platform, DosState& dos);
+  DirectorySearch(DriveLetters& drives, DosState& dos);
   ~DirectorySearch();
   DirectorySearch(const DirectorySearch&) = delete;
   DirectorySearch& operator=(const DirectorySearch&) = delete;
@@ -28,7 +27,7 @@ class DirectorySearch {
  private:
   int Finish(int code);
 
-  Platform& platform_;
+  DriveLetters& drives_;
   DosState& dos_;
   std::unique_ptr<DiskListing> listing_;
 };

@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace tagmora {
@@ -27,6 +30,18 @@ uint32_t PackDosDateTime(time_t when) {
   const uint32_t time =
       static_cast<uint32_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
   return date << 16 | time;
+}
+
+// The path with every link and "." or ".." resolved, or nothing when it leads nowhere.
+std::optional<std::string> Resolved(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (realpath(path.c_str(), resolved) == nullptr) return std::nullopt;
+  return std::string(resolved);
+}
+
+bool Within(const std::string& path, const std::string& folder) {
+  if (folder == "/") return true;
+  return path.starts_with(folder) && (path.size() == folder.size() || path[folder.size()] == '/');
 }
 
 bool RootUsable(const std::string& root) {
@@ -76,8 +91,16 @@ std::string HostDrive::Join(const std::string& hostPath) const {
   return hostPath.empty() ? root_ : root_ + "/" + hostPath;
 }
 
+bool HostDrive::InsideRoot(const std::string& path) const {
+  const std::optional<std::string> root = Resolved(root_);
+  const std::optional<std::string> target = Resolved(path);
+  return root && target && Within(*target, *root);
+}
+
 int HostDrive::OpenDirectory(const std::string& hostPath, std::unique_ptr<NameReader>& reader) {
   if (!RootUsable(root_)) return 152;
+  // The names of the path were looked up through Stat, but a link on it may have changed since.
+  if (!hostPath.empty() && !InsideRoot(Join(hostPath))) return 3;
   DIR* dir = opendir(Join(hostPath).c_str());
   if (dir == nullptr) {
     if (errno == ENOENT || errno == ENOTDIR) return 3;
@@ -91,7 +114,10 @@ int HostDrive::OpenDirectory(const std::string& hostPath, std::unique_ptr<NameRe
 bool HostDrive::Stat(const std::string& hostPath, std::string_view name, HostEntry& entry) {
   const std::string path = Join(hostPath) + "/" + std::string(name);
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return false;
+  if (lstat(path.c_str(), &info) != 0) return false;
+  // A link is followed only as far as the drive's folder reaches: one that leads out of it is
+  // not there, as a broken link is not.
+  if (S_ISLNK(info.st_mode) && (!InsideRoot(path) || stat(path.c_str(), &info) != 0)) return false;
   if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) return false;
   entry.isDirectory = S_ISDIR(info.st_mode);
   // Root may write anything; a file without any write bit still counts as read-only.

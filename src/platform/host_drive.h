@@ -1,5 +1,7 @@
 #pragma once
-// A drive served by a host folder (a mounted floppy or any directory).
+// A drive served by a host folder (a mounted floppy or any directory). Links are followed while
+// they lead to somewhere inside that folder; one that leads out of it is not listed and cannot
+// be entered, as a broken link.
 #include <string>
 
 #include "platform/drive.h"
@@ -17,6 +19,8 @@ class HostDrive : public Drive {
 
  private:
   std::string Join(const std::string& hostPath) const;
+  // Whether the host path, every link on it followed, lies in the drive's folder.
+  bool InsideRoot(const std::string& path) const;
 
   std::string root_;
 };

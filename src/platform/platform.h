@@ -36,7 +36,7 @@ struct ProgramEnd {
   int status;
 };
 
-class Platform {
+class Platform : public DriveLetters {
  public:
   virtual ~Platform() = default;
 
@@ -72,8 +72,7 @@ class Platform {
   virtual int PrinterEndRun(bool cancelled) = 0;
   virtual uint8_t PrinterStatus() = 0;
 
-  // Drives by letter ('A', 'B'); nullptr when the letter is not configured.
-  virtual DiskDrive* DriveFor(char letter) = 0;
+  // Drives by letter: DriveFor of DriveLetters.
   // Host files: the settings file and the start-up directory.
   virtual FileStore& Files() = 0;
 };

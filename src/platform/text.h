@@ -1,6 +1,7 @@
 #pragma once
 // Texts are code page 437 bytes. A field of the program keeps at most its declared number of
 // characters; storing a longer text cuts it without notice.
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,21 @@ namespace tagmora {
 
 using Text = std::string;
 
-inline Text Cut(std::string_view text, size_t maximum) { return Text(text.substr(0, maximum)); }
+inline Text Cut(std::string_view text, size_t maximum) {
+  return Text(text.substr(0, maximum));
+}
+
+// True when `text` ends with `end`, ASCII letters of either case being the same.
+bool EndsWithNoCase(std::string_view text, std::string_view end);
+
+// A placeholder of a message template ("{mask}") and what stands in its place.
+struct TextField {
+  std::string_view placeholder;
+  std::string_view value;
+};
+
+// The pattern with every placeholder replaced. Only the pattern is searched, so a value that
+// happens to contain a brace stays as it is.
+Text ExpandFields(std::string_view pattern, std::initializer_list<TextField> fields);
 
 }  // namespace tagmora

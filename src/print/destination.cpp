@@ -5,6 +5,7 @@
 #include "platform/device_sink.h"
 #include "platform/file_sink.h"
 #include "platform/host_path.h"
+#include "print/cups_destination.h"
 
 namespace tagmora {
 namespace {
@@ -18,6 +19,10 @@ std::string Absolute(const std::string& path, const std::string& base) {
 
 Destination OpenDestination(const std::string& value, const std::string& startupDirectory,
                             const std::string& /*settingsPath*/) {
+  // The PDF drawing of a run for cups: is not in this build yet, so cups: is refused.
+  if (std::optional<CupsDestination> cups = OpenCupsDestination(value, nullptr)) {
+    return Destination{std::move(cups->sink), std::move(cups->refusal)};
+  }
   const std::string path = Absolute(value, startupDirectory);
   Destination out;
   switch (KindOfHostPath(path)) {

@@ -38,4 +38,16 @@ struct Settings {
   bool operator==(const Settings&) const = default;
 };
 
+// Switches to the other sheet as F5 does: the new sheet's start row goes back to its default.
+inline void SwitchSheet(Settings& settings) {
+  const Settings defaults;
+  if (settings.diskSize == DiskSize::Size525) {
+    settings.diskSize = DiskSize::Size35;
+    settings.startRow35 = defaults.startRow35;
+  } else {
+    settings.diskSize = DiskSize::Size525;
+    settings.startRow525 = defaults.startRow525;
+  }
+}
+
 }  // namespace tagmora

@@ -1,5 +1,7 @@
 #include "setup/settings_file.h"
 
+#include <optional>
+
 #include "setup/settings_record.h"
 #include "setup/timed_notice.h"
 
@@ -40,6 +42,13 @@ void SettingsFile::Read(int handle, void* buffer, size_t size) {
   Fail(code != 0 ? code : got < size ? kShortRead : 0);
 }
 
+bool SettingsFile::AtEnd(int handle) {
+  uint8_t extra = 0;
+  size_t got = 0;
+  Fail(platform_.Files().Read(handle, &extra, 1, got));
+  return got == 0;
+}
+
 void SettingsFile::Write(int handle, const void* buffer, size_t size) {
   if (Pending()) return;
   size_t written = 0;
@@ -64,12 +73,16 @@ bool SettingsFile::LoadSettings() {
   if (!errors_.ReportDosError()) {
     SettingsRecord record{};
     Read(handle, record.data(), record.size());
+    std::optional<Settings> loaded;
+    if (!Pending() && AtEnd(handle)) loaded = DecodeSettings(record, settings_);
+    // A file that holds no record the program wrote counts as one that could not be read.
+    if (!Pending() && !loaded) Fail(kShortRead);
     Close(handle);
     if (errors_.ReportDosError()) {
       ApplyDefaults();
     } else {
       const bool keepCommentOff = page_.hasFilledLabels;
-      settings_ = DecodeSettings(record, settings_);
+      settings_ = *loaded;
       if (keepCommentOff) settings_.addComment = false;
     }
   }

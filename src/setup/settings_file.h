@@ -29,8 +29,10 @@ class SettingsFile {
   const std::string& SettingsFilePath() const { return path_; }
 
   // Reads the settings from the file. Returns true on failure (also left in flags.errorReported):
-  // a file that cannot be opened leaves the settings as they were; one that cannot be read
-  // (shorter than 24 bytes, say) puts the defaults in force. A file with labels on the page never
+  // a file that cannot be opened leaves the settings as they were; one that cannot be read, or
+  // holds anything but one record the program could have written (not 24 bytes, or a value out of
+  // the setup dialogs' ranges: see DecodeSettings), is reported as a read error (100) and puts the
+  // defaults in force. A file with labels on the page never
   // turns the comment option on. Either way the current position becomes the sheet's last one.
   bool LoadSettings();
   // Writes the 24-byte record. The file is replaced as a whole: after a failed write or close
@@ -50,6 +52,8 @@ class SettingsFile {
     if (code != 0) dos_.ioResult = code;
   }
   void Read(int handle, void* buffer, size_t size);
+  // Whether the file has no byte left to read (a failed read leaves its code pending).
+  bool AtEnd(int handle);
   void Write(int handle, const void* buffer, size_t size);
   void Close(int handle);
 

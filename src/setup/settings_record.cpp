@@ -23,6 +23,46 @@ Text GetText(const SettingsRecord& record, size_t offset, size_t maximum) {
   return Text(first, first + static_cast<std::ptrdiff_t>(length));
 }
 
+// What the margins dialog's scales offer.
+bool IsMarginValue(uint8_t value) {
+  return value >= 1 && value <= 15;
+}
+
+// What the mask editor leaves in a mask: what the line editor takes, upper-cased.
+bool IsMaskCharacter(char ch) {
+  return ch >= ' ' && ch <= '~' && !(ch >= 'a' && ch <= 'z');
+}
+
+bool IsSeparatorChoice(uint8_t value) {
+  constexpr SeparatorStyle kChoices[] = {SeparatorStyle::OneSolidLine, SeparatorStyle::TwoSolidLines,
+                                         SeparatorStyle::OneDashedLine, SeparatorStyle::TwoDashedLines,
+                                         SeparatorStyle::NoSeparationLine};
+  return std::ranges::any_of(kChoices,
+                             [value](SeparatorStyle s) { return static_cast<uint8_t>(s) == value; });
+}
+
+bool IsFlag(uint8_t value) {
+  return value <= 1;
+}
+
+bool IsDriveRoot(std::string_view drive) {
+  return drive[0] >= 'A' && drive[0] <= 'Z' && drive.substr(1) == ":\\";
+}
+
+bool IsSound(const SettingsRecord& record) {
+  for (size_t i = 0; i < 4; ++i) {
+    if (!IsMarginValue(record[i])) return false;
+  }
+  const size_t maskLength = record[kMaskOffset];
+  if (maskLength < 1 || maskLength > kFileMaskMax) return false;
+  if (!std::ranges::all_of(GetText(record, kMaskOffset, kFileMaskMax), IsMaskCharacter)) return false;
+  if (record[kDriveOffset] != kDriveTextMax || !IsDriveRoot(GetText(record, kDriveOffset, kDriveTextMax))) {
+    return false;
+  }
+  return IsSeparatorChoice(record[kSeparatorOffset]) && IsFlag(record[kSizeOffset]) &&
+         IsFlag(record[kCommentOffset]);
+}
+
 }  // namespace
 
 SettingsRecord EncodeSettings(const Settings& settings) {
@@ -39,7 +79,8 @@ SettingsRecord EncodeSettings(const Settings& settings) {
   return record;
 }
 
-Settings DecodeSettings(const SettingsRecord& record, const Settings& base) {
+std::optional<Settings> DecodeSettings(const SettingsRecord& record, const Settings& base) {
+  if (!IsSound(record)) return std::nullopt;
   Settings settings = base;
   settings.leftMargin525 = record[0];
   settings.leftMargin35 = record[1];
@@ -50,8 +91,8 @@ Settings DecodeSettings(const SettingsRecord& record, const Settings& base) {
   settings.diskSize = record[kSizeOffset] != 0 ? DiskSize::Size525 : DiskSize::Size35;
   settings.scanBase = GetText(record, kDriveOffset, kDriveTextMax);
   settings.addComment = record[kCommentOffset] != 0;
-  const Text drive = Cut(settings.scanBase, kDriveTextMax);
-  settings.driveText = drive == "A:\\" || drive == "B:\\" ? drive : Text();
+  settings.driveText =
+      settings.scanBase == "A:\\" || settings.scanBase == "B:\\" ? settings.scanBase : Text();
   return settings;
 }
 

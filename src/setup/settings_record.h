@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "setup/settings.h"
 
@@ -17,10 +18,14 @@ using SettingsRecord = std::array<uint8_t, kSettingsRecordSize>;
 // The record for the settings; bytes beyond a text's length are zero.
 SettingsRecord EncodeSettings(const Settings& settings);
 
-// `base` with every persisted field taken over from the record. A mask length above 12 reads
-// as 12 and a drive length above 3 as 3; any non-zero size or comment byte means yes; driveText
-// is the stored drive when that is exactly "A:\" or "B:\", empty otherwise (scanBase keeps the
-// stored text). directoryPath is left as it was.
-Settings DecodeSettings(const SettingsRecord& record, const Settings& base);
+// `base` with every persisted field taken over from the record, or nothing when a field holds
+// a value the program cannot have written: a margin or start row outside 1 to 15, a mask of no
+// characters or of more than 12, or with a character the mask editor does not leave in it (below
+// a blank, above "~", or a lower-case letter), a separator that is none of the five choices, a
+// size or comment byte other than 0 and 1, a drive that is no "X:\" root of a drive letter.
+// Bytes beyond a text's length are not looked at. driveText is the stored drive when that is
+// "A:\" or "B:\", empty otherwise (scanBase keeps the stored text). directoryPath is left as
+// it was.
+std::optional<Settings> DecodeSettings(const SettingsRecord& record, const Settings& base);
 
 }  // namespace tagmora

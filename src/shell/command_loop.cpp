@@ -126,15 +126,8 @@ void Program::ChangeSize() {
     }
   }
   page.Clear();
-  if (settings.diskSize == DiskSize::Size525) {
-    settings.diskSize = DiskSize::Size35;
-    page.currentIndex = 8;
-    settings.startRow35 = 14;
-  } else {
-    settings.diskSize = DiskSize::Size525;
-    page.currentIndex = 11;
-    settings.startRow525 = 6;
-  }
+  SwitchSheet(settings);
+  page.currentIndex = static_cast<int8_t>(LastPosition(settings.diskSize));
   RefreshSheet();
 }
 

@@ -32,39 +32,15 @@ constexpr DosMessage kDosMessages[] = {
     {242, "File Size Overflow!"},
 };
 
-// Expands the placeholders of the template only, so a mask or path that happens to contain
-// a brace is shown as it is.
-Text Expand(std::string_view pattern, std::string_view fileMask, std::string_view driveText,
-            std::string_view scanDirectoryPart) {
-  struct Field {
-    std::string_view name;
-    std::string_view value;
-  };
-  const Field fields[] = {{"{mask}", fileMask}, {"{drive}", driveText}, {"{dir}", scanDirectoryPart}};
-  Text out;
-  size_t i = 0;
-  while (i < pattern.size()) {
-    bool expanded = false;
-    for (const Field& field : fields) {
-      if (pattern.substr(i, field.name.size()) == field.name) {
-        out += field.value;
-        i += field.name.size();
-        expanded = true;
-        break;
-      }
-    }
-    if (!expanded) out += pattern[i++];
-  }
-  return out;
-}
-
 }  // namespace
 
 Text DosErrorMessage(int code, std::string_view fileMask, std::string_view driveText,
                      std::string_view scanDirectoryPart) {
   for (const DosMessage& message : kDosMessages) {
     if (message.code == code) {
-      return Cut(Expand(message.text, fileMask, driveText, scanDirectoryPart), kDosMessageMax);
+      return Cut(ExpandFields(message.text,
+                              {{"{mask}", fileMask}, {"{drive}", driveText}, {"{dir}", scanDirectoryPart}}),
+                 kDosMessageMax);
     }
   }
   return Cut("Unknown DOS Error Number : " + std::to_string(code), kDosMessageMax);

@@ -11,10 +11,6 @@ namespace {
 constexpr uint8_t kFillChar = 0xB0;  // ░
 constexpr size_t kMaxWidth = 36;
 
-bool Printable(uint8_t ch) {
-  return ch >= 0x20 && ch <= 0x7E;
-}
-
 }  // namespace
 
 struct LineEditor::Field {
@@ -65,7 +61,7 @@ bool LineEditor::EditLine(Text& text, int width, int col, int row) {
       ends = Cancel(field);
     } else if (key == key::Backspace) {
       ends = Backspace(field);
-    } else if (Printable(key)) {
+    } else if (TypedIntoField(key)) {
       TypeCharacter(field, static_cast<char>(key));
     } else {
       ends = Refuse(field);

@@ -30,6 +30,9 @@ E2E_NAME=$(basename "${0:-e2e}" .sh)
 E2E_RUN_DIR=""
 E2E_STATUS_FILE=""
 E2E_STDERR_FILE=""
+# The folder of the test's own CUPS scheduler, once start_cupsd has started it.
+E2E_CUPSD=""
+E2E_CUPSD_SCRIPT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/private_cupsd.sh"
 
 # e2e_init <binary>: checks the binary, makes a private work folder and socket, and arranges
 # for the tmux server and the folder to go away however the script ends.
@@ -58,6 +61,7 @@ e2e_init() {
 
 e2e_cleanup() {
   if [[ -n "$E2E_SOCKET" ]]; then tmux -L "$E2E_SOCKET" kill-server >/dev/null 2>&1 || true; fi
+  if [[ -n "$E2E_CUPSD" ]]; then bash "$E2E_CUPSD_SCRIPT" end "$E2E_CUPSD" >/dev/null 2>&1 || true; fi
   if [[ -n "$E2E_WORK" && -d "$E2E_WORK" && -z "${E2E_KEEP:-}" ]]; then rm -rf "$E2E_WORK"; fi
 }
 
@@ -85,6 +89,8 @@ start_app() {
   if [[ $# -gt 0 && "$1" == "--" ]]; then shift; fi
   args=("$@")
 
+  # A second start replaces the session of the first.
+  if [[ -n "$E2E_SOCKET" ]]; then tmx kill-server >/dev/null 2>&1 || true; fi
   rm -f "$E2E_STATUS_FILE" "$E2E_STDERR_FILE"
   local runner="$E2E_WORK/runner.sh"
   {
@@ -226,4 +232,59 @@ assert_row() {
 pass() {
   echo "PASS $E2E_NAME"
   exit 0
+}
+
+# fill_current_label TITLE: fills the selected label from the disk under TITLE, from the main
+# screen back to it.
+fill_current_label() {
+  send_keys Enter
+  wait_for_text "► Enter/Edit Label Title ◄"
+  type_text "$1"
+  wait_for_text "$1"
+  send_keys Enter
+  wait_for_gone "Enter/Edit Label Title"
+}
+
+# The page the print tests print: labels 11 and 12 filled from a small disk.
+# two_label_disk DISK EXPECTED: makes the disk, and the page's printer bytes in EXPECTED.
+two_label_disk() {
+  mkdir -p "$1/GAMES"
+  : >"$1/readme.txt"
+  : >"$1/setup.exe"
+  python3 "$(dirname "${BASH_SOURCE[0]}")/print_expected.py" "$2" \
+    11 "DISK ELEVEN" GAMES/ README.TXT SETUP.EXE -- 12 "DISK TWELVE" GAMES/ README.TXT SETUP.EXE ||
+    fail "could not build the expected bytes"
+}
+# fill_two_labels: fills labels 12 and 11 of that page, from the main screen back to it.
+fill_two_labels() {
+  fill_current_label "DISK TWELVE"
+  wait_for_text "► Twelve ◄"
+  send_keys Left
+  fill_current_label "DISK ELEVEN"
+  wait_for_text "► Eleven ◄"
+}
+
+# skip WHY: the test cannot run on this machine (ctest counts it as skipped, not passed).
+skip() {
+  echo "SKIP $E2E_NAME: $*"
+  exit 77
+}
+
+# start_cupsd: a CUPS scheduler of the test's own in $E2E_WORK/cups (never the machine's),
+# answering on $E2E_CUPSD/cups.sock; the test skips when cupsd is not installed.
+# cupsd_queue QUEUE: a raw queue on it printing to a loopback listener that keeps the bytes
+# of its Nth job in $E2E_CUPSD/printer-QUEUE/job-N.bin.
+start_cupsd() {
+  local dir="$E2E_WORK/cups" status=0 output
+  mkdir -p "$dir"
+  # Its backends run as user lp, who must pass through the work folder to reach the spool.
+  chmod o+x "$E2E_WORK"
+  output=$(PRIVATE_CUPSD_OWNER=$$ bash "$E2E_CUPSD_SCRIPT" start "$dir" 2>&1) || status=$?
+  ((status != 77)) || skip "$output"
+  ((status == 0)) || fail "the test's own cupsd did not start: $output"
+  E2E_CUPSD=$dir
+}
+cupsd_queue() {
+  PRIVATE_CUPSD_OWNER=$$ bash "$E2E_CUPSD_SCRIPT" listener "$E2E_CUPSD" "printer-$1" || fail "no listener for $1"
+  PRIVATE_CUPSD_OWNER=$$ bash "$E2E_CUPSD_SCRIPT" add-queue "$E2E_CUPSD" "$1" "printer-$1" || fail "no queue $1"
 }

@@ -54,13 +54,8 @@ image_sum=$(md5sum <"$img")
 start_app TAGMORA_DRIVE_A="$img" TAGMORA_DRIVE_B="$b" TAGMORA_PRINTER="$out"
 wait_for_text "Change Drive A:"
 
-fill_current_label() {
-  send_keys Enter
-  wait_for_text "► Enter/Edit Label Title ◄"
-  type_text "$1"
-  wait_for_text "$1"
-  send_keys Enter
-  wait_for_gone "Enter/Edit Label Title"
+fill_label_without_error() {
+  fill_current_label "$1"
   screen_lacks "Error" || fail "a disk error while filling \"$1\""
 }
 
@@ -70,7 +65,7 @@ wait_for_text "A drive may be a folder, a disk image or a device."
 send_keys Escape
 wait_for_gone "► Help ◄"
 
-fill_current_label "IMAGE ROOT"
+fill_label_without_error "IMAGE ROOT"
 wait_for_text "► Twelve ◄"
 send_keys F2
 wait_for_text "LONGFI~1.TEX"
@@ -84,7 +79,7 @@ send_keys F8
 wait_for_text 'Changing To B:\Drive'
 wait_for_gone "Changing To"
 wait_for_row 24 'Change Drive B:\'
-fill_current_label "FOLDER B"
+fill_label_without_error "FOLDER B"
 wait_for_text "► Eleven ◄"
 
 send_keys Left
@@ -96,7 +91,7 @@ wait_for_text "► Change Directory ◄"
 type_text 'games'
 send_keys Enter
 wait_for_gone "► Change Directory ◄"
-fill_current_label "IMAGE GAMES"
+fill_label_without_error "IMAGE GAMES"
 wait_for_text "► Ten    ◄"
 
 same_bytes() { cmp -s "$1" "$2"; }

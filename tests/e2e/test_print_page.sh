@@ -4,32 +4,15 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
 disk="$E2E_WORK/disk"
-mkdir -p "$disk/GAMES"
-: >"$disk/readme.txt"
-: >"$disk/setup.exe"
 out="$E2E_WORK/out.pcl"
 expected="$E2E_WORK/expected.pcl"
 printf 'EARLIER PAGE' >"$out"
-python3 "$(dirname "$0")/print_expected.py" "$expected" \
-  11 "DISK ELEVEN" GAMES/ README.TXT SETUP.EXE -- 12 "DISK TWELVE" GAMES/ README.TXT SETUP.EXE ||
-  fail "could not build the expected bytes"
+two_label_disk "$disk" "$expected"
 
 start_app TAGMORA_DRIVE_A="$disk" TAGMORA_PRINTER="$out"
 wait_for_text "Quorvelle Disk Labeler"
 
-fill_current_label() {
-  send_keys Enter
-  wait_for_text "► Enter/Edit Label Title ◄"
-  type_text "$1"
-  wait_for_text "$1"
-  send_keys Enter
-  wait_for_gone "Enter/Edit Label Title"
-}
-fill_current_label "DISK TWELVE"
-wait_for_text "► Twelve ◄"
-send_keys Left
-fill_current_label "DISK ELEVEN"
-wait_for_text "► Eleven ◄"
+fill_two_labels
 assert_eq "EARLIER PAGE" "$(cat "$out")" "the print file before printing"
 
 same_bytes() { cmp -s "$1" "$2"; }

@@ -58,7 +58,8 @@ PrivateCupsd::PrivateCupsd() : socket_(dir_.path() + "/cups.sock") {
 
 PrivateCupsd::~PrivateCupsd() {
   try {
-    Stop();
+    if (!missing_.empty()) return;
+    Script("end " + dir_.path());
   } catch (...) {  // a scheduler that will not stop ends with its owner, the test
   }
 }

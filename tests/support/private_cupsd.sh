@@ -5,7 +5,9 @@
 #
 #   private_cupsd.sh start DIR              configures and starts cupsd in DIR and waits until it
 #                                           answers on DIR/cups.sock (point CUPS_SERVER there)
-#   private_cupsd.sh stop DIR               stops it and its listeners, and waits until it has gone
+#   private_cupsd.sh stop DIR               stops the scheduler and waits until it has gone (its
+#                                           queues and jobs stay for a start again)
+#   private_cupsd.sh end DIR                stops the scheduler and the listeners
 #   private_cupsd.sh listener DIR NAME      starts a printer listening on loopback that stores the
 #                                           bytes of its Nth connection as DIR/NAME/job-N.bin once
 #                                           it has closed; its port is in DIR/NAME/port
@@ -55,15 +57,22 @@ write_config() {
   mkdir -p "$dir"/{spool,tmp,state,cache,log,ppd}
   # cupsd runs backends as User lp: they must reach the spool through the folders above it.
   chmod 755 "$dir"
+  local above
+  above=$(cd "$dir/.." && pwd)
+  until [[ "$above" == / ]]; do
+    (((8#$(stat -c %a "$above") & 1) == 1)) ||
+      die "user lp cannot pass through $above to reach the spool in $dir (chmod o+x it)"
+    above=$(dirname "$above")
+  done
   cat >"$dir/cupsd.conf" <<EOF
 Listen $dir/cups.sock
 LogLevel debug
-Printcap $dir/printcap
 Browsing No
 BrowseLocalProtocols none
 WebInterface No
 DefaultAuthType None
 JobKillDelay 1
+DirtyCleanInterval 0
 <Location />
   Order allow,deny
   Allow all
@@ -88,6 +97,7 @@ CacheDir $dir/cache
 ErrorLog $dir/log/error_log
 AccessLog $dir/log/access_log
 PageLog $dir/log/page_log
+Printcap $dir/printcap
 Sandboxing Relaxed
 FileDevice Yes
 EOF
@@ -116,12 +126,17 @@ start() {
   done
 }
 
-stop() {
-  local dir=$1 pid listener
+end() {
+  local dir=$1 listener
+  stop "$dir"
   for listener in "$dir"/*/listener.pid; do
     [[ -f "$listener" ]] && kill "$(cat "$listener")" 2>/dev/null || true
     rm -f "$listener"
   done
+}
+
+stop() {
+  local dir=$1 pid
   pid=$(cat "$dir/cupsd.pid" 2>/dev/null) || return 0
   kill "$pid" 2>/dev/null || true
   wait_until "cupsd to end" ended "$pid"
@@ -146,7 +161,8 @@ shift || true
 case "$command" in
   start) start "$@" ;;
   stop) stop "$@" ;;
+  end) end "$@" ;;
   listener) listener "$@" ;;
   add-queue) add_queue "$@" ;;
-  *) die "usage: private_cupsd.sh start|stop|listener|add-queue DIR ..." ;;
+  *) die "usage: private_cupsd.sh start|stop|end|listener|add-queue DIR ..." ;;
 esac

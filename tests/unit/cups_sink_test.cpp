@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/cups_scheduler.h"
+#include "print/cups_destination.h"
 #include "support/private_cupsd.h"
 
 namespace tagmora::testing {
@@ -218,6 +219,69 @@ TEST_F(CupsSinkTest, TheStartUpCheckNamesAMissingQueueOrDefault) {
   cupsd_.Stop();
   EXPECT_EQ(scheduler.QueueProblem("labels"),
             "the CUPS scheduler at " + cupsd_.Socket() + " does not answer");
+}
+
+// The printer setting names a CUPS queue; the queue is checked when the setting is read.
+TEST(CupsDestinationTest, OnlyCupsSettingsAreCupsDestinations) {
+  for (const std::string value : {"LPT1.PCL", "/dev/usb/lp0", "cups", "cupsfile.pcl", "CUPS:labels", ""}) {
+    EXPECT_FALSE(OpenCupsDestination(value, nullptr)) << value;
+  }
+}
+
+std::vector<uint8_t> StandInPdf(std::span<const uint8_t>) {
+  return {'%', 'P', 'D', 'F'};
+}
+
+TEST_F(CupsSinkTest, ACupsSettingThatCannotWorkIsRefusedInWords) {
+  const struct {
+    std::string value;
+    std::string refusal;
+  } cases[] = {
+      {"cups-raw:nosuchqueue", "\"cups-raw:nosuchqueue\": CUPS has no queue named nosuchqueue"},
+      {"cups:nosuchqueue", "\"cups:nosuchqueue\": CUPS has no queue named nosuchqueue"},
+      {"cups:", "\"cups:\": CUPS has no default destination"},
+      {"cups-raw:labels", ""},
+      {"cups:labels", ""},
+  };
+  for (const auto& c : cases) {
+    const std::optional<CupsDestination> destination =
+        OpenCupsDestination(c.value, StandInPdf, cupsd_.Socket());
+    ASSERT_TRUE(destination) << c.value;
+    EXPECT_EQ(destination->refusal, c.refusal) << c.value;
+    EXPECT_EQ(destination->sink == nullptr, !c.refusal.empty()) << c.value;
+  }
+  cupsd_.Stop();
+  const std::optional<CupsDestination> stopped =
+      OpenCupsDestination("cups-raw:labels", nullptr, cupsd_.Socket());
+  ASSERT_TRUE(stopped);
+  EXPECT_EQ(stopped->refusal,
+            "\"cups-raw:labels\": the CUPS scheduler at " + cupsd_.Socket() + " does not answer");
+  // Without a PDF drawing, cups: cannot send what it promises.
+  const std::optional<CupsDestination> undrawn = OpenCupsDestination("cups:labels", nullptr, cupsd_.Socket());
+  ASSERT_TRUE(undrawn);
+  EXPECT_EQ(undrawn->sink, nullptr);
+  EXPECT_NE(undrawn->refusal, "");
+}
+
+TEST_F(CupsSinkTest, CupsRawSendsThePclAndCupsSendsItsPdfDrawing) {
+  const DocumentComposer toPdf = [](std::span<const uint8_t> pcl) {
+    const std::string drawn = "%PDF-1.4\n% drawn from " + std::to_string(pcl.size()) + " bytes\n%%EOF\n";
+    return std::vector<uint8_t>(drawn.begin(), drawn.end());
+  };
+  for (const std::string value : {"cups-raw:labels", "cups:labels"}) {
+    std::optional<CupsDestination> destination = OpenCupsDestination(value, toPdf, cupsd_.Socket());
+    ASSERT_TRUE(destination && destination->sink) << value;
+    ASSERT_EQ(destination->sink->BeginRun(PrintJob{value, 12}), 0);
+    WriteInPieces(*destination->sink,
+                  "\x1B"
+                  "E12345\x0C",
+                  5);
+    ASSERT_EQ(destination->sink->EndRun(false), 0);
+  }
+  EXPECT_EQ(cupsd_.ReceivedJob("labels", 1, kJobArrives),
+            "\x1B"
+            "E12345\x0C");
+  EXPECT_EQ(cupsd_.ReceivedJob("labels", 2, kJobArrives), "%PDF-1.4\n% drawn from 8 bytes\n%%EOF\n");
 }
 
 // A loopback port that takes connections and never says a word.

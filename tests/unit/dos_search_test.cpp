@@ -245,6 +245,45 @@ TEST_F(DosSearchTest, DotsInThePathNeverLeaveTheDrive) {
   }
 }
 
+// A link is followed while it leads somewhere inside the drive's folder; one that leads out of
+// it is not listed and cannot be entered, however it gets out.
+TEST_F(DosSearchTest, LinksLeadingOutOfTheDriveAreNotThere) {
+  temp.File("outside/SECRET.TXT");
+  temp.File("floppy/SUB/INNER.TXT");
+  temp.File("floppy/TOP.TXT");
+  struct Case {
+    const char* name;
+    std::string target;
+    bool there;
+  };
+  const Case cases[] = {
+      {"INDIR", root + "/SUB", true},  {"RELDIR", "SUB", true},
+      {"INFILE.TXT", "TOP.TXT", true}, {"SELF", ".", true},
+      {"CHAIN", "INDIR", true},        {"OUT", temp.path() + "/outside", false},
+      {"RELOUT", "../outside", false}, {"DOTDOT", "SUB/../..", false},
+      {"HOSTROOT", "/", false},        {"OUTFILE.TXT", "../outside/SECRET.TXT", false},
+      {"VIAOUT", "RELOUT", false},
+  };
+  for (const Case& c : cases) fs::create_symlink(c.target, root + "/" + c.name);
+  fs::create_symlink("../../outside", root + "/SUB/UP");
+
+  const std::vector<Text> names = Names("A:\\*.*");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(std::find(names.begin(), names.end(), Text(c.name)) != names.end(), c.there);
+    if (!std::string_view(c.name).ends_with(".TXT")) {
+      const Listing inside = List("A:\\" + std::string(c.name) + "\\*.*");
+      EXPECT_EQ(inside.first, c.there ? 0 : 3);
+      if (!c.there) {
+        EXPECT_TRUE(inside.records.empty());
+      }
+    }
+  }
+  EXPECT_EQ(Names("A:\\SUB\\*.*"), (std::vector<Text>{".", "..", "INNER.TXT"}));
+  EXPECT_EQ(List("A:\\SUB\\UP\\*.*").first, 3);
+  EXPECT_EQ(Names("A:\\CHAIN\\*.TXT"), (std::vector<Text>{"INNER.TXT"}));
+}
+
 TEST_F(DosSearchTest, AttributesAndSizes) {
   temp.File("floppy/PLAIN.TXT", std::string(1234, 'x'));
   const std::string locked = temp.File("floppy/LOCKED.TXT", "abc");

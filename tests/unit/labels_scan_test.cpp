@@ -101,9 +101,9 @@ TEST_F(ScanTest, SearchSpecJoinsBaseDirectoryAndMask) {
     t.program.settings.directoryPath = c.directory;
     t.program.settings.fileMask = c.mask;
     t.program.scanner.BuildSearchSpec();
-    EXPECT_EQ(t.program.scanner.searchSpec, c.spec);
+    EXPECT_EQ(t.program.scanner.SearchSpec(), c.spec);
     EXPECT_EQ(t.program.scanDirectoryPart, c.directoryPart);
-    EXPECT_LE(t.program.scanner.searchSpec.size(), kSearchSpecMax);
+    EXPECT_LE(t.program.scanner.SearchSpec().size(), kSearchSpecMax);
   }
 }
 
@@ -151,7 +151,7 @@ TEST_F(ScanTest, SubdirectoryListsItsDotEntriesFirst) {
   ASSERT_TRUE(Scan());
   EXPECT_EQ(ListedNames(), (std::vector<std::string>{".", "..", "README.TXT"}));
   EXPECT_EQ(t.program.files.entries[0]->attribute, 0x10);
-  EXPECT_EQ(t.program.scanner.searchSpec, "A:\\SUB\\*.*");
+  EXPECT_EQ(t.program.scanner.SearchSpec(), "A:\\SUB\\*.*");
 }
 
 TEST_F(ScanTest, RootListsDirectoriesAndFilesButNoDotEntries) {

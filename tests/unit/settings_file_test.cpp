@@ -117,7 +117,7 @@ TEST_F(SettingsFileTest, FilesOfEverySize) {
   struct Case {
     size_t size;
     bool fails;
-  } cases[] = {{0, true}, {1, true}, {23, true}, {24, false}, {30, false}};
+  } cases[] = {{0, true}, {1, true}, {23, true}, {24, false}, {25, true}, {30, true}};
   const std::string record = Bytes(EncodeSettings(Custom()));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
@@ -342,6 +342,15 @@ TEST(StartupSettingsFailureTest, TheErrorThenTheCorruptedMessageThenTheDefaults)
       {"read-only file", Bytes(EncodeSettings(Custom())), true, "Unknown DOS Error Number : 5"},
       {"empty file", "", false, "A:\\Drive Disk Read Error!"},
       {"23 bytes", Bytes(EncodeSettings(Custom())).substr(0, 23), false, "A:\\Drive Disk Read Error!"},
+      {"25 bytes", Bytes(EncodeSettings(Custom())) + "\n", false, "A:\\Drive Disk Read Error!"},
+      {"margins of 255", "\xFF\xFF\xFF\xFF" + Bytes(EncodeSettings(Custom())).substr(4), false,
+       "A:\\Drive Disk Read Error!"},
+      {"escape as separator", Bytes(EncodeSettings(Custom())).replace(17, 1, "\x1B"), false,
+       "A:\\Drive Disk Read Error!"},
+      {"a print file",
+       "\x1B"
+       "E\x1B&l0O\x1B&a3C\x1B(10U\x1B(s0p16.67h8.5v0s0b0T",
+       false, "A:\\Drive Disk Read Error!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -367,23 +376,31 @@ TEST(StartupSettingsFailureTest, TheErrorThenTheCorruptedMessageThenTheDefaults)
   }
 }
 
-// Random files of 0 to 64 bytes: a load never crashes, what it leaves is always a sound set of
-// settings, and saving and loading them again gives the same settings.
-TEST(SettingsFuzzTest, RandomFilesLoadSafely) {
+// Saved records with a few bytes changed, cut or lengthened: a load never crashes, what it
+// leaves is always a set of settings the program could save and load again, and saving and
+// loading them again gives the same settings.
+TEST(SettingsFuzzTest, DamagedFilesLoadSafely) {
   std::mt19937 random(20240611);
   TestProgram t;
   SettingsFile& file = t.program.settingsFile;
   file.FindSettingsFile();
+  const std::string saved = Bytes(EncodeSettings(Custom()));
+  int loadedRounds = 0;
   for (int round = 0; round < 1000; ++round) {
-    const size_t size = random() % 65;
-    std::string bytes(size, '\0');
-    for (char& b : bytes) b = static_cast<char>(random() % 256);
+    std::string bytes = saved;
+    if (random() % 8 == 0) bytes.resize(random() % 40, '\x55');
+    for (int changes = static_cast<int>(random() % 3); changes > 0 && !bytes.empty(); --changes) {
+      bytes[random() % bytes.size()] = static_cast<char>(random() % 256);
+    }
     WriteFile(FileIn(t.platform), bytes);
     t.platform.Key(key::Escape);
     t.program.page.hasFilledLabels = random() % 2 == 0;
     const bool failed = file.LoadSettings();
-    ASSERT_EQ(failed, size < 24) << round;
+    if (bytes.size() != 24) {
+      ASSERT_TRUE(failed) << round;
+    }
     const Settings& s = t.program.settings;
+    ASSERT_TRUE(DecodeSettings(EncodeSettings(s), Settings{}).has_value()) << round;
     ASSERT_LE(s.fileMask.size(), kFileMaskMax);
     ASSERT_LE(s.scanBase.size(), kDriveTextMax);
     ASSERT_TRUE(s.driveText.empty() || s.driveText == "A:\\" || s.driveText == "B:\\") << round;
@@ -394,7 +411,7 @@ TEST(SettingsFuzzTest, RandomFilesLoadSafely) {
       ASSERT_EQ(s, Settings{}) << round;
       continue;
     }
-    if (round % 16 != 0) continue;  // saving syncs the disk: round trips on a sample only
+    if (++loadedRounds % 16 != 0) continue;  // saving syncs the disk: round trips on a sample only
     const Settings loaded = s;
     file.SaveSettings();
     ASSERT_FALSE(t.program.flags.errorReported);

@@ -7,12 +7,6 @@
 namespace tagmora {
 namespace {
 
-SettingsRecord RecordOf(const std::string& bytes) {
-  SettingsRecord record{};
-  for (size_t i = 0; i < record.size() && i < bytes.size(); ++i) record[i] = static_cast<uint8_t>(bytes[i]);
-  return record;
-}
-
 TEST(SettingsRecordTest, DefaultsEncodeToTheDocumentedLayout) {
   const std::string expected(
       "\x03\x03\x06\x0E"
@@ -47,8 +41,8 @@ TEST(SettingsRecordTest, EveryPersistedFieldSurvivesARoundTrip) {
       Settings{},
       make(1, 15, 2, 13, "*.COM", SeparatorStyle::TwoSolidLines, DiskSize::Size35, "B:\\", true),
       make(15, 1, 15, 1, "ABCDEFGH.XYZ", SeparatorStyle::OneDashedLine, DiskSize::Size525, "A:\\", true),
-      make(0, 255, 200, 0, "", SeparatorStyle::TwoDashedLines, DiskSize::Size35, "", false),
       make(7, 8, 9, 10, "?", SeparatorStyle::NoSeparationLine, DiskSize::Size525, "B:\\", false),
+      make(1, 1, 1, 1, " !~[]|<>", SeparatorStyle::TwoDashedLines, DiskSize::Size35, "A:\\", false),
   };
   for (const Settings& original : cases) {
     Settings base;
@@ -73,34 +67,61 @@ TEST(SettingsRecordTest, EncodeCutsOverlongTextsAndZeroesUnusedBytes) {
   for (size_t i = 6; i < 17; ++i) EXPECT_EQ(shortMask[i], 0) << i;
 }
 
-TEST(SettingsRecordTest, DecodingOddBytes) {
+// A record holds only what the setup dialogs can give: anything else is no record the program
+// wrote, and none of it is taken over.
+TEST(SettingsRecordTest, ValuesOutsideTheDialogsRangesRefuseTheRecord) {
+  struct Case {
+    const char* what;
+    size_t offset;
+    std::string bytes;
+  } cases[] = {
+      {"5.25-inch margin 0", 0, std::string("\0", 1)},
+      {"3.5-inch margin 16", 1, "\x10"},
+      {"5.25-inch start row 255", 2, "\xFF"},
+      {"3.5-inch start row 99", 3, "\x63"},
+      {"empty mask", 4, std::string("\0*.*", 4)},
+      {"mask length 13", 4, "\x0D"},
+      {"mask length 200", 4, "\xC8"},
+      {"escape in the mask", 4, "\x03*\x1B*"},
+      {"lower case in the mask", 4, "\x03*.c"},
+      {"delete in the mask", 4, "\x01\x7F"},
+      {"graphic character in the mask", 4, "\x01\xC4"},
+      {"escape as separator", 17, "\x1B"},
+      {"letter as separator", 17, "A"},
+      {"size byte 7", 18, "\x07"},
+      {"comment byte 2", 23, "\x02"},
+      {"drive length 0", 19, std::string("\0A:\\", 4)},
+      {"drive length 2", 19, "\x02"},
+      {"drive length 9", 19, "\x09"},
+      {"lower-case drive", 19, "\x03a:\\"},
+      {"drive without a backslash", 19,
+       "\x03"
+       "A:/"},
+      {"escape as drive letter", 19, "\x03\x1B:\\"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SettingsRecord record = EncodeSettings(Settings{});
+    for (size_t i = 0; i < c.bytes.size(); ++i) record[c.offset + i] = static_cast<uint8_t>(c.bytes[i]);
+    EXPECT_FALSE(DecodeSettings(record, Settings{}).has_value());
+  }
+}
+
+TEST(SettingsRecordTest, RecordsWithinTheRangesDecode) {
   struct Case {
     const char* what;
     size_t offset;
     std::string bytes;
     void (*check)(const Settings&);
   } cases[] = {
-      {"size byte 7 is 5.25-inch", 18, "\x07",
-       [](const Settings& s) { EXPECT_EQ(s.diskSize, DiskSize::Size525); }},
+      {"bytes beyond a text's length are not looked at", 4, std::string("\x01*\x1B\xFF", 4),
+       [](const Settings& s) { EXPECT_EQ(s.fileMask, "*"); }},
+      {"twelve mask characters", 4,
+       "\x0C"
+       "ABCDEFGH.XYZ",
+       [](const Settings& s) { EXPECT_EQ(s.fileMask, "ABCDEFGH.XYZ"); }},
       {"size byte 0 is 3.5-inch", 18, std::string("\0", 1),
        [](const Settings& s) { EXPECT_EQ(s.diskSize, DiskSize::Size35); }},
-      {"comment byte 2 is yes", 23, "\x02", [](const Settings& s) { EXPECT_TRUE(s.addComment); }},
-      {"comment byte 0 is no", 23, std::string("\0", 1),
-       [](const Settings& s) { EXPECT_FALSE(s.addComment); }},
-      {"mask length 200 gives 12 characters", 4,
-       "\xC8"
-       "ABCDEFGHIJKL",
-       [](const Settings& s) { EXPECT_EQ(s.fileMask, "ABCDEFGHIJKL"); }},
-      {"mask length 0 is empty", 4, std::string("\0*.*", 4),
-       [](const Settings& s) { EXPECT_EQ(s.fileMask, ""); }},
-      {"any separator byte is taken", 17, "\x41", [](const Settings& s) { EXPECT_EQ(s.separator, 0x41); }},
-      {"margins out of range are taken", 0, std::string("\0\xFF\x10\x63", 4),
-       [](const Settings& s) {
-         EXPECT_EQ(s.leftMargin525, 0);
-         EXPECT_EQ(s.leftMargin35, 255);
-         EXPECT_EQ(s.startRow525, 16);
-         EXPECT_EQ(s.startRow35, 99);
-       }},
       {"drive B:", 19,
        "\x03"
        "B:\\",
@@ -108,52 +129,28 @@ TEST(SettingsRecordTest, DecodingOddBytes) {
          EXPECT_EQ(s.driveText, "B:\\");
          EXPECT_EQ(s.scanBase, "B:\\");
        }},
-      {"foreign drive C: keeps scanBase, empties driveText", 19,
+      {"another drive's root keeps scanBase, empties driveText", 19,
        "\x03"
        "C:\\",
        [](const Settings& s) {
          EXPECT_EQ(s.driveText, "");
          EXPECT_EQ(s.scanBase, "C:\\");
        }},
-      {"lower-case a: is foreign", 19,
-       "\x03"
-       "a:\\",
-       [](const Settings& s) {
-         EXPECT_EQ(s.driveText, "");
-         EXPECT_EQ(s.scanBase, "a:\\");
-       }},
-      {"two characters A: are foreign", 19,
-       "\x02"
-       "A:\\",
-       [](const Settings& s) {
-         EXPECT_EQ(s.driveText, "");
-         EXPECT_EQ(s.scanBase, "A:");
-       }},
-      {"drive length 9 reads as 3", 19,
-       "\x09"
-       "A:\\",
-       [](const Settings& s) {
-         EXPECT_EQ(s.driveText, "A:\\");
-         EXPECT_EQ(s.scanBase, "A:\\");
-       }},
-      {"drive length 0", 19, std::string("\0A:\\", 4),
-       [](const Settings& s) {
-         EXPECT_EQ(s.driveText, "");
-         EXPECT_EQ(s.scanBase, "");
-       }},
   };
   for (const Case& c : cases) {
     SettingsRecord record = EncodeSettings(Settings{});
     for (size_t i = 0; i < c.bytes.size(); ++i) record[c.offset + i] = static_cast<uint8_t>(c.bytes[i]);
     SCOPED_TRACE(c.what);
-    c.check(DecodeSettings(record, Settings{}));
+    const std::optional<Settings> settings = DecodeSettings(record, Settings{});
+    ASSERT_TRUE(settings.has_value());
+    c.check(*settings);
   }
 }
 
 TEST(SettingsRecordTest, DecodingLeavesTheDirectoryAlone) {
   Settings base;
   base.directoryPath = "GAMES\\ARCADE";
-  EXPECT_EQ(DecodeSettings(RecordOf(std::string(24, '\0')), base).directoryPath, "GAMES\\ARCADE");
+  EXPECT_EQ(DecodeSettings(EncodeSettings(Settings{}), base)->directoryPath, "GAMES\\ARCADE");
 }
 
 }  // namespace

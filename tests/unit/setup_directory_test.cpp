@@ -128,7 +128,7 @@ TEST_F(DirectoryTest, ALongPathIsScannedWhereItFitsTheSearchText) {
   ASSERT_EQ(settings().directoryPath, path);
   ASSERT_FALSE(Scan());
   EXPECT_FALSE(t().program.flags.errorReported);
-  EXPECT_EQ(t().program.scanner.searchSpec, "A:\\" + path + "\\*");
+  EXPECT_EQ(t().program.scanner.SearchSpec(), "A:\\" + path + "\\*");
   EXPECT_EQ(ListedNames(), (std::vector<std::string>{".", "..", "DEEP"}));  // "*": no extension
 }
 
@@ -145,7 +145,7 @@ TEST_F(DirectoryTest, AThirtySixCharacterPathFillsTheField) {
   // A path that fills the field is scanned with its whole mask.
   settings().directoryPath = path;
   ASSERT_FALSE(Scan());
-  EXPECT_EQ(t().program.scanner.searchSpec, "A:\\" + path + "\\*.*");
+  EXPECT_EQ(t().program.scanner.SearchSpec(), "A:\\" + path + "\\*.*");
   EXPECT_FALSE(t().program.flags.errorReported);
   EXPECT_EQ(ListedNames(), (std::vector<std::string>{".", "..", "F.TXT"}));
 }
@@ -265,7 +265,7 @@ TEST_F(DriveTest, TheChosenSubdirectoryIsLookedForOnTheOtherDrive) {
   ASSERT_TRUE(Loop());
   ASSERT_FALSE(Waiting([&] { t().program.scanner.ScanDirectory(); }));
   EXPECT_EQ(settings().directoryPath, "WORK");
-  EXPECT_EQ(t().program.scanner.searchSpec, "B:\\WORK\\*.*");
+  EXPECT_EQ(t().program.scanner.SearchSpec(), "B:\\WORK\\*.*");
   EXPECT_EQ(t().program.files.count, 3);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "platform/keys.h"
@@ -19,6 +20,12 @@ TerminalKey Char(int ch) {
 TerminalKey Code(int code) {
   return {true, code};
 }
+// The bytes a UTF-8 terminal sends for `text`.
+std::vector<TerminalKey> Typed(std::string_view text) {
+  std::vector<TerminalKey> keys;
+  for (const char ch : text) keys.push_back(Char(static_cast<unsigned char>(ch)));
+  return keys;
+}
 
 Bytes Drain(KeyDecoder& decoder) {
   Bytes bytes;
@@ -35,7 +42,7 @@ Bytes Decode(std::initializer_list<TerminalKey> keys, bool ctrlHeld = false) {
 
 struct KeyCase {
   const char* name;
-  TerminalKey key;
+  std::vector<TerminalKey> keys;
   Bytes expected;
 };
 
@@ -43,33 +50,37 @@ class SingleKey : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(SingleKey, DecodesToDosBytes) {
   const KeyCase& c = GetParam();
-  EXPECT_EQ(Decode({c.key}), c.expected) << c.name;
+  KeyDecoder decoder;
+  for (const TerminalKey& key : c.keys) decoder.Feed(key);
+  decoder.Timeout();
+  EXPECT_EQ(Drain(decoder), c.expected) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SingleKey,
-    ::testing::Values(KeyCase{"letter", Char('a'), {'a'}}, KeyCase{"digit", Char('7'), {'7'}},
-                      KeyCase{"carriage return", Char('\r'), {13}}, KeyCase{"line feed", Char('\n'), {13}},
-                      KeyCase{"keypad enter", Code(KEY_ENTER), {13}}, KeyCase{"delete byte", Char(127), {8}},
-                      KeyCase{"ctrl h", Char(8), {8}}, KeyCase{"backspace key", Code(KEY_BACKSPACE), {8}},
-                      KeyCase{"tab", Char('\t'), {9}}, KeyCase{"ctrl at", Char(0), {0, 3}},
-                      KeyCase{"e acute", Char(0xE9), {0x82}}, KeyCase{"pound sign", Char(0xA3), {0x9C}},
-                      KeyCase{"box corner", Char(0x250C), {0xDA}},
-                      // Glyphs that code page 437 keeps below 80h would act as control keys (♪ is 0Dh).
-                      KeyCase{"eighth note", Char(0x266A), {}}, KeyCase{"left arrow glyph", Char(0x2190), {}},
-                      KeyCase{"euro sign", Char(0x20AC), {}}, KeyCase{"cjk", Char(0x4E2D), {}},
-                      KeyCase{"F1", Code(KEY_F(1)), {0, 59}}, KeyCase{"F8", Code(KEY_F(8)), {0, 66}},
-                      KeyCase{"F10", Code(KEY_F(10)), {0, 68}}, KeyCase{"shift F1", Code(KEY_F(13)), {0, 84}},
-                      KeyCase{"shift F10", Code(KEY_F(22)), {0, 93}},
-                      KeyCase{"home", Code(KEY_HOME), {0, 71}}, KeyCase{"up", Code(KEY_UP), {0, 72}},
-                      KeyCase{"page up", Code(KEY_PPAGE), {0, 73}}, KeyCase{"left", Code(KEY_LEFT), {0, 75}},
-                      KeyCase{"right", Code(KEY_RIGHT), {0, 77}}, KeyCase{"end", Code(KEY_END), {0, 79}},
-                      KeyCase{"down", Code(KEY_DOWN), {0, 80}},
-                      KeyCase{"page down", Code(KEY_NPAGE), {0, 81}},
-                      KeyCase{"insert", Code(KEY_IC), {0, 82}}, KeyCase{"delete", Code(KEY_DC), {0, 83}},
-                      KeyCase{"vt220 find", Code(KEY_FIND), {0, 71}},
-                      KeyCase{"vt220 select", Code(KEY_SELECT), {0, 79}},
-                      KeyCase{"mouse", Code(KEY_MOUSE), {}}, KeyCase{"unknown code", Code(0x7FF), {}}),
+    ::testing::Values(
+        KeyCase{"letter", {Char('a')}, {'a'}}, KeyCase{"digit", {Char('7')}, {'7'}},
+        KeyCase{"carriage return", {Char('\r')}, {13}}, KeyCase{"line feed", {Char('\n')}, {13}},
+        KeyCase{"keypad enter", {Code(KEY_ENTER)}, {13}}, KeyCase{"delete byte", {Char(127)}, {8}},
+        KeyCase{"ctrl h", {Char(8)}, {8}}, KeyCase{"backspace key", {Code(KEY_BACKSPACE)}, {8}},
+        KeyCase{"tab", {Char('\t')}, {9}}, KeyCase{"ctrl at", {Char(0)}, {0, 3}},
+        KeyCase{"e acute", Typed("\xC3\xA9"), {0x82}}, KeyCase{"pound sign", Typed("\xC2\xA3"), {0x9C}},
+        KeyCase{"box corner", Typed("\xE2\x94\x8C"), {0xDA}},
+        // Glyphs that code page 437 keeps below 80h would act as control keys (♪ is 0Dh).
+        KeyCase{"eighth note", Typed("\xE2\x99\xAA"), {}},
+        KeyCase{"left arrow glyph", Typed("\xE2\x86\x90"), {}},
+        KeyCase{"euro sign", Typed("\xE2\x82\xAC"), {}}, KeyCase{"cjk", Typed("\xE4\xB8\xAD"), {}},
+        KeyCase{"emoji", Typed("\xF0\x9F\x98\x80"), {}}, KeyCase{"F1", {Code(KEY_F(1))}, {0, 59}},
+        KeyCase{"F8", {Code(KEY_F(8))}, {0, 66}}, KeyCase{"F10", {Code(KEY_F(10))}, {0, 68}},
+        KeyCase{"shift F1", {Code(KEY_F(13))}, {0, 84}}, KeyCase{"shift F10", {Code(KEY_F(22))}, {0, 93}},
+        KeyCase{"home", {Code(KEY_HOME)}, {0, 71}}, KeyCase{"up", {Code(KEY_UP)}, {0, 72}},
+        KeyCase{"page up", {Code(KEY_PPAGE)}, {0, 73}}, KeyCase{"left", {Code(KEY_LEFT)}, {0, 75}},
+        KeyCase{"right", {Code(KEY_RIGHT)}, {0, 77}}, KeyCase{"end", {Code(KEY_END)}, {0, 79}},
+        KeyCase{"down", {Code(KEY_DOWN)}, {0, 80}}, KeyCase{"page down", {Code(KEY_NPAGE)}, {0, 81}},
+        KeyCase{"insert", {Code(KEY_IC)}, {0, 82}}, KeyCase{"delete", {Code(KEY_DC)}, {0, 83}},
+        KeyCase{"vt220 find", {Code(KEY_FIND)}, {0, 71}},
+        KeyCase{"vt220 select", {Code(KEY_SELECT)}, {0, 79}}, KeyCase{"mouse", {Code(KEY_MOUSE)}, {}},
+        KeyCase{"unknown code", {Code(0x7FF)}, {}}),
     [](const ::testing::TestParamInfo<KeyCase>& info) {
       std::string name = info.param.name;
       for (char& ch : name) {
@@ -142,6 +153,7 @@ TEST(KeyDecoder, CommonSequencesDecodeWithoutTerminfo) {
       {"vt F5", "[15~", {0, scan::F5}},
       {"vt F10", "[21~", {0, scan::F10}},
       {"console F1", "[[A", {0, scan::F1}},
+      {"leading zeros", "[0003~", {0, scan::Del}},
       {"console F5", "[[E", {0, scan::F5}},
       {"ctrl end", "[1;5F", {0, scan::CtrlEnd}},
       {"ctrl home", "[1;5H", {0, scan::CtrlHome}},
@@ -162,9 +174,20 @@ TEST(KeyDecoder, CommonSequencesDecodeWithoutTerminfo) {
 
 TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
   const std::vector<SequenceCase> cases = {
-      {"alt end", "[1;3F", {}},    {"ctrl up", "[1;5A", {}}, {"paste start", "[200~", {}},
-      {"private csi", "[?1u", {}}, {"keypad ss3", "Ow", {}}, {"console unknown", "[[X", {}},
+      {"alt end", "[1;3F", {}},
+      {"ctrl up", "[1;5A", {}},
+      {"paste start", "[200~", {}},
+      {"private csi", "[?1u", {}},
+      {"keypad ss3", "Ow", {}},
+      {"console unknown", "[[X", {}},
       {"alt letter", "n", {}},
+      // Numbers no key has, up to ones that would not fit in an int, and sequences too long
+      // to be a key's even where what they begin with is one.
+      {"large number", "[99999~", {}},
+      {"twelve digits", "[123456789012~", {}},
+      {"twelve digit modifier", "[1;123456789012F", {}},
+      {"twenty digits", "[99999999999999999999~", {}},
+      {"long with a key's start", "[00000000000000003~", {}},
   };
   for (const SequenceCase& c : cases) {
     std::vector<TerminalKey> keys = Escaped(c.sequence);
@@ -179,6 +202,96 @@ TEST(KeyDecoder, EscapesThatEndOddly) {
   EXPECT_EQ(DecodeAll({Char(27), Char('['), Char('1')}), (Bytes{}));        // cut off
   EXPECT_EQ(DecodeAll({Char(27), Char('['), Char('1'), Char(27)}), (Bytes{27}));
   EXPECT_EQ(DecodeAll({Char(27), Char('['), Char('9'), Char('9'), Code(KEY_F(1))}), (Bytes{}));
+}
+
+// A byte that is not UTF-8 (a stray byte, a cut-off character, an overlong form, a surrogate)
+// is dropped with the bell, and the keys around it come through.
+TEST(KeyDecoder, BytesThatAreNotUtf8AreDroppedWithTheBell) {
+  struct Case {
+    const char* name;
+    std::vector<TerminalKey> keys;
+    Bytes expected;
+    int bells;
+  };
+  auto with = [](std::vector<TerminalKey> keys, std::initializer_list<TerminalKey> more) {
+    keys.insert(keys.end(), more);
+    return keys;
+  };
+  const Case cases[] = {
+      {"lead byte then Up", with(Typed("\xE1"), {Code(KEY_UP)}), {0, scan::Up}, 1},
+      {"lead byte then F1", with(Typed("\xC3"), {Code(KEY_F(1))}), {0, scan::F1}, 1},
+      {"ff then a letter", Typed("\xFFx"), {'x'}, 1},
+      {"lead byte then a letter", Typed("\xC3x"), {'x'}, 1},
+      {"stray continuation", Typed("\x80"), {}, 1},
+      {"lead byte at the timeout", Typed("\xE1\x80"), {}, 1},
+      {"then a good character", Typed("\xFF\xC3\xA9"), {0x82}, 1},
+      {"lead byte then escape sequence",
+       with(Typed("\xE1"), {Char(27), Char('['), Char('A')}),
+       {0, scan::Up},
+       1},
+      {"overlong slash", Typed("\xC0\xAF"), {}, 2},
+      {"overlong three bytes", Typed("\xE0\x80\xAF"), {}, 3},
+      {"surrogate", Typed("\xED\xA0\x80"), {}, 3},
+      {"above 10FFFF", Typed("\xF4\x90\x80\x80"), {}, 4},
+      {"f5", Typed("\xF5"), {}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder decoder;
+    for (const TerminalKey& key : c.keys) decoder.Feed(key);
+    decoder.Timeout();
+    EXPECT_EQ(Drain(decoder), c.expected);
+    EXPECT_EQ(decoder.TakeBells(), c.bells);
+    EXPECT_EQ(decoder.TakeBells(), 0);
+  }
+}
+
+// The buffer holds 15 keys, an extended key counting as one; what does not fit is dropped
+// with the bell. A key leaves the buffer when its first byte is read.
+TEST(KeyDecoder, TheBufferHoldsFifteenKeys) {
+  struct Case {
+    const char* name;
+    std::vector<TerminalKey> keys;
+    size_t takeFirst;  // bytes read before the rest of the keys come
+    std::vector<TerminalKey> more;
+    Bytes expected;  // what is left after takeFirst
+    int bells;
+  };
+  const Case cases[] = {
+      {"a paste",
+       Typed("abcdefghijklmnopqrst"),
+       0,
+       {},
+       Bytes{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o'},
+       5},
+      {"extended keys", std::vector<TerminalKey>(16, Code(KEY_F(1))), 28, {}, Bytes{0, scan::F1}, 1},
+      {"room after a read", Typed("abcdefghijklmno"), 1, Typed("pq"),
+       Bytes{'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p'}, 1},
+      {"half-read extended key", std::vector<TerminalKey>(15, Code(KEY_UP)), 1, Typed("x"),
+       [] {
+         Bytes bytes{scan::Up};
+         for (int i = 0; i < 14; ++i) bytes.insert(bytes.end(), {0, scan::Up});
+         bytes.push_back('x');
+         return bytes;
+       }(),
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder decoder;
+    for (const TerminalKey& key : c.keys) decoder.Feed(key);
+    for (size_t i = 0; i < c.takeFirst; ++i) decoder.TakeByte();
+    for (const TerminalKey& key : c.more) decoder.Feed(key);
+    EXPECT_EQ(Drain(decoder), c.expected);
+    EXPECT_EQ(decoder.TakeBells(), c.bells);
+  }
+}
+
+TEST(KeyDecoder, CtrlCIsSeenWhenTheBufferIsFull) {
+  KeyDecoder decoder;
+  for (const TerminalKey& key : Typed("abcdefghijklmnopqrstuvwxyz")) decoder.Feed(key);
+  decoder.Feed(Char(3));
+  EXPECT_TRUE(decoder.TakeBreak());
 }
 
 TEST(KeyDecoder, CtrlCIsABreakNotAKey) {

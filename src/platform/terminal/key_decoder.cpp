@@ -109,6 +109,10 @@ constexpr FinalKey kConsoleKeys[] = {
     {'A', scan::F1}, {'B', scan::F2}, {'C', scan::F3}, {'D', scan::F4}, {'E', scan::F5},
 };
 
+// Longer parameters or larger numbers belong to no key: the sequence is dropped.
+constexpr size_t kMaxParameterBytes = 16;
+constexpr int kMaxParameter = 9999;
+
 constexpr int kShiftTab = 15;
 constexpr int kCtrlC = 3;
 constexpr int kDelete = 127;
@@ -124,9 +128,20 @@ void KeyDecoder::BindKeyCode(int code, uint8_t scanCode) {
 }
 
 uint8_t KeyDecoder::TakeByte() {
-  const uint8_t byte = bytes_.front();
-  bytes_.pop_front();
-  return byte;
+  if (pendingScan_ >= 0) {
+    const auto scanCode = static_cast<uint8_t>(pendingScan_);
+    pendingScan_ = -1;
+    return scanCode;
+  }
+  const Key key = keys_.front();
+  keys_.pop_front();
+  if (key.character == key::Extended) pendingScan_ = key.scanCode;
+  return key.character;
+}
+
+void KeyDecoder::DiscardBytes() {
+  keys_.clear();
+  pendingScan_ = -1;
 }
 
 bool KeyDecoder::TakeBreak() {
@@ -135,32 +150,67 @@ bool KeyDecoder::TakeBreak() {
   return seen;
 }
 
-void KeyDecoder::PushExtended(uint8_t scanCode) {
-  bytes_.push_back(key::Extended);
-  bytes_.push_back(scanCode);
+int KeyDecoder::TakeBells() {
+  const int bells = bells_;
+  bells_ = 0;
+  return bells;
+}
+
+void KeyDecoder::Push(Key key) {
+  if (keys_.size() >= kBufferKeys) {
+    ++bells_;
+    return;
+  }
+  keys_.push_back(key);
+}
+
+// A byte that is not UTF-8 also ends an escape sequence it came in.
+void KeyDecoder::DropCharacter() {
+  ++bells_;
+  state_ = State::Ground;
 }
 
 void KeyDecoder::Timeout() {
-  if (state_ == State::Escape) bytes_.push_back(key::Escape);
+  if (utf8_.Abandon()) DropCharacter();
+  if (state_ == State::Escape) PushCharacter(key::Escape);
   state_ = State::Ground;
+}
+
+void KeyDecoder::Feed(TerminalKey key, bool ctrlHeld) {
+  if (key.isKeyCode) {
+    if (utf8_.Abandon()) DropCharacter();
+    FeedDecoded(key, ctrlHeld);
+    return;
+  }
+  for (;;) {
+    switch (utf8_.Feed(static_cast<uint8_t>(key.value))) {
+      case Utf8Decoder::Step::More: return;
+      case Utf8Decoder::Step::Character:
+        FeedDecoded({false, static_cast<int>(utf8_.Value())}, ctrlHeld);
+        return;
+      case Utf8Decoder::Step::Invalid: DropCharacter(); return;
+      case Utf8Decoder::Step::CutOff: DropCharacter(); continue;  // the byte begins afresh
+    }
+  }
 }
 
 // Escape sequences that terminfo did not decode: the CSI form ESC [ params final, the
 // console's ESC [ [ x and the SS3 form ESC O x are decoded when known; ESC followed by any
 // other key (Alt held) is dropped with that key.
-void KeyDecoder::Feed(TerminalKey key, bool ctrlHeld) {
+void KeyDecoder::FeedDecoded(TerminalKey key, bool ctrlHeld) {
   const bool isChar = !key.isKeyCode;
   const int ch = key.value;
   switch (state_) {
     case State::Ground: FeedGround(key, ctrlHeld); return;
     case State::Escape:
       if (isChar && ch == key::Escape) {
-        bytes_.push_back(key::Escape);  // the first Escape stood alone
+        PushCharacter(key::Escape);  // the first Escape stood alone
         return;
       }
       if (isChar && ch == '[') {
         state_ = State::Csi;
         parameters_.clear();
+        parametersTooLong_ = false;
       } else if (isChar && ch == 'O') {
         state_ = State::Ss3;
       } else {
@@ -171,7 +221,11 @@ void KeyDecoder::Feed(TerminalKey key, bool ctrlHeld) {
       if (isChar && ch == '[' && parameters_.empty()) {
         state_ = State::CsiBracket;
       } else if (isChar && ch >= 0x20 && ch <= 0x3F) {
-        if (parameters_.size() < 16) parameters_ += static_cast<char>(ch);
+        if (parameters_.size() < kMaxParameterBytes) {
+          parameters_ += static_cast<char>(ch);
+        } else {
+          parametersTooLong_ = true;
+        }
       } else if (isChar && ch == key::Escape) {
         state_ = State::Escape;  // a broken sequence, then a new one
       } else {
@@ -198,11 +252,13 @@ void KeyDecoder::FinishCsi(char final) {
     PushExtended(kShiftTab);
     return;
   }
+  if (parametersTooLong_) return;
   int number = 0;
   int modifier = 1;
   int* field = &number;
   for (char c : parameters_) {
     if (c >= '0' && c <= '9') {
+      if (*field > kMaxParameter) return;  // no key has such a number
       *field = *field * 10 + (c - '0');
     } else if (c == ';' && field == &number) {
       field = &modifier;
@@ -255,26 +311,26 @@ void KeyDecoder::FeedCharacter(int ch) {
   } else if (ch == 0) {
     PushExtended(3);  // Ctrl+@ reads as 0, 3
   } else if (ch == '\n' || ch == '\r') {
-    bytes_.push_back(key::Enter);
+    PushCharacter(key::Enter);
   } else if (ch == kDelete || ch == key::Backspace) {
-    bytes_.push_back(key::Backspace);
+    PushCharacter(key::Backspace);
   } else if (ch < 0x80) {
-    bytes_.push_back(static_cast<uint8_t>(ch));
+    PushCharacter(static_cast<uint8_t>(ch));
   } else {
     // A typed glyph that code page 437 keeps below 80h (☺, ♪, ←...) would read as a control
     // key, so only the upper half is taken.
     const int byte = UnicodeToCp437(static_cast<char32_t>(ch));
-    if (byte >= 0x80 && byte <= 0xFF) bytes_.push_back(static_cast<uint8_t>(byte));
+    if (byte >= 0x80 && byte <= 0xFF) PushCharacter(static_cast<uint8_t>(byte));
   }
 }
 
 void KeyDecoder::FeedKeyCode(int code, bool ctrlHeld) {
   if (code == KEY_ENTER) {
-    bytes_.push_back(key::Enter);
+    PushCharacter(key::Enter);
     return;
   }
   if (code == KEY_BACKSPACE) {
-    bytes_.push_back(key::Backspace);
+    PushCharacter(key::Backspace);
     return;
   }
   const auto found = keyCodes_.find(code);

@@ -1,18 +1,25 @@
 #pragma once
-// Turns keys as curses delivers them (in keypad mode) into the bytes a DOS program reads: a
-// character, or 0 followed by the BIOS scan code. Pure: no curses calls, no clock. Time is
-// told by Timeout(), which the caller sends when no input followed an Escape at once.
+// Turns keys as curses delivers them (in keypad mode: key codes, and the terminal's UTF-8
+// bytes one by one) into the bytes a DOS program reads: a character, or 0 followed by the BIOS
+// scan code. Pure: no curses calls, no clock. Time is told by Timeout(), which the caller
+// sends when no input followed an Escape or the first bytes of a character at once.
 // Escape sequences that terminfo left undecoded (a TERM that does not match the terminal)
 // are decoded here when they are one of the common xterm, tmux or console forms of a PC key,
-// and dropped whole otherwise.
+// and dropped whole otherwise. A byte that is not UTF-8 is dropped and rings the bell.
+//
+// Decoded keys wait in a buffer of 15 keys, as in the PC's BIOS: a key that does not fit is
+// dropped and rings the bell. Ctrl+C is no key: it is told apart, ahead of the buffer.
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <string>
 
+#include "platform/terminal/utf8_decoder.h"
+
 namespace tagmora {
 
-// What one curses read returned: a key code (wget_wch said KEY_CODE_YES) or a character.
+// What one curses read returned: a key code, or one byte of the terminal's input.
 struct TerminalKey {
   bool isKeyCode = false;
   int value = 0;
@@ -20,6 +27,8 @@ struct TerminalKey {
 
 class KeyDecoder {
  public:
+  static constexpr size_t kBufferKeys = 15;
+
   KeyDecoder();
 
   // Binds a key code that terminfo assigns at run time (extended capabilities such as
@@ -30,33 +39,53 @@ class KeyDecoder {
   // same bytes for End and Ctrl+End); it turns Home, End, Left and Right into their Ctrl forms.
   void Feed(TerminalKey key, bool ctrlHeld = false);
   // Nothing came right after the last key: a lone Escape is the Escape key; a cut-off
-  // sequence is dropped.
+  // sequence or character is dropped.
   void Timeout();
-  // An Escape or the start of a sequence waits for Timeout() or more input.
-  bool Pending() const { return state_ != State::Ground; }
+  // An Escape, the start of a sequence or the first bytes of a character wait for Timeout()
+  // or more input.
+  bool Pending() const { return state_ != State::Ground || utf8_.Partial(); }
+  // The first bytes of a character wait: the rest is due at once.
+  bool InCharacter() const { return utf8_.Partial(); }
 
-  // Decoded bytes, oldest first.
-  bool HasBytes() const { return !bytes_.empty(); }
+  // Decoded bytes, oldest first. An extended key leaves the buffer when its 0 is taken; its
+  // scan code is the next byte.
+  bool HasBytes() const { return pendingScan_ >= 0 || !keys_.empty(); }
   uint8_t TakeByte();
-  void DiscardBytes() { bytes_.clear(); }
+  void DiscardBytes();
   // True once Ctrl+C (the Ctrl-Break of this keyboard) was seen; cleared by the call.
   bool TakeBreak();
+  // How often the bell is owed since the last call (a byte that is not UTF-8, a key that did
+  // not fit in the buffer); cleared by the call.
+  int TakeBells();
 
  private:
   enum class State { Ground, Escape, Csi, CsiBracket, Ss3 };
 
+  struct Key {
+    uint8_t character;
+    uint8_t scanCode;
+  };
+
+  void FeedDecoded(TerminalKey key, bool ctrlHeld);
   void FeedGround(TerminalKey key, bool ctrlHeld);
   void FeedCharacter(int ch);
   void FeedKeyCode(int code, bool ctrlHeld);
-  void PushExtended(uint8_t scanCode);
+  void Push(Key key);
+  void PushCharacter(uint8_t character) { Push({character, 0}); }
+  void PushExtended(uint8_t scanCode) { Push({0, scanCode}); }
+  void DropCharacter();
   void FinishCsi(char final);
   void FinishSs3(char final);
 
   State state_ = State::Ground;
   std::string parameters_;  // what a CSI sequence carried between "[" and its final byte
+  bool parametersTooLong_ = false;
+  Utf8Decoder utf8_;
   bool breakSeen_ = false;
+  int bells_ = 0;
   std::map<int, uint8_t> keyCodes_;
-  std::deque<uint8_t> bytes_;
+  std::deque<Key> keys_;
+  int pendingScan_ = -1;
 };
 
 }  // namespace tagmora

@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <linux/keyboard.h>
 #include <linux/tiocl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -47,6 +48,20 @@ long long MonotonicMs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// A blocking read failed with `error`: tells a hang-up (the terminal's end of file or an I/O
+// error) from a read that can simply be tried again.
+bool TerminalLost(int error) {
+  if (error == EIO || error == ENXIO || error == EBADF || error == 0) return true;
+  pollfd terminal{STDIN_FILENO, POLLIN, 0};
+  return poll(&terminal, 1, 0) > 0 && (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// Waits until the terminal has input (a descriptor left non-blocking answers EAGAIN).
+void WaitForInput() {
+  pollfd terminal{STDIN_FILENO, POLLIN, 0};
+  poll(&terminal, 1, -1);
 }
 
 SCREEN* AsScreen(void* screen) {
@@ -279,44 +294,61 @@ void TerminalPlatform::EndIfBreak() {
 }
 
 void TerminalPlatform::Pump(bool block) {
-  while (true) {
-    EndIfSignalled();
-    if (block && !decoder_.Pending() && (decoder_.HasBytes() || breakPending_)) return;
-    const bool wait = block && !decoder_.Pending();
-    wtimeout(stdscr, wait ? -1 : 0);
-    wint_t ch = 0;
-    errno = 0;
-    const int got = wget_wch(stdscr, &ch);
-    if (got == ERR) {
-      if (decoder_.Pending()) {
-        decoder_.Timeout();  // nothing followed the Escape at once: it stands alone
-        continue;
-      }
-      if (!wait) return;
-      // A blocking read fails only when a signal cut it short or the terminal is gone.
-      if (errno != EINTR) throw ProgramEnd{kTerminalLostStatus};
-      continue;
-    }
-    const bool isKeyCode = got == KEY_CODE_YES;
-    if (isKeyCode && ch == KEY_RESIZE) {
-      HandleResize();
-      continue;
-    }
-    decoder_.Feed({isKeyCode, static_cast<int>(ch)}, isKeyCode && CtrlHeldOnConsole());
-    if (decoder_.TakeBreak()) {
-      breakPending_ = true;
-      decoder_.DiscardBytes();
-    }
-    // Keys typed while the screen cannot be shown would act on a screen nobody sees.
-    if (TooSmall()) decoder_.DiscardBytes();
+  while (ReadInput(block)) {
   }
+  RingOwedBell();
+}
+
+// However many bytes or keys a burst of input lost, one bell says so.
+void TerminalPlatform::RingOwedBell() {
+  if (decoder_.TakeBells() > 0) beep();
+}
+
+bool TerminalPlatform::ReadInput(bool block) {
+  EndIfSignalled();
+  if (block && !decoder_.Pending() && (decoder_.HasBytes() || breakPending_)) return false;
+  const bool wait = block && !decoder_.Pending();
+  if (wait) RingOwedBell();
+  // The rest of a character that has begun is due at once; give it the Escape's delay.
+  wtimeout(stdscr, wait ? -1 : decoder_.InCharacter() ? kEscapeDelayMs : 0);
+  errno = 0;
+  // Bytes, not wide characters: curses' own UTF-8 decoding swallows the keys that follow a
+  // byte that is not UTF-8, so the decoder assembles characters itself.
+  const int got = wgetch(stdscr);
+  if (got == ERR) {
+    if (decoder_.Pending()) {
+      decoder_.Timeout();  // nothing followed at once: a lone Escape stands, a cut-off character goes
+      return true;
+    }
+    if (!wait || errno == EINTR) return wait;
+    if (TerminalLost(errno)) throw ProgramEnd{kTerminalLostStatus};
+    WaitForInput();
+    return true;
+  }
+  const bool isKeyCode = got >= KEY_MIN;
+  if (isKeyCode && got == KEY_RESIZE) {
+    HandleResize();
+    return true;
+  }
+  decoder_.Feed({isKeyCode, got}, isKeyCode && CtrlHeldOnConsole());
+  if (decoder_.TakeBreak()) {
+    breakPending_ = true;
+    decoder_.DiscardBytes();
+  }
+  // Keys typed while the screen cannot be shown would act on a screen nobody sees.
+  if (TooSmall()) decoder_.DiscardBytes();
+  return true;
 }
 
 uint8_t TerminalPlatform::WaitForKey() {
+  // What was typed since the last read joins the buffer first (or is dropped when it is full),
+  // so a Ctrl+C typed behind other keys acts now, not after them.
+  Pump(false);
   EndIfBreak();
   if (!decoder_.HasBytes()) {
     Present();
     Pump(true);
+    Pump(false);  // the rest of a burst too, before a key leaves the buffer
     EndIfBreak();
   }
   return decoder_.TakeByte();

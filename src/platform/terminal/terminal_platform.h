@@ -81,8 +81,11 @@ class TerminalPlatform : public Platform {
   void HandleResize();
 
   // Moves waiting input into the decoder; when `block`, waits until a key byte (or a
-  // Ctrl-Break) is there.
+  // Ctrl-Break) is there. Rings the bell once when input was dropped.
   void Pump(bool block);
+  // One read of Pump; false when Pump is done.
+  bool ReadInput(bool block);
+  void RingOwedBell();
   bool CtrlHeldOnConsole() const;
   // Ends the run when a signal asked for it, or a Ctrl-Break is pending at a key read.
   void EndIfSignalled() const;

@@ -1,0 +1,102 @@
+#include "batch/batch_command.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "batch/batch_console.h"
+#include "batch/batch_run.h"
+#include "batch/batch_settings.h"
+#include "batch/catalogue.h"
+#include "batch/sink_pages.h"
+#include "platform/host_file_store.h"
+#include "platform/host_io.h"
+#include "platform/host_path.h"
+#include "platform/text.h"
+#include "print/destination.h"
+#include "setup/settings_file.h"
+#include "tui/dos_error.h"
+
+namespace tagmora {
+namespace {
+
+constexpr int kNothingDone = 1;
+
+std::string Absolute(const std::string& path, const std::string& base) {
+  return !path.empty() && path.front() == '/' ? path : base + "/" + path;
+}
+
+int Refuse(const std::string& why) {
+  std::fprintf(stderr, "tagmora batch: %s\n", why.c_str());
+  return kNothingDone;
+}
+
+}  // namespace
+
+bool IsImageFileName(const std::string& name) {
+  static constexpr const char* kEndings[] = {".img", ".ima", ".vfd", ".dsk", ".flp", ".144"};
+  for (const char* ending : kEndings) {
+    if (name.size() > std::string_view(ending).size() && EndsWithNoCase(name, ending)) return true;
+  }
+  return false;
+}
+
+std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<std::string>& disks) {
+  disks.clear();
+  for (const DiskArgument& argument : arguments) {
+    if (!argument.imageFolder) {
+      disks.push_back(argument.path);
+      continue;
+    }
+    std::vector<std::string> names;
+    if (const int code = ListFolderFiles(argument.path, names); code != 0) {
+      return argument.path + ": " + DosErrorMessage(code, "", "", "");
+    }
+    const std::string prefix = argument.path.back() == '/' ? argument.path : argument.path + "/";
+    for (const std::string& name : names) {
+      if (IsImageFileName(name)) disks.push_back(prefix + name);
+    }
+  }
+  return "";
+}
+
+int RunBatchCommand(const std::vector<std::string>& arguments, const char* printerVariable) {
+  BatchOptions options;
+  if (const std::string error = ParseBatchOptions(arguments, options); !error.empty()) {
+    return Refuse(error + " (tagmora batch --help tells the options)");
+  }
+  if (options.help) {
+    std::fputs(kBatchUsage, stdout);
+    return 0;
+  }
+  Settings settings;
+  if (const std::string error = LoadBatchSettings(options, settings); !error.empty()) return Refuse(error);
+  std::vector<std::string> disks;
+  if (const std::string error = ExpandDisks(options.disks, disks); !error.empty()) return Refuse(error);
+  if (disks.empty()) return Refuse("no disk images found");
+
+  HostFileStore files;
+  std::optional<CatalogueWriter> catalogue;
+  if (options.cataloguePath) {
+    catalogue.emplace(files, *options.cataloguePath, options.catalogueFormat);
+    if (const int code = catalogue->Open(); code != 0) {
+      return Refuse(*options.cataloguePath + ": " + DosErrorMessage(code, "", "", ""));
+    }
+  }
+  std::unique_ptr<PrinterSink> sink;
+  std::optional<SinkPages> pages;
+  if (!options.dryRun) {
+    const std::string value =
+        options.output.value_or(printerVariable != nullptr ? printerVariable : "LPT1.PCL");
+    const std::string settingsPath = options.settingsPath.value_or(kSettingsFileName);
+    Destination destination =
+        OpenDestination(value, files.StartupDirectory(), Absolute(settingsPath, files.StartupDirectory()));
+    if (!destination.sink) return Refuse(value + ": " + destination.refusal);
+    sink = std::move(destination.sink);
+    pages.emplace(*sink, value);
+  }
+  StdioConsole console(stdout, stderr, StandardErrorIsTerminal());
+  BatchRun run(options, settings, console, pages ? &*pages : nullptr, catalogue ? &*catalogue : nullptr);
+  return run.Run(disks);
+}
+
+}  // namespace tagmora

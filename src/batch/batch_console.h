@@ -1,0 +1,30 @@
+#pragma once
+// The run's words on the standard streams: errors on stderr, the --dry-run table on stdout, and
+// the progress line on stderr only when stderr is a terminal (rewritten in place there).
+#include <cstdio>
+#include <string>
+
+#include "batch/batch_run.h"
+
+namespace tagmora {
+
+class StdioConsole : public BatchConsole {
+ public:
+  StdioConsole(std::FILE* out, std::FILE* err, bool errIsTerminal);
+  // Takes the progress line away.
+  ~StdioConsole() override;
+
+  void Error(const std::string& line) override;
+  void Progress(const std::string& line) override;
+  void Table(const std::string& line) override;
+
+ private:
+  void ClearProgress();
+
+  std::FILE* out_;
+  std::FILE* err_;
+  bool errIsTerminal_;
+  bool progressShown_ = false;
+};
+
+}  // namespace tagmora

@@ -1,0 +1,41 @@
+#pragma once
+// The command line of `tagmora batch`: which disks, which sheet and settings, what goes on the
+// labels and where the pages and the catalogue go.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "labels/disk_size.h"
+
+namespace tagmora {
+
+// One DISK of the command line, or an --images folder whose image files are disks.
+struct DiskArgument {
+  std::string path;
+  bool imageFolder = false;
+};
+
+enum class CatalogueFormat { Csv, Json };
+
+struct BatchOptions {
+  std::vector<DiskArgument> disks;  // in command-line order
+  int start = 1;                    // the first position filled, 1-based; checked against the sheet later
+  std::optional<DiskSize> sheet;    // unset: the settings file's sheet
+  std::optional<std::string> settingsPath;  // unset: TAGMORA.DTA in the current directory
+  std::optional<std::string> titleTemplate;
+  std::optional<std::string> commentTemplate;
+  std::optional<std::string> output;  // unset: TAGMORA_PRINTER, then LPT1.PCL
+  std::optional<std::string> cataloguePath;
+  CatalogueFormat catalogueFormat = CatalogueFormat::Csv;
+  bool dryRun = false;
+  bool help = false;
+};
+
+// Reads the arguments after "batch". Returns an empty text and fills `options`, or the reason the
+// command line is refused. --help is taken whatever else is there.
+std::string ParseBatchOptions(const std::vector<std::string>& arguments, BatchOptions& options);
+
+// The --help text, at most 80 columns wide.
+extern const char* const kBatchUsage;
+
+}  // namespace tagmora

@@ -1,0 +1,139 @@
+#include "batch/batch_run.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "batch/disk_at_path.h"
+#include "batch/disk_title.h"
+#include "labels/file_scan.h"
+#include "platform/host_io.h"
+#include "platform/host_path.h"
+#include "print/label_renderer.h"
+#include "tui/dos_error.h"
+
+namespace tagmora {
+namespace {
+
+constexpr const char* kDiskDrive = "A:\\";
+
+constexpr const char* kTableHeading = "page  pos names  title                                 disk";
+
+std::string TableLine(const CatalogueRow& row, int nameCount) {
+  char numbers[32];
+  if (row.error.empty()) {
+    std::snprintf(numbers, sizeof numbers, "%4d %4d %5d  ", row.page, row.position, nameCount);
+    Text title = row.title;
+    title.resize(kLabelTextMax, ' ');
+    return numbers + title + "  " + row.disk;
+  }
+  return "   -    -     -  left out: " + row.error + "  " + row.disk;
+}
+
+}  // namespace
+
+BatchRun::BatchRun(const BatchOptions& options, const Settings& settings, BatchConsole& console,
+                   PageOutput* pages, CatalogueWriter* catalogue)
+    : options_(options),
+      settings_(settings),
+      diskSettings_(settings),
+      console_(console),
+      pages_(pages),
+      catalogue_(catalogue) {
+  diskSettings_.scanBase = kDiskDrive;
+  diskSettings_.driveText = kDiskDrive;
+  diskSettings_.directoryPath.clear();
+  page_.Clear();
+  page_.currentIndex = static_cast<int8_t>(options_.start - 1);
+}
+
+bool BatchRun::LabelDisk(const std::string& path, int number, CatalogueRow& row) {
+  DiskAtPath disk(path);
+  DosState dos;
+  DirectorySearch search(disk, dos);
+  FileList files;
+  Text scanDirectoryPart;
+  FileScan scan(search, dos, diskSettings_, files, scanDirectoryPart);
+  const FileScanOutcome outcome = scan.Scan(true);
+  if (outcome.error != 0) {
+    row.error =
+        DosErrorMessage(outcome.error, diskSettings_.fileMask, diskSettings_.driveText, scanDirectoryPart);
+    return false;
+  }
+  VolumeInfo volume;
+  if (disk.Volume(volume) == 0) {
+    row.label = volume.label;
+    row.serial = volume.serial;
+  }
+
+  const DiskFields fields{volume.label, DiskName(path, KindOfHostPath(path) == HostPathKind::RegularFile),
+                          number};
+  const Text title =
+      DiskTitle(options_.titleTemplate ? &*options_.titleTemplate : nullptr, fields, settings_.diskSize);
+  const Text comment =
+      FieldText(ExpandTemplate(options_.commentTemplate.value_or(""), fields), settings_.diskSize);
+  page_.StoreScanResult(title, comment, settings_.separator, files);
+
+  const LabelEntry& entry = page_.Current();
+  row.page = pageNumber_;
+  row.position = page_.currentIndex + 1;
+  row.title = entry.title;
+  if (settings_.addComment) row.comment = entry.comment;
+  const int kept = std::min<int>(files.count, NamesPrinted(settings_));
+  for (int j = 0; j < kept; ++j) {
+    row.names.push_back({entry.names[static_cast<size_t>(j)], entry.isDirectory[static_cast<size_t>(j)]});
+  }
+  row.leftOut = outcome.leftOut + (files.count - kept);
+  return true;
+}
+
+bool BatchRun::Fail(const std::string& what, int code) {
+  if (code == 0) return false;
+  console_.Error(what + ": " + DosErrorMessage(code, settings_.fileMask, "", ""));
+  return true;
+}
+
+bool BatchRun::PageFailed(int code) {
+  return code != 0 && Fail(pages_->Name(), code);  // only a real output fails
+}
+
+int BatchRun::FlushPage() {
+  if (!page_.hasFilledLabels) return 0;
+  const int code = pages_ != nullptr ? pages_->PrintPage(page_, settings_) : 0;
+  page_.Clear();
+  page_.currentIndex = 0;
+  ++pageNumber_;
+  return code;
+}
+
+int BatchRun::Run(const std::vector<std::string>& disks) {
+  const int total = static_cast<int>(disks.size());
+  const int positions = PositionCount(settings_.diskSize);
+  bool someLeftOut = false;
+  if (options_.dryRun) console_.Table(kTableHeading);
+  for (int i = 0; i < total; ++i) {
+    const std::string& path = disks[static_cast<size_t>(i)];
+    console_.Progress("disk " + std::to_string(i + 1) + " of " + std::to_string(total) + ", sheet " +
+                      std::to_string(pageNumber_));
+    CatalogueRow row;
+    row.disk = path;
+    if (LabelDisk(path, i + 1, row)) {
+      if (options_.dryRun) console_.Table(TableLine(row, static_cast<int>(row.names.size())));
+      if (page_.currentIndex + 1 == positions) {
+        if (PageFailed(FlushPage())) return 1;
+      } else {
+        ++page_.currentIndex;
+      }
+    } else {
+      someLeftOut = true;
+      console_.Error(path + ": " + row.error);
+      if (options_.dryRun) console_.Table(TableLine(row, 0));
+    }
+    if (catalogue_ != nullptr && Fail(catalogue_->Path(), catalogue_->Write(row))) return 1;
+  }
+  if (PageFailed(FlushPage())) return 1;
+  if (pages_ != nullptr && PageFailed(pages_->Finish())) return 1;
+  if (catalogue_ != nullptr && Fail(catalogue_->Path(), catalogue_->Close())) return 1;
+  return someLeftOut ? 2 : 0;
+}
+
+}  // namespace tagmora

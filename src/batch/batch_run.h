@@ -1,0 +1,68 @@
+#pragma once
+// A batch run: every disk in turn fills the next label position, exactly as an interactive fill
+// from the disk's root would fill it; a full sheet goes to the printer as a page and the next
+// disk starts a new one. One row per disk goes to the catalogue as the run goes, so nothing
+// grows with the number of disks.
+#include <string>
+#include <vector>
+
+#include "batch/batch_options.h"
+#include "batch/catalogue.h"
+#include "labels/label_page.h"
+#include "setup/settings.h"
+
+namespace tagmora {
+
+// Where the full pages go.
+class PageOutput {
+ public:
+  virtual ~PageOutput() = default;
+  // Sends one filled page as the interactive print of that sheet sends it. 0 or a DOS error.
+  virtual int PrintPage(const LabelPage& page, const Settings& settings) = 0;
+  // After the last page. 0 or a DOS error.
+  virtual int Finish() = 0;
+  // The destination, as errors name it.
+  virtual std::string Name() const = 0;
+};
+
+// The run's words to the user.
+class BatchConsole {
+ public:
+  virtual ~BatchConsole() = default;
+  virtual void Error(const std::string& line) = 0;
+  // The line that tells how far the run is; each one replaces the one before.
+  virtual void Progress(const std::string& line) = 0;
+  // A line of the --dry-run table.
+  virtual void Table(const std::string& line) = 0;
+};
+
+class BatchRun {
+ public:
+  // `settings` are in force for the run with the sheet already chosen; `pages` is null for a dry
+  // run, `catalogue` when none was asked for (an open one).
+  BatchRun(const BatchOptions& options, const Settings& settings, BatchConsole& console, PageOutput* pages,
+           CatalogueWriter* catalogue);
+
+  // Labels the disks in order and returns the exit status: 0 every disk labelled, 2 some left
+  // out, 1 when the pages or the catalogue could not be written (the run stops there).
+  int Run(const std::vector<std::string>& disks);
+
+ private:
+  // Reads one disk into the label at the current position; false when it is left out.
+  bool LabelDisk(const std::string& path, int number, CatalogueRow& row);
+  int FlushPage();
+  // Each reports a failure (code not 0) on the console and returns whether there was one.
+  bool Fail(const std::string& what, int code);
+  bool PageFailed(int code);
+
+  const BatchOptions& options_;
+  Settings settings_;      // as the run prints
+  Settings diskSettings_;  // as a disk is searched: its root as drive A:
+  BatchConsole& console_;
+  PageOutput* pages_;
+  CatalogueWriter* catalogue_;
+  LabelPage page_;
+  int pageNumber_ = 1;
+};
+
+}  // namespace tagmora

@@ -1,0 +1,67 @@
+#pragma once
+// The catalogue of a batch run: one row per disk, written as the run goes, in CSV or JSON. What
+// a collector searches later: which disk went on which label, and what the label holds.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch/batch_options.h"
+#include "platform/file_store.h"
+#include "platform/text.h"
+
+namespace tagmora {
+
+struct CatalogueName {
+  Text name;
+  bool directory = false;
+};
+
+struct CatalogueRow {
+  std::string disk;  // the host path
+  int page = 0;      // 1-based; 0 for a disk left out
+  int position = 0;  // 1-based; 0 for a disk left out
+  Text title;
+  Text comment;                      // empty when the comment option is off
+  std::vector<CatalogueName> names;  // in the order printed
+  int leftOut = 0;                   // matching names not on the printed label
+  std::optional<uint32_t> serial;
+  Text label;         // empty when the disk has none
+  std::string error;  // the DOS error text of a disk left out
+};
+
+// The volume serial number as DOS shows it: "1A2B-3C4D".
+std::string SerialText(uint32_t serial);
+
+// One row in each format (CSV: one line with its end; JSON: one object, no separator). Texts of
+// the disk (code page 437) are written as UTF-8; a directory's name ends with "\".
+std::string CsvRow(const CatalogueRow& row);
+std::string JsonRow(const CatalogueRow& row);
+extern const char* const kCsvHeader;
+
+class CatalogueWriter {
+ public:
+  CatalogueWriter(FileStore& files, std::string path, CatalogueFormat format);
+  ~CatalogueWriter();
+  CatalogueWriter(const CatalogueWriter&) = delete;
+  CatalogueWriter& operator=(const CatalogueWriter&) = delete;
+
+  // Each returns 0 or the DOS error code of the failed file operation. The file is put in
+  // place by Close only; a run that never closes it leaves what was there before.
+  int Open();
+  int Write(const CatalogueRow& row);
+  int Close();
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  int Put(const std::string& text);
+
+  FileStore& files_;
+  std::string path_;
+  CatalogueFormat format_;
+  int handle_ = -1;
+  int rows_ = 0;
+};
+
+}  // namespace tagmora

@@ -1,0 +1,24 @@
+#pragma once
+// One disk of a batch run as drive A: of a search: the host path opened the way the platform
+// opens a drive (a folder, a disk image file or a block device).
+#include <memory>
+#include <string>
+
+#include "platform/disk_drive.h"
+
+namespace tagmora {
+
+class DiskAtPath : public DriveLetters {
+ public:
+  explicit DiskAtPath(const std::string& hostPath) : drive_(OpenDriveAt(hostPath)) {}
+
+  // The disk for A:; no other letter is configured.
+  DiskDrive* DriveFor(char letter) override { return letter == 'A' ? drive_.get() : nullptr; }
+  // The volume's label and serial number: 0, or a DOS error code.
+  int Volume(VolumeInfo& volume) { return drive_->Volume(volume); }
+
+ private:
+  std::unique_ptr<DiskDrive> drive_;
+};
+
+}  // namespace tagmora

@@ -1,0 +1,41 @@
+#include "batch/sink_pages.h"
+
+#include "print/label_renderer.h"
+
+namespace tagmora {
+namespace {
+
+constexpr int kNotReady = 160;
+constexpr int kWriteWaitMs = 5010;
+constexpr uint8_t kNoErrorBit = 0x08;
+
+}  // namespace
+
+SinkPages::~SinkPages() {
+  if (begun_) sink_.EndRun(true);
+}
+
+int SinkPages::PrintPage(const LabelPage& page, const Settings& settings) {
+  if ((sink_.Status() & kNoErrorBit) == 0) return kNotReady;
+  if (!begun_) {
+    if (const int code = sink_.BeginRun(JobFor(page, settings)); code != 0) return code;
+    begun_ = true;
+  }
+  const PagePcl pcl = RenderPage(page, settings);
+  std::span<const uint8_t> bytes = pcl.stream.Bytes();
+  while (!bytes.empty()) {
+    size_t accepted = 0;
+    if (const int code = sink_.Write(bytes, accepted, kWriteWaitMs); code != 0) return code;
+    if (accepted == 0) return kNotReady;
+    bytes = bytes.subspan(accepted);
+  }
+  return 0;
+}
+
+int SinkPages::Finish() {
+  if (!begun_) return 0;
+  begun_ = false;
+  return sink_.EndRun(false);
+}
+
+}  // namespace tagmora

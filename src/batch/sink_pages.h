@@ -1,0 +1,32 @@
+#pragma once
+// Full pages to a printer sink: each page rendered by the page renderer, the whole run one print
+// run of the sink (one document, one job), begun with the first page.
+#include <string>
+
+#include "batch/batch_run.h"
+#include "platform/printer_sink.h"
+
+namespace tagmora {
+
+class SinkPages : public PageOutput {
+ public:
+  SinkPages(PrinterSink& sink, std::string name) : sink_(sink), name_(std::move(name)) {}
+  // A run begun and never finished (a failed page) is ended as cancelled: a CUPS job is withdrawn.
+  ~SinkPages() override;
+  SinkPages(const SinkPages&) = delete;
+  SinkPages& operator=(const SinkPages&) = delete;
+
+  // A sink that reports an error on its status line is not ready (160); a write that the sink
+  // takes nothing of for 5.01 s has timed out (160 too), as it would stop an interactive print.
+  int PrintPage(const LabelPage& page, const Settings& settings) override;
+  // Ends the run, if one was begun.
+  int Finish() override;
+  std::string Name() const override { return name_; }
+
+ private:
+  PrinterSink& sink_;
+  std::string name_;
+  bool begun_ = false;
+};
+
+}  // namespace tagmora

@@ -1,0 +1,56 @@
+#pragma once
+// The search behind a label fill, without the screen: builds the search path from the settings,
+// reads up to 45 matching entries in the directory's own order and sorts them by name. The
+// interactive scan and batch mode both fill their file lists through it.
+#include "labels/file_list.h"
+#include "platform/dos_search.h"
+#include "platform/dos_state.h"
+#include "platform/text.h"
+#include "setup/settings.h"
+
+namespace tagmora {
+
+// True when a's name sorts before b's: bytes compared as unsigned values, a prefix first.
+bool NameLess(const FileEntry& a, const FileEntry& b);
+
+// What one search found besides the list.
+struct FileScanOutcome {
+  // 0, or the DOS error of the Find First (also left pending in dos.dosError); the list is empty.
+  int error = 0;
+  // Only "." and ".." matched: the list was emptied, the search still counts as successful.
+  bool onlyDotEntries = false;
+  // Matching entries past the 45 kept; counted only when asked for.
+  int leftOut = 0;
+};
+
+class FileScan {
+ public:
+  // scanDirectoryPart receives the directory part of scanBase at every search.
+  FileScan(DirectorySearch& search, DosState& dos, const Settings& settings, FileList& files,
+           Text& scanDirectoryPart);
+
+  // BuildSearchSpec, FindFiles, then entriesAllocated; a list of only "." and ".." is released
+  // and emptied, any other list sorted.
+  FileScanOutcome Scan(bool countLeftOut);
+
+  // The steps of Scan.
+  void BuildSearchSpec();
+  // Returns 0 or the DOS error of the Find First; a failing Find Next just ends the list.
+  int FindFiles(int* leftOut);
+  void SortFileList();
+
+  // The drive, directory and mask of the last search, at most kSearchSpecMax characters.
+  const Text& SearchSpec() const { return searchSpec_; }
+
+ private:
+  void SortRange(int left, int right);
+
+  DirectorySearch& search_;
+  DosState& dos_;
+  const Settings& settings_;
+  FileList& files_;
+  Text& scanDirectoryPart_;
+  Text searchSpec_;
+};
+
+}  // namespace tagmora

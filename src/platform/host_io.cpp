@@ -1,0 +1,62 @@
+#include "platform/host_io.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/host_file_store.h"
+#include "platform/host_path.h"
+
+namespace tagmora {
+namespace {
+
+constexpr int kAccessDenied = 5;
+
+}  // namespace
+
+int ListFolderFiles(const std::string& folder, std::vector<std::string>& names) {
+  names.clear();
+  DIR* directory = opendir(folder.c_str());
+  if (directory == nullptr) return errno == ENOENT ? 3 : DosErrorFromErrno(errno);
+  const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  while (const dirent* entry = readdir(directory)) {
+    if (entry->d_name[0] == '.') continue;
+    const std::string name = entry->d_name;
+    if (KindOfHostPath(prefix + name) == HostPathKind::RegularFile) names.push_back(name);
+  }
+  closedir(directory);
+  std::sort(names.begin(), names.end());
+  return 0;
+}
+
+int ReadFileStart(const std::string& path, void* buffer, size_t size, size_t& got) {
+  got = 0;
+  // Not blocking, and checked once open: a FIFO in the file's place must not hold the run.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return DosErrorFromErrno(errno);
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return kAccessDenied;
+  }
+  int code = 0;
+  while (got < size) {
+    const ssize_t n = read(fd, static_cast<char*>(buffer) + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) code = DosErrorFromErrno(errno);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  close(fd);
+  return code;
+}
+
+bool StandardErrorIsTerminal() {
+  return isatty(STDERR_FILENO) == 1;
+}
+
+}  // namespace tagmora

@@ -1,0 +1,26 @@
+#pragma once
+// A CUPS queue as LPT1, from a printer setting: "cups-raw:QUEUE" sends each run's PCL bytes
+// unchanged (a PCL printer behind CUPS), "cups:QUEUE" sends the run drawn as a PDF, so that any
+// printer CUPS drives prints it; an empty QUEUE is CUPS's default destination.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/cups_sink.h"
+#include "platform/printer_sink.h"
+
+namespace tagmora {
+
+struct CupsDestination {
+  std::unique_ptr<PrinterSink> sink;  // null when refused
+  std::string refusal;                // "\"cups:QUEUE\": " and why the queue cannot work
+};
+
+// Nothing when `value` names no CUPS queue. Otherwise the queue's sink, or, when the scheduler
+// does not answer or has no such queue, why not. `toPdf` draws a run as a PDF (cups: is refused
+// without it); `server` is the
+// scheduler (empty: CUPS's own choice, CUPS_SERVER and client.conf).
+std::optional<CupsDestination> OpenCupsDestination(const std::string& value, const DocumentComposer& toPdf,
+                                                   const std::string& server = "");
+
+}  // namespace tagmora

@@ -1,0 +1,116 @@
+// The catalogue of a batch run: CSV and JSON rows, and a file that appears only when it is whole.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "batch/catalogue.h"
+#include "platform/host_file_store.h"
+#include "support/temp_dir.h"
+
+namespace tagmora {
+namespace {
+
+using testing::TempDir;
+
+CatalogueRow Labelled() {
+  CatalogueRow row;
+  row.disk = "/box/a, \"b\"\n.img";
+  row.page = 2;
+  row.position = 11;
+  row.title = "WORK";
+  row.comment = "one, two";
+  row.names = {{"GAMES", true},
+               {"\x80"
+                "A.TXT",
+                false}};  // code page 437 C-cedilla
+  row.leftOut = 3;
+  row.serial = 0x1A2B3C4D;
+  row.label = "WORK";
+  return row;
+}
+
+CatalogueRow LeftOut() {
+  CatalogueRow row;
+  row.disk = "bad.img";
+  row.error = "General Error Reading Disk in Drive A:\\!";
+  return row;
+}
+
+TEST(CatalogueTest, SerialNumbersAsDosShowsThem) {
+  EXPECT_EQ(SerialText(0x1A2B3C4D), "1A2B-3C4D");
+  EXPECT_EQ(SerialText(0x0000000F), "0000-000F");
+}
+
+TEST(CatalogueTest, CsvQuotesWhatNeedsIt) {
+  EXPECT_EQ(CsvRow(Labelled()),
+            "\"/box/a, \"\"b\"\"\n.img\",2,11,WORK,\"one, two\",GAMES\\ \xC3\x87"
+            "A.TXT,3,1A2B-3C4D,WORK,\r\n");
+  EXPECT_EQ(CsvRow(LeftOut()), "bad.img,,,,,,0,,,General Error Reading Disk in Drive A:\\!\r\n");
+}
+
+TEST(CatalogueTest, JsonEscapesAndUsesNullForWhatIsMissing) {
+  EXPECT_EQ(
+      JsonRow(Labelled()),
+      "  {\"disk\": \"/box/a, \\\"b\\\"\\u000a.img\", \"page\": 2, \"position\": 11, \"title\": \"WORK\", "
+      "\"comment\": \"one, two\", \"names\": [\"GAMES\\\\\", \"\xC3\x87"
+      "A.TXT\"], \"left_out\": 3, "
+      "\"serial\": \"1A2B-3C4D\", \"label\": \"WORK\", \"error\": null}");
+  EXPECT_EQ(
+      JsonRow(LeftOut()),
+      "  {\"disk\": \"bad.img\", \"page\": null, \"position\": null, \"title\": \"\", \"comment\": \"\", "
+      "\"names\": [], \"left_out\": 0, \"serial\": null, \"label\": null, "
+      "\"error\": \"General Error Reading Disk in Drive A:\\\\!\"}");
+}
+
+TEST(CatalogueTest, JsonStaysUtf8WhateverBytesAHostPathHolds) {
+  CatalogueRow row = LeftOut();
+  row.disk = "/box/\xC3\xA9t\xE9-\xED\xA0\x80-\xF0\x9F\x92\xBE.img";  // UTF-8, Latin-1, a surrogate, U+1F4BE
+  EXPECT_EQ(JsonRow(row).substr(0, 63),
+            "  {\"disk\": \"/box/\xC3\xA9t\\ufffd-\\ufffd\\ufffd\\ufffd-\xF0\x9F\x92\xBE.img\", \"page\"");
+}
+
+TEST(CatalogueTest, TheFileAppearsWholeAtClose) {
+  for (const CatalogueFormat format : {CatalogueFormat::Csv, CatalogueFormat::Json}) {
+    TempDir dir;
+    HostFileStore files(dir.path());
+    const std::string path = dir.path() + "/cat";
+    dir.File("cat", "old");
+    {
+      CatalogueWriter writer(files, path, format);
+      ASSERT_EQ(writer.Open(), 0);
+      ASSERT_EQ(writer.Write(LeftOut()), 0);
+      EXPECT_EQ(dir.Read("cat"), "old");  // a run that stops here keeps what was there
+    }
+    EXPECT_EQ(dir.Read("cat"), "old");
+    CatalogueWriter writer(files, path, format);
+    ASSERT_EQ(writer.Open(), 0);
+    ASSERT_EQ(writer.Write(Labelled()), 0);
+    ASSERT_EQ(writer.Write(LeftOut()), 0);
+    ASSERT_EQ(writer.Close(), 0);
+    if (format == CatalogueFormat::Csv) {
+      EXPECT_EQ(dir.Read("cat"), kCsvHeader + CsvRow(Labelled()) + CsvRow(LeftOut()));
+    } else {
+      EXPECT_EQ(dir.Read("cat"), "[\n" + JsonRow(Labelled()) + ",\n" + JsonRow(LeftOut()) + "\n]\n");
+    }
+  }
+}
+
+TEST(CatalogueTest, AnEmptyJsonCatalogueIsAnEmptyArray) {
+  TempDir dir;
+  HostFileStore files(dir.path());
+  CatalogueWriter writer(files, dir.path() + "/c.json", CatalogueFormat::Json);
+  ASSERT_EQ(writer.Open(), 0);
+  ASSERT_EQ(writer.Close(), 0);
+  EXPECT_EQ(dir.Read("c.json"), "[]\n");
+}
+
+TEST(CatalogueTest, AFolderThatCannotHoldItIsRefusedAtOpen) {
+  TempDir dir;
+  HostFileStore files(dir.path());
+  CatalogueWriter writer(files, dir.path() + "/no/such/folder/c.csv", CatalogueFormat::Csv);
+  EXPECT_NE(writer.Open(), 0);
+}
+
+}  // namespace
+}  // namespace tagmora

@@ -1,0 +1,147 @@
+// The command line of batch mode, and the --help text.
+#include "batch/batch_options.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "batch/batch_command.h"
+#include "support/temp_dir.h"
+
+namespace tagmora {
+namespace {
+
+BatchOptions Parsed(const std::vector<std::string>& arguments) {
+  BatchOptions options;
+  const std::string error = ParseBatchOptions(arguments, options);
+  EXPECT_EQ(error, "") << arguments.front();
+  return options;
+}
+
+TEST(BatchOptionsTest, EveryOptionInBothSpellings) {
+  for (const bool joined : {false, true}) {
+    const auto option = [joined](const std::string& name, const std::string& value) {
+      return joined ? std::vector<std::string>{name + "=" + value} : std::vector<std::string>{name, value};
+    };
+    std::vector<std::string> arguments{"a.img"};
+    for (const auto& [name, value] :
+         std::vector<std::pair<std::string, std::string>>{{"--images", "box"},
+                                                          {"--start", "4"},
+                                                          {"--sheet", "3.5"},
+                                                          {"--settings", "my.dta"},
+                                                          {"--title", "Box {n}"},
+                                                          {"--comment", "{label}"},
+                                                          {"--output", "out.pcl"},
+                                                          {"--catalogue", "cat.JSON"}}) {
+      for (const std::string& part : option(name, value)) arguments.push_back(part);
+    }
+    arguments.push_back("--dry-run");
+    arguments.push_back("b.img");
+    const BatchOptions o = Parsed(arguments);
+    ASSERT_EQ(o.disks.size(), 3u);
+    EXPECT_EQ(o.disks[0].path, "a.img");
+    EXPECT_FALSE(o.disks[0].imageFolder);
+    EXPECT_EQ(o.disks[1].path, "box");
+    EXPECT_TRUE(o.disks[1].imageFolder);
+    EXPECT_EQ(o.disks[2].path, "b.img");
+    EXPECT_EQ(o.start, 4);
+    EXPECT_EQ(o.sheet, DiskSize::Size35);
+    EXPECT_EQ(o.settingsPath, "my.dta");
+    EXPECT_EQ(o.titleTemplate, "Box {n}");
+    EXPECT_EQ(o.commentTemplate, "{label}");
+    EXPECT_EQ(o.output, "out.pcl");
+    EXPECT_EQ(o.cataloguePath, "cat.JSON");
+    EXPECT_EQ(o.catalogueFormat, CatalogueFormat::Json);
+    EXPECT_TRUE(o.dryRun);
+    EXPECT_FALSE(o.help);
+  }
+}
+
+TEST(BatchOptionsTest, DefaultsAndTheEndOfOptions) {
+  const BatchOptions o = Parsed({"-o", "x.pcl", "--", "--start", "-"});
+  ASSERT_EQ(o.disks.size(), 2u);
+  EXPECT_EQ(o.disks[0].path, "--start");
+  EXPECT_EQ(o.disks[1].path, "-");
+  EXPECT_EQ(o.start, 1);
+  EXPECT_FALSE(o.sheet);
+  EXPECT_FALSE(o.settingsPath);
+  EXPECT_FALSE(o.titleTemplate);
+  EXPECT_FALSE(o.cataloguePath);
+  EXPECT_FALSE(o.dryRun);
+  EXPECT_EQ(Parsed({"d", "--sheet", "5.25", "--catalogue", "c.Csv"}).catalogueFormat, CatalogueFormat::Csv);
+}
+
+TEST(BatchOptionsTest, HelpWinsOverAnythingElse) {
+  for (const auto& arguments : std::vector<std::vector<std::string>>{
+           {"--help"}, {"-h"}, {"--start", "99", "--help"}, {"--bogus", "--help"}}) {
+    BatchOptions options;
+    EXPECT_EQ(ParseBatchOptions(arguments, options), "");
+    EXPECT_TRUE(options.help);
+  }
+  BatchOptions options;
+  EXPECT_EQ(ParseBatchOptions({"--", "--help"}, options), "");  // a disk named --help
+  EXPECT_FALSE(options.help);
+  ASSERT_EQ(options.disks.size(), 1u);
+  EXPECT_EQ(options.disks[0].path, "--help");
+}
+
+TEST(BatchOptionsTest, RefusedCommandLines) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* reason;  // a part of the message
+  } cases[] = {
+      {{}, "no DISK"},
+      {{"--dry-run"}, "no DISK"},
+      {{"d", "--start"}, "--start needs a value"},
+      {{"d", "--start", "0"}, "1 to 12"},
+      {{"d", "--start", "13"}, "1 to 12"},
+      {{"d", "--start", "3x"}, "1 to 12"},
+      {{"d", "--start="}, "1 to 12"},
+      {{"d", "--sheet", "5"}, "5.25 or 3.5"},
+      {{"d", "--catalogue", "cat.txt"}, ".csv or .json"},
+      {{"d", "--catalog", "c.csv"}, "unknown option \"--catalog\""},
+      {{"d", "-x"}, "unknown option"},
+      {{"d", "-o"}, "-o needs a value"},
+  };
+  for (const auto& c : cases) {
+    BatchOptions options;
+    const std::string error = ParseBatchOptions(c.arguments, options);
+    EXPECT_NE(error.find(c.reason), std::string::npos) << "got: " << error;
+  }
+}
+
+TEST(BatchOptionsTest, HelpFitsEightyColumnsAndNamesEveryOption) {
+  std::istringstream lines(kBatchUsage);
+  std::string line;
+  while (std::getline(lines, line)) EXPECT_LT(line.size(), 80u) << line;
+  for (const char* option : {"--images", "--start", "--sheet", "--settings", "--title", "--comment", "-o ",
+                             "--catalogue", "--dry-run", "--help", "{label}", "{name}", "{n}"}) {
+    EXPECT_NE(std::string(kBatchUsage).find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace
+}  // namespace tagmora
+
+namespace tagmora {
+namespace {
+
+TEST(BatchDisksTest, AnImagesFolderGivesItsImageFilesInNameOrder) {
+  testing::TempDir dir;
+  for (const char* name : {"b.IMG", "a.ima", "c.vfd", "d.Dsk", "e.flp", "f.144", "notes.txt", "img", ".img",
+                           "x.img.bak", ".hidden.img"}) {
+    dir.File(std::string("box/") + name);
+  }
+  dir.Folder("box/folder.img");
+  std::vector<std::string> disks;
+  ASSERT_EQ(ExpandDisks({{"first", false}, {dir.path() + "/box/", true}, {"last", false}}, disks), "");
+  const std::string box = dir.path() + "/box/";
+  EXPECT_EQ(disks, (std::vector<std::string>{"first", box + "a.ima", box + "b.IMG", box + "c.vfd",
+                                             box + "d.Dsk", box + "e.flp", box + "f.144", "last"}));
+  EXPECT_NE(ExpandDisks({{dir.path() + "/nowhere", true}}, disks), "");
+}
+
+}  // namespace
+}  // namespace tagmora

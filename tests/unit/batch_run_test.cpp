@@ -1,0 +1,330 @@
+// A batch run over folder disks: which disk lands on which page and position, what a label
+// holds, what is left out, and the exit status.
+#include "batch/batch_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "batch/batch_console.h"
+#include "batch/batch_settings.h"
+#include "platform/host_file_store.h"
+#include "setup/settings_record.h"
+#include "support/temp_dir.h"
+
+namespace tagmora {
+namespace {
+
+using testing::TempDir;
+
+struct RecordingConsole : BatchConsole {
+  void Error(const std::string& line) override { errors.push_back(line); }
+  void Progress(const std::string& line) override { progress.push_back(line); }
+  void Table(const std::string& line) override { table.push_back(line); }
+  std::vector<std::string> errors, progress, table;
+};
+
+struct RecordingPages : PageOutput {
+  int PrintPage(const LabelPage& page, const Settings& settings) override {
+    pages.push_back(page);
+    sheets.push_back(settings.diskSize);
+    return failWith;
+  }
+  int Finish() override {
+    ++finished;
+    return 0;
+  }
+  std::string Name() const override { return "lp0"; }
+  std::vector<LabelPage> pages;
+  std::vector<DiskSize> sheets;
+  int finished = 0;
+  int failWith = 0;
+};
+
+// The filled positions of a page (1-based) with their titles.
+std::vector<std::pair<int, std::string>> Filled(const LabelPage& page) {
+  std::vector<std::pair<int, std::string>> filled;
+  for (int p = 0; p < kMaxPositions; ++p) {
+    if (page.entries[static_cast<size_t>(p)].filled)
+      filled.push_back({p + 1, page.entries[static_cast<size_t>(p)].title});
+  }
+  return filled;
+}
+
+class BatchRunTest : public ::testing::Test {
+ protected:
+  // Folders d1, d2, ... each holding one file.
+  std::vector<std::string> Disks(int count) {
+    std::vector<std::string> disks;
+    for (int i = 1; i <= count; ++i) {
+      const std::string name = "d" + std::to_string(i);
+      dir.File(name + "/F" + std::to_string(i) + ".TXT");
+      disks.push_back(dir.path() + "/" + name);
+    }
+    return disks;
+  }
+  int Run(const std::vector<std::string>& disks) {
+    BatchRun run(options, settings, console, options.dryRun ? nullptr : &pages, nullptr);
+    return run.Run(disks);
+  }
+
+  TempDir dir;
+  BatchOptions options;
+  Settings settings;
+  RecordingConsole console;
+  RecordingPages pages;
+};
+
+TEST_F(BatchRunTest, AFullSheetIsAPageAndTheNextDiskStartsANewOneAtOne) {
+  const struct {
+    DiskSize sheet;
+    int start;
+    int disks;
+    std::vector<std::vector<std::pair<int, std::string>>> pages;
+  } cases[] = {
+      {DiskSize::Size525, 11, 4, {{{11, "d1"}, {12, "d2"}}, {{1, "d3"}, {2, "d4"}}}},
+      {DiskSize::Size525,
+       1,
+       12,
+       {{{1, "d1"},
+         {2, "d2"},
+         {3, "d3"},
+         {4, "d4"},
+         {5, "d5"},
+         {6, "d6"},
+         {7, "d7"},
+         {8, "d8"},
+         {9, "d9"},
+         {10, "d10"},
+         {11, "d11"},
+         {12, "d12"}}}},
+      {DiskSize::Size35, 9, 2, {{{9, "d1"}}, {{1, "d2"}}}},
+      {DiskSize::Size35, 3, 1, {{{3, "d1"}}}},
+  };
+  for (const auto& c : cases) {
+    RecordingPages fresh;
+    settings.diskSize = c.sheet;
+    options.start = c.start;
+    BatchRun run(options, settings, console, &fresh, nullptr);
+    EXPECT_EQ(run.Run(Disks(c.disks)), 0);
+    ASSERT_EQ(fresh.pages.size(), c.pages.size()) << c.start;
+    for (size_t i = 0; i < c.pages.size(); ++i) {
+      EXPECT_EQ(Filled(fresh.pages[i]), c.pages[i]) << "page " << i + 1 << ", start " << c.start;
+      EXPECT_EQ(fresh.sheets[i], c.sheet);
+    }
+    EXPECT_EQ(fresh.finished, 1);
+  }
+  EXPECT_TRUE(console.errors.empty());
+}
+
+TEST_F(BatchRunTest, ALabelHoldsWhatAnInteractiveFillStores) {
+  dir.File("box/zeta.txt");
+  dir.File("box/ALPHA.BAS");
+  dir.File("box/notes.doc");
+  dir.Folder("box/GAMES");
+  settings.fileMask = "*.*";
+  settings.separator = 0xCD;
+  settings.addComment = true;
+  options.commentTemplate = "no. {n}";
+  options.titleTemplate = "Box {n}";
+  ASSERT_EQ(Run({dir.path() + "/box"}), 0);
+  ASSERT_EQ(pages.pages.size(), 1u);
+  const LabelEntry& label = pages.pages[0].entries[0];
+  EXPECT_EQ(label.title, "Box 1");
+  EXPECT_EQ(label.comment, "no. 1");
+  EXPECT_EQ(label.separator, 0xCD);
+  const std::vector<std::string> names(label.names.begin(), label.names.begin() + 5);
+  EXPECT_EQ(names, (std::vector<std::string>{"ALPHA.BAS", "GAMES", "NOTES.DOC", "ZETA.TXT", " "}));
+  EXPECT_TRUE(label.isDirectory[1]);
+  EXPECT_FALSE(label.isDirectory[0]);
+}
+
+TEST_F(BatchRunTest, TheCatalogueHoldsTheNamesPrintedAndCountsTheRestAsLeftOut) {
+  for (int i = 0; i < 50; ++i) dir.File("many/N" + std::to_string(100 + i) + ".TXT");
+  dir.File("many/OTHER.DOC");
+  settings.fileMask = "*.TXT";
+  const struct {
+    DiskSize sheet;
+    bool comment;
+    int printed;
+  } cases[] = {{DiskSize::Size525, false, 45},
+               {DiskSize::Size525, true, 40},
+               {DiskSize::Size35, false, 45},
+               {DiskSize::Size35, true, 42}};
+  for (const auto& c : cases) {
+    settings.diskSize = c.sheet;
+    settings.addComment = c.comment;
+    TempDir out;
+    HostFileStore files(out.path());
+    CatalogueWriter catalogue(files, out.path() + "/c.csv", CatalogueFormat::Csv);
+    ASSERT_EQ(catalogue.Open(), 0);
+    RecordingPages fresh;
+    BatchRun run(options, settings, console, &fresh, &catalogue);
+    ASSERT_EQ(run.Run({dir.path() + "/many"}), 0);
+    const LabelEntry& label = fresh.pages.at(0).entries[0];
+    for (const Text& name : label.names) EXPECT_NE(name.find(".TXT"), std::string::npos) << name;
+
+    // disk,page,position,title,comment,names,left_out,...
+    const std::string csv = out.Read("c.csv");
+    const std::string row = csv.substr(csv.find("\r\n") + 2);
+    std::vector<std::string> fields;
+    size_t from = 0;
+    for (size_t comma; (comma = row.find(',', from)) != std::string::npos; from = comma + 1) {
+      fields.push_back(row.substr(from, comma - from));
+    }
+    ASSERT_GE(fields.size(), 7u);
+    EXPECT_EQ(fields[3], "many");
+    EXPECT_EQ(std::count(fields[5].begin(), fields[5].end(), ' ') + 1, c.printed) << c.comment;
+    EXPECT_EQ(fields[5].substr(0, label.names[0].size() + 1), label.names[0] + " ");
+    EXPECT_EQ(fields[6], std::to_string(50 - c.printed)) << c.comment;
+  }
+}
+
+TEST_F(BatchRunTest, ADiskThatCannotBeReadIsLeftOutAndTakesNoPosition) {
+  std::vector<std::string> disks = Disks(2);
+  dir.Folder("empty");
+  disks.insert(disks.begin() + 1, dir.path() + "/missing");
+  disks.insert(disks.begin() + 2, dir.path() + "/empty");
+  EXPECT_EQ(Run(disks), 2);
+  ASSERT_EQ(pages.pages.size(), 1u);
+  EXPECT_EQ(Filled(pages.pages[0]), (std::vector<std::pair<int, std::string>>{{1, "d1"}, {2, "d2"}}));
+  EXPECT_EQ(console.errors, (std::vector<std::string>{
+                                dir.path() + "/missing: A:\\Drive NOT Ready!   Please insert a disk.",
+                                dir.path() + "/empty: No *.* files found on A:\\ drive!",
+                            }));
+}
+
+TEST_F(BatchRunTest, NothingReadableIsStillARunWithDisksLeftOut) {
+  EXPECT_EQ(Run({dir.path() + "/missing"}), 2);
+  EXPECT_TRUE(pages.pages.empty());
+  EXPECT_EQ(pages.finished, 1);
+}
+
+TEST_F(BatchRunTest, APrinterThatFailsStopsTheRun) {
+  pages.failWith = 160;
+  options.start = 12;
+  EXPECT_EQ(Run(Disks(3)), 1);
+  EXPECT_EQ(pages.pages.size(), 1u);
+  EXPECT_EQ(console.errors, std::vector<std::string>{"lp0: Printer/Peripheral Device NOT Ready!"});
+  EXPECT_EQ(console.progress.size(), 1u);  // the disks after the failed page were never read
+}
+
+TEST_F(BatchRunTest, ProgressNamesTheDiskAndTheSheet) {
+  options.start = 12;
+  ASSERT_EQ(Run(Disks(3)), 0);
+  EXPECT_EQ(console.progress, (std::vector<std::string>{"disk 1 of 3, sheet 1", "disk 2 of 3, sheet 2",
+                                                        "disk 3 of 3, sheet 2"}));
+}
+
+TEST_F(BatchRunTest, ADryRunShowsTheTableAndPrintsNothing) {
+  options.dryRun = true;
+  options.start = 12;
+  std::vector<std::string> disks = Disks(2);
+  disks.push_back(dir.path() + "/missing");
+  EXPECT_EQ(Run(disks), 2);
+  EXPECT_TRUE(pages.pages.empty());
+  ASSERT_EQ(console.table.size(), 4u);
+  EXPECT_EQ(console.table[1].substr(0, 20), "   1   12     1  d1 ");
+  EXPECT_EQ(console.table[2].substr(0, 20), "   2    1     1  d2 ");
+  EXPECT_NE(console.table[1].find(disks[0]), std::string::npos);
+  EXPECT_NE(console.table[3].find("left out: A:\\Drive NOT Ready!"), std::string::npos);
+}
+
+// The standard streams: the progress line only on a terminal, and gone when the run ends.
+TEST(BatchConsoleTest, ProgressOnlyOnATerminal) {
+  for (const bool terminal : {false, true}) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    {
+      StdioConsole console(out, err, terminal);
+      console.Progress("disk 1 of 2, sheet 1");
+      console.Error("x.img: broken");
+      console.Progress("disk 2 of 2, sheet 1");
+    }
+    std::rewind(err);
+    std::string text(4096, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), err));
+    if (terminal) {
+      EXPECT_EQ(
+          text,
+          "\r\x1B[Kdisk 1 of 2, sheet 1\r\x1B[Ktagmora: x.img: broken\n\r\x1B[Kdisk 2 of 2, sheet 1\r\x1B[K");
+    } else {
+      EXPECT_EQ(text, "tagmora: x.img: broken\n");
+    }
+    std::fclose(out);
+    std::fclose(err);
+  }
+}
+
+// The settings a run prints with.
+class BatchSettingsTest : public ::testing::Test {
+ protected:
+  std::string Load() {
+    settings = Settings{};
+    return LoadBatchSettings(options, settings);
+  }
+  TempDir dir;
+  BatchOptions options;
+  Settings settings;
+};
+
+TEST_F(BatchSettingsTest, TheFileIsReadByItsRecordRules) {
+  Settings saved;
+  saved.fileMask = "*.COM";
+  saved.diskSize = DiskSize::Size35;
+  saved.startRow35 = 11;
+  saved.leftMargin35 = 7;
+  saved.addComment = true;
+  const SettingsRecord record = EncodeSettings(saved);
+  options.settingsPath = dir.File("my.dta", std::string(record.begin(), record.end()));
+  ASSERT_EQ(Load(), "");
+  EXPECT_EQ(settings.fileMask, "*.COM");
+  EXPECT_EQ(settings.diskSize, DiskSize::Size35);
+  EXPECT_EQ(settings.startRow35, 11);
+  EXPECT_EQ(settings.leftMargin35, 7);
+  EXPECT_TRUE(settings.addComment);
+
+  options.sheet = DiskSize::Size35;  // the same sheet: nothing changes
+  ASSERT_EQ(Load(), "");
+  EXPECT_EQ(settings.startRow35, 11);
+  options.sheet = DiskSize::Size525;  // the other sheet, as F5 gives it
+  ASSERT_EQ(Load(), "");
+  EXPECT_EQ(settings.diskSize, DiskSize::Size525);
+  EXPECT_EQ(settings.startRow525, Settings{}.startRow525);
+  EXPECT_EQ(settings.fileMask, "*.COM");
+}
+
+TEST_F(BatchSettingsTest, RefusedSettings) {
+  options.settingsPath = dir.path() + "/none.dta";
+  EXPECT_NE(Load().find("none.dta: File Tagmora.Dta Not Found!"), std::string::npos);
+  const SettingsRecord good = EncodeSettings(Settings{});
+  const std::string record(good.begin(), good.end());
+  for (const std::string& bytes : {record.substr(0, 23), record + "\n", "\xFF" + record.substr(1)}) {
+    SCOPED_TRACE(bytes.size());
+    options.settingsPath = dir.File("bad.dta", bytes);
+    EXPECT_NE(Load().find("not a settings file"), std::string::npos);
+  }
+  options.settingsPath = dir.Folder("folder.dta");
+  EXPECT_NE(Load(), "");
+}
+
+TEST_F(BatchSettingsTest, TheStartMustBeOnTheSheet) {
+  options.sheet = DiskSize::Size35;
+  options.settingsPath = dir.File("d.dta", [] {
+    const SettingsRecord r = EncodeSettings(Settings{});
+    return std::string(r.begin(), r.end());
+  }());
+  options.start = 9;
+  EXPECT_EQ(Load(), "");
+  options.start = 10;
+  EXPECT_NE(Load().find("--start 10"), std::string::npos);
+  options.sheet = DiskSize::Size525;
+  options.start = 12;
+  EXPECT_EQ(Load(), "");
+}
+
+}  // namespace
+}  // namespace tagmora
