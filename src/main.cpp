@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "batch/batch_command.h"
+#include "platform/terminal/terminal_check.h"
 #include "platform/terminal/terminal_platform.h"
 #include "print/destination.h"
 #include "setup/settings_file.h"
@@ -19,17 +21,23 @@ constexpr const char* kUsage =
     "Usage: tagmora [--help | --version]\n"
     "       tagmora batch [OPTIONS] DISK...   (tagmora batch --help tells more)\n"
     "\n"
-    "Quorvelle Disk Labeler: fills a sheet of diskette labels with the directory of a\n"
-    "disk and prints it on an HP PCL printer. Settings are kept in TAGMORA.DTA in the\n"
-    "directory where it is started.\n"
+    "Quorvelle Disk Labeler: fills a sheet of diskette labels with the directory of\n"
+    "a disk and prints it. Settings are kept in TAGMORA.DTA in the directory where\n"
+    "it is started.\n"
     "\n"
     "Environment:\n"
-    "  TAGMORA_DRIVE_A  floppy drive A: a host folder, a disk image file (.img, .ima, .vfd)\n"
-    "                   or a floppy block device such as /dev/sdb, read only\n"
-    "                   (default: the current directory)\n"
-    "  TAGMORA_DRIVE_B  drive B:, the same kinds (default: none; F8 is offered when set)\n"
-    "  TAGMORA_PRINTER  file or printer device that receives LPT1's bytes\n"
-    "                   (default: LPT1.PCL in the current directory)\n"
+    "  TAGMORA_DRIVE_A  floppy drive A: a host folder, a disk image file (.img,\n"
+    "                   .ima, .vfd) or a floppy block device such as /dev/sdb, read\n"
+    "                   only (default: the current directory)\n"
+    "  TAGMORA_DRIVE_B  drive B:, the same kinds (default: none; F8 offers it)\n"
+    "  TAGMORA_PRINTER  where F3 prints (default: LPT1.PCL in the current folder):\n"
+    "                     FILE            a print file of the printer's PCL bytes\n"
+    "                     /dev/usb/lp0    a printer device, or a FIFO\n"
+    "                     NAME.pdf        a PDF with a page for every print\n"
+    "                     NAME.png        a proof on the label stock, a PNG a page\n"
+    "                     cups:QUEUE      a CUPS queue, sent as PDF\n"
+    "                     cups-raw:QUEUE  a CUPS queue, sent the PCL bytes unchanged\n"
+    "                     (cups: and cups-raw: alone: the default CUPS destination)\n"
     "  NO_COLOR         set and non-empty: the monochrome colour scheme\n"
     "\n"
     "Keys:\n"
@@ -40,8 +48,8 @@ constexpr const char* kUsage =
     "  F7  change directory            F8  change drive (with drive B:)\n"
     "  Esc cancel, or quit             Ctrl+C  end at once\n"
     "\n"
-    "Needs a terminal of at least 80x25 characters and a UTF-8 locale. Under tmux, set a\n"
-    "short escape-time (set -g escape-time 10) so that Escape answers at once.\n";
+    "Needs a terminal of at least 80x25 characters and a UTF-8 locale. Under tmux,\n"
+    "set a short escape-time (set -g escape-time 10) so that Escape answers at once.\n";
 
 // A variable that is set and not empty.
 const char* Variable(const char* name) {
@@ -67,6 +75,65 @@ tagmora::TerminalConfig ConfigFromEnvironment() {
   return config;
 }
 
+using Arguments = std::span<char* const>;
+
+int ShowHelp(Arguments) {
+  std::fputs(kUsage, stdout);
+  return 0;
+}
+
+int ShowVersion(Arguments) {
+  std::printf("Tagmora %s\n", tagmora::kVersionText);
+  return 0;
+}
+
+int RunProgram();
+
+// What the first argument asks for. An answer-only command (--help, --version) does what it
+// asks also when more answer-only commands follow; anything else after it is an error.
+struct Command {
+  std::string_view name;
+  int (*run)(Arguments rest);
+  bool answerOnly;
+};
+
+int RunBatch(Arguments rest) {
+  return tagmora::RunBatchCommand({rest.begin(), rest.end()}, Variable("TAGMORA_PRINTER"));
+}
+
+constexpr Command kCommands[] = {
+    {"--help", ShowHelp, true},
+    {"--version", ShowVersion, true},
+    {"batch", RunBatch, false},
+};
+
+const Command* FindCommand(std::string_view name) {
+  for (const Command& command : kCommands) {
+    if (command.name == name) return &command;
+  }
+  return nullptr;
+}
+
+int UnknownArgument(std::string_view arg) {
+  std::fprintf(stderr, "tagmora: unknown argument \"%.*s\"\n\n%s", static_cast<int>(arg.size()), arg.data(),
+               kUsage);
+  return 2;
+}
+
+int Dispatch(Arguments args) {
+  if (args.empty()) return RunProgram();
+  const Command* command = FindCommand(args[0]);
+  if (command == nullptr) return UnknownArgument(args[0]);
+  const Arguments rest = args.subspan(1);
+  if (command->answerOnly) {
+    for (const char* arg : rest) {
+      const Command* other = FindCommand(arg);
+      if (other == nullptr || !other->answerOnly) return UnknownArgument(arg);
+    }
+  }
+  return command->run(rest);
+}
+
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -81,23 +148,18 @@ extern "C" const char* __lsan_default_options() {
 #endif
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::string_view(argv[1]) == "batch") {
-    return tagmora::RunBatchCommand({argv + 2, argv + argc}, Variable("TAGMORA_PRINTER"));
-  }
-  if (argc > 1) {
-    const std::string_view arg = argv[1];
-    if (argc == 2 && arg == "--help") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (argc == 2 && arg == "--version") {
-      std::printf("Tagmora %s\n", tagmora::kVersionText);
-      return 0;
-    }
-    std::fprintf(stderr, "tagmora: unknown argument \"%s\"\n\n%s", argv[1], kUsage);
-    return 2;
-  }
+  return Dispatch(Arguments(argv + 1, static_cast<size_t>(argc > 0 ? argc - 1 : 0)));
+}
 
+namespace {
+
+// The program on the terminal: whatever cannot work is refused first, in one line on stderr,
+// with the terminal untouched.
+int RunProgram() {
+  if (const std::string problem = tagmora::TerminalProblem(); !problem.empty()) {
+    std::fprintf(stderr, "tagmora: %s\n", problem.c_str());
+    return 1;
+  }
   const tagmora::TerminalConfig config = ConfigFromEnvironment();
   const char* printer = Variable("TAGMORA_PRINTER");
   tagmora::Destination destination = tagmora::OpenDestination(
@@ -134,3 +196,5 @@ int main(int argc, char** argv) {
     return 1;
   }
 }
+
+}  // namespace

@@ -1,21 +1,59 @@
 #include "platform/host_path.h"
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include "platform/link_policy.h"
 
 namespace tagmora {
+namespace {
+
+// The controlling terminal's own device number: /dev/tty is major 5, minor 0.
+constexpr unsigned kTtyMajor = 5;
+constexpr unsigned kTtyMinor = 0;
+
+bool StatOf(const std::string& path, struct stat& st) {
+  const std::optional<std::string> target = FollowTrustedLinks(path);
+  return target && stat(target->c_str(), &st) == 0;
+}
+
+}  // namespace
 
 HostPathKind KindOfHostPath(const std::string& path) {
-  const std::optional<std::string> target = FollowTrustedLinks(path);
-  if (!target) return HostPathKind::UntrustedLink;
+  if (!FollowTrustedLinks(path)) return HostPathKind::UntrustedLink;
   struct stat st {};
-  if (stat(target->c_str(), &st) != 0) return HostPathKind::Missing;
+  if (!StatOf(path, st)) return HostPathKind::Missing;
   if (S_ISREG(st.st_mode)) return HostPathKind::RegularFile;
   if (S_ISDIR(st.st_mode)) return HostPathKind::Directory;
   if (S_ISCHR(st.st_mode)) return HostPathKind::CharacterDevice;
   if (S_ISFIFO(st.st_mode)) return HostPathKind::Fifo;
   return HostPathKind::Other;
+}
+
+std::string ResolvedHostPath(const std::string& path) {
+  return FollowTrustedLinks(path).value_or(path);
+}
+
+bool SameHostFile(const std::string& a, const std::string& b) {
+  struct stat sa {};
+  struct stat sb {};
+  return StatOf(a, sa) && StatOf(b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool HostPathWritable(const std::string& path) {
+  return access(ResolvedHostPath(path).c_str(), W_OK) == 0;
+}
+
+bool IsOwnTerminal(const std::string& path) {
+  struct stat st {};
+  if (!StatOf(path, st) || !S_ISCHR(st.st_mode)) return false;
+  if (major(st.st_rdev) == kTtyMajor && minor(st.st_rdev) == kTtyMinor) return true;
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat own {};
+    if (isatty(fd) && fstat(fd, &own) == 0 && S_ISCHR(own.st_mode) && own.st_rdev == st.st_rdev) return true;
+  }
+  return false;
 }
 
 }  // namespace tagmora

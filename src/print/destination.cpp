@@ -1,36 +1,76 @@
 #include "print/destination.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "platform/device_sink.h"
 #include "platform/file_sink.h"
 #include "platform/host_path.h"
+#include "platform/text.h"
 #include "print/cups_destination.h"
 
 namespace tagmora {
 namespace {
 
+namespace fs = std::filesystem;
+
 std::string Absolute(const std::string& path, const std::string& base) {
-  const std::filesystem::path p(path);
-  return (p.is_absolute() ? p : std::filesystem::path(base) / p).lexically_normal().string();
+  const fs::path p(path);
+  return (p.is_absolute() ? p : fs::path(base) / p).lexically_normal().string();
+}
+
+Destination Refuse(std::string why) {
+  return {nullptr, std::move(why)};
+}
+
+bool IsSettingsFile(const std::string& path, const std::string& settingsPath) {
+  return path == settingsPath || SameHostFile(path, settingsPath) ||
+         ResolvedHostPath(path) == ResolvedHostPath(settingsPath);
+}
+
+// Why printing into a file at `path` can never work; empty when it can.
+std::string FileProblem(const std::string& path, const std::string& settingsPath) {
+  const HostPathKind kind = KindOfHostPath(path);
+  if (kind == HostPathKind::Directory) return path + " is a folder";
+  if (kind == HostPathKind::Missing && path.starts_with("/dev/")) return "there is no device " + path;
+  if (IsSettingsFile(path, settingsPath)) return path + " is the settings file";
+  if (kind == HostPathKind::Other) return path + " is neither a file, a printer device nor a FIFO";
+  // Another user's link is refused when the print file is opened, with access denied.
+  if (kind == HostPathKind::UntrustedLink) return "";
+  const std::string folder = fs::path(ResolvedHostPath(path)).parent_path().string();
+  const HostPathKind folderKind = KindOfHostPath(folder);
+  if (folderKind == HostPathKind::Missing) return "the folder " + folder + " does not exist";
+  if (folderKind != HostPathKind::Directory) return folder + " is not a folder";
+  if (kind == HostPathKind::RegularFile && !HostPathWritable(path)) return path + " cannot be written";
+  if (kind == HostPathKind::Missing && !HostPathWritable(folder))
+    return "the folder " + folder + " cannot be written";
+  return "";
 }
 
 }  // namespace
 
 Destination OpenDestination(const std::string& value, const std::string& startupDirectory,
-                            const std::string& /*settingsPath*/) {
+                            const std::string& settingsPath) {
   // The PDF drawing of a run for cups: is not in this build yet, so cups: is refused.
   if (std::optional<CupsDestination> cups = OpenCupsDestination(value, nullptr)) {
     return Destination{std::move(cups->sink), std::move(cups->refusal)};
   }
   const std::string path = Absolute(value, startupDirectory);
-  Destination out;
+  const std::string settings = Absolute(settingsPath, startupDirectory);
+  if (EndsWithNoCase(path, ".pdf") || EndsWithNoCase(path, ".png")) {
+    if (std::string problem = FileProblem(path, settings); !problem.empty()) return Refuse(problem);
+    // Hook for the PDF and PNG drawing (print/drawn_sinks.h: MakePdfSink, MakePngSink).
+    return Refuse(path + ": PDF and PNG drawing is not built into this program");
+  }
   switch (KindOfHostPath(path)) {
     case HostPathKind::CharacterDevice:
-    case HostPathKind::Fifo: out.sink = std::make_unique<DeviceSink>(path); break;
-    default: out.sink = std::make_unique<FileSink>(path); break;  // an untrusted link is refused at its open
+      if (IsOwnTerminal(path)) return Refuse(path + " is the terminal the program runs in");
+      return {std::make_unique<DeviceSink>(path), ""};
+    case HostPathKind::Fifo: return {std::make_unique<DeviceSink>(path), ""};
+    default: break;
   }
-  return out;
+  if (std::string problem = FileProblem(path, settings); !problem.empty()) return Refuse(problem);
+  return {std::make_unique<FileSink>(path), ""};
 }
 
 }  // namespace tagmora

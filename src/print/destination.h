@@ -14,8 +14,16 @@ struct Destination {
   std::string refusal;                // why, naming the path or queue
 };
 
-// `value` is the setting as the user gave it; a relative path is taken from startupDirectory.
-// settingsPath is the settings file, which must never receive printer bytes.
+// `value` is the setting as the user gave it:
+//   cups:QUEUE, cups-raw:QUEUE      a CUPS queue (QUEUE empty: the default destination), as a
+//                                   PDF or as the PCL bytes unchanged
+//   a path ending in .pdf or .png   a PDF of the pages, or a proof on the label stock
+//   a character device or a FIFO    that device, opened at every print run
+//   any other path                  a print file
+// A relative path is taken from startupDirectory. Refused: a folder, a missing path under /dev,
+// settingsPath itself, the program's own terminal, a file whose folder is missing or cannot be
+// written, a CUPS queue that does not exist or a scheduler that does not answer. A device or
+// FIFO that is not ready yet is not refused: it is the printer's not-ready error at a print run.
 Destination OpenDestination(const std::string& value, const std::string& startupDirectory,
                             const std::string& settingsPath);
 

@@ -12,16 +12,33 @@ run() {
 
 run --help
 assert_eq 0 "$status" "--help status"
-for word in TAGMORA_DRIVE_A TAGMORA_DRIVE_B "disk image" "block device" TAGMORA_PRINTER NO_COLOR F1 F8 Esc Usage; do
+for word in TAGMORA_DRIVE_A TAGMORA_DRIVE_B "disk image" "block device" TAGMORA_PRINTER NO_COLOR F1 F8 Esc \
+  Usage /dev/usb/lp0 FIFO .pdf .png cups:QUEUE cups-raw:QUEUE; do
   grep -q -- "$word" "$out" || fail "--help does not mention $word"
 done
 [[ ! -s "$err" ]] || fail "--help wrote to stderr: $(cat "$err")"
+wide=$(awk 'length($0) > 79' "$out")
+[[ -z "$wide" ]] || fail "--help is wider than 80 columns: $wide"
+cp "$out" "$E2E_WORK/help"
+
+# Together, --help and --version do what the first one asks.
+for args in "--help --version" "--help --help" "--version --help" "--version --version --help"; do
+  # shellcheck disable=SC2086
+  run $args
+  assert_eq 0 "$status" "status for '$args'"
+  [[ ! -s "$err" ]] || fail "'$args' wrote to stderr: $(cat "$err")"
+  if [[ "$args" == --help* ]]; then
+    cmp -s "$out" "$E2E_WORK/help" || fail "'$args' did not print the help"
+  else
+    assert_eq "Tagmora 3.5" "$(cat "$out")" "output of '$args'"
+  fi
+done
 
 run --version
 assert_eq 0 "$status" "--version status"
 assert_eq "Tagmora 3.5" "$(cat "$out")" "--version output"
 
-for args in "-x" "--helpme" "extra" "--help more"; do
+for args in "-x" "--helpme" "extra" "--help more" "--version -x"; do
   # shellcheck disable=SC2086
   run $args
   assert_eq 2 "$status" "status for '$args'"

@@ -19,6 +19,7 @@
 #include "platform/keys.h"
 #include "platform/terminal/curses_api.h"
 #include "platform/terminal/end_signals.h"
+#include "platform/terminal/terminal_check.h"
 
 namespace tagmora {
 namespace {
@@ -96,10 +97,8 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Open(const TerminalConfig& c
 }
 
 bool TerminalPlatform::Start(std::string& error) {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    error = "standard input and output must be a terminal";
-    return false;
-  }
+  error = TerminalProblem();
+  if (!error.empty()) return false;
   if (!UseUtf8Locale()) {
     error = "no UTF-8 locale is available (tried the environment's and C.UTF-8)";
     return false;

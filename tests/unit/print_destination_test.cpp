@@ -1,0 +1,134 @@
+// The destination factory: which sink a printer setting gets, and the settings that can never
+// work refused in words, with real files, folders, FIFOs and devices in a temporary folder.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "platform/device_sink.h"
+#include "platform/file_sink.h"
+#include "print/destination.h"
+#include "support/temp_dir.h"
+
+namespace tagmora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Expect { File, Device, Refused };
+
+struct Case {
+  const char* name;
+  std::function<std::string(const TempDir&)> value;  // the setting, given the start-up folder
+  Expect expect;
+  std::string refusalHas;  // for a refusal: words it must hold ("@" stands for the start-up folder)
+};
+
+std::string Replace(std::string text, const std::string& folder) {
+  for (size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, folder);
+  return text;
+}
+
+TEST(DestinationTest, ChoosesTheSinkOrRefusesInWords) {
+  const std::vector<Case> cases = {
+      {"the default print file", [](const TempDir&) { return "LPT1.PCL"; }, Expect::File, ""},
+      {"an existing print file", [](const TempDir& d) { return d.File("old.pcl", "x"); }, Expect::File, ""},
+      {"a print file in a subfolder", [](const TempDir& d) { return d.Folder("out") + "/p.pcl"; },
+       Expect::File, ""},
+      {"a FIFO without a reader", [](const TempDir& d) { return d.path() + "/fifo"; }, Expect::Device, ""},
+      {"a character device", [](const TempDir&) { return "/dev/null"; }, Expect::Device, ""},
+      {"a folder that does not exist", [](const TempDir&) { return "nowhere/LPT1.PCL"; }, Expect::Refused,
+       "the folder @/nowhere does not exist"},
+      {"a file as its folder", [](const TempDir& d) { return d.File("plain") + "/LPT1.PCL"; },
+       Expect::Refused, "@/plain is not a folder"},
+      {"a folder", [](const TempDir& d) { return d.Folder("dir"); }, Expect::Refused, "@/dir is a folder"},
+      {"a missing device", [](const TempDir&) { return "/dev/usb/no-such-lp9"; }, Expect::Refused,
+       "there is no device /dev/usb/no-such-lp9"},
+      {"the settings file", [](const TempDir&) { return "TAGMORA.DTA"; }, Expect::Refused,
+       "@/TAGMORA.DTA is the settings file"},
+      {"the settings file by its full path", [](const TempDir& d) { return d.path() + "/./TAGMORA.DTA"; },
+       Expect::Refused, "is the settings file"},
+      {"a link to the settings file",
+       [](const TempDir& d) {
+         fs::create_symlink(d.path() + "/TAGMORA.DTA", d.path() + "/link.pcl");
+         return "link.pcl";
+       },
+       Expect::Refused, "@/link.pcl is the settings file"},
+      {"the controlling terminal", [](const TempDir&) { return "/dev/tty"; }, Expect::Refused,
+       "/dev/tty is the terminal the program runs in"},
+      {"a socket", [](const TempDir& d) { return d.path() + "/sock"; }, Expect::Refused,
+       "@/sock is neither a file, a printer device nor a FIFO"},
+      {"a PDF in a missing folder", [](const TempDir&) { return "gone/labels.pdf"; }, Expect::Refused,
+       "the folder @/gone does not exist"},
+      {"a PDF that is a folder", [](const TempDir& d) { return d.Folder("x.PDF"); }, Expect::Refused,
+       "@/x.PDF is a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir.path() + "/fifo").c_str(), 0600), 0);
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string sockPath = dir.path() + "/sock";
+    std::strncpy(address.sun_path, sockPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string value = c.value(dir);
+
+    const Destination d = OpenDestination(value, dir.path(), dir.path() + "/TAGMORA.DTA");
+    switch (c.expect) {
+      case Expect::File: EXPECT_NE(dynamic_cast<FileSink*>(d.sink.get()), nullptr) << d.refusal; break;
+      case Expect::Device: EXPECT_NE(dynamic_cast<DeviceSink*>(d.sink.get()), nullptr) << d.refusal; break;
+      case Expect::Refused:
+        EXPECT_EQ(d.sink, nullptr);
+        EXPECT_NE(d.refusal.find(Replace(c.refusalHas, dir.path())), std::string::npos) << d.refusal;
+        break;
+    }
+    close(sock);
+    // Choosing never creates or changes anything.
+    EXPECT_FALSE(fs::exists(dir.path() + "/LPT1.PCL"));
+    EXPECT_FALSE(fs::exists(dir.path() + "/TAGMORA.DTA"));
+  }
+}
+
+TEST(DestinationTest, AnExistingSettingsFileIsRefusedThroughAnyName) {
+  TempDir dir;
+  const std::string settings = dir.File("TAGMORA.DTA", std::string(24, '\1'));
+  fs::create_hard_link(settings, dir.path() + "/other.pcl");
+  const Destination d = OpenDestination("other.pcl", dir.path(), settings);
+  EXPECT_EQ(d.sink, nullptr);
+  EXPECT_NE(d.refusal.find("is the settings file"), std::string::npos) << d.refusal;
+  EXPECT_EQ(dir.Read("TAGMORA.DTA"), std::string(24, '\1'));
+}
+
+TEST(DestinationTest, AFolderOrFileThatCannotBeWrittenIsRefused) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
+  TempDir dir;
+  const std::string locked = dir.Folder("locked");
+  const std::string readOnly = dir.File("ro.pcl", "old");
+  chmod(readOnly.c_str(), 0444);
+  chmod(locked.c_str(), 0555);
+  const Destination inLocked = OpenDestination("locked/LPT1.PCL", dir.path(), dir.path() + "/TAGMORA.DTA");
+  const Destination onReadOnly = OpenDestination("ro.pcl", dir.path(), dir.path() + "/TAGMORA.DTA");
+  chmod(locked.c_str(), 0755);
+  EXPECT_EQ(inLocked.refusal, "the folder " + locked + " cannot be written");
+  EXPECT_EQ(onReadOnly.refusal, readOnly + " cannot be written");
+}
+
+TEST(DestinationTest, PdfAndPngAreKnownByTheirSuffixInAnyCase) {
+  for (const char* name : {"labels.pdf", "LABELS.PDF", "proof.png", "Proof.Png"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    const Destination d = OpenDestination(name, dir.path(), dir.path() + "/TAGMORA.DTA");
+    EXPECT_EQ(dynamic_cast<FileSink*>(d.sink.get()), nullptr) << "not a print file of PCL";
+    EXPECT_FALSE(fs::exists(dir.path() + "/" + name));
+  }
+}
+
+}  // namespace
+}  // namespace tagmora::testing
