@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -144,8 +145,8 @@ int WritePngPage(const std::string& path, int dotsPerInch, PageFonts& fonts,
                  const std::function<void(PageCanvas&)>& draw) {
   const double scale = dotsPerInch / 72.0;
   cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(kSheetWidthPt * scale + 0.5),
-                                 static_cast<int>(kSheetHeightPt * scale + 0.5));
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(kSheetWidthPt * scale)),
+                                 static_cast<int>(std::lround(kSheetHeightPt * scale)));
   cairo_t* cr = cairo_create(surface);
   cairo_scale(cr, scale, scale);
   {

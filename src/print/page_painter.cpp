@@ -13,6 +13,25 @@ constexpr Rgb kOutline{0.78, 0.78, 0.78};
 constexpr Rgb kPaper{1, 1, 1};
 constexpr double kOutlineWidthPt = 0.75;
 
+struct Ink {
+  double left, top, right, bottom;
+};
+
+Ink InkOf(const TextRun& run, const PclGlyph& glyph, const GlyphInfo& info) {
+  const double size = run.font.sizePt;
+  const double left = glyph.x + info.inkX * size;
+  const double top = run.baseline + info.inkY * size;
+  return {left, top, left + info.inkWidth * size, top + info.inkHeight * size};
+}
+
+// True when the ink is not wholly inside one label, or lies on a further sheet.
+bool Outside(const PclPage& page, const Ink& ink, const std::vector<LabelRect>& labels) {
+  if (page.continuesPrevious) return true;
+  return std::none_of(labels.begin(), labels.end(), [&](const LabelRect& label) {
+    return label.Holds(ink.left, ink.top, ink.right, ink.bottom);
+  });
+}
+
 }  // namespace
 
 PageFace FaceOf(const PclFont& font) {
@@ -20,20 +39,6 @@ PageFace FaceOf(const PclFont& font) {
   if (font.typeface == PclTypeface::Times) typeface = PageTypeface::Serif;
   if (font.typeface == PclTypeface::Sans) typeface = PageTypeface::Sans;
   return PageFace{typeface, font.bold, font.italic};
-}
-
-PagePainter::Ink PagePainter::InkOf(const TextRun& run, const PclGlyph& glyph, const GlyphInfo& info) const {
-  const double size = run.font.sizePt;
-  const double left = glyph.x + info.inkX * size;
-  const double top = run.baseline + info.inkY * size;
-  return {left, top, left + info.inkWidth * size, top + info.inkHeight * size};
-}
-
-bool PagePainter::Outside(const PclPage& page, const Ink& ink, const std::vector<LabelRect>& labels) const {
-  if (page.continuesPrevious) return true;
-  return std::none_of(labels.begin(), labels.end(), [&](const LabelRect& label) {
-    return label.Holds(ink.left, ink.top, ink.right, ink.bottom);
-  });
 }
 
 void PagePainter::DrawPrint(PageCanvas& canvas, const PclPage& page) {

@@ -48,11 +48,6 @@ class PagePainter {
   LineCount CountLines(const PclPage& page, const std::vector<LabelRect>& labels);
 
  private:
-  struct Ink {
-    double left, top, right, bottom;
-  };
-  Ink InkOf(const TextRun& run, const PclGlyph& glyph, const GlyphInfo& info) const;
-  bool Outside(const PclPage& page, const Ink& ink, const std::vector<LabelRect>& labels) const;
   void DrawText(PageCanvas& canvas, const PclPage& page, const std::vector<LabelRect>* labels);
 
   PageFonts& fonts_;
