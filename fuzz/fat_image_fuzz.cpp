@@ -18,7 +18,7 @@ using namespace tagmora;
 
 constexpr uint64_t kLargestDisk = 34ull * 1024 * 1024;
 constexpr int kDeepest = 4;
-constexpr int kMostEntries = 20000;
+constexpr int kMostEntries = 4000;
 
 class ZeroPaddedSource : public SectorSource {
  public:

@@ -12,6 +12,7 @@
 #include "platform/terminal/terminal_check.h"
 #include "platform/terminal/terminal_platform.h"
 #include "print/destination.h"
+#include "print/render_command.h"
 #include "setup/settings_file.h"
 #include "shell/program.h"
 
@@ -20,6 +21,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: tagmora [--help | --version]\n"
     "       tagmora batch [OPTIONS] DISK...   (tagmora batch --help tells more)\n"
+    "       tagmora --render PRINTFILE OUT.pdf|OUT.png [--sheet 5.25|3.5]\n"
     "\n"
     "Quorvelle Disk Labeler: fills a sheet of diskette labels with the directory of\n"
     "a disk and prints it. Settings are kept in TAGMORA.DTA in the directory where\n"
@@ -47,6 +49,10 @@ constexpr const char* kUsage =
     "  F5  change the label size       F6  setup parameters\n"
     "  F7  change directory            F8  change drive (with drive B:)\n"
     "  Esc cancel, or quit             Ctrl+C  end at once\n"
+    "\n"
+    "--render draws a print file made earlier as a PDF or as proofs, and tells for\n"
+    "each page how many text lines fall outside every label (--sheet: the stock of\n"
+    "the proof and the count, 5.25 unless told).\n"
     "\n"
     "Needs a terminal of at least 80x25 characters and a UTF-8 locale. Under tmux,\n"
     "set a short escape-time (set -g escape-time 10) so that Escape answers at once.\n";
@@ -101,10 +107,18 @@ int RunBatch(Arguments rest) {
   return tagmora::RunBatchCommand({rest.begin(), rest.end()}, Variable("TAGMORA_PRINTER"));
 }
 
+int RunRender(Arguments rest) {
+  const tagmora::CommandOutcome outcome = tagmora::RenderCommand({rest.begin(), rest.end()});
+  std::fputs(outcome.out.c_str(), stdout);
+  std::fputs(outcome.error.c_str(), stderr);
+  return outcome.status;
+}
+
 constexpr Command kCommands[] = {
     {"--help", ShowHelp, true},
     {"--version", ShowVersion, true},
     {"batch", RunBatch, false},
+    {"--render", RunRender, false},
 };
 
 const Command* FindCommand(std::string_view name) {

@@ -8,6 +8,7 @@
 #include "platform/host_path.h"
 #include "platform/text.h"
 #include "print/cups_destination.h"
+#include "print/drawn_sinks.h"
 
 namespace tagmora {
 namespace {
@@ -51,16 +52,21 @@ std::string FileProblem(const std::string& path, const std::string& settingsPath
 
 Destination OpenDestination(const std::string& value, const std::string& startupDirectory,
                             const std::string& settingsPath) {
-  // The PDF drawing of a run for cups: is not in this build yet, so cups: is refused.
-  if (std::optional<CupsDestination> cups = OpenCupsDestination(value, nullptr)) {
+  // A cups: queue prints each run drawn as a PDF; without the page fonts it is refused.
+  std::string fontsMissing;
+  const DocumentComposer toPdf = value.starts_with("cups:") ? PdfComposer(fontsMissing) : nullptr;
+  if (value.starts_with("cups:") && !toPdf) return Refuse("\"" + value + "\": " + fontsMissing);
+  if (std::optional<CupsDestination> cups = OpenCupsDestination(value, toPdf)) {
     return Destination{std::move(cups->sink), std::move(cups->refusal)};
   }
   const std::string path = Absolute(value, startupDirectory);
   const std::string settings = Absolute(settingsPath, startupDirectory);
-  if (EndsWithNoCase(path, ".pdf") || EndsWithNoCase(path, ".png")) {
+  const bool pdf = EndsWithNoCase(path, ".pdf");
+  if (pdf || EndsWithNoCase(path, ".png")) {
     if (std::string problem = FileProblem(path, settings); !problem.empty()) return Refuse(problem);
-    // Hook for the PDF and PNG drawing (print/drawn_sinks.h: MakePdfSink, MakePngSink).
-    return Refuse(path + ": PDF and PNG drawing is not built into this program");
+    Destination out;
+    out.sink = pdf ? MakePdfSink(path, out.refusal) : MakePngSink(path, out.refusal);
+    return out;
   }
   switch (KindOfHostPath(path)) {
     case HostPathKind::CharacterDevice:

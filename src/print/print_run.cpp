@@ -16,7 +16,7 @@ constexpr int kNoticeCols = 80;
 
 PrintRun::PrintRun(Platform& platform, Screen& screen, Toolkit& toolkit, const LabelPage& page,
                    const Settings& settings, LabelRenderer& renderer, PrinterWriter& writer,
-                   PrinterChannel& channel, Flags& flags)
+                   PrinterChannel& channel, DosErrorReporter& errors, Flags& flags)
     : platform_(platform),
       screen_(screen),
       toolkit_(toolkit),
@@ -25,6 +25,7 @@ PrintRun::PrintRun(Platform& platform, Screen& screen, Toolkit& toolkit, const L
       renderer_(renderer),
       writer_(writer),
       channel_(channel),
+      errors_(errors),
       flags_(flags) {}
 
 bool PrintRun::WaitForStart() {
@@ -69,10 +70,14 @@ void PrintRun::PrintRows() {
     if (reached < pcl.endStart) {
       for (const std::string_view text : {pcl::kPageEnd, pcl::kPrinterReset}) channel_.WriteDirect(text);
     }
-    channel_.EndRun(true);
+    EndRun(true);
     return;
   }
-  channel_.EndRun(false);
+  EndRun(false);
+}
+
+void PrintRun::EndRun(bool cancelled) {
+  if (!channel_.EndRun(cancelled)) errors_.ReportDosError();
 }
 
 void PrintRun::PrintPage() {

@@ -10,6 +10,7 @@
 #include "print/printer_writer.h"
 #include "screen/screen.h"
 #include "setup/settings.h"
+#include "tui/dos_error.h"
 #include "tui/flags.h"
 #include "tui/toolkit.h"
 
@@ -19,7 +20,7 @@ class PrintRun {
  public:
   PrintRun(Platform& platform, Screen& screen, Toolkit& toolkit, const LabelPage& page,
            const Settings& settings, LabelRenderer& renderer, PrinterWriter& writer, PrinterChannel& channel,
-           Flags& flags);
+           DosErrorReporter& errors, Flags& flags);
 
   // Refuses an empty page; asks the user to ready the printer (Escape abandons, Enter starts);
   // prints the rows with a filled label. A cancelled run still ejects the page and resets the
@@ -37,6 +38,8 @@ class PrintRun {
   void PrintRows();
   // The status test, then bytes [from, to) of the stream; returns the offset reached.
   size_t PrintRow(const PclStream& stream, size_t from, size_t to);
+  // A printer that cannot end the run (a document not taken) says so at once.
+  void EndRun(bool cancelled);
 
   Platform& platform_;
   Screen& screen_;
@@ -46,6 +49,7 @@ class PrintRun {
   LabelRenderer& renderer_;
   PrinterWriter& writer_;
   PrinterChannel& channel_;
+  DosErrorReporter& errors_;
   Flags& flags_;
   ScreenSave noticeSave_;
 };

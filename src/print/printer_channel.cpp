@@ -15,9 +15,11 @@ bool PrinterChannel::BeginRun(const PrintJob& job) {
   return !ErrorPending();
 }
 
-void PrinterChannel::EndRun(bool cancelled) {
+bool PrinterChannel::EndRun(bool cancelled) {
   const int error = platform_.PrinterEndRun(cancelled);
-  if (error != 0 && !ErrorPending()) dos_.ioResult = error;
+  if (error == 0 || ErrorPending()) return true;
+  dos_.ioResult = error;
+  return false;
 }
 
 size_t PrinterChannel::Write(std::span<const uint8_t> bytes, int waitMs) {

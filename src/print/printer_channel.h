@@ -23,7 +23,9 @@ class PrinterChannel {
   // the printer is opened again. False when it could not be (its error is left pending); then
   // nothing of the run reaches the printer and EndRun is not called.
   bool BeginRun(const PrintJob& job);
-  void EndRun(bool cancelled);
+  // The run has ended. False when the printer could not end it (a document not taken): its
+  // error is then pending, unless an earlier one already was.
+  bool EndRun(bool cancelled);
 
   // Offers bytes unless an I/O result is pending, waiting at most waitMs for the printer to
   // take any. Returns how many it took; a failed write leaves its code pending.

@@ -105,10 +105,4 @@ size_t PrinterWriter::Send(const PclStream& stream, size_t from, size_t to, bool
   return pos;
 }
 
-void PrinterWriter::PrinterWrite(bool& cancel, std::string_view text) {
-  PclStream stream;
-  stream.Append(text);
-  Send(stream, cancel);
-}
-
 }  // namespace tagmora

@@ -34,8 +34,6 @@ class PrinterWriter {
   // began in), or when a write failed and the error has been reported.
   size_t Send(const PclStream& stream, size_t from, size_t to, bool& cancel);
   size_t Send(const PclStream& stream, bool& cancel) { return Send(stream, 0, stream.Size(), cancel); }
-  // Sends one text (at most 40 characters) the same way.
-  void PrinterWrite(bool& cancel, std::string_view text);
 
  private:
   // The slow phase of the text being sent: from the end of its first write that took 8

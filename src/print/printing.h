@@ -22,7 +22,7 @@ struct Printing {
       : channel(platform, dos),
         writer(platform, channel, toolkit, errors),
         renderer(page, settings),
-        run(platform, screen, toolkit, page, settings, renderer, writer, channel, flags) {}
+        run(platform, screen, toolkit, page, settings, renderer, writer, channel, errors, flags) {}
 
   PrinterChannel channel;
   PrinterWriter writer;

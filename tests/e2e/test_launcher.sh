@@ -13,7 +13,7 @@ run() {
 run --help
 assert_eq 0 "$status" "--help status"
 for word in TAGMORA_DRIVE_A TAGMORA_DRIVE_B "disk image" "block device" TAGMORA_PRINTER NO_COLOR F1 F8 Esc \
-  Usage /dev/usb/lp0 FIFO .pdf .png cups:QUEUE cups-raw:QUEUE; do
+  Usage /dev/usb/lp0 FIFO .pdf .png cups:QUEUE cups-raw:QUEUE --render; do
   grep -q -- "$word" "$out" || fail "--help does not mention $word"
 done
 [[ ! -s "$err" ]] || fail "--help wrote to stderr: $(cat "$err")"

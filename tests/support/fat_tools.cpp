@@ -31,6 +31,12 @@ std::string Shell(const std::string& command) {
   return output;
 }
 
+void PrintTo(const ToolEntry& entry, std::ostream* out) {
+  char attribute[8];
+  std::snprintf(attribute, sizeof attribute, "%02X", entry.attribute);
+  *out << entry.name << " " << attribute;
+}
+
 std::vector<ToolEntry> ToolListing(const std::string& image, const std::string& directory) {
   std::vector<ToolEntry> entries;
   std::istringstream listing(Shell("mdir -a -i " + Quoted(image) + " " + Quoted(directory)));

@@ -2,6 +2,7 @@
 // Disk images made and read by the real FAT tools (mtools, dosfstools), for tests that compare
 // what a search finds with what those tools say the disk holds.
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct ToolEntry {
   uint8_t attribute = 0;
   bool operator==(const ToolEntry&) const = default;
 };
+void PrintTo(const ToolEntry& entry, std::ostream* out);
 
 // The entries of `directory` ("::/" or "::/SUB") in directory order, hidden and system ones
 // included, by `mdir -a` (names, order, directories) and `mattrib` (the A, S, H and R bits).

@@ -109,7 +109,7 @@ int ScriptedPlatform::PrinterBeginRun(const PrintJob& job) {
 
 int ScriptedPlatform::PrinterEndRun(bool cancelled) {
   printerRunsCancelled.push_back(cancelled);
-  return 0;
+  return printerEndError;
 }
 
 int ScriptedPlatform::PrinterWrite(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) {

@@ -100,8 +100,9 @@ class ScriptedPlatform : public Platform {
   // Keys that arrive (typed ahead) once the steady clock has reached that many milliseconds.
   std::map<int64_t, std::vector<uint8_t>> keysAtSteadyMs;
   size_t keyPolls = 0;  // PollKey calls
-  // What starting a print run returns (160: printer not ready).
+  // What starting and ending a print run return (160: printer not ready).
   int printerBeginError = 0;
+  int printerEndError = 0;
 
   std::string printed;                     // every byte that reached the printer
   size_t printerAttempts = 0;              // bytes offered, counting each offer

@@ -37,14 +37,25 @@ class FatDriveTest : public ::testing::Test {
     return temp.File("host/" + name, content);
   }
 
+  // Copies `count` files named PREFIXn.DAT into the image's directory `to`.
+  void CopyMany(const std::string& prefix, int count, const std::string& to) {
+    std::string files;
+    for (int n = 1; n <= count; ++n) files += " " + Quoted(HostFile(prefix + std::to_string(n) + ".DAT"));
+    Shell("mcopy -i " + Quoted(image) + files + " " + to);
+  }
+
   // Fills the image with a mix of entries: files, a long name, a deleted file, hidden, system
-  // and read-only files, two levels of subdirectories and a label.
+  // and read-only files, two levels of subdirectories, a directory of many clusters whose chain
+  // jumps over a file's clusters, and a label.
   void Populate() {
     const std::string i = " -i " + Quoted(image) + " ";
+    Shell("mmd" + i + "::/MANY");
+    CopyMany("A", 20, "::/MANY/");
     Shell("mcopy" + i + Quoted(HostFile("README.TXT", "hello")) + " ::/");
     Shell("mcopy" + i + Quoted(HostFile("DELME.TXT")) + " ::/");
     Shell("mcopy" + i + Quoted(HostFile("Long File Name.text")) + " ::/");
     Shell("mcopy" + i + Quoted(HostFile("IO.SYS", std::string(3000, 'x'))) + " ::/");
+    CopyMany("B", 60, "::/MANY/");
     Shell("mcopy" + i + Quoted(HostFile("SECRET.DAT")) + " ::/");
     Shell("mcopy" + i + Quoted(HostFile("RO.DOC")) + " ::/");
     Shell("mmd" + i + "::/GAMES ::/GAMES/CHESS ::/EMPTY");
@@ -145,10 +156,10 @@ TEST_F(FatDriveTest, EveryFormatListsWhatTheToolsList) {
     // system bits, and no deleted entry.
     const std::vector<ToolEntry> root = ToolListing(image, "::/");
     const std::vector<ToolEntry> expectedRoot = {
-        {"README.TXT", 0x00}, {"LONGFI~1.TEX", 0x20}, {"IO.SYS", 0x26}, {"SECRET.DAT", 0x22},
-        {"RO.DOC", 0x21},     {"GAMES", 0x10},        {"EMPTY", 0x10}};
+        {"MANY", 0x10},       {"README.TXT", 0x00}, {"LONGFI~1.TEX", 0x20}, {"IO.SYS", 0x26},
+        {"SECRET.DAT", 0x22}, {"RO.DOC", 0x21},     {"GAMES", 0x10},        {"EMPTY", 0x10}};
     EXPECT_EQ(root, expectedRoot);
-    for (const char* directory : {"", "GAMES", "GAMES\\CHESS", "EMPTY"}) {
+    for (const char* directory : {"", "GAMES", "GAMES\\CHESS", "EMPTY", "MANY"}) {
       SCOPED_TRACE(directory);
       std::string toolPath = std::string("::/") + directory;
       for (char& c : toolPath) c = c == '\\' ? '/' : c;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "labels_fixture.h"
 #include "platform/host_drive.h"
 #include "platform/keys.h"
+#include "support/fat_tools.h"
+#include "support/tiny_fat.h"
 #include "tui/dos_error.h"
 
 namespace tagmora {
@@ -123,6 +126,24 @@ TEST_F(ScanTest, SixtyEntriesGiveTheFirstFortyFiveInDirectoryOrderSorted) {
   EXPECT_EQ(t.program.dos.dosError, 0);
 }
 
+TEST_F(ScanTest, AnImageGivesTheFirstFortyFiveOfItsOwnDirectoryOrder) {
+  // mcopy writes the names in the order given, which is neither sorted nor the host's.
+  const std::string image = drive.path() + "/disk.img";
+  testing::Shell("mformat -f 1440 -C -i " + testing::Quoted(image) + " ::");
+  std::string names;
+  for (int i = 60; i > 0; --i)
+    names += " " + testing::Quoted(drive.File("host/N" + std::to_string(i * 7 % 61) + ".TXT"));
+  testing::Shell("mcopy -i " + testing::Quoted(image) + names + " ::/");
+  std::vector<std::string> expected;
+  for (const testing::ToolEntry& e : testing::ToolListing(image, "::/")) expected.push_back(e.name);
+  ASSERT_EQ(expected.size(), 60u);
+  expected.resize(45);
+  std::sort(expected.begin(), expected.end());
+  t.platform.SetDrive('A', image);
+  ASSERT_TRUE(Scan());
+  EXPECT_EQ(ListedNames(), expected);
+}
+
 TEST_F(ScanTest, SubdirectoryListsItsDotEntriesFirst) {
   drive.File("SUB/readme.txt");
   drive.File("top.txt");
@@ -180,25 +201,74 @@ TEST_F(ScanTest, EmptySubdirectoryIsReportedAndEndsEmpty) {
 }
 
 // Each failing search shows its message, clears the edit outcome and leaves the error flag.
+// An image of a disk holding FILE.TXT and SUB, a subdirectory starting at `cluster`.
+testing::TinyFat SubdirectoryImage(uint16_t cluster) {
+  testing::TinyFat fat;
+  fat.Entry(0, 0, "FILE    TXT", 0x20);
+  if (cluster >= 2) {
+    fat.Subdirectory(0, 1, "SUB", cluster);
+  } else {
+    fat.Entry(0, 1, "SUB", 0x10, cluster);
+  }
+  return fat;
+}
+
+// Makes `bytes` the image file disk.img in `folder` and drive A:.
+void UseImage(testing::TempDir& folder, testing::TestProgram& t, const std::vector<uint8_t>& bytes) {
+  const std::string path = folder.path() + "/disk.img";
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  t.platform.SetDrive('A', path);
+}
+
 TEST_F(ScanTest, FailedSearchesAreReported) {
   const struct {
     const char* name;
     int code;
-    void (*prepare)(testing::TempDir& drive, Program& program);
+    void (*prepare)(testing::TempDir& drive, testing::TestProgram& program);
   } cases[] = {
-      {"empty root", 18, [](testing::TempDir&, Program&) {}},
+      {"empty root", 18, [](testing::TempDir&, testing::TestProgram&) {}},
       {"root without a match", 18,
-       [](testing::TempDir& d, Program& p) {
+       [](testing::TempDir& d, testing::TestProgram& t) {
          d.File("a.txt");
-         p.settings.fileMask = "*.COM";
+         t.program.settings.fileMask = "*.COM";
        }},
       {"missing subdirectory", 3,
-       [](testing::TempDir& d, Program& p) {
+       [](testing::TempDir& d, testing::TestProgram& t) {
          d.File("a.txt");
-         p.settings.directoryPath = "NOWHERE";
+         t.program.settings.directoryPath = "NOWHERE";
        }},
       {"missing drive folder", 152,
-       [](testing::TempDir& d, Program&) { std::filesystem::remove_all(d.path()); }},
+       [](testing::TempDir& d, testing::TestProgram&) { std::filesystem::remove_all(d.path()); }},
+      // Drives that are disk images.
+      {"image without a match", 18,
+       [](testing::TempDir& d, testing::TestProgram& t) {
+         UseImage(d, t, SubdirectoryImage(2).bytes);
+         t.program.settings.fileMask = "*.COM";
+       }},
+      {"image without the subdirectory", 3,
+       [](testing::TempDir& d, testing::TestProgram& t) {
+         UseImage(d, t, SubdirectoryImage(2).bytes);
+         t.program.settings.directoryPath = "NOWHERE";
+       }},
+      {"image whose subdirectory starts at cluster 1", 162,
+       [](testing::TempDir& d, testing::TestProgram& t) {
+         UseImage(d, t, SubdirectoryImage(1).bytes);
+         t.program.settings.directoryPath = "SUB";
+       }},
+      {"image of no known medium", 157,
+       [](testing::TempDir& d, testing::TestProgram& t) { UseImage(d, t, std::vector<uint8_t>(4096, 0)); }},
+      {"image cut short", 158,
+       [](testing::TempDir& d, testing::TestProgram& t) {
+         std::vector<uint8_t> bytes = SubdirectoryImage(2).bytes;
+         bytes.resize(1000);
+         UseImage(d, t, bytes);
+       }},
+      {"image removed", 152,
+       [](testing::TempDir& d, testing::TestProgram& t) {
+         UseImage(d, t, SubdirectoryImage(2).bytes);
+         std::filesystem::remove(d.path() + "/disk.img");
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -206,7 +276,7 @@ TEST_F(ScanTest, FailedSearchesAreReported) {
     testing::TestProgram fresh;
     fresh.platform.SetDrive('A', folder.path());
     fresh.StartUp();
-    c.prepare(folder, fresh.program);
+    c.prepare(folder, fresh);
     fresh.program.flags.editConfirmed = true;
     // Stop while the message waits, to read it.
     EXPECT_FALSE(fresh.Until([&] { fresh.program.scanner.ScanDirectory(); }));

@@ -23,7 +23,7 @@ bool ScreenShows(const Screen& screen, std::string_view utf8) {
 struct PrintChannelTest : ::testing::Test {
   TestProgram t;
   bool cancel = false;
-  void Write(std::string_view text) { t.program.printing.writer.PrinterWrite(cancel, text); }
+  void Write(std::string_view text) { SendText(t.program.printing.writer, cancel, text); }
 };
 
 TEST_F(PrintChannelTest, SendsEveryCharacterOfAText) {
@@ -73,7 +73,7 @@ TEST_F(PrintChannelTest, KeysTypedWhilePrinting) {
     p.platform.keysAtPrinterByte[1] = c.typed;
     p.platform.Keys(c.answer);
     bool cancelled = false;
-    ASSERT_TRUE(p.Until([&] { p.program.printing.writer.PrinterWrite(cancelled, "ABCDEF"); }));
+    ASSERT_TRUE(p.Until([&] { SendText(p.program.printing.writer, cancelled, "ABCDEF"); }));
     EXPECT_EQ(p.platform.printed, c.printed);
     EXPECT_EQ(cancelled, c.cancelled);
     EXPECT_EQ(p.platform.Beeps(), c.beeps);
@@ -127,7 +127,7 @@ TEST(PrinterWriteTimingTest, TimeOutPrompt) {
     t.platform.printerBehaviour = [&c](size_t i) { return PrinterOutcome{c.hundredths(i), 0}; };
     t.platform.Keys("Y");
     bool cancel = false;
-    ASSERT_TRUE(t.Until([&] { t.program.printing.writer.PrinterWrite(cancel, std::string(c.length, '.')); }));
+    ASSERT_TRUE(t.Until([&] { SendText(t.program.printing.writer, cancel, std::string(c.length, '.')); }));
     if (c.promptAfterByte < 0) {
       EXPECT_FALSE(cancel);
       EXPECT_EQ(t.platform.printed.size(), static_cast<size_t>(c.length));
@@ -149,7 +149,7 @@ TEST(PrinterWriteTimingTest, ResumingRestartsTheSlowPhaseWithoutResendingTheChar
   bool cancel = false;
   std::string text;
   for (int i = 0; i < 40; ++i) text += static_cast<char>('A' + i % 26);
-  ASSERT_TRUE(t.Until([&] { t.program.printing.writer.PrinterWrite(cancel, text); }));
+  ASSERT_TRUE(t.Until([&] { SendText(t.program.printing.writer, cancel, text); }));
   EXPECT_TRUE(cancel);
   EXPECT_EQ(t.platform.printed, text.substr(0, 28));
   EXPECT_EQ(t.platform.Beeps(), 2);
@@ -163,7 +163,7 @@ TEST(PrinterWriteTimingTest, ResumingEndsTheSlowPhase) {
   t.platform.printerBehaviour = [](size_t i) { return PrinterOutcome{i <= 26 ? 20 : 0, 0}; };
   t.platform.Keys("NY");
   bool cancel = false;
-  ASSERT_TRUE(t.Until([&] { t.program.printing.writer.PrinterWrite(cancel, std::string(30, '.')); }));
+  ASSERT_TRUE(t.Until([&] { SendText(t.program.printing.writer, cancel, std::string(30, '.')); }));
   EXPECT_FALSE(cancel);
   EXPECT_EQ(t.platform.printed.size(), 30u);
   EXPECT_EQ(t.platform.Beeps(), 1);
@@ -173,7 +173,7 @@ TEST(PrinterWriteTimingTest, TheTimeOutPromptAsksWhetherToCancel) {
   TestProgram t;
   t.platform.printerBehaviour = [](size_t) { return PrinterOutcome{501, 0, false}; };
   bool cancel = false;
-  EXPECT_FALSE(t.Until([&] { t.program.printing.writer.PrinterWrite(cancel, "AB"); }));
+  EXPECT_FALSE(t.Until([&] { SendText(t.program.printing.writer, cancel, "AB"); }));
   EXPECT_TRUE(ScreenShows(t.screen(), "Printer error!  Cancel print?"));
   EXPECT_EQ(t.platform.printerAttempts, 1u);
 }
@@ -187,7 +187,7 @@ TEST_F(PrintChannelTest, AFailedWriteIsReportedAndCancels) {
   p.platform.printerBehaviour = t.platform.printerBehaviour;
   p.platform.Key(key::Escape);
   bool cancelled = false;
-  ASSERT_TRUE(p.Until([&] { p.program.printing.writer.PrinterWrite(cancelled, "ABCDEF"); }));
+  ASSERT_TRUE(p.Until([&] { SendText(p.program.printing.writer, cancelled, "ABCDEF"); }));
   EXPECT_TRUE(cancelled);
   EXPECT_EQ(p.platform.printed, "AB");
   EXPECT_EQ(p.platform.printerAttempts, 3u);

@@ -66,6 +66,14 @@ inline const std::string kBlankCell(13, ' ');
 
 namespace tagmora::testing {
 
+// Sends one text (cut to 40 characters) through the printer writer, as the printing code once
+// sent each command.
+inline void SendText(PrinterWriter& writer, bool& cancel, std::string_view text) {
+  PclStream stream;
+  stream.Append(text);
+  writer.Send(stream, cancel);
+}
+
 struct Name {
   std::string text;
   bool directory = false;

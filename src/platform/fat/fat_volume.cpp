@@ -81,7 +81,6 @@ int Apply(const Layout& layout, FatGeometry& geometry) {
   geometry.bytesPerSector = layout.bytesPerSector;
   geometry.sectorsPerCluster = layout.sectorsPerCluster;
   geometry.fatOffset = layout.reservedSectors * bps;
-  geometry.fatBytes = static_cast<uint32_t>(layout.sectorsPerFat * bps);
   geometry.rootOffset = rootStart * bps;
   geometry.rootEntries = layout.rootEntries;
   geometry.dataOffset = dataStart * bps;
@@ -122,7 +121,7 @@ int ReadFatGeometry(SectorSource& source, FatGeometry& geometry) {
     if (format == nullptr) return kUnknownMedia;
     if (const int code = Apply(format->layout, geometry); code != 0) return code;
   }
-  // DOS looks at the first FAT sector of every disk it is given.
+  // DOS reads the first FAT sector of every disk it is given: a disk without one is cut short.
   uint8_t first[4];
   return source.Read(geometry.fatOffset, first, sizeof first);
 }

@@ -16,7 +16,6 @@ struct FatGeometry {
   uint32_t bytesPerSector = 512;
   uint32_t sectorsPerCluster = 1;
   uint64_t fatOffset = 0;   // of the first FAT, in bytes
-  uint32_t fatBytes = 0;    // of one FAT, as the boot sector gives it
   uint64_t rootOffset = 0;  // of the root directory
   uint32_t rootEntries = 0;
   uint64_t dataOffset = 0;    // of cluster 2

@@ -1,0 +1,138 @@
+// Times drawing a full page: every label of the 5.25-inch sheet (and, for comparison, of the
+// 3.5-inch sheet) filled with 45 names, its PCL read and drawn as a PDF and as a 150 dpi PNG
+// proof, each written to a file as the PDF and PNG destinations write it. The fonts are loaded
+// once, as a destination loads them at start-up; that load is timed on its own.
+// Usage: draw_bench WORK_DIR [RUNS]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench_platform.h"
+#include "labels/file_list.h"
+#include "platform/page_fonts.h"
+#include "print/drawn_sinks.h"
+#include "print/label_renderer.h"
+#include "print/label_stock.h"
+#include "print/page_files.h"
+#include "print/page_painter.h"
+#include "print/pcl_reader.h"
+#include "shell/program.h"
+
+namespace {
+
+using namespace tagmora;
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point since) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
+
+// The page's PCL as the program prints it: every label with 45 names, some of them directories.
+std::vector<uint8_t> FullPage(DiskSize size) {
+  bench::BenchPlatform platform("/");
+  Program program(platform);
+  program.settings.diskSize = size;
+  for (int n = 1; n <= PositionCount(size); ++n) {
+    FileList list;
+    for (int i = 1; i <= 45; ++i) {
+      auto entry = std::make_unique<FileEntry>();
+      entry->name =
+          (i % 9 == 0 ? "SUBDIR" : "FILE") + std::to_string(n * 100 + i) + (i % 9 == 0 ? "" : ".TXT");
+      entry->attribute = i % 9 == 0 ? 0x10 : 0x20;
+      list.entries[static_cast<size_t>(list.count++)] = std::move(entry);
+    }
+    program.page.currentIndex = static_cast<int8_t>(n - 1);
+    program.page.StoreScanResult("BACKUP DISK " + std::to_string(n), "", 0xC4, list);
+  }
+  const PagePcl pcl = RenderPage(program.page, program.settings);
+  const std::span<const uint8_t> bytes = pcl.stream.Bytes();
+  return {bytes.begin(), bytes.end()};
+}
+
+struct Figures {
+  std::vector<double> ms;
+  void Report(const char* what) {
+    std::sort(ms.begin(), ms.end());
+    std::printf("%-44s median %7.2f ms   min %7.2f   max %7.2f   (%zu runs)\n", what, ms[ms.size() / 2],
+                ms.front(), ms.back(), ms.size());
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: draw_bench WORK_DIR [RUNS]\n");
+    return 2;
+  }
+  const std::string work = argv[1];
+  const int runs = argc > 2 ? std::atoi(argv[2]) : 20;
+
+  Clock::time_point start = Clock::now();
+  std::string error;
+  std::unique_ptr<PageFonts> fonts = PageFonts::Load(error);
+  if (!fonts) {
+    std::fprintf(stderr, "draw_bench: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("%-44s %7.2f ms\n", "loading the fonts (once per program)", Ms(start));
+
+  for (DiskSize size : {DiskSize::Size525, DiskSize::Size35}) {
+    const std::vector<uint8_t> bytes = FullPage(size);
+    const int labels = PositionCount(size);
+    const std::string sheet = size == DiskSize::Size525 ? "5.25-inch" : "3.5-inch";
+    std::printf("== full %s page, %d labels of 45 names: %zu bytes of PCL ==\n", sheet.c_str(), labels,
+                bytes.size());
+    PageFontMetrics metrics(*fonts);
+    PagePainter painter(*fonts);
+    Figures read, pdf, png;
+    size_t pdfBytes = 0;
+    for (int run = 0; run < runs; ++run) {
+      start = Clock::now();
+      PclReader reader(metrics);
+      reader.Feed(bytes);
+      reader.Finish();
+      const std::vector<PclPage> pages = reader.TakePages();
+      read.ms.push_back(Ms(start));
+
+      start = Clock::now();
+      PclReader pdfReader(metrics);
+      pdfReader.Feed(bytes);
+      pdfReader.Finish();
+      if (WritePdf(work + "/page.pdf", pdfReader.TakePages(), painter) != 0) return 1;
+      pdf.ms.push_back(Ms(start));
+      pdfBytes = std::filesystem::file_size(work + "/page.pdf");
+
+      start = Clock::now();
+      PclReader pngReader(metrics);
+      pngReader.Feed(bytes);
+      pngReader.Finish();
+      const std::vector<PclPage> proof = pngReader.TakePages();
+      for (size_t i = 0; i < proof.size(); ++i)
+        if (WriteProofPng(ProofPagePath(work + "/proof.png", static_cast<int>(i) + 1), proof[i],
+                          LabelStock(labels), painter) != 0)
+          return 1;
+      png.ms.push_back(Ms(start));
+    }
+    read.Report("reading the PCL");
+    pdf.Report("reading + drawing + writing the PDF");
+    png.Report("reading + drawing + writing the PNG proof(s)");
+    std::printf("%-44s %zu bytes (%.1f KB)\n", "PDF size", pdfBytes, pdfBytes / 1024.0);
+  }
+
+  // The PDF sink as F3 uses it, fonts included: one run of the full 5.25-inch page.
+  const std::vector<uint8_t> bytes = FullPage(DiskSize::Size525);
+  start = Clock::now();
+  std::unique_ptr<PrinterSink> sink = MakePdfSink(work + "/sink.pdf", error);
+  sink->BeginRun(PrintJob{"", 12});
+  size_t accepted = 0;
+  sink->Write(bytes, accepted, 0);
+  const int result = sink->EndRun(false);
+  std::printf("%-44s %7.2f ms (status %d)\n", "PDF sink: first run, font load included", Ms(start), result);
+  return 0;
+}

@@ -1,0 +1,41 @@
+// The PCL reader over any bytes, fed in two pieces cut where the first byte says: it must not
+// crash, and every character it places must lie on the sheet.
+// fuzz-seconds: 30
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "print/pcl_page.h"
+#include "print/pcl_reader.h"
+
+namespace {
+
+struct HalfEmMetrics : tagmora::FontMetrics {
+  double Advance(const tagmora::PclFont& font, char32_t) override { return font.sizePt / 2; }
+};
+
+void Check(const tagmora::PclPage& page) {
+  for (const tagmora::TextRun& run : page.runs) {
+    if (run.glyphs.empty() || !(run.font.sizePt > 0) || !std::isfinite(run.font.sizePt)) __builtin_trap();
+    if (!(run.baseline >= 0 && run.baseline <= tagmora::kLetterHeightPt)) __builtin_trap();
+    for (const tagmora::PclGlyph& glyph : run.glyphs)
+      if (!(glyph.x >= 0 && glyph.x <= tagmora::kLetterWidthPt)) __builtin_trap();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  HalfEmMetrics metrics;
+  tagmora::PclReader reader(metrics);
+  const std::span<const uint8_t> bytes(data + 1, size - 1);
+  const size_t cut = bytes.empty() ? 0 : data[0] % (bytes.size() + 1);
+  reader.Feed(bytes.first(cut));
+  for (const tagmora::PclPage& page : reader.TakePages()) Check(page);
+  reader.Feed(bytes.subspan(cut));
+  reader.Finish();
+  for (const tagmora::PclPage& page : reader.TakePages()) Check(page);
+  return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Documents of letter-size pages: a PDF of any number of pages, or one page as a PNG image.
+// The caller draws each page on a canvas whose units are points from the sheet's top-left
+// corner. A file is written beside its final path under a fresh temporary name and renamed over
+// it only when complete, so an earlier file survives any failure whole.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/page_fonts.h"
+
+namespace tagmora {
+
+inline constexpr double kSheetWidthPt = 612;   // 8.5 inches
+inline constexpr double kSheetHeightPt = 792;  // 11 inches
+
+struct Rgb {
+  double r = 0, g = 0, b = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
+struct PlacedGlyph {
+  unsigned long index;  // GlyphInfo::index
+  double x, y;          // the glyph's origin on its baseline
+};
+
+class PageCanvas {
+ public:
+  virtual ~PageCanvas() = default;
+  virtual void Paint(const Rgb& colour) = 0;
+  virtual void StrokeRectangle(double x, double y, double width, double height, double lineWidth,
+                               const Rgb& colour) = 0;
+  virtual void ShowGlyphs(const PageFace& face, double sizePt, const Rgb& colour,
+                          const std::vector<PlacedGlyph>& glyphs) = 0;
+};
+
+// Each returns 0 or the DOS error code of the failure: 3 no such folder, 5 access denied,
+// 101 the write failed.
+int WritePdfDocument(const std::string& path, size_t pageCount, PageFonts& fonts,
+                     const std::function<void(size_t page, PageCanvas&)>& draw);
+// The PDF in memory; empty when Cairo fails.
+std::string PdfDocument(size_t pageCount, PageFonts& fonts,
+                        const std::function<void(size_t page, PageCanvas&)>& draw);
+int WritePngPage(const std::string& path, int dotsPerInch, PageFonts& fonts,
+                 const std::function<void(PageCanvas&)>& draw);
+
+}  // namespace tagmora

@@ -1,0 +1,25 @@
+#pragma once
+// Destinations that draw LPT1's bytes instead of sending them on: the PCL reader lays the
+// print out as a PCL printer would, and at the end of every print run
+//  - a PDF sink rewrites one letter-size PDF holding every page printed since the program
+//    started (a cancelled run adds the page as far as it was printed);
+//  - a PNG sink writes a proof of each new page at 150 dpi on the outlines of the run's label
+//    stock, NAME.png for the first page, NAME-2.png, NAME-3.png... for the ones after it.
+// Both are always ready and take every byte at once.
+#include <memory>
+#include <string>
+
+#include "platform/cups_sink.h"
+#include "platform/printer_sink.h"
+
+namespace tagmora {
+
+// nullptr when the page fonts are missing, with `error` saying so in words.
+std::unique_ptr<PrinterSink> MakePdfSink(const std::string& path, std::string& error);
+std::unique_ptr<PrinterSink> MakePngSink(const std::string& path, std::string& error);
+
+// A run's PCL bytes to the PDF of its pages, each run read by a printer fresh from a reset (for
+// a CUPS job). Empty when the page fonts are missing, with `error` saying so.
+DocumentComposer PdfComposer(std::string& error);
+
+}  // namespace tagmora

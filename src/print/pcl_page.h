@@ -1,0 +1,56 @@
+#pragma once
+// A printed page as the PCL reader sees it: runs of text placed on a letter-size sheet, each with
+// the font the printer would use. Pure data; drawing it is the page painter's business.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tagmora {
+
+inline constexpr double kPointsPerInch = 72.0;
+inline constexpr double kLetterWidthPt = 8.5 * kPointsPerInch;    // 612
+inline constexpr double kLetterHeightPt = 11.0 * kPointsPerInch;  // 792
+
+// The printer's typefaces, as the fonts that stand in for them.
+enum class PclTypeface : uint8_t { Courier, Times, Sans };
+
+struct PclFont {
+  PclTypeface typeface = PclTypeface::Courier;
+  bool bold = false;
+  bool italic = false;
+  double sizePt = 12.0;  // em size in points
+
+  bool operator==(const PclFont&) const = default;
+};
+
+// One character on the page: its Unicode glyph and the left end of its baseline.
+struct PclGlyph {
+  char32_t ch = U' ';
+  double x = 0;  // points from the sheet's left edge
+};
+
+// Characters printed one after another on one baseline in one font.
+struct TextRun {
+  PclFont font;
+  double baseline = 0;  // points from the sheet's top edge
+  std::vector<PclGlyph> glyphs;
+  double end = 0;  // where the character after the last would start
+};
+
+struct PclPage {
+  std::vector<TextRun> runs;
+  // The page was begun by the end of the page before it (a form feed or a line feed past the
+  // bottom of the text area), not by the start of the stream or a reset: it is a further sheet
+  // of the same print.
+  bool continuesPrevious = false;
+};
+
+// Advance widths of the fonts the pages are drawn with, for proportional text.
+class FontMetrics {
+ public:
+  virtual ~FontMetrics() = default;
+  // The advance of `ch` in `font`, in points.
+  virtual double Advance(const PclFont& font, char32_t ch) = 0;
+};
+
+}  // namespace tagmora

@@ -1,0 +1,55 @@
+# Printing to a PDF: TAGMORA_PRINTER names a .pdf; every run adds its page to the one document,
+# which pdfinfo opens after each run; a run cancelled with Escape adds the page as far as it was
+# printed (here nothing, so a blank sheet, as a printer ejects one).
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+disk="$E2E_WORK/disk"
+mkdir -p "$disk/GAMES"
+: >"$disk/readme.txt"
+: >"$disk/setup.exe"
+pdf="$E2E_WORK/out/Labels.PDF"
+mkdir -p "$(dirname "$pdf")"
+
+start_app TAGMORA_DRIVE_A="$disk" TAGMORA_PRINTER="$pdf"
+wait_for_text "Quorvelle Disk Labeler"
+send_keys Enter
+wait_for_text "► Enter/Edit Label Title ◄"
+type_text "DISK TWELVE"
+wait_for_text "DISK TWELVE"
+send_keys Enter
+wait_for_gone "Enter/Edit Label Title"
+[[ ! -e "$pdf" ]] || fail "the PDF exists before anything was printed"
+
+pages() { pdfinfo "$pdf" 2>/dev/null | sed -n 's/^Pages: *//p'; }
+has_pages() { [[ "$(pages)" == "$1" ]]; }
+print_page() {
+  send_keys F3
+  wait_for_text "Ready printer and press ◄─┘ to begin"
+  send_keys Enter
+  wait_until "a PDF of $1 pages" -- has_pages "$1"
+  wait_for_gone "Please wait while printing page"
+}
+print_page 1
+pdftotext -f 1 -l 1 "$pdf" - | grep -q "DISK TWELVE" || fail "page 1 lacks the title"
+pdftotext -f 1 -l 1 "$pdf" - | grep -q "README.TXT" || fail "page 1 lacks the names"
+print_page 2
+pdftotext -f 2 -l 2 "$pdf" - | grep -q "DISK TWELVE" || fail "page 2 lacks the title"
+
+# Escape arrives with the Enter that starts the run, so the first look at the keyboard finds it.
+send_keys F3
+wait_for_text "Ready printer and press ◄─┘ to begin"
+send_keys Enter Escape
+wait_for_text "Print interrupted!  Cancel print?"
+send_keys y
+wait_for_gone "Please wait while printing page"
+wait_until "a PDF of 3 pages" -- has_pages 3
+pdftotext -f 3 -l 3 "$pdf" - | grep -q "DISK" && fail "the cancelled run printed its label"
+pdftotext -f 1 -l 1 "$pdf" - | grep -q "DISK TWELVE" || fail "the earlier pages were lost"
+ls -A "$(dirname "$pdf")" | grep -qv '^Labels.PDF$' && fail "a temporary file was left: $(ls -A "$(dirname "$pdf")")"
+
+send_keys Escape
+wait_for_text "Do you want to quit"
+send_keys y
+assert_eq 0 "$(wait_exit)" "exit status"
+pass

@@ -1,0 +1,42 @@
+# tagmora --render: a print file made earlier becomes a PDF or a PNG proof, with a line per page
+# telling how many text lines fall outside every label; its failures are one line and status 1.
+# A .png or .pdf printer in a folder that does not exist is refused at start-up.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+pcl="$E2E_WORK/LPT1.PCL"
+args=()
+for n in 1 2 3 4 5 6 7 8 9 10 11 12; do
+  args+=("$n" "DISK $n")
+  for i in $(seq -w 1 45); do args+=("F$i.TXT"); done
+  args+=(--)
+done
+unset 'args[${#args[@]}-1]'
+python3 "$(dirname "$0")/print_expected.py" "$pcl" "${args[@]}" || fail "could not build the print file"
+
+out=$("$E2E_BIN" --render "$pcl" "$E2E_WORK/page.pdf" 2>"$E2E_WORK/err")
+assert_eq 0 "$?" "status of a render to PDF"
+# Each of the 12 labels runs its last name lines into the label below, and the bottom row's
+# into the margin: some lines of 132 (12 titles, 12 separators, 12 x 9 name lines) are outside.
+[[ "$out" =~ ^page\ 1:\ ([0-9]+)\ of\ 132\ text\ lines\ outside\ every\ label$ ]] || fail "report: $out"
+((BASH_REMATCH[1] > 0)) || fail "no line outside the labels: $out"
+assert_eq "" "$(cat "$E2E_WORK/err")" "stderr"
+pdfinfo "$E2E_WORK/page.pdf" | grep -q "^Pages: *1$" || fail "pdfinfo: $(pdfinfo "$E2E_WORK/page.pdf" 2>&1)"
+pdfinfo "$E2E_WORK/page.pdf" | grep -q "612 x 792 pts" || fail "not letter size"
+
+"$E2E_BIN" --render "$pcl" "$E2E_WORK/proof.png" --sheet 5.25 >/dev/null || fail "render to PNG"
+size=$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]))' "$E2E_WORK/proof.png")
+assert_eq "1275x1650" "$size" "PNG size"
+
+"$E2E_BIN" --render "$E2E_WORK/missing.pcl" "$E2E_WORK/x.pdf" >"$E2E_WORK/out" 2>"$E2E_WORK/err"
+assert_eq 1 "$?" "status for a missing input"
+assert_eq 1 "$(wc -l <"$E2E_WORK/err")" "stderr lines for a missing input"
+grep -q "missing.pcl" "$E2E_WORK/err" || fail "the message does not name the file: $(cat "$E2E_WORK/err")"
+"$E2E_BIN" --render "$pcl" "$E2E_WORK/no/such/x.pdf" >"$E2E_WORK/out" 2>"$E2E_WORK/err"
+assert_eq 1 "$?" "status for an unwritable output"
+assert_eq 1 "$(wc -l <"$E2E_WORK/err")" "stderr lines for an unwritable output"
+
+start_app TAGMORA_PRINTER="$E2E_WORK/no/such/proof.png"
+assert_eq 1 "$(wait_exit)" "status for a proof in a missing folder"
+grep -q "does not exist" "$E2E_STDERR_FILE" || fail "start-up message: $(stderr_text)"
+pass

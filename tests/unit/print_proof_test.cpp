@@ -1,0 +1,285 @@
+// The PNG proof: 150 dpi letter pages with the label stock's outlines where the stock has them,
+// text off the labels in red, one file per page; the line count of `--render`.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/page_fonts.h"
+#include "print/label_stock.h"
+#include "print/page_files.h"
+#include "print/page_painter.h"
+#include "print/pcl_reader.h"
+#include "print/render_command.h"
+#include "print_pages_fixture.h"
+#include "support/temp_dir.h"
+
+namespace tagmora::testing {
+namespace {
+
+constexpr int kDpi = 150;
+
+struct Image {
+  int width = 0, height = 0, stride = 0;
+  std::vector<uint8_t> data;  // cairo RGB24: blue, green, red, unused
+
+  static Image Load(const std::string& path) {
+    Image image;
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+      cairo_surface_flush(surface);
+      image.width = cairo_image_surface_get_width(surface);
+      image.height = cairo_image_surface_get_height(surface);
+      image.stride = cairo_image_surface_get_stride(surface);
+      const uint8_t* bytes = cairo_image_surface_get_data(surface);
+      image.data.assign(bytes, bytes + image.stride * image.height);
+    }
+    cairo_surface_destroy(surface);
+    return image;
+  }
+  int Red(int x, int y) const { return data[static_cast<size_t>(y * stride + x * 4 + 2)]; }
+  int Green(int x, int y) const { return data[static_cast<size_t>(y * stride + x * 4 + 1)]; }
+  int Blue(int x, int y) const { return data[static_cast<size_t>(y * stride + x * 4)]; }
+  bool White(int x, int y) const { return Red(x, y) > 245 && Green(x, y) > 245 && Blue(x, y) > 245; }
+  bool LightGrey(int x, int y) const {
+    const int r = Red(x, y);
+    return r < 245 && r > 120 && r == Green(x, y) && r == Blue(x, y);
+  }
+  // Pixels in the box that are ink of the colour: red (strong red, little green) or black.
+  int Count(int left, int top, int right, int bottom, bool red) const {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) {
+        const bool isRed = Red(x, y) > 150 && Green(x, y) < 110;
+        const bool isBlack = Red(x, y) < 110 && Green(x, y) < 110;
+        n += red ? isRed : isBlack;
+      }
+    return n;
+  }
+};
+
+struct ProofTest : ::testing::Test {
+  TempDir dir;
+  std::string error;
+  std::unique_ptr<PageFonts> fonts = PageFonts::Load(error);
+  void SetUp() override { ASSERT_NE(fonts, nullptr) << error; }
+
+  std::vector<PclPage> Pages(const std::string& bytes) {
+    PageFontMetrics metrics(*fonts);
+    PclReader reader(metrics);
+    reader.Feed(bytes);
+    reader.Finish();
+    return reader.TakePages();
+  }
+  Image Proof(const PclPage& page, int labelsPerSheet, const std::string& name = "proof.png") {
+    PagePainter painter(*fonts);
+    EXPECT_EQ(WriteProofPng(dir.path() + "/" + name, page, LabelStock(labelsPerSheet), painter), 0);
+    return Image::Load(dir.path() + "/" + name);
+  }
+};
+
+// The stocks as their makers give them, in inches: columns x rows, label size, the first
+// label's top-left corner, the pitch across and down.
+struct Stock {
+  int labelsPerSheet, columns, rows;
+  double width, height, left, top, across, down;
+};
+constexpr Stock kStocks[] = {{12, 2, 6, 4.0, 1.5, 0.1875, 1.0, 4.125, 1.5},
+                             {9, 3, 3, 2.75, 2.75, 0.125, 0.5, 2.75, 3.0}};
+
+TEST_F(ProofTest, TheOutlinesAreWhereTheStockPutsThem) {
+  for (const Stock& stock : kStocks) {
+    const Image image = Proof(PclPage{}, stock.labelsPerSheet);
+    ASSERT_EQ(image.width, 1275);
+    ASSERT_EQ(image.height, 1650);
+    // An outline is a light grey line within a pixel of where the edge falls at 150 dpi, with
+    // white paper on both sides of it.
+    auto lineNear = [&](double inches, auto pixel) {
+      const int at = static_cast<int>(std::lround(inches * kDpi));
+      bool grey = false;
+      for (int d = -1; d <= 1; ++d) grey = grey || pixel(at + d);
+      return grey;
+    };
+    for (int row = 0; row < stock.rows; ++row) {
+      for (int column = 0; column < stock.columns; ++column) {
+        const double left = stock.left + column * stock.across;
+        const double top = stock.top + row * stock.down;
+        const int midX = static_cast<int>((left + stock.width / 2) * kDpi);
+        const int midY = static_cast<int>((top + stock.height / 2) * kDpi);
+        const std::string where = std::to_string(stock.labelsPerSheet) + " labels, row " +
+                                  std::to_string(row) + " column " + std::to_string(column);
+        EXPECT_TRUE(lineNear(left, [&](int x) { return image.LightGrey(x, midY); })) << where << " left";
+        EXPECT_TRUE(lineNear(left + stock.width, [&](int x) { return image.LightGrey(x, midY); })) << where;
+        EXPECT_TRUE(lineNear(top, [&](int y) { return image.LightGrey(midX, y); })) << where << " top";
+        EXPECT_TRUE(lineNear(top + stock.height, [&](int y) { return image.LightGrey(midX, y); })) << where;
+        EXPECT_TRUE(image.White(static_cast<int>(left * kDpi) + 4, midY)) << where << " inside";
+        EXPECT_TRUE(image.White(midX, static_cast<int>(top * kDpi) + 4)) << where << " inside";
+      }
+    }
+    EXPECT_TRUE(image.White(10, 10)) << "paper outside the stock";
+  }
+}
+
+TEST_F(ProofTest, TextOffTheLabelsIsRed) {
+  // Row 0 of the 5.25-inch sheet (baseline 0.625 inch) is above the stock; row 6 (1.625 inch)
+  // is inside the first label; on the 3.5-inch sheet row 17 (3.4583 inch) lies in the gap
+  // between the first and second rows of labels.
+  const std::string bytes = "\x1B&a0R\x1B&a5COUTSIDE\x1B&a6R\x1B&a5CINSIDE\x1B&a17R\x1B&a5CGAP";
+  const PclPage page = Pages(bytes).at(0);
+  auto box = [](int row) {  // the pixel rows of a 12-point line, from 10 points above its baseline
+    const double baseline = 36 + row * 12 + 9;
+    return std::pair<int, int>{static_cast<int>((baseline - 10) / 72 * kDpi),
+                               static_cast<int>((baseline + 3) / 72 * kDpi)};
+  };
+  const int left = static_cast<int>((18 + 36) / 72.0 * kDpi);
+  const int right = left + 7 * 15 + 10;  // 7 characters of 1/10 inch
+  const Image sheet525 = Proof(page, 12, "525.png");
+  auto [outsideTop, outsideBottom] = box(0);
+  auto [insideTop, insideBottom] = box(6);
+  auto [gapTop, gapBottom] = box(17);
+  EXPECT_GT(sheet525.Count(left, outsideTop, right, outsideBottom, true), 50);
+  EXPECT_EQ(sheet525.Count(left, outsideTop, right, outsideBottom, false), 0);
+  EXPECT_GT(sheet525.Count(left, insideTop, right, insideBottom, false), 50);
+  EXPECT_EQ(sheet525.Count(left, insideTop, right, insideBottom, true), 0);
+  EXPECT_EQ(sheet525.Count(left, gapTop, right, gapBottom, true), 0)
+      << "inside label 5 of the 5.25-inch sheet";
+
+  const Image sheet35 = Proof(page, 9, "35.png");
+  EXPECT_GT(sheet35.Count(left, gapTop, right, gapBottom, true), 30);
+  EXPECT_EQ(sheet35.Count(left, gapTop, right, gapBottom, false), 0);
+  EXPECT_EQ(sheet35.Count(left, outsideTop, right, outsideBottom, true), 0)
+      << "inside label 1 of the 3.5-inch sheet";
+}
+
+TEST_F(ProofTest, LinesOutsideEveryLabelAreCounted) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int labelsPerSheet, lines, outside;
+  };
+  const std::vector<Case> cases = {
+      {"one line inside a label", "\x1B&a6R\x1B&a5CTITLE", 12, 1, 0},
+      {"above the stock", "\x1B&a0R\x1B&a5CTITLE", 12, 1, 1},
+      {"a font change does not break a line", "\x1B&a6R\x1B&a5CAB\x1B(s3BCD\x1B(s0BEF", 12, 1, 0},
+      {"a move breaks it", "\x1B&a6R\x1B&a5CAB\x1B&a45CCD", 12, 2, 0},
+      {"blanks are no line", "\x1B&a6R\x1B&a5C      ", 12, 0, 0},
+      // A baseline 3 points below 2.5 inches, the edge between the first two labels of the
+      // 5.25-inch sheet: the capitals stand in both.
+      {"astride two labels", "\x1B&a1470V\x1B&a5CEDGE", 12, 1, 1},
+      {"across the gap between two columns", "\x1B&a6R\x1B&a38CACROSS", 12, 1, 1},
+      {"a second page lies off this sheet", "\x0C\x1B&a6R\x1B&a5CNEXT", 12, 1, 1},
+  };
+  for (const Case& c : cases) {
+    const std::vector<PclPage> pages = Pages(c.bytes);
+    ASSERT_FALSE(pages.empty()) << c.what;
+    PagePainter painter(*fonts);
+    const LineCount count = painter.CountLines(pages.back(), LabelStock(c.labelsPerSheet));
+    EXPECT_EQ(count.lines, c.lines) << c.what;
+    EXPECT_EQ(count.outside, c.outside) << c.what;
+  }
+}
+
+TEST_F(ProofTest, AProofPageMatchesItsGoldenImage) {
+  const std::string bytes = PrintedPage([](Program& program) {
+    program.settings.diskSize = DiskSize::Size35;
+    program.settings.addComment = true;
+    FillLabel(program, 1, "UTILITIES", {{"GAMES", true}, {"README.TXT"}, {"SETUP.EXE"}}, 0xCD, "Disk 1 of 2");
+    FillLabel(program, 5, "Letters & Co.", {{"DRAFTS", true}, {"MEMO.DOC"}, {"JUNE.TXT"}, {"JULY.TXT"}}, 0xC4,
+              "1994");
+  });
+  const PclPage page = Pages(bytes).at(0);
+  const Image image = Proof(page, 9);
+  const std::string golden = std::string(TAGMORA_SOURCE_DIR) + "/tests/golden/proof_35.png";
+  if (std::getenv("TAGMORA_UPDATE_GOLDEN") != nullptr)
+    std::filesystem::copy_file(dir.path() + "/proof.png", golden,
+                               std::filesystem::copy_options::overwrite_existing);
+  const Image expected = Image::Load(golden);
+  ASSERT_EQ(expected.width, image.width) << "no golden image at " << golden;
+  ASSERT_EQ(expected.height, image.height);
+  // Anti-aliasing may differ by a few levels between Cairo builds; a pixel counts as different
+  // when a channel moves by more than a quarter of its range.
+  int different = 0;
+  int inked = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      inked += !expected.White(x, y);
+      different += std::abs(image.Red(x, y) - expected.Red(x, y)) > 64 ||
+                   std::abs(image.Green(x, y) - expected.Green(x, y)) > 64 ||
+                   std::abs(image.Blue(x, y) - expected.Blue(x, y)) > 64;
+    }
+  EXPECT_GT(inked, 5000) << "the golden image shows the page";
+  EXPECT_LT(different, inked / 100) << different << " of " << inked << " inked pixels differ";
+}
+
+TEST_F(ProofTest, TheSinkWritesOnePngPerPage) {
+  // A full 3.5-inch sheet: the name lines of the bottom row run past the text area onto a
+  // second page, which is all red.
+  const std::string full = PrintedPage([](Program& program) {
+    program.settings.diskSize = DiskSize::Size35;
+    for (int n = 1; n <= 9; ++n) FillLabel(program, n, "DISK", NumberedNames(45));
+  });
+  std::unique_ptr<PrinterSink> sink = MakePngSink(dir.path() + "/Proof.PNG", error);
+  ASSERT_NE(sink, nullptr) << error;
+  ASSERT_EQ(RunThrough(*sink, full, 9), 0);
+  const Image first = Image::Load(dir.path() + "/Proof.PNG");
+  const Image second = Image::Load(dir.path() + "/Proof-2.PNG");
+  ASSERT_EQ(first.width, 1275);
+  ASSERT_EQ(second.width, 1275);
+  EXPECT_GT(first.Count(0, 0, 1275, 1650, false), 1000);
+  EXPECT_EQ(second.Count(0, 0, 1275, 1650, false), 0) << "nothing on the second sheet is black";
+  EXPECT_GT(second.Count(0, 0, 1275, 1650, true), 100);
+
+  // The next run's page follows on.
+  const std::string one =
+      PrintedPage([](Program& program) { FillLabel(program, 1, "NEXT", NumberedNames(1)); });
+  ASSERT_EQ(RunThrough(*sink, one, 12), 0);
+  EXPECT_EQ(Image::Load(dir.path() + "/Proof-3.PNG").width, 1275);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Proof-4.PNG"));
+}
+
+TEST_F(ProofTest, TheRenderCommand) {
+  const std::string full = PrintedPage([](Program& program) {
+    program.settings.diskSize = DiskSize::Size35;
+    for (int n = 1; n <= 9; ++n) FillLabel(program, n, "DISK", NumberedNames(45));
+  });
+  const std::string input = dir.File("LPT1.PCL", full);
+  CommandOutcome done = RenderCommand({input, dir.path() + "/out.pdf", "--sheet", "3.5"});
+  EXPECT_EQ(done.status, 0) << done.error;
+  EXPECT_EQ(done.error, "");
+  // Two pages; everything on the second is off the sheet: the last two name lines of the three
+  // bottom labels.
+  const std::regex report(
+      R"(page 1: ([0-9]+) of ([0-9]+) text lines outside every label\npage 2: 6 of 6 text lines outside every label\n)");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(done.out, m, report)) << done.out;
+  EXPECT_GT(std::stoi(m[1]), 0);
+  EXPECT_EQ(PdfWords(dir.path() + "/out.pdf").size(), 2u);
+
+  done = RenderCommand({input, dir.path() + "/out.png"});
+  EXPECT_EQ(done.status, 0) << done.error;
+  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/out-2.png"));
+
+  struct Failure {
+    std::vector<std::string> arguments;
+    int status;
+  };
+  const std::vector<Failure> failures = {
+      {{dir.path() + "/missing.pcl", dir.path() + "/x.pdf"}, 1},
+      {{dir.path(), dir.path() + "/x.pdf"}, 1},
+      {{input, dir.path() + "/no/folder/x.pdf"}, 1},
+      {{input, dir.path() + "/x.txt"}, 2},
+      {{input}, 2},
+      {{input, dir.path() + "/x.pdf", "--sheet", "8"}, 2},
+  };
+  for (const Failure& f : failures) {
+    done = RenderCommand(f.arguments);
+    EXPECT_EQ(done.status, f.status) << f.arguments[0];
+    EXPECT_EQ(done.out, "");
+    EXPECT_EQ(std::count(done.error.begin(), done.error.end(), '\n'), 1) << done.error;
+  }
+}
+
+}  // namespace
+}  // namespace tagmora::testing
