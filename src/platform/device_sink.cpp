@@ -36,6 +36,7 @@ DeviceSink::~DeviceSink() {
 
 int DeviceSink::BeginRun(const PrintJob& /*job*/) {
   Close();
+  full_ = false;
   fd_ = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0) return kWriteFault;
   struct stat st {};
@@ -75,11 +76,19 @@ int DeviceSink::Write(std::span<const uint8_t> bytes, size_t& accepted, int wait
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs);
   // Some printer drivers have no poll and always say writable; then wait a little between tries.
   bool saidWritable = false;
+  // A device that was left full is waited for before it is written to again (a pipe is not: it
+  // may take a piece into a page it has begun, which its poll does not tell).
+  if (full_ && !isFifo_) {
+    pollfd wait{fd_, POLLOUT, 0};
+    if (poll(&wait, 1, waitMs) == 0) return 0;
+  }
+  full_ = false;
   while (!bytes.empty()) {
     ++writeCalls_;
     const ssize_t n = write(fd_, bytes.data(), bytes.size());
     if (n > 0) {
-      accepted = static_cast<size_t>(n);  // the device is full for now: the caller comes back
+      accepted = static_cast<size_t>(n);
+      full_ = accepted < bytes.size();  // the device is full for now: the caller comes back
       return 0;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -90,7 +99,10 @@ int DeviceSink::Write(std::span<const uint8_t> bytes, size_t& accepted, int wait
         continue;
       }
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-      if (left.count() <= 0) return 0;
+      if (left.count() <= 0) {
+        full_ = true;
+        return 0;
+      }
       const int leftMs = static_cast<int>(left.count());
       if (saidWritable) poll(nullptr, 0, std::min(leftMs, kRetryMs));
       pollfd wait{fd_, POLLOUT, 0};

@@ -39,6 +39,7 @@ class DeviceSink : public PrinterSink {
   std::string path_;
   int fd_ = -1;
   bool isFifo_ = false;
+  bool full_ = false;  // the last write took only part of what it was offered
   bool restoreTerminal_ = false;
   unsigned savedOutputFlags_ = 0;
   size_t writeCalls_ = 0;

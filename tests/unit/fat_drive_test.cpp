@@ -1,6 +1,7 @@
 // Image drives built with the real FAT tools: what a search finds must be what mdir and mattrib
 // say the disk holds, for every diskette format and for FAT16 superfloppies.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "platform/disk_drive.h"
 #include "platform/dos_search.h"
+#include "platform/fat/sector_source.h"
 #include "support/fat_tools.h"
 #include "support/scripted_platform.h"
 #include "support/temp_dir.h"
@@ -271,6 +273,16 @@ TEST_F(FatDriveTest, AnImageOnlyTheOwnerMayReadIsNotReadyForOthers) {
   std::filesystem::permissions(image, std::filesystem::perms::none);
   if (std::ifstream(image).good()) GTEST_SKIP() << "running as a user who reads any file";
   EXPECT_EQ(Search("A:\\*.*", kEverything).first, 152);
+}
+
+TEST_F(FatDriveTest, APipeInTheImagesPlaceIsNotReadyAndNeverWaitedFor) {
+  ASSERT_EQ(mkfifo(image.c_str(), 0600), 0);
+  platform.SetDrive('A', image);
+  EXPECT_EQ(Search("A:\\*.*", kEverything).first, 152);
+  // Opened as an image (as when the pipe replaces a file between a look and the open).
+  std::unique_ptr<SectorSource> source;
+  EXPECT_EQ(OpenSectorFile(image, source), 152);
+  EXPECT_EQ(source, nullptr);
 }
 
 TEST_F(FatDriveTest, BlockDevicesAreDrivesAndAnEmptyOneIsNotReady) {

@@ -105,6 +105,8 @@ TEST_F(FatHostileTest, DamagedChainsEndTheListingWithAGeneralFailure) {
     // Nothing is listed twice: the walk stops where the chain comes back.
     const size_t expected = c.fat.empty() ? 16 + 3898 * 16 : 16;
     EXPECT_EQ(listing.names.size(), expected);
+    // Looking for a directory that is not there walks the same chain into the same damage.
+    EXPECT_EQ(List("A:\\SUB\\ABSENT\\*.*").first, 162);
   }
 }
 

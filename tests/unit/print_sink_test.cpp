@@ -239,5 +239,33 @@ TEST(DeviceSinkTest, APtyGetsTheBytesUnchangedAndItsSettingsBack) {
   close(master);
 }
 
+TEST(DeviceSinkTest, ADeviceLeftFullIsWaitedForWithoutWriting) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  DeviceSink printer(ttyname(slave));
+  ASSERT_EQ(printer.BeginRun(kJob), 0);
+  // Nobody reads the pty: it takes parts of a large offer, then nothing.
+  const std::string page(1 << 20, 'p');
+  size_t accepted = 0;
+  size_t taken = 0;
+  do {
+    ASSERT_EQ(WriteText(printer, page, accepted, 20), 0);
+    taken += accepted;
+  } while (accepted > 0 && taken < page.size());
+  ASSERT_LT(taken, page.size());
+  const size_t calls = printer.WriteCalls();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(WriteText(printer, page, accepted, 100), 0);
+  const auto took =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_EQ(accepted, 0u);
+  EXPECT_GE(took.count(), 100);
+  EXPECT_EQ(printer.WriteCalls(), calls) << "no write while the device says it is full";
+  EXPECT_EQ(printer.EndRun(true), 0);
+  close(slave);
+  close(master);
+}
+
 }  // namespace
 }  // namespace tagmora::testing

@@ -8,10 +8,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace tagmora {
 namespace {
 
+// What a failed read means: no disk in the drive, or a read the drive could not make.
 int ErrorOf(int error) {
   if (error == ENOMEDIUM || error == ENXIO || error == ENODEV) return kDriveNotReady;
   return kGeneralFailure;
@@ -53,7 +55,10 @@ int MemorySectorSource::Read(uint64_t offset, uint8_t* into, size_t length) {
 }
 
 int OpenSectorFile(const std::string& path, std::unique_ptr<SectorSource>& source) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  // Opened without blocking first, so that a pipe put in the image's place cannot hang the
+  // open; a block device is then opened once more as usual (the same node, through the open
+  // descriptor), so that its driver looks for the disk.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return kDriveNotReady;
   struct stat info {};
   uint64_t size = 0;
@@ -61,6 +66,10 @@ int OpenSectorFile(const std::string& path, std::unique_ptr<SectorSource>& sourc
   if (known && S_ISREG(info.st_mode)) {
     size = static_cast<uint64_t>(info.st_size);
   } else if (known && S_ISBLK(info.st_mode)) {
+    const int again = open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    close(fd);
+    if (again < 0) return kDriveNotReady;
+    fd = again;
     known = ioctl(fd, BLKGETSIZE64, &size) == 0;
     // A removable drive without a disk reports no sectors.
     if (known && size == 0) known = false;
