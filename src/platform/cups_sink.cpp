@@ -66,10 +66,15 @@ int CupsSink::EndRun(bool cancelled) {
     scheduler_.CancelJob(job);
     return 0;
   }
-  const bool sent = document_.compose ? scheduler_.SendDocument(job, document_.format, document_.compose(run))
-                                      : scheduler_.SendDocument(job, document_.format, run);
-  if (sent) return 0;
-  failure_ = scheduler_.Failure();
+  // A run has bytes once it has a job, so only a failed composer leaves the document empty.
+  const std::vector<uint8_t> document = document_.compose ? document_.compose(run) : std::move(run);
+  if (document.empty()) {
+    failure_ = "the run could not be made a " + document_.format + " document";
+  } else if (scheduler_.SendDocument(job, document_.format, document)) {
+    return 0;
+  } else {
+    failure_ = scheduler_.Failure();
+  }
   scheduler_.CancelJob(job);
   return kNotReady;
 }

@@ -22,7 +22,7 @@ using DocumentComposer = std::function<std::vector<uint8_t>(std::span<const uint
 // What a job carries: its document format, and how a run's PCL bytes become that document.
 struct CupsDocument {
   std::string format;        // an IPP document-format, such as "application/pdf"
-  DocumentComposer compose;  // empty: the PCL bytes go unchanged
+  DocumentComposer compose;  // empty: the PCL bytes go unchanged; it returns nothing when it fails
 };
 
 // The PCL bytes unchanged, for a PCL printer behind CUPS.
@@ -37,7 +37,8 @@ class CupsSink : public PrinterSink {
   // Takes every byte once the run's job exists; 160 when it cannot be created. The run's first
   // write waits for the scheduler's answer (a few seconds at most), not for `waitMs`.
   int Write(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) override;
-  // 160 when the scheduler does not take the finished run's document.
+  // 160 when the finished run's document cannot be made or the scheduler does not take it; the
+  // job is then withdrawn.
   int EndRun(bool cancelled) override;
   uint8_t Status() override { return kAlwaysReady; }
 

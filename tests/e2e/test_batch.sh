@@ -96,9 +96,20 @@ printing --images "$box" -o "$run/box.pcl"
 assert_eq 2 "$status" "status of a printed run with a damaged image"
 assert_eq 1 "$(tr -cd '\f' <"$run/box.pcl" | wc -c)" "pages of the box"
 
+# One PDF for the whole run, a page per sheet, the labels drawn where the sheet has them.
+command -v pdfinfo >/dev/null || fail "poppler-utils is not installed"
+printing --start 11 "${disks[@]}" "$box/01.img" -o "$run/box.pdf"
+assert_eq 0 "$status" "status of a run to a PDF"
+assert_eq "Pages: 2" "$(pdfinfo "$run/box.pdf" | grep '^Pages:' | tr -s ' ')" "PDF pages"
+[[ "$(pdftotext -layout -f 1 -l 1 "$run/box.pdf" - | grep -m1 GAMES | tr -s ' ')" == *"GAMES WORK"* ]] ||
+  fail "page 1 does not hold positions 11 and 12: $(pdftotext -layout -f 1 -l 1 "$run/box.pdf" -)"
+[[ "$(pdftotext -layout -f 2 -l 2 "$run/box.pdf" - | grep -m1 GAMES | tr -s ' ')" == *"03 my disk GAMES"* ]] ||
+  fail "page 2 does not hold positions 1 and 2: $(pdftotext -layout -f 2 -l 2 "$run/box.pdf" -)"
+
 # Refused command lines: status 1, nothing written.
 for args in "" "--start 10 --sheet 3.5 x.img" "--sheet 4 x.img" "--catalogue c.txt x.img" "--bogus x.img" \
-  "--settings $E2E_WORK/none.dta x.img" "--images $E2E_WORK/nowhere"; do
+  "--settings $E2E_WORK/none.dta x.img" "--images $E2E_WORK/nowhere" "-o $E2E_WORK/no/folder/x.pcl $box/01.img" \
+  "-o TAGMORA.DTA $box/01.img"; do
   # shellcheck disable=SC2086
   batch $args
   assert_eq 1 "$status" "status for '$args'"

@@ -1,7 +1,8 @@
-# Printing to a CUPS queue of the test's own scheduler (never the machine's): F3 sends the page
-# as one job whose bytes reach the queue's printer unchanged, titled after the labels; a
-# scheduler gone after start-up is the printer-not-ready error with the program going on; a
-# queue that does not exist is refused at start-up in words.
+# Printing to CUPS queues of the test's own scheduler (never the machine's): with cups-raw: F3
+# sends the page as one job whose bytes reach the queue's printer unchanged, titled after the
+# labels; Escape withdraws the job; a scheduler gone after start-up is the printer-not-ready
+# error with the program going on; a queue that does not exist is refused at start-up in words.
+# With cups: (the default destination) the job is the page drawn as a PDF.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 start_cupsd
@@ -61,6 +62,26 @@ send_keys Enter
 wait_until "the next job at the queue's printer" -- test -f "$E2E_CUPSD/printer-labels/job-2.bin"
 cmp -s "$E2E_CUPSD/printer-labels/job-2.bin" "$expected" || fail "the job after the restart has other bytes"
 
+send_keys Escape
+wait_for_text "Do you want to quit"
+send_keys y
+assert_eq 0 "$(wait_exit)" "exit status"
+
+# cups: alone is the default destination, and its jobs are the page drawn as a PDF.
+cupsd_queue drawn
+lpadmin -h "$server" -d drawn || fail "no default destination"
+start_app TAGMORA_DRIVE_A="$disk" TAGMORA_PRINTER=cups: CUPS_SERVER="$server"
+wait_for_text "Quorvelle Disk Labeler"
+fill_two_labels
+send_keys F3
+wait_for_text "Ready printer and press ◄─┘ to begin"
+send_keys Enter
+pdf="$E2E_CUPSD/printer-drawn/job-1.bin"
+wait_until "the PDF at the default destination's printer" -- test -f "$pdf"
+pdfinfo "$pdf" | grep -q "^Pages: *1$" || fail "the job is not a PDF of one page: $(pdfinfo "$pdf" 2>&1)"
+text=$(pdftotext "$pdf" -)
+[[ "$text" == *"DISK ELEVEN"* && "$text" == *"DISK TWELVE"* && "$text" == *"README.TXT"* ]] ||
+  fail "the PDF lacks the labels' text: $text"
 send_keys Escape
 wait_for_text "Do you want to quit"
 send_keys y

@@ -13,6 +13,7 @@
 
 #include "platform/cups_scheduler.h"
 #include "print/cups_destination.h"
+#include "print_pages_fixture.h"
 #include "support/private_cupsd.h"
 
 namespace tagmora::testing {
@@ -205,6 +206,17 @@ TEST_F(CupsSinkTest, ACancelledComposedRunIsNeverComposed) {
   EXPECT_EQ(cupsd_.OpenJobs(), "");
 }
 
+TEST_F(CupsSinkTest, ARunThatCannotBeComposedIsNotReadyAndLeavesNoJob) {
+  CupsDocument failing{"application/pdf", [](std::span<const uint8_t>) { return std::vector<uint8_t>{}; }};
+  CupsSink sink(CupsScheduler(cupsd_.Socket()), "labels", failing);
+  ASSERT_EQ(sink.BeginRun(PrintJob{"UNDRAWN", 12}), 0);
+  WriteInPieces(sink, "PAGE", 4);
+  EXPECT_EQ(sink.EndRun(false), kNotReady);
+  EXPECT_EQ(cupsd_.OpenJobs(), "");
+  ASSERT_EQ(cupsd_.Jobs().size(), 1u);
+  EXPECT_TRUE(cupsd_.Jobs()[0].cancelled);
+}
+
 // The start-up check names what cannot work, in words.
 TEST_F(CupsSinkTest, TheStartUpCheckNamesAMissingQueueOrDefault) {
   const CupsScheduler scheduler(cupsd_.Socket());
@@ -263,25 +275,32 @@ TEST_F(CupsSinkTest, ACupsSettingThatCannotWorkIsRefusedInWords) {
   EXPECT_NE(undrawn->refusal, "");
 }
 
+// The whole path of a printed page: the program's bytes to cups-raw:, their PDF drawing to cups:.
 TEST_F(CupsSinkTest, CupsRawSendsThePclAndCupsSendsItsPdfDrawing) {
-  const DocumentComposer toPdf = [](std::span<const uint8_t> pcl) {
-    const std::string drawn = "%PDF-1.4\n% drawn from " + std::to_string(pcl.size()) + " bytes\n%%EOF\n";
-    return std::vector<uint8_t>(drawn.begin(), drawn.end());
-  };
+  std::string fontsMissing;
+  const DocumentComposer toPdf = PdfComposer(fontsMissing);
+  ASSERT_TRUE(toPdf) << fontsMissing;
+  const std::string page =
+      PrintedPage([](Program& program) { FillLabel(program, 1, "QUEUED", {{"A.TXT"}}); });
   for (const std::string value : {"cups-raw:labels", "cups:labels"}) {
     std::optional<CupsDestination> destination = OpenCupsDestination(value, toPdf, cupsd_.Socket());
     ASSERT_TRUE(destination && destination->sink) << value;
-    ASSERT_EQ(destination->sink->BeginRun(PrintJob{value, 12}), 0);
-    WriteInPieces(*destination->sink,
-                  "\x1B"
-                  "E12345\x0C",
-                  5);
+    ASSERT_EQ(destination->sink->BeginRun(PrintJob{"QUEUED", 12}), 0);
+    WriteInPieces(*destination->sink, page, 1000);
     ASSERT_EQ(destination->sink->EndRun(false), 0);
   }
-  EXPECT_EQ(cupsd_.ReceivedJob("labels", 1, kJobArrives),
-            "\x1B"
-            "E12345\x0C");
-  EXPECT_EQ(cupsd_.ReceivedJob("labels", 2, kJobArrives), "%PDF-1.4\n% drawn from 8 bytes\n%%EOF\n");
+  EXPECT_EQ(cupsd_.ReceivedJob("labels", 1, kJobArrives), page);
+  const std::optional<std::string> pdf = cupsd_.ReceivedJob("labels", 2, kJobArrives);
+  ASSERT_TRUE(pdf);
+  ASSERT_TRUE(pdf->starts_with("%PDF-"));
+  TempDir dir;
+  const std::vector<std::vector<PdfWord>> pages = PdfWords(dir.File("job.pdf", *pdf));
+  ASSERT_EQ(pages.size(), 1u);
+  ASSERT_FALSE(pages[0].empty());
+  EXPECT_EQ(pages[0][0].text, "QUEUED");
+  const std::vector<CupsdJob> jobs = cupsd_.Jobs();
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(jobs[1].format, "application/pdf");
 }
 
 // A loopback port that takes connections and never says a word.
