@@ -9,8 +9,10 @@
 #include <string_view>
 
 #include "batch/batch_command.h"
+#include "platform/terminal/end_signals.h"
 #include "platform/terminal/terminal_check.h"
 #include "platform/terminal/terminal_platform.h"
+#include "platform/terminal/undo_stack.h"
 #include "print/destination.h"
 #include "print/render_command.h"
 #include "setup/settings_file.h"
@@ -104,7 +106,10 @@ struct Command {
 };
 
 int RunBatch(Arguments rest) {
-  return tagmora::RunBatchCommand({rest.begin(), rest.end()}, Variable("TAGMORA_PRINTER"));
+  tagmora::UndoStack undo;
+  tagmora::InstallEndSignals(undo);
+  return tagmora::RunBatchCommand({rest.begin(), rest.end()}, Variable("TAGMORA_PRINTER"),
+                                  [] { return tagmora::PendingEndSignal(); });
 }
 
 int RunRender(Arguments rest) {

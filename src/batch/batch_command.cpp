@@ -59,7 +59,8 @@ std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<
   return "";
 }
 
-int RunBatchCommand(const std::vector<std::string>& arguments, const char* printerVariable) {
+int RunBatchCommand(const std::vector<std::string>& arguments, const char* printerVariable,
+                    const std::function<int()>& endSignal) {
   BatchOptions options;
   if (const std::string error = ParseBatchOptions(arguments, options); !error.empty()) {
     return Refuse(error + " (tagmora batch --help tells the options)");
@@ -95,7 +96,8 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
     pages.emplace(*sink, value);
   }
   StdioConsole console(stdout, stderr, StandardErrorIsTerminal());
-  BatchRun run(options, settings, console, pages ? &*pages : nullptr, catalogue ? &*catalogue : nullptr);
+  BatchRun run(options, settings, console, pages ? &*pages : nullptr, catalogue ? &*catalogue : nullptr,
+               endSignal);
   return run.Run(disks);
 }
 

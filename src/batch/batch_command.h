@@ -1,6 +1,7 @@
 #pragma once
 // `tagmora batch`: the second front end of the program, over the same scan, page and printer
 // code as the interactive one, without the screen.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +19,9 @@ std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<
 bool IsImageFileName(const std::string& name);
 
 // Runs the command on the arguments after "batch"; `printerVariable` is TAGMORA_PRINTER (null
-// when unset). Returns the exit status.
-int RunBatchCommand(const std::vector<std::string>& arguments, const char* printerVariable);
+// when unset); `endSignal` names a signal that asked the run to end (0: none). Returns the exit
+// status.
+int RunBatchCommand(const std::vector<std::string>& arguments, const char* printerVariable,
+                    const std::function<int()>& endSignal);
 
 }  // namespace tagmora

@@ -32,13 +32,14 @@ std::string TableLine(const CatalogueRow& row, int nameCount) {
 }  // namespace
 
 BatchRun::BatchRun(const BatchOptions& options, const Settings& settings, BatchConsole& console,
-                   PageOutput* pages, CatalogueWriter* catalogue)
+                   PageOutput* pages, CatalogueWriter* catalogue, std::function<int()> endSignal)
     : options_(options),
       settings_(settings),
       diskSettings_(settings),
       console_(console),
       pages_(pages),
-      catalogue_(catalogue) {
+      catalogue_(catalogue),
+      endSignal_(std::move(endSignal)) {
   diskSettings_.scanBase = kDiskDrive;
   diskSettings_.driveText = kDiskDrive;
   diskSettings_.directoryPath.clear();
@@ -112,6 +113,12 @@ int BatchRun::Run(const std::vector<std::string>& disks) {
   if (options_.dryRun) console_.Table(kTableHeading);
   for (int i = 0; i < total; ++i) {
     const std::string& path = disks[static_cast<size_t>(i)];
+    if (const int signal = endSignal_(); signal != 0) {
+      console_.Error("ended by signal " + std::to_string(signal) + " before disk " + std::to_string(i + 1) +
+                     " of " + std::to_string(total) + ": the sheet being filled was not printed" +
+                     (catalogue_ != nullptr ? ", the catalogue not written" : ""));
+      return 128 + signal;
+    }
     console_.Progress("disk " + std::to_string(i + 1) + " of " + std::to_string(total) + ", sheet " +
                       std::to_string(pageNumber_));
     CatalogueRow row;

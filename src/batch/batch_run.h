@@ -3,6 +3,7 @@
 // from the disk's root would fill it; a full sheet goes to the printer as a page and the next
 // disk starts a new one. One row per disk goes to the catalogue as the run goes, so nothing
 // grows with the number of disks.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,12 +40,16 @@ class BatchConsole {
 class BatchRun {
  public:
   // `settings` are in force for the run with the sheet already chosen; `pages` is null for a dry
-  // run, `catalogue` when none was asked for (an open one).
-  BatchRun(const BatchOptions& options, const Settings& settings, BatchConsole& console, PageOutput* pages,
-           CatalogueWriter* catalogue);
+  // run, `catalogue` when none was asked for (an open one). `endSignal`, asked before each disk,
+  // names a signal that ends the run (0: none).
+  BatchRun(
+      const BatchOptions& options, const Settings& settings, BatchConsole& console, PageOutput* pages,
+      CatalogueWriter* catalogue, std::function<int()> endSignal = [] { return 0; });
 
   // Labels the disks in order and returns the exit status: 0 every disk labelled, 2 some left
-  // out, 1 when the pages or the catalogue could not be written (the run stops there).
+  // out, 1 when the pages or the catalogue could not be written (the run stops there), 128 plus
+  // the signal's number when a signal ended it (the sheet being filled is not printed and the
+  // catalogue not written).
   int Run(const std::vector<std::string>& disks);
 
  private:
@@ -61,6 +66,7 @@ class BatchRun {
   BatchConsole& console_;
   PageOutput* pages_;
   CatalogueWriter* catalogue_;
+  std::function<int()> endSignal_;
   LabelPage page_;
   int pageNumber_ = 1;
 };

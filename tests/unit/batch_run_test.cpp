@@ -212,6 +212,27 @@ TEST_F(BatchRunTest, APrinterThatFailsStopsTheRun) {
   EXPECT_EQ(console.progress.size(), 1u);  // the disks after the failed page were never read
 }
 
+TEST_F(BatchRunTest, ASignalEndsTheRunBeforeTheNextDisk) {
+  TempDir out;
+  HostFileStore files(out.path());
+  out.File("c.csv", "earlier catalogue");
+  int asked = 0;
+  {
+    CatalogueWriter catalogue(files, out.path() + "/c.csv", CatalogueFormat::Csv);
+    ASSERT_EQ(catalogue.Open(), 0);
+    options.start = 12;
+    BatchRun run(options, settings, console, &pages, &catalogue, [&asked] { return ++asked > 2 ? 15 : 0; });
+    EXPECT_EQ(run.Run(Disks(4)), 128 + 15);
+  }
+  EXPECT_EQ(asked, 3);
+  ASSERT_EQ(pages.pages.size(), 1u);  // the full sheet of disk 1; disk 2's sheet was never printed
+  EXPECT_EQ(Filled(pages.pages[0]), (std::vector<std::pair<int, std::string>>{{12, "d1"}}));
+  EXPECT_EQ(pages.finished, 0);
+  EXPECT_EQ(out.Read("c.csv"), "earlier catalogue");
+  ASSERT_EQ(console.errors.size(), 1u);
+  EXPECT_NE(console.errors[0].find("signal 15 before disk 3 of 4"), std::string::npos) << console.errors[0];
+}
+
 TEST_F(BatchRunTest, ProgressNamesTheDiskAndTheSheet) {
   options.start = 12;
   ASSERT_EQ(Run(Disks(3)), 0);
