@@ -85,12 +85,12 @@ tagmora::TerminalConfig ConfigFromEnvironment() {
 
 using Arguments = std::span<char* const>;
 
-int ShowHelp(Arguments) {
+int ShowHelp(Arguments /*rest*/) {
   std::fputs(kUsage, stdout);
   return 0;
 }
 
-int ShowVersion(Arguments) {
+int ShowVersion(Arguments /*rest*/) {
   std::printf("Tagmora %s\n", tagmora::kVersionText);
   return 0;
 }

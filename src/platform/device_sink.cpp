@@ -45,7 +45,7 @@ int DeviceSink::BeginRun(const PrintJob& /*job*/) {
   ioctl(fd_, LPABORT, 1);
   // A serial line must pass the bytes unchanged: no newline translation.
   termios line{};
-  if (isatty(fd_) && tcgetattr(fd_, &line) == 0 && (line.c_oflag & OPOST) != 0) {
+  if (isatty(fd_) != 0 && tcgetattr(fd_, &line) == 0 && (line.c_oflag & OPOST) != 0) {
     savedOutputFlags_ = line.c_oflag;
     line.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     restoreTerminal_ = tcsetattr(fd_, TCSANOW, &line) == 0;
@@ -122,7 +122,7 @@ size_t DeviceSink::FifoRoom() const {
   return static_cast<size_t>(capacity - queued);
 }
 
-int DeviceSink::ErrorCode(int error) {
+int DeviceSink::ErrorCode(int error) const {
   if (error == ENOSPC) return kPaperOut;
   int status = 0;
   if (ioctl(fd_, LPGETSTATUS, &status) == 0 && (status & kStatusPaperOut) != 0) return kPaperOut;

@@ -31,7 +31,7 @@ class DeviceSink : public PrinterSink {
   size_t WriteCalls() const { return writeCalls_; }  // write(2) calls so far, for benchmarks
 
  private:
-  int ErrorCode(int error);
+  int ErrorCode(int error) const;
   void Close();
   // The bytes a FIFO still has room for (0 when unknown or full, or not a FIFO).
   size_t FifoRoom() const;

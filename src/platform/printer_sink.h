@@ -3,9 +3,9 @@
 // a CUPS queue. One sink is chosen at start-up and sits behind the platform's printer; the print
 // code above the platform never learns which one it has.
 //
-// A print run is BeginRun, any number of Writes, then EndRun. Bytes reach the sink in the order
-// they are written, each exactly once: a byte the sink did not accept is offered again by the
-// caller, never skipped.
+// A print run is BeginRun, any number of Writes, then EndRun; after a BeginRun that failed,
+// neither follows. Bytes reach the sink in the order they are written, each exactly once: a byte
+// the sink did not accept is offered again by the caller, never skipped.
 #include <cstddef>
 #include <cstdint>
 #include <span>

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/terminal/curses_api.h"
@@ -13,14 +14,15 @@ namespace {
 
 bool HasCapability(const char* name) {
   const char* value = tigetstr(name);
-  return value != nullptr && value != reinterpret_cast<const char*>(-1) && *value != '\0';
+  // terminfo answers (char*)-1 for a name that is not a string capability.
+  return value != nullptr && reinterpret_cast<intptr_t>(value) != -1 && *value != '\0';
 }
 
 }  // namespace
 
 std::string TerminalProblem() {
-  if (!isatty(STDIN_FILENO)) return "standard input is not a terminal";
-  if (!isatty(STDOUT_FILENO)) return "standard output is not a terminal";
+  if (isatty(STDIN_FILENO) == 0) return "standard input is not a terminal";
+  if (isatty(STDOUT_FILENO) == 0) return "standard output is not a terminal";
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') return "TERM is not set: the terminal type is not known";
   const std::string type = std::string("the terminal type \"") + term + "\" (TERM)";
