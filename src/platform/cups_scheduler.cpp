@@ -119,14 +119,18 @@ std::string CupsScheduler::ServerName() const {
 }
 
 std::string CupsScheduler::QueueProblem(const std::string& queue) const {
+  // Said of the queue, since the scheduler alone does not tell which destination was meant.
+  const std::string unanswered =
+      (queue.empty() ? "the default destination" : "queue " + queue) + ": " + NotAnswering(ServerName());
   const Connection http = Connect(server_);
-  if (!http) return NotAnswering(ServerName());
+  if (!http) return unanswered;
   std::string failure;
   const std::optional<std::string> name = Resolve(http.get(), queue, failure);
   if (!name) return failure;
   ipp_t* request = NewQueueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, *name);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-state");
   const ipp_status_t status = Ask(http.get(), request);
+  if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) return unanswered;
   return Succeeded(status) ? "" : Describe(status, *name, ServerName());
 }
 

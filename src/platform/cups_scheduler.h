@@ -22,7 +22,8 @@ class CupsScheduler {
   explicit CupsScheduler(std::string server = "");
 
   // Empty when jobs can be sent to `queue` ("" for the default destination); otherwise why not,
-  // in words: the scheduler does not answer, there is no such queue or no default destination.
+  // in words naming the queue: the scheduler does not answer, there is no such queue or no
+  // default destination.
   std::string QueueProblem(const std::string& queue) const;
 
   // Creates a job titled `title` (UTF-8) on `queue` ("" for the default destination) without

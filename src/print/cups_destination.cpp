@@ -20,15 +20,12 @@ std::optional<CupsDestination> OpenCupsDestination(const std::string& value, con
   CupsDestination destination;
   // A PDF job of PCL bytes would print as garbage, or not at all.
   if (!raw && !toPdf) {
-    destination.refusal = "\"" + value + "\": this build cannot draw the page as a PDF for CUPS";
+    destination.refusal = "CUPS queue " + queue + " is sent PDFs, and this build cannot draw one";
     return destination;
   }
   CupsScheduler scheduler(server);
-  const std::string problem = scheduler.QueueProblem(queue);
-  if (!problem.empty()) {
-    destination.refusal = "\"" + value + "\": " + problem;
-    return destination;
-  }
+  destination.refusal = scheduler.QueueProblem(queue);
+  if (!destination.refusal.empty()) return destination;
   destination.sink = std::make_unique<CupsSink>(
       std::move(scheduler), queue, raw ? RawCupsDocument() : CupsDocument{"application/pdf", toPdf});
   return destination;

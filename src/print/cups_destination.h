@@ -13,7 +13,7 @@ namespace tagmora {
 
 struct CupsDestination {
   std::unique_ptr<PrinterSink> sink;  // null when refused
-  std::string refusal;                // "\"cups:QUEUE\": " and why the queue cannot work
+  std::string refusal;                // why the queue cannot work, naming it
 };
 
 // Nothing when `value` names no CUPS queue. Otherwise the queue's sink, or, when the scheduler

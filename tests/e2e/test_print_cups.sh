@@ -11,7 +11,7 @@ server="$E2E_CUPSD/cups.sock"
 
 start_app TAGMORA_PRINTER=cups-raw:nosuchqueue CUPS_SERVER="$server"
 assert_eq 1 "$(wait_exit)" "exit status of a start with a queue that does not exist"
-[[ "$(stderr_text)" == *TAGMORA_PRINTER*nosuchqueue*"CUPS has no queue named nosuchqueue"* ]] ||
+[[ "$(stderr_text)" == *"TAGMORA_PRINTER: CUPS has no queue named nosuchqueue"* ]] ||
   fail "the refusal does not name the variable, the queue and the reason: $(stderr_text)"
 
 disk="$E2E_WORK/disk"

@@ -26,7 +26,7 @@ refused "TAGMORA_PRINTER: $E2E_RUN_DIR/TAGMORA.DTA is the settings file" TAGMORA
 [[ ! -e "$E2E_RUN_DIR/TAGMORA.DTA" ]] || fail "the refused print file became a settings file"
 refused "TAGMORA_PRINTER: /dev/tty is the terminal the program runs in" TAGMORA_PRINTER=/dev/tty
 refused "TAGMORA_PRINTER: /dev/stdout is the terminal the program runs in" TAGMORA_PRINTER=/dev/stdout
-refused "TAGMORA_PRINTER: \"cups-raw:labels\": the CUPS scheduler at $E2E_WORK/none.sock does not answer" \
+refused "TAGMORA_PRINTER: queue labels: the CUPS scheduler at $E2E_WORK/none.sock does not answer" \
   CUPS_SERVER="$E2E_WORK/none.sock" TAGMORA_PRINTER=cups-raw:labels
 
 # A scheduler of the test's own that has no such queue; its user (lp) must reach its folder.
@@ -38,7 +38,7 @@ cupsd_status=$?
 set -e
 if ((cupsd_status == 0)); then
   trap 'bash "$(dirname "$0")/../support/private_cupsd.sh" stop "$cupsd" >/dev/null 2>&1; rm -rf "$cupsd"; e2e_cleanup' EXIT
-  refused "TAGMORA_PRINTER: \"cups-raw:nosuch\": CUPS has no queue named nosuch" \
+  refused "TAGMORA_PRINTER: CUPS has no queue named nosuch" \
     CUPS_SERVER="$cupsd/cups.sock" TAGMORA_PRINTER=cups-raw:nosuch
 elif ((cupsd_status == 77)); then
   rm -rf "$cupsd"

@@ -16,7 +16,7 @@
 # The scheduler and the listeners end by themselves when the process PRIVATE_CUPSD_OWNER (default:
 # the caller) has ended, so a test that dies leaves none behind.
 #
-# Exit status 77: cupsd or the AppSocket backend is not installed (the caller skips).
+# Exit status 77: cupsd is not installed (the caller skips).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -112,7 +112,7 @@ answers() { lpstat -h "$1/cups.sock" -r | grep -q "is running"; }
 start() {
   local dir=$1
   [[ -x "$cupsd_bin" ]] || { echo "private_cupsd: cupsd is not installed" >&2; exit 77; }
-  [[ -x "$socket_backend" ]] || { echo "private_cupsd: the CUPS AppSocket backend is not installed" >&2; exit 77; }
+  [[ -x "$socket_backend" ]] || die "cupsd is here but its AppSocket backend is not: install the package cups"
   write_config "$dir"
   "$cupsd_bin" -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" </dev/null >"$dir/log/cupsd.out" 2>&1 &
   local pid=$!

@@ -230,7 +230,9 @@ TEST_F(CupsSinkTest, TheStartUpCheckNamesAMissingQueueOrDefault) {
   EXPECT_EQ(scheduler.QueueProblem("labels"), "");
   cupsd_.Stop();
   EXPECT_EQ(scheduler.QueueProblem("labels"),
-            "the CUPS scheduler at " + cupsd_.Socket() + " does not answer");
+            "queue labels: the CUPS scheduler at " + cupsd_.Socket() + " does not answer");
+  EXPECT_EQ(scheduler.QueueProblem(""),
+            "the default destination: the CUPS scheduler at " + cupsd_.Socket() + " does not answer");
 }
 
 // The printer setting names a CUPS queue; the queue is checked when the setting is read.
@@ -249,9 +251,9 @@ TEST_F(CupsSinkTest, ACupsSettingThatCannotWorkIsRefusedInWords) {
     std::string value;
     std::string refusal;
   } cases[] = {
-      {"cups-raw:nosuchqueue", "\"cups-raw:nosuchqueue\": CUPS has no queue named nosuchqueue"},
-      {"cups:nosuchqueue", "\"cups:nosuchqueue\": CUPS has no queue named nosuchqueue"},
-      {"cups:", "\"cups:\": CUPS has no default destination"},
+      {"cups-raw:nosuchqueue", "CUPS has no queue named nosuchqueue"},
+      {"cups:nosuchqueue", "CUPS has no queue named nosuchqueue"},
+      {"cups:", "CUPS has no default destination"},
       {"cups-raw:labels", ""},
       {"cups:labels", ""},
   };
@@ -266,8 +268,7 @@ TEST_F(CupsSinkTest, ACupsSettingThatCannotWorkIsRefusedInWords) {
   const std::optional<CupsDestination> stopped =
       OpenCupsDestination("cups-raw:labels", nullptr, cupsd_.Socket());
   ASSERT_TRUE(stopped);
-  EXPECT_EQ(stopped->refusal,
-            "\"cups-raw:labels\": the CUPS scheduler at " + cupsd_.Socket() + " does not answer");
+  EXPECT_EQ(stopped->refusal, "queue labels: the CUPS scheduler at " + cupsd_.Socket() + " does not answer");
   // Without a PDF drawing, cups: cannot send what it promises.
   const std::optional<CupsDestination> undrawn = OpenCupsDestination("cups:labels", nullptr, cupsd_.Socket());
   ASSERT_TRUE(undrawn);
@@ -328,7 +329,8 @@ class SilentServer {
 TEST(CupsSchedulerTest, AServerThatNeverAnswersIsGivenUpOnNotWaitedForForever) {
   SilentServer silent;
   CupsScheduler scheduler(silent.Name());
-  EXPECT_EQ(scheduler.QueueProblem("labels"), "the CUPS scheduler at " + silent.Name() + " does not answer");
+  EXPECT_EQ(scheduler.QueueProblem("labels"),
+            "queue labels: the CUPS scheduler at " + silent.Name() + " does not answer");
   CupsSink sink(scheduler, "labels", RawCupsDocument());
   ASSERT_EQ(sink.BeginRun(PrintJob{"A", 12}), 0);
   size_t accepted = 0;
