@@ -19,11 +19,6 @@ int WritePdf(const std::string& path, const std::vector<PclPage>& pages, PagePai
                           [&](size_t page, PageCanvas& canvas) { painter.DrawPrint(canvas, pages[page]); });
 }
 
-std::string PdfBytes(const std::vector<PclPage>& pages, PagePainter& painter) {
-  return PdfDocument(pages.size(), painter.Fonts(),
-                     [&](size_t page, PageCanvas& canvas) { painter.DrawPrint(canvas, pages[page]); });
-}
-
 int WriteProofPng(const std::string& path, const PclPage& page, const std::vector<LabelRect>& labels,
                   PagePainter& painter) {
   return WritePngPage(path, kProofDpi, painter.Fonts(),
