@@ -257,6 +257,61 @@ TEST(PdfSinkTest, AFailedWriteLeavesWhatWasThere) {
   EXPECT_EQ(sink->Status() & 0x08, 0x08) << "always ready";
 }
 
+// The size of the one temporary file beside the document, -1 when there is none.
+long TemporarySize(const std::string& folder, const std::string& document) {
+  long size = -1;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().filename() != document) size = static_cast<long>(entry.file_size());
+  return size;
+}
+
+TEST(PdfSinkTest, PagesGoOutAsTheyEndNotAtTheEndOfTheRun) {
+  TempDir dir;
+  const std::string page = PrintedPage([](Program& program) {
+    for (int n = 1; n <= 12; ++n) FillLabel(program, n, "DISK" + std::to_string(n), FortyFiveNames(n));
+  });
+  std::unique_ptr<PrinterSink> sink = PdfSinkAt(dir.path() + "/many.pdf");
+  ASSERT_EQ(sink->BeginRun(PrintJob{"", 12}), 0);
+  const auto write = [&](int pages) {
+    for (int i = 0; i < pages; ++i) {
+      size_t accepted = 0;
+      ASSERT_EQ(sink->Write({reinterpret_cast<const uint8_t*>(page.data()), page.size()}, accepted, 100), 0);
+    }
+  };
+  write(1);
+  const long afterOne = TemporarySize(dir.path(), "many.pdf");
+  write(40);
+  const long afterMany = TemporarySize(dir.path(), "many.pdf");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/many.pdf")) << "the document is complete only at the end";
+  // Each full page adds its content stream (several kilobytes) to the file while the run goes on.
+  EXPECT_GT(afterMany - afterOne, 40 * 2000) << afterOne << " then " << afterMany;
+  ASSERT_EQ(sink->EndRun(false), 0);
+  EXPECT_EQ(PdfWords(dir.path() + "/many.pdf").size(), 41u);
+  EXPECT_EQ(TemporarySize(dir.path(), "many.pdf"), -1) << "the temporary file became the document";
+}
+
+TEST(PdfSinkTest, ARunWhoseDocumentFailedIsInTheNextOne) {
+  TempDir dir;
+  const auto titled = [](const std::string& title) {
+    return PrintedPage([&](Program& program) { FillLabel(program, 1, title, {{"A.TXT"}}); });
+  };
+  std::unique_ptr<PrinterSink> sink = PdfSinkAt(dir.path() + "/out.pdf");
+  ASSERT_EQ(RunThrough(*sink, titled("FIRST"), 12), 0);
+  // A folder in the document's place makes the second run's rename fail.
+  std::filesystem::rename(dir.path() + "/out.pdf", dir.path() + "/first.pdf");
+  dir.Folder("out.pdf");
+  EXPECT_EQ(RunThrough(*sink, titled("SECOND"), 12), 5);
+  std::filesystem::remove(dir.path() + "/out.pdf");
+  ASSERT_EQ(RunThrough(*sink, titled("THIRD"), 12), 0);
+  const std::vector<std::vector<PdfWord>> pages = PdfWords(dir.path() + "/out.pdf");
+  ASSERT_EQ(pages.size(), 3u);
+  const char* titles[] = {"FIRST", "SECOND", "THIRD"};
+  for (size_t i = 0; i < 3; ++i) {
+    ASSERT_FALSE(pages[i].empty()) << i;
+    EXPECT_EQ(pages[i][0].text, titles[i]) << "page " << i + 1;
+  }
+}
+
 TEST(PdfSinkTest, TheDestinationIsChosenByTheName) {
   TempDir dir;
   const std::string page = PrintedPage([](Program& program) { FillLabel(program, 1, "FIRST", {{"A.TXT"}}); });
