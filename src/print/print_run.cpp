@@ -90,7 +90,8 @@ void PrintRun::PrintPage() {
 
   screen_.SaveRect(kNoticeTop, kNoticeLeft, kNoticeRows, kNoticeCols, noticeSave_);
   toolkit_.InfoBox(kNoticeTop, colors.dialogFrame, colors.dialogText,
-                   Cp437("Ready printer and press ◄─┘ to begin"), kDoubleFrame, true);
+                   Cp437("Ready printer and press ◄─┘ to begin"), kDoubleFrame, true,
+                   Cp437(platform_.PrinterDescription()));
   const bool start = WaitForStart();
   screen_.RestoreRect(kNoticeTop, kNoticeLeft, kNoticeRows, kNoticeCols, noticeSave_);
   if (!start) return;
