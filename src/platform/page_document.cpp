@@ -127,8 +127,8 @@ int CloseAndRename(TemporaryFile& file, const std::string& path, int error) {
 int ReplaceFile(const std::string& path, const std::string& bytes) {
   TemporaryFile file;
   if (const int code = CreateTemporaryBeside(path, file); code != 0) return code;
-  return CloseAndRename(file, path,
-                        WriteAll(file.fd, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+  return CloseAndRename(
+      file, path, WriteAll(file.fd, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
 }
 
 class CairoPdfWriter : public PdfWriter {
@@ -216,7 +216,8 @@ int WritePdfDocument(const std::string& path, size_t pageCount, PageFonts& fonts
   int error = 0;
   std::unique_ptr<PdfWriter> writer = PdfWriter::ToFile(path, fonts, error);
   if (!writer) return error;
-  for (size_t page = 0; page < pageCount; ++page) writer->AddPage([&](PageCanvas& canvas) { draw(page, canvas); });
+  for (size_t page = 0; page < pageCount; ++page)
+    writer->AddPage([&](PageCanvas& canvas) { draw(page, canvas); });
   return writer->Commit();
 }
 

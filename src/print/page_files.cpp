@@ -1,6 +1,5 @@
 #include "print/page_files.h"
 
-
 #include "platform/page_document.h"
 
 namespace tagmora {

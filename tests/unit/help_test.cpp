@@ -235,7 +235,8 @@ TEST_F(HelpTest, MainTopicPagingAndItsTones) {
     for (uint8_t b : c.bytes) keys().Key(b);
     ASSERT_TRUE(Open(HelpMain)) << c.name;
     EXPECT_EQ(PageRows(), c.secondPage ? SecondPage(false) : kFirstPage) << c.name;
-    EXPECT_EQ(ScreenText(t->screen(), 19, 19, 68), c.secondPage ? kSecondPageDestinations : kFirstPageDriveKinds)
+    EXPECT_EQ(ScreenText(t->screen(), 19, 19, 68),
+              c.secondPage ? kSecondPageDestinations : kFirstPageDriveKinds)
         << c.name;
     EXPECT_EQ(Footer(), c.secondPage ? kSecondFooter : kFirstFooter) << c.name;
     EXPECT_EQ(ErrorTones(), c.errorTones) << c.name;

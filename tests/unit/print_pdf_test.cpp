@@ -282,7 +282,8 @@ TEST(PdfSinkTest, PagesGoOutAsTheyEndNotAtTheEndOfTheRun) {
   const long afterOne = TemporarySize(dir.path(), "many.pdf");
   write(40);
   const long afterMany = TemporarySize(dir.path(), "many.pdf");
-  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/many.pdf")) << "the document is complete only at the end";
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/many.pdf"))
+      << "the document is complete only at the end";
   // Each full page adds its content stream (several kilobytes) to the file while the run goes on.
   EXPECT_GT(afterMany - afterOne, 40 * 2000) << afterOne << " then " << afterMany;
   ASSERT_EQ(sink->EndRun(false), 0);
