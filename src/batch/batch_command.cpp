@@ -1,5 +1,6 @@
 #include "batch/batch_command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -33,11 +34,10 @@ int Refuse(const std::string& why) {
 }  // namespace
 
 bool IsImageFileName(const std::string& name) {
-  static constexpr const char* kEndings[] = {".img", ".ima", ".vfd", ".dsk", ".flp", ".144"};
-  for (const char* ending : kEndings) {
-    if (name.size() > std::string_view(ending).size() && EndsWithNoCase(name, ending)) return true;
-  }
-  return false;
+  static constexpr std::string_view kEndings[] = {".img", ".ima", ".vfd", ".dsk", ".flp", ".144"};
+  return std::ranges::any_of(kEndings, [&name](std::string_view ending) {
+    return name.size() > ending.size() && EndsWithNoCase(name, ending);
+  });
 }
 
 std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<std::string>& disks) {

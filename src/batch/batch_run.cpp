@@ -6,7 +6,6 @@
 #include "batch/disk_at_path.h"
 #include "batch/disk_title.h"
 #include "labels/file_scan.h"
-#include "platform/host_io.h"
 #include "platform/host_path.h"
 #include "print/label_renderer.h"
 #include "tui/dos_error.h"
