@@ -32,7 +32,7 @@ void ByteSpool::Read(size_t from, size_t to, const std::function<void(std::span<
     return;
   }
   std::fflush(file_);
-  std::vector<uint8_t> buffer(std::min<size_t>(to - from, 64 * 1024));
+  std::vector<uint8_t> buffer(std::min<size_t>(to - from, size_t{64} * 1024));
   if (std::fseek(file_, static_cast<long>(from), SEEK_SET) == 0) {
     while (from < to) {
       const size_t n = std::fread(buffer.data(), 1, std::min(buffer.size(), to - from), file_);

@@ -153,7 +153,7 @@ DocumentComposer PdfComposer(std::string& error) {
         document->AddPage([&](PageCanvas& canvas) { painter.DrawPrint(canvas, page); });
     };
     // In pieces, so that no more than a few pages are held before they are drawn.
-    constexpr size_t kPiece = 64 * 1024;
+    constexpr size_t kPiece = size_t{64} * 1024;
     for (size_t at = 0; at < pcl.size(); at += kPiece) {
       reader.Feed(pcl.subspan(at, std::min(kPiece, pcl.size() - at)));
       drawPages();
