@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench_platform.h"
-#include "labels/file_list.h"
+#include "model/file_list.h"
 #include "platform/page_fonts.h"
 #include "print/drawn_sinks.h"
 #include "print/label_renderer.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "setup/settings_record.h"
+#include "model/settings_record.h"
 
 namespace {
 

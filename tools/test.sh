@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what the tests need, runs the fuzz targets for their bounded time, builds the test
 # configuration (AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test, unit,
-# end-to-end and installation.
+# end-to-end and installation. The include-direction check runs first, every time: a forbidden include
+# fails the run before anything is built.
 #   --quick  leaves out the fuzz targets and the tests labelled "slow" (those that wait out a
 #            printer's real 5-second time-out, and the Debian package build): the edit-test loop
-#   --style  then also runs the style checkers: formatting, clang-tidy and include directions
+#   --style  then also runs the style checkers: formatting and clang-tidy
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -34,6 +35,8 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
 
+bash tools/check-includes.sh
+
 ((quick)) || bash tools/fuzz.sh
 
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAGMORA_SANITIZE=ON >/dev/null
@@ -47,7 +50,6 @@ fi
 if ((style)); then
   status=0
   bash tools/check-format.sh || status=1
-  bash tools/check-includes.sh || status=1
   bash tools/check-tidy.sh || status=1
   exit "$status"
 fi

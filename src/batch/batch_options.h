@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "labels/disk_size.h"
+#include "model/disk_size.h"
 
 namespace tagmora {
 

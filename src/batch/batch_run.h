@@ -9,8 +9,8 @@
 
 #include "batch/batch_options.h"
 #include "batch/catalogue.h"
-#include "labels/label_page.h"
-#include "setup/settings.h"
+#include "model/label_page.h"
+#include "model/settings.h"
 
 namespace tagmora {
 

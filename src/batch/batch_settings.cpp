@@ -4,10 +4,10 @@
 #include <array>
 #include <optional>
 
+#include "model/settings_record.h"
 #include "platform/host_io.h"
 #include "platform/host_path.h"
 #include "setup/settings_file.h"
-#include "setup/settings_record.h"
 #include "tui/dos_error.h"
 
 namespace tagmora {

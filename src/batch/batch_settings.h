@@ -5,7 +5,7 @@
 #include <string>
 
 #include "batch/batch_options.h"
-#include "setup/settings.h"
+#include "model/settings.h"
 
 namespace tagmora {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "labels/disk_size.h"
+#include "model/disk_size.h"
 #include "platform/text.h"
 
 namespace tagmora {

@@ -11,7 +11,7 @@ namespace tagmora {
 class SinkPages : public PageOutput {
  public:
   SinkPages(PrinterSink& sink, std::string name) : sink_(sink), name_(std::move(name)) {}
-  // A run begun and never finished (a failed page) is ended as cancelled: a CUPS job is withdrawn.
+  // A run begun and never finished (a failed page) is ended as cancelled: no CUPS job is sent.
   ~SinkPages() override;
   SinkPages(const SinkPages&) = delete;
   SinkPages& operator=(const SinkPages&) = delete;

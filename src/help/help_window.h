@@ -5,9 +5,9 @@
 #include <span>
 
 #include "help/help_texts.h"
+#include "model/flags.h"
+#include "model/settings.h"
 #include "screen/screen.h"
-#include "setup/settings.h"
-#include "tui/flags.h"
 #include "tui/toolkit.h"
 #include "tui/ui_context.h"
 

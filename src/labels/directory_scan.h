@@ -1,15 +1,15 @@
 #pragma once
 // The directory scan of a label fill: the search of file_scan.h under a blinking notice, with
 // its failures shown on the screen.
-#include "labels/file_list.h"
 #include "labels/file_scan.h"
+#include "model/file_list.h"
+#include "model/flags.h"
+#include "model/settings.h"
 #include "platform/dos_search.h"
 #include "platform/dos_state.h"
 #include "platform/text.h"
 #include "screen/screen.h"
-#include "setup/settings.h"
 #include "tui/dos_error.h"
-#include "tui/flags.h"
 #include "tui/toolkit.h"
 #include "tui/ui_context.h"
 

@@ -2,11 +2,11 @@
 // The disk file viewer (F2): scans the current drive, directory and mask and lists as many
 // names as a label of the sheet in force can hold, until Escape. Nothing is stored.
 #include "labels/directory_scan.h"
-#include "labels/file_list.h"
+#include "model/file_list.h"
+#include "model/flags.h"
+#include "model/settings.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
-#include "setup/settings.h"
-#include "tui/flags.h"
 #include "tui/toolkit.h"
 #include "tui/ui_context.h"
 

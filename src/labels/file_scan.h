@@ -2,11 +2,11 @@
 // The search behind a label fill, without the screen: builds the search path from the settings,
 // reads up to 45 matching entries in the directory's own order and sorts them by name. The
 // interactive scan and batch mode both fill their file lists through it.
-#include "labels/file_list.h"
+#include "model/file_list.h"
+#include "model/settings.h"
 #include "platform/dos_search.h"
 #include "platform/dos_state.h"
 #include "platform/text.h"
-#include "setup/settings.h"
 
 namespace tagmora {
 

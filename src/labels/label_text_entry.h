@@ -1,11 +1,11 @@
 #pragma once
 // The title and comment windows that open when a label is filled: each loads the current
 // label's text into its buffer and lets the user edit it in a framed field.
-#include "labels/disk_size.h"
-#include "labels/label_page.h"
+#include "model/disk_size.h"
+#include "model/label_page.h"
+#include "model/settings.h"
 #include "platform/text.h"
 #include "screen/screen.h"
-#include "setup/settings.h"
 #include "tui/line_editor.h"
 #include "tui/toolkit.h"
 #include "tui/ui_context.h"

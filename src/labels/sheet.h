@@ -1,9 +1,9 @@
 #pragma once
 // The label sheet on the right of the main screen (columns 30 to 80): one cell per label
 // position, filled positions between pointer marks, the current one as a black framed cell.
-#include "labels/label_page.h"
+#include "model/label_page.h"
+#include "model/settings.h"
 #include "screen/screen.h"
-#include "setup/settings.h"
 #include "tui/toolkit.h"
 #include "tui/ui_context.h"
 

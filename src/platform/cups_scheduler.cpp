@@ -93,20 +93,27 @@ ipp_t* NewQueueRequest(ipp_op_t operation, const std::string& queue) {
   return request;
 }
 
-// Sends `request` (and frees it). Returns the scheduler's status, service-unavailable when no
-// answer came; `response` keeps the answer when given (the caller frees it).
-ipp_status_t Ask(http_t* http, ipp_t* request, ipp_t** response = nullptr) {
-  ipp_t* answer = cupsDoRequest(http, request, "/");
-  ipp_status_t status = cupsLastError();
-  // Without an answer, an HTTP refusal still has its own status (not found, forbidden...).
-  if (answer == nullptr && (status == IPP_STATUS_ERROR_INTERNAL || status == IPP_STATUS_OK)) {
-    status = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+// The status of the request just made, whose answer is `response`: service-unavailable when no
+// answer came. Without an answer, an HTTP refusal still has its own status (not found...).
+ipp_status_t StatusOf(const ipp_t* response) {
+  const ipp_status_t status = cupsLastError();
+  if (response == nullptr && (status == IPP_STATUS_ERROR_INTERNAL || Succeeded(status))) {
+    return IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
   }
-  if (response != nullptr) {
-    *response = answer;
-  } else {
-    ippDelete(answer);
-  }
+  return status;
+}
+
+// Asks for the queue's state. Returns the scheduler's status; `accepting` tells whether the
+// queue takes jobs now.
+ipp_status_t AskForQueue(http_t* http, const std::string& queue, bool& accepting) {
+  ipp_t* request = NewQueueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queue);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+               "printer-is-accepting-jobs");
+  ipp_t* response = cupsDoRequest(http, request, "/");
+  const ipp_status_t status = StatusOf(response);
+  ipp_attribute_t* attribute = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+  accepting = attribute == nullptr || ippGetBoolean(attribute, 0) != 0;
+  ippDelete(response);
   return status;
 }
 
@@ -127,67 +134,56 @@ std::string CupsScheduler::QueueProblem(const std::string& queue) const {
   std::string failure;
   const std::optional<std::string> name = Resolve(http.get(), queue, failure);
   if (!name) return failure;
-  ipp_t* request = NewQueueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, *name);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-state");
-  const ipp_status_t status = Ask(http.get(), request);
+  bool accepting = false;
+  const ipp_status_t status = AskForQueue(http.get(), *name, accepting);
   if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) return unanswered;
+  // A queue that refuses jobs now may take them later: not a reason to refuse to start.
   return Succeeded(status) ? "" : Describe(status, *name, ServerName());
 }
 
-std::optional<CupsJob> CupsScheduler::CreateJob(const std::string& queue, const std::string& title) {
+std::optional<std::string> CupsScheduler::AcceptingQueue(const std::string& queue) {
   failure_.clear();
   const Connection http = Connect(server_);
   if (!http) {
     failure_ = NotAnswering(ServerName());
     return std::nullopt;
   }
-  const std::optional<std::string> name = Resolve(http.get(), queue, failure_);
+  std::optional<std::string> name = Resolve(http.get(), queue, failure_);
   if (!name) return std::nullopt;
-  ipp_t* request = NewQueueRequest(IPP_OP_CREATE_JOB, *name);
+  bool accepting = false;
+  ipp_status_t status = AskForQueue(http.get(), *name, accepting);
+  if (Succeeded(status) && !accepting) status = IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS;
+  if (Succeeded(status)) return name;
+  failure_ = Describe(status, *name, ServerName());
+  return std::nullopt;
+}
+
+bool CupsScheduler::PrintDocument(const std::string& queue, const std::string& title,
+                                  const std::string& format, std::span<const uint8_t> document) {
+  failure_.clear();
+  const Connection http = Connect(server_);
+  if (!http) {
+    failure_ = NotAnswering(ServerName());
+    return false;
+  }
+  ipp_t* request = NewQueueRequest(IPP_OP_PRINT_JOB, queue);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
-  ipp_t* response = nullptr;
-  const ipp_status_t status = Ask(http.get(), request, &response);
-  const int id =
-      Succeeded(status) ? ippGetInteger(ippFindAttribute(response, "job-id", IPP_TAG_INTEGER), 0) : 0;
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, format.c_str());
+  const std::string resource = "/printers/" + queue;
+  // The length is the whole body: the request's attributes and the document after them.
+  http_status_t sent =
+      cupsSendRequest(http.get(), request, resource.c_str(), ippLength(request) + document.size());
+  if (sent == HTTP_STATUS_CONTINUE && !document.empty()) {
+    sent = cupsWriteRequestData(http.get(), reinterpret_cast<const char*>(document.data()), document.size());
+  }
+  // After the last byte the scheduler may have answered already (200) instead of waiting (100).
+  const bool whole = sent == HTTP_STATUS_CONTINUE || sent == HTTP_STATUS_OK;
+  ipp_t* response = whole ? cupsGetResponse(http.get(), resource.c_str()) : nullptr;
+  ippDelete(request);
+  const ipp_status_t status = StatusOf(response);
   ippDelete(response);
-  if (id <= 0) {
-    failure_ = Describe(status, *name, ServerName());
-    return std::nullopt;
-  }
-  return CupsJob{*name, id};
-}
-
-bool CupsScheduler::SendDocument(const CupsJob& job, const std::string& format,
-                                 std::span<const uint8_t> document) {
-  failure_.clear();
-  const Connection http = Connect(server_);
-  if (!http) {
-    failure_ = NotAnswering(ServerName());
-    return false;
-  }
-  if (cupsStartDocument(http.get(), job.queue.c_str(), job.id, nullptr, format.c_str(), 1) !=
-          HTTP_STATUS_CONTINUE ||
-      (!document.empty() && cupsWriteRequestData(http.get(), reinterpret_cast<const char*>(document.data()),
-                                                 document.size()) != HTTP_STATUS_CONTINUE)) {
-    failure_ = "the CUPS scheduler did not take the document: " + std::string(cupsLastErrorString());
-    return false;
-  }
-  const ipp_status_t status = cupsFinishDocument(http.get(), job.queue.c_str());
   if (Succeeded(status)) return true;
-  failure_ = Describe(status, job.queue, ServerName());
-  return false;
-}
-
-bool CupsScheduler::CancelJob(const CupsJob& job) {
-  failure_.clear();
-  const Connection http = Connect(server_);
-  if (!http) {
-    failure_ = NotAnswering(ServerName());
-    return false;
-  }
-  const ipp_status_t status = cupsCancelJob2(http.get(), job.queue.c_str(), job.id, 0);
-  if (Succeeded(status)) return true;
-  failure_ = Describe(status, job.queue, ServerName());
+  failure_ = Describe(status, queue, ServerName());
   return false;
 }
 

@@ -9,12 +9,6 @@
 
 namespace tagmora {
 
-// A job the scheduler holds until its document arrives.
-struct CupsJob {
-  std::string queue;  // the queue's own name, the default destination resolved
-  int id = 0;
-};
-
 class CupsScheduler {
  public:
   // `server` is a unix socket path or host[:port]; empty: CUPS's own choice (CUPS_SERVER,
@@ -26,17 +20,16 @@ class CupsScheduler {
   // default destination.
   std::string QueueProblem(const std::string& queue) const;
 
-  // Creates a job titled `title` (UTF-8) on `queue` ("" for the default destination) without
-  // its document, so nothing prints yet. Nothing when the scheduler does not answer, the queue
-  // does not exist or the job is refused; Failure() then says why.
-  std::optional<CupsJob> CreateJob(const std::string& queue, const std::string& title);
+  // The queue's own name (the default destination resolved) when `queue` exists and accepts
+  // jobs now; nothing when the scheduler does not answer, there is no such queue or it refuses
+  // jobs. Failure() then says why.
+  std::optional<std::string> AcceptingQueue(const std::string& queue);
 
-  // Sends the job's one document in `format` (an IPP document-format); the job is then complete
-  // and prints. False when the scheduler does not take it.
-  bool SendDocument(const CupsJob& job, const std::string& format, std::span<const uint8_t> document);
-
-  // Withdraws the job, so that nothing of it prints. False when the scheduler did not confirm.
-  bool CancelJob(const CupsJob& job);
+  // Prints `document`, in `format` (an IPP document-format), as one job titled `title` (UTF-8)
+  // on `queue` (its own name). The job and its document go in one request, so a document the
+  // scheduler does not take whole leaves no job behind. False when it was not taken.
+  bool PrintDocument(const std::string& queue, const std::string& title, const std::string& format,
+                     std::span<const uint8_t> document);
 
   // Why the last call failed, in words.
   const std::string& Failure() const { return failure_; }

@@ -36,7 +36,7 @@ CupsSink::CupsSink(CupsScheduler scheduler, std::string queue, CupsDocument docu
 int CupsSink::BeginRun(const PrintJob& job) {
   title_ = CupsJobTitle(job.title);
   failure_.clear();
-  job_.reset();
+  acceptingQueue_.reset();
   run_.clear();
   return 0;
 }
@@ -44,8 +44,8 @@ int CupsSink::BeginRun(const PrintJob& job) {
 int CupsSink::Write(std::span<const uint8_t> bytes, size_t& accepted, int /*waitMs*/) {
   accepted = 0;
   if (bytes.empty()) return 0;
-  if (!job_) job_ = scheduler_.CreateJob(queue_, title_);
-  if (!job_) {
+  if (!acceptingQueue_) acceptingQueue_ = scheduler_.AcceptingQueue(queue_);
+  if (!acceptingQueue_) {
     failure_ = scheduler_.Failure();
     return kNotReady;
   }
@@ -56,26 +56,19 @@ int CupsSink::Write(std::span<const uint8_t> bytes, size_t& accepted, int /*wait
 
 int CupsSink::EndRun(bool cancelled) {
   failure_.clear();
-  if (!job_) return 0;
-  const CupsJob job = *job_;
-  job_.reset();
+  const std::optional<std::string> queue = std::move(acceptingQueue_);
+  acceptingQueue_.reset();
   std::vector<uint8_t> run = std::move(run_);
   run_.clear();
-  // A job whose cancel is not confirmed still has no document, so it never prints anything.
-  if (cancelled) {
-    scheduler_.CancelJob(job);
-    return 0;
-  }
-  // A run has bytes once it has a job, so only a failed composer leaves the document empty.
+  if (!queue || cancelled) return 0;
+  // A run has bytes once its queue was found, so only a failed composer leaves nothing to send.
   const std::vector<uint8_t> document = document_.compose ? document_.compose(run) : std::move(run);
   if (document.empty()) {
     failure_ = "the run could not be made a " + document_.format + " document";
-  } else if (scheduler_.SendDocument(job, document_.format, document)) {
-    return 0;
-  } else {
-    failure_ = scheduler_.Failure();
+    return kNotReady;
   }
-  scheduler_.CancelJob(job);
+  if (scheduler_.PrintDocument(*queue, title_, document_.format, document)) return 0;
+  failure_ = scheduler_.Failure();
   return kNotReady;
 }
 

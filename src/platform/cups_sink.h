@@ -1,10 +1,12 @@
 #pragma once
 // LPT1 as a CUPS queue: each print run is one CUPS job, titled after the labels printed.
 //
-// The job is created at the run's first write, so a scheduler that does not answer, a queue
-// that does not exist or a job refused is the printer-not-ready error (160) there, and a later
-// write tries again. The run's bytes are kept until it ends; a finished run sends them as the
-// job's one document, a cancelled run withdraws the job, so nothing half-printed is left queued.
+// The queue is looked up at the run's first write, so a scheduler that does not answer, a
+// queue that does not exist or one that refuses jobs is the printer-not-ready error (160)
+// there, and a later write looks again. The run's bytes are kept until it ends: a finished run
+// becomes the job, document and all in one request; a cancelled run never reaches the
+// scheduler, so nothing half-printed is ever queued, and no job waits empty through a long run
+// (the scheduler would drop it).
 #include <functional>
 #include <optional>
 #include <span>
@@ -34,11 +36,10 @@ class CupsSink : public PrinterSink {
   CupsSink(CupsScheduler scheduler, std::string queue, CupsDocument document);
 
   int BeginRun(const PrintJob& job) override;
-  // Takes every byte once the run's job exists; 160 when it cannot be created. The run's first
+  // Takes every byte once the run's queue accepts jobs; 160 when it does not. The run's first
   // write waits for the scheduler's answer (a few seconds at most), not for `waitMs`.
   int Write(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) override;
-  // 160 when the finished run's document cannot be made or the scheduler does not take it; the
-  // job is then withdrawn.
+  // 160 when the finished run's document cannot be made or the scheduler does not take it.
   int EndRun(bool cancelled) override;
   uint8_t Status() override { return kAlwaysReady; }
 
@@ -50,7 +51,7 @@ class CupsSink : public PrinterSink {
   std::string queue_;
   CupsDocument document_;
   std::string title_;
-  std::optional<CupsJob> job_;
+  std::optional<std::string> acceptingQueue_;  // found at the run's first write
   std::vector<uint8_t> run_;
   std::string failure_;
 };

@@ -34,7 +34,7 @@ class PrinterSink {
   virtual int Write(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) = 0;
 
   // The run has ended, finished or cancelled. A PDF sink writes its document here, a CUPS sink
-  // submits its job or, when `cancelled`, withdraws it. Returns 0 or a DOS error code.
+  // submits its job or, when `cancelled`, sends nothing. Returns 0 or a DOS error code.
   virtual int EndRun(bool cancelled) = 0;
 
   // The parallel port's status register (bit 3 set: no error). Sinks that cannot tell are ready.

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "labels/label_page.h"
+#include "model/label_page.h"
+#include "model/settings.h"
 #include "platform/printer_sink.h"
 #include "print/pcl.h"
 #include "print/pcl_stream.h"
-#include "setup/settings.h"
 
 namespace tagmora {
 

@@ -2,16 +2,16 @@
 // The F3 command: prints every filled label of the page onto one sheet in one pass, row by
 // row, and ends the page with a form feed and a printer reset. The page and the settings are
 // never changed by printing, and the screen is left as it was.
-#include "labels/label_page.h"
+#include "model/flags.h"
+#include "model/label_page.h"
+#include "model/settings.h"
 #include "platform/platform.h"
 #include "print/label_renderer.h"
 #include "print/pcl_stream.h"
 #include "print/printer_channel.h"
 #include "print/printer_writer.h"
 #include "screen/screen.h"
-#include "setup/settings.h"
 #include "tui/dos_error.h"
-#include "tui/flags.h"
 #include "tui/toolkit.h"
 #include "tui/ui_context.h"
 

@@ -1,7 +1,9 @@
 #pragma once
 // The printing room: the renderer that turns the page into printer data, and the channel, the
 // writer that sends it and the run that asks for it, wired once.
-#include "labels/label_page.h"
+#include "model/flags.h"
+#include "model/label_page.h"
+#include "model/settings.h"
 #include "platform/dos_state.h"
 #include "platform/platform.h"
 #include "print/label_renderer.h"
@@ -9,9 +11,7 @@
 #include "print/printer_channel.h"
 #include "print/printer_writer.h"
 #include "screen/screen.h"
-#include "setup/settings.h"
 #include "tui/dos_error.h"
-#include "tui/flags.h"
 #include "tui/toolkit.h"
 #include "tui/ui_context.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 // Where the directory scans read: the directory below the drive root (F7) and the floppy drive
 // (F8). Neither checks the disk; a path or drive that does not work shows at the next scan.
+#include "model/flags.h"
+#include "model/settings.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
-#include "setup/settings.h"
-#include "tui/flags.h"
 #include "tui/line_editor.h"
 #include "tui/toolkit.h"
 #include "tui/ui_context.h"

@@ -3,10 +3,10 @@
 // from 1 to 15 with the arrow keys. Enter stores both, Escape keeps the settings as they were.
 #include <functional>
 
-#include "labels/disk_size.h"
+#include "model/disk_size.h"
+#include "model/settings.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
-#include "setup/settings.h"
 #include "tui/toolkit.h"
 #include "tui/ui_context.h"
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "setup/settings_record.h"
+#include "model/settings_record.h"
 #include "setup/timed_notice.h"
 
 namespace tagmora {

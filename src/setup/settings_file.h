@@ -4,13 +4,13 @@
 // failure is shown to the user and left in flags.errorReported.
 #include <string>
 
-#include "labels/label_page.h"
+#include "model/flags.h"
+#include "model/label_page.h"
+#include "model/settings.h"
 #include "platform/dos_state.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
-#include "setup/settings.h"
 #include "tui/dos_error.h"
-#include "tui/flags.h"
 #include "tui/toolkit.h"
 #include "tui/ui_context.h"
 

@@ -3,13 +3,13 @@
 // separator line chooser. Changes are in force at once; only "Save Current Settings" writes them.
 #include <functional>
 
-#include "labels/label_page.h"
+#include "model/flags.h"
+#include "model/label_page.h"
+#include "model/settings.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "setup/margins_dialog.h"
-#include "setup/settings.h"
 #include "setup/settings_file.h"
-#include "tui/flags.h"
 #include "tui/line_editor.h"
 #include "tui/toolkit.h"
 #include "tui/ui_context.h"

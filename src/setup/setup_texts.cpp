@@ -1,6 +1,6 @@
 #include "setup/setup_texts.h"
 
-#include "setup/settings.h"
+#include "model/settings.h"
 
 namespace tagmora::setup {
 namespace {

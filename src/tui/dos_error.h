@@ -3,9 +3,9 @@
 // box in the user's words.
 #include <string_view>
 
+#include "model/flags.h"
 #include "platform/dos_state.h"
 #include "platform/text.h"
-#include "tui/flags.h"
 #include "tui/toolkit.h"
 
 namespace tagmora {

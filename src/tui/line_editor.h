@@ -3,10 +3,10 @@
 // insert mode; Enter accepts, Escape restores the text as it was on entry.
 #include <functional>
 
+#include "model/flags.h"
 #include "platform/platform.h"
 #include "platform/text.h"
 #include "screen/screen.h"
-#include "tui/flags.h"
 #include "tui/toolkit.h"
 
 namespace tagmora {

@@ -1,6 +1,6 @@
 # Printing to CUPS queues of the test's own scheduler (never the machine's): with cups-raw: F3
 # sends the page as one job whose bytes reach the queue's printer unchanged, titled after the
-# labels; Escape withdraws the job; a scheduler gone after start-up is the printer-not-ready
+# labels; a run cancelled with Escape makes no job; a scheduler gone after start-up is the printer-not-ready
 # error with the program going on; a queue that does not exist is refused at start-up in words.
 # With cups: (the default destination) the job is the page drawn as a PDF.
 source "$(dirname "$0")/lib.sh"
@@ -33,7 +33,7 @@ wait_for_gone "Please wait while printing page"
 grep -aqF "DISK ELEVEN, DISK TWELVE" "$E2E_CUPSD/spool/c00001" || fail "the job is not titled after the labels"
 
 # Escape typed with the Enter that starts the print: the run is cancelled after its first
-# bytes have made a job, and the job is withdrawn with nothing printed.
+# bytes, and none of it reaches the scheduler.
 send_keys F3
 wait_for_text "Ready printer and press ◄─┘ to begin"
 send_keys Enter Escape
@@ -42,7 +42,7 @@ send_keys y
 wait_for_gone "Please wait while printing page"
 wait_for_text "► Eleven ◄"
 assert_eq "" "$(lpstat -h "$server" -o)" "the jobs left queued after the cancel"
-lpstat -h "$server" -W completed -o | grep -q "^labels-2 " || fail "the cancelled run made no job to withdraw"
+lpstat -h "$server" -W all -o | grep -q "^labels-2 " && fail "the cancelled run made a job"
 [[ ! -e "$E2E_CUPSD/printer-labels/job-2.bin" ]] || fail "the cancelled run reached the printer"
 
 # A scheduler gone after start-up is the printer-not-ready error, and the program goes on: once

@@ -116,9 +116,8 @@ std::vector<CupsdJob> PrivateCupsd::Jobs() const {
   std::vector<CupsdJob> list;
   for (int i = 0; i < count; ++i) {
     const cups_job_t& job = jobs[i];
-    list.push_back(CupsdJob{job.id, job.dest ? job.dest : "", job.title ? job.title : "",
-                            job.format ? job.format : "", job.state >= IPP_JSTATE_CANCELED,
-                            job.state == IPP_JSTATE_CANCELED});
+    list.push_back(
+        CupsdJob{job.id, job.dest ? job.dest : "", job.title ? job.title : "", job.format ? job.format : ""});
   }
   cupsFreeJobs(count, jobs);
   return list;

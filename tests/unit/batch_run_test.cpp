@@ -11,8 +11,8 @@
 
 #include "batch/batch_console.h"
 #include "batch/batch_settings.h"
+#include "model/settings_record.h"
 #include "platform/host_file_store.h"
-#include "setup/settings_record.h"
 #include "support/temp_dir.h"
 
 namespace tagmora {

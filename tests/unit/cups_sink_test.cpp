@@ -69,7 +69,7 @@ TEST_F(CupsSinkTest, ARawRunIsOneJobCarryingThePrinterBytesUnchanged) {
   const std::string page = SamplePage();
   ASSERT_EQ(sink.BeginRun(PrintJob{"GAMES, TOOLS", 12}), 0);
   WriteInPieces(sink, page, 7);
-  ASSERT_EQ(sink.EndRun(false), 0);
+  ASSERT_EQ(sink.EndRun(false), 0) << sink.Failure();
 
   EXPECT_EQ(cupsd_.ReceivedJob("labels", 1, kJobArrives), page);
   const std::vector<CupsdJob> jobs = cupsd_.Jobs();
@@ -83,7 +83,7 @@ TEST_F(CupsSinkTest, EachRunIsAJobOfItsOwn) {
   for (const std::string page : {"FIRST\x0C", "SECOND\x0C"}) {
     ASSERT_EQ(sink.BeginRun(PrintJob{page.substr(0, page.size() - 1), 9}), 0);
     WriteInPieces(sink, page, 4);
-    ASSERT_EQ(sink.EndRun(false), 0);
+    ASSERT_EQ(sink.EndRun(false), 0) << sink.Failure();
   }
   EXPECT_EQ(cupsd_.ReceivedJob("labels", 1, kJobArrives), "FIRST\x0C");
   EXPECT_EQ(cupsd_.ReceivedJob("labels", 2, kJobArrives), "SECOND\x0C");
@@ -92,25 +92,25 @@ TEST_F(CupsSinkTest, EachRunIsAJobOfItsOwn) {
   EXPECT_NE(jobs[0].title, jobs[1].title);
 }
 
-TEST_F(CupsSinkTest, ACancelledRunLeavesNoJobQueued) {
+TEST_F(CupsSinkTest, ACancelledRunLeavesNoJobAndTheNextRunPrintsAlone) {
   CupsSink sink = RawSink();
   ASSERT_EQ(sink.BeginRun(PrintJob{"HALF A PAGE", 12}), 0);
   WriteInPieces(sink, SamplePage().substr(0, 100), 10);
-  // The run's job exists while it prints, so an empty list below means it was withdrawn.
-  EXPECT_NE(cupsd_.OpenJobs(), "");
   ASSERT_EQ(sink.EndRun(true), 0);
-
   EXPECT_EQ(cupsd_.OpenJobs(), "");
-  const std::vector<CupsdJob> jobs = cupsd_.Jobs();
-  ASSERT_EQ(jobs.size(), 1u);
-  EXPECT_TRUE(jobs[0].cancelled);
-  EXPECT_EQ(cupsd_.ReceivedCount("labels"), 0);
+  EXPECT_TRUE(cupsd_.Jobs().empty()) << "the cancelled run reached the scheduler";
+
+  ASSERT_EQ(sink.BeginRun(PrintJob{"WHOLE", 12}), 0);
+  WriteInPieces(sink, "NEXT PAGE", 4);
+  ASSERT_EQ(sink.EndRun(false), 0) << sink.Failure();
+  EXPECT_EQ(cupsd_.ReceivedJob("labels", 1, kJobArrives), "NEXT PAGE");
+  EXPECT_EQ(cupsd_.Jobs().size(), 1u);
 }
 
 TEST_F(CupsSinkTest, ARunWithoutBytesMakesNoJob) {
   CupsSink sink = RawSink();
   ASSERT_EQ(sink.BeginRun(PrintJob{"", 12}), 0);
-  ASSERT_EQ(sink.EndRun(false), 0);
+  ASSERT_EQ(sink.EndRun(false), 0) << sink.Failure();
   EXPECT_TRUE(cupsd_.Jobs().empty());
 }
 
@@ -144,7 +144,7 @@ TEST_F(CupsSinkTest, ARefusedJobIsNotReadyUntilTheQueueAcceptsAgain) {
   // The sender offers the same bytes again once the user has chosen to retry.
   cupsd_.Tool("cupsaccept", "labels");
   WriteInPieces(sink, "PAGE", 4);
-  ASSERT_EQ(sink.EndRun(false), 0);
+  ASSERT_EQ(sink.EndRun(false), 0) << sink.Failure();
   EXPECT_EQ(cupsd_.ReceivedJob("labels", 1, kJobArrives), "PAGE");
 }
 
@@ -165,7 +165,7 @@ TEST_F(CupsSinkTest, TheDefaultDestinationTakesTheJobWhenNoQueueIsNamed) {
   CupsSink sink = RawSink("");
   ASSERT_EQ(sink.BeginRun(PrintJob{"DEFAULT", 12}), 0);
   WriteInPieces(sink, "TO THE DEFAULT", 100);
-  ASSERT_EQ(sink.EndRun(false), 0);
+  ASSERT_EQ(sink.EndRun(false), 0) << sink.Failure();
   EXPECT_EQ(cupsd_.ReceivedJob("other", 1, kJobArrives), "TO THE DEFAULT");
   EXPECT_EQ(cupsd_.ReceivedCount("labels"), 0);
 }
@@ -183,7 +183,7 @@ TEST_F(CupsSinkTest, AComposedJobCarriesTheComposersDocumentOfTheWholeRun) {
   const std::string page = SamplePage();
   ASSERT_EQ(sink.BeginRun(PrintJob{"COMPOSED", 12}), 0);
   WriteInPieces(sink, page, 33);
-  ASSERT_EQ(sink.EndRun(false), 0);
+  ASSERT_EQ(sink.EndRun(false), 0) << sink.Failure();
 
   EXPECT_EQ(composedFrom, page);
   EXPECT_EQ(cupsd_.ReceivedJob("labels", 1, kJobArrives), document);
@@ -206,15 +206,13 @@ TEST_F(CupsSinkTest, ACancelledComposedRunIsNeverComposed) {
   EXPECT_EQ(cupsd_.OpenJobs(), "");
 }
 
-TEST_F(CupsSinkTest, ARunThatCannotBeComposedIsNotReadyAndLeavesNoJob) {
+TEST_F(CupsSinkTest, ARunThatCannotBeComposedIsNotReadyAndMakesNoJob) {
   CupsDocument failing{"application/pdf", [](std::span<const uint8_t>) { return std::vector<uint8_t>{}; }};
   CupsSink sink(CupsScheduler(cupsd_.Socket()), "labels", failing);
   ASSERT_EQ(sink.BeginRun(PrintJob{"UNDRAWN", 12}), 0);
   WriteInPieces(sink, "PAGE", 4);
   EXPECT_EQ(sink.EndRun(false), kNotReady);
-  EXPECT_EQ(cupsd_.OpenJobs(), "");
-  ASSERT_EQ(cupsd_.Jobs().size(), 1u);
-  EXPECT_TRUE(cupsd_.Jobs()[0].cancelled);
+  EXPECT_TRUE(cupsd_.Jobs().empty());
 }
 
 // The start-up check names what cannot work, in words.

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "labels/file_list.h"
+#include "model/file_list.h"
 #include "shell/program.h"
 
 namespace tagmora::testing::pcl_bytes {

@@ -8,8 +8,8 @@
 #include <random>
 #include <sstream>
 
+#include "model/settings_record.h"
 #include "platform/keys.h"
-#include "setup/settings_record.h"
 #include "support/box_text.h"
 #include "support/failing_file_store.h"
 #include "support/scripted_platform.h"

@@ -1,4 +1,4 @@
-#include "setup/settings_record.h"
+#include "model/settings_record.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // option and the directory below the drive root.
 #include <cstdint>
 
-#include "labels/disk_size.h"
+#include "model/disk_size.h"
 #include "platform/text.h"
 
 namespace tagmora {

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "labels/disk_size.h"
-#include "labels/file_list.h"
+#include "model/disk_size.h"
+#include "model/file_list.h"
 #include "platform/text.h"
 
 namespace tagmora {

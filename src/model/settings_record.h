@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "setup/settings.h"
+#include "model/settings.h"
 
 namespace tagmora {
 

@@ -1,4 +1,4 @@
-#include "labels/label_page.h"
+#include "model/label_page.h"
 
 namespace tagmora {
 
