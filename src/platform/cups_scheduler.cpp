@@ -37,7 +37,8 @@ void SplitServer(const std::string& server, std::string& host, int& port) {
 
 // libcups asks for a password on the controlling terminal, which the program's screen owns: a
 // scheduler that wants one is a refusal instead.
-const char* NoPassword(const char*, http_t*, const char*, const char*, void*) {
+const char* NoPassword(const char* /*prompt*/, http_t* /*http*/, const char* /*method*/,
+                       const char* /*resource*/, void* /*data*/) {
   return nullptr;
 }
 
@@ -127,7 +128,7 @@ std::string CupsScheduler::ServerName() const {
 
 std::string CupsScheduler::QueueProblem(const std::string& queue) const {
   // Said of the queue, since the scheduler alone does not tell which destination was meant.
-  const std::string unanswered =
+  std::string unanswered =
       (queue.empty() ? "the default destination" : "queue " + queue) + ": " + NotAnswering(ServerName());
   const Connection http = Connect(server_);
   if (!http) return unanswered;
