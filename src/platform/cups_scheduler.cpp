@@ -95,10 +95,13 @@ ipp_t* NewQueueRequest(ipp_op_t operation, const std::string& queue) {
 }
 
 // The status of the request just made, whose answer is `response`: service-unavailable when no
-// answer came. Without an answer, an HTTP refusal still has its own status (not found...).
+// IPP answer came. Without one, an HTTP refusal keeps its status (forbidden, unauthorized), but
+// an HTTP "not found" is a server that is no scheduler, not a queue that is missing: a CUPS
+// scheduler says that in IPP.
 ipp_status_t StatusOf(const ipp_t* response) {
   const ipp_status_t status = cupsLastError();
-  if (response == nullptr && (status == IPP_STATUS_ERROR_INTERNAL || Succeeded(status))) {
+  if (response == nullptr &&
+      (status == IPP_STATUS_ERROR_INTERNAL || status == IPP_STATUS_ERROR_NOT_FOUND || Succeeded(status))) {
     return IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
   }
   return status;
