@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/page_fonts_cairo.h"
 
@@ -79,25 +80,54 @@ int ErrorCode(int error) {
   }
 }
 
-// A new temporary file beside `path`. Its name is fresh and it is opened exclusively without
-// following links, so a link planted in a shared folder never redirects the write.
+// A new temporary file beside `path`. Where the file system allows, it has no name until it is
+// complete, so a run that crashes leaves nothing behind; otherwise its name is fresh and it is
+// opened exclusively without following links, so a link planted in a shared folder never
+// redirects the write.
 struct TemporaryFile {
-  std::string name;
+  std::string name;  // empty while the file has none
   int fd = -1;
 };
 
-int CreateTemporaryBeside(const std::string& path, TemporaryFile& out) {
+fs::path FolderOf(const std::string& path) {
   const fs::path target(path);
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  return target.has_parent_path() ? target.parent_path() : fs::path(".");
+}
+
+// A fresh name beside `path` for the file made by `make(name)`, which returns an fd or -1 with
+// errno set. 0 or the DOS error code.
+int NameBeside(const std::string& path, TemporaryFile& out,
+               const std::function<int(const std::string&)>& make) {
   std::random_device random;
   for (int attempt = 0; attempt < 16; ++attempt) {
-    out.name =
-        (folder / ("." + target.filename().string() + "." + std::to_string(random()) + ".tmp")).string();
-    out.fd = open(out.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (out.fd >= 0) return 0;
+    const std::string name = (FolderOf(path) / ("." + fs::path(path).filename().string() + "." +
+                                                std::to_string(random()) + ".tmp"))
+                                 .string();
+    const int fd = make(name);
+    if (fd >= 0) {
+      out.name = name;
+      if (out.fd < 0) out.fd = fd;
+      return 0;
+    }
     if (errno != EEXIST) return ErrorCode(errno);
   }
   return kAccessDenied;
+}
+
+int CreateNamed(const std::string& path, TemporaryFile& out) {
+  return NameBeside(path, out, [](const std::string& name) {
+    return open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  });
+}
+
+int CreateTemporaryBeside(const std::string& path, TemporaryFile& out) {
+  // The name is given through /proc when the file is complete.
+  if (access("/proc/self/fd", X_OK) != 0) return CreateNamed(path, out);
+  out.fd = open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (out.fd >= 0) return 0;
+  // The file system (or the kernel) cannot make a file without a name.
+  if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return CreateNamed(path, out);
+  return ErrorCode(errno);
 }
 
 // 0 or the errno of the failed write.
@@ -113,14 +143,33 @@ int WriteAll(int fd, const unsigned char* data, size_t size) {
   return 0;
 }
 
+// Gives a file without a name a fresh one beside `path`, a link to it. 0 or the errno of the
+// failure.
+int GiveName(TemporaryFile& file, const std::string& path) {
+  const std::string self = "/proc/self/fd/" + std::to_string(file.fd);
+  const int code = NameBeside(path, file, [&](const std::string& name) {
+    return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? file.fd : -1;
+  });
+  return code == 0 ? 0 : errno;
+}
+
 // Closes the temporary file and, when all went well (`error` 0), renames it over `path`;
 // otherwise removes it. 0 or the DOS error code.
 int CloseAndRename(TemporaryFile& file, const std::string& path, int error) {
+  if (error == 0 && file.name.empty()) error = GiveName(file, path);
   if (close(file.fd) != 0 && error == 0) error = errno;
   file.fd = -1;
   if (error == 0 && rename(file.name.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) unlink(file.name.c_str());
+  if (error != 0 && !file.name.empty()) unlink(file.name.c_str());
   return error == 0 ? 0 : ErrorCode(error);
+}
+
+// A temporary file given up: closed, and its name, if it has one, removed.
+void Discard(TemporaryFile& file) {
+  if (file.fd < 0) return;
+  close(file.fd);
+  file.fd = -1;
+  if (!file.name.empty()) unlink(file.name.c_str());
 }
 
 // Writes `bytes` to a new temporary file beside `path` and renames it over `path`.
@@ -142,10 +191,7 @@ class CairoPdfWriter : public PdfWriter {
   }
   ~CairoPdfWriter() override {
     if (cr_ != nullptr) Close();
-    if (file_.fd >= 0) {
-      close(file_.fd);
-      unlink(file_.name.c_str());
-    }
+    Discard(file_);
   }
 
   void AddPage(const std::function<void(PageCanvas&)>& draw) override {

@@ -3,7 +3,9 @@
 // layout (rows of the 8/48-inch VMI, 10-pitch columns, 5/48-inch name lines, 20-pitch cells)
 // and the page model of a PCL 5 printer, never from the drawing code; pdftotext reads the
 // positions back from the PDF.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -257,12 +259,23 @@ TEST(PdfSinkTest, AFailedWriteLeavesWhatWasThere) {
   EXPECT_EQ(sink->Status() & 0x08, 0x08) << "always ready";
 }
 
-// The size of the one temporary file beside the document, -1 when there is none.
-long TemporarySize(const std::string& folder, const std::string& document) {
-  long size = -1;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    if (entry.path().filename() != document) size = static_cast<long>(entry.file_size());
-  return size;
+// The size of the file this process has open in `folder` (named or not), -1 when there is none.
+long OpenFileSize(const std::string& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (!error && target.starts_with(folder + "/"))
+      return static_cast<long>(std::filesystem::file_size(entry.path()));
+  }
+  return -1;
+}
+
+// True when files without a name can be made in `folder`.
+bool UnnamedFilesIn(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
 }
 
 TEST(PdfSinkTest, PagesGoOutAsTheyEndNotAtTheEndOfTheRun) {
@@ -279,16 +292,20 @@ TEST(PdfSinkTest, PagesGoOutAsTheyEndNotAtTheEndOfTheRun) {
     }
   };
   write(1);
-  const long afterOne = TemporarySize(dir.path(), "many.pdf");
+  const long afterOne = OpenFileSize(dir.path());
   write(40);
-  const long afterMany = TemporarySize(dir.path(), "many.pdf");
+  const long afterMany = OpenFileSize(dir.path());
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "/many.pdf"))
       << "the document is complete only at the end";
   // Each full page adds its content stream (several kilobytes) to the file while the run goes on.
   EXPECT_GT(afterMany - afterOne, 40 * 2000) << afterOne << " then " << afterMany;
+  if (UnnamedFilesIn(dir.path())) {
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "a crash now would leave a file behind";
+  }
   ASSERT_EQ(sink->EndRun(false), 0);
   EXPECT_EQ(PdfWords(dir.path() + "/many.pdf").size(), 41u);
-  EXPECT_EQ(TemporarySize(dir.path(), "many.pdf"), -1) << "the temporary file became the document";
+  EXPECT_EQ(OpenFileSize(dir.path()), -1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "only the document";
 }
 
 TEST(PdfSinkTest, ARunWhoseDocumentFailedIsInTheNextOne) {
