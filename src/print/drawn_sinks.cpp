@@ -28,7 +28,7 @@ class DrawnSink : public PrinterSink {
 
   int BeginRun(const PrintJob& job) override {
     job_ = job;
-    error_ = 0;
+    error_ = 0;  // before Begin, which may draw already
     error_ = Begin();
     return 0;
   }
