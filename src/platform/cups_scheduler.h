@@ -23,7 +23,7 @@ class CupsScheduler {
   // The queue's own name (the default destination resolved) when `queue` exists and accepts
   // jobs now; nothing when the scheduler does not answer, there is no such queue or it refuses
   // jobs. Failure() then says why.
-  std::optional<std::string> AcceptingQueue(const std::string& queue);
+  [[nodiscard]] std::optional<std::string> AcceptingQueue(const std::string& queue);
 
   // Prints `document`, in `format` (an IPP document-format), as one job titled `title` (UTF-8)
   // on `queue` (its own name). The job and its document go in one request, so a document the

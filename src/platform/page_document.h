@@ -37,12 +37,12 @@ class PageCanvas {
 
 // Each returns 0 or the DOS error code of the failure: 3 no such folder, 5 access denied,
 // 101 the write failed.
-int WritePdfDocument(const std::string& path, size_t pageCount, PageFonts& fonts,
-                     const std::function<void(size_t page, PageCanvas&)>& draw);
+[[nodiscard]] int WritePdfDocument(const std::string& path, size_t pageCount, PageFonts& fonts,
+                                   const std::function<void(size_t page, PageCanvas&)>& draw);
 // The PDF in memory; empty when Cairo fails.
 std::string PdfDocument(size_t pageCount, PageFonts& fonts,
                         const std::function<void(size_t page, PageCanvas&)>& draw);
-int WritePngPage(const std::string& path, int dotsPerInch, PageFonts& fonts,
-                 const std::function<void(PageCanvas&)>& draw);
+[[nodiscard]] int WritePngPage(const std::string& path, int dotsPerInch, PageFonts& fonts,
+                               const std::function<void(PageCanvas&)>& draw);
 
 }  // namespace tagmora

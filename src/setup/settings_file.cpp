@@ -66,7 +66,7 @@ void SettingsFile::Close(int handle) {
   Fail(platform_.Files().Close(handle));
 }
 
-bool SettingsFile::LoadSettings() {
+SettingsLoad SettingsFile::LoadSettings() {
   dos_.dosError = 0;
   int handle = -1;
   if (!Pending()) Fail(platform_.Files().OpenReadWrite(path_, handle));
@@ -88,7 +88,7 @@ bool SettingsFile::LoadSettings() {
   }
   page_.currentIndex = static_cast<int8_t>(LastPosition(settings_.diskSize));
   flags_.redrawNeeded = true;
-  return flags_.errorReported;
+  return flags_.errorReported ? SettingsLoad::Failed : SettingsLoad::Loaded;
 }
 
 void SettingsFile::SaveSettings() {

@@ -67,7 +67,7 @@ void Program::LoadStartupSettings() {
     settingsFile.ApplyDefaults();
     return;
   }
-  if (!settingsFile.LoadSettings()) return;
+  if (settingsFile.LoadSettings() == SettingsLoad::Loaded) return;
   settingsFile.ApplyDefaults();
   page.currentIndex = static_cast<int8_t>(LastPosition(settings.diskSize));
   const ColorScheme& colors = toolkit.Colors();
@@ -89,11 +89,11 @@ void Program::DrawMainPanel() {
     const char* description;
   };
   static constexpr LegendLine kLegend[] = {
-      {4, "ESC ", " Cancel or Quit"},       {6, "←↕→ ", " Select Labels"},
-      {8, "◄─┘ ", " Fill Label Array"},     {10, "F1  ", " Get Some Help"},
-      {12, "F2  ", " View Disk Files"},     {14, "F3  ", " Print Filled Labels"},
-      {16, "F4  ", " Clear Entire Page"},   {18, "F5  ", " Change Size"},
-      {20, "F6  ", " Setup Parameters"},    {22, "F7 ", "  Change Directory"},
+      {4, "ESC ", " Cancel or Quit"},     {6, "←↕→ ", " Select Labels"},
+      {8, "◄─┘ ", " Fill Label Array"},   {10, "F1  ", " Get Some Help"},
+      {12, "F2  ", " View Disk Files"},   {14, "F3  ", " Print Filled Labels"},
+      {16, "F4  ", " Clear Entire Page"}, {18, "F5  ", " Change Size"},
+      {20, "F6  ", " Setup Parameters"},  {22, "F7 ", "  Change Directory"},
   };
   for (const LegendLine& line : kLegend) {
     screen.WriteAt(line.row, 3, colors.keyName, Cp437(line.key));
@@ -117,11 +117,7 @@ void Program::ShowExitScreen() {
   screen.WriteCentered(8, 1, 80, colors.panel, "Tagmora");
   screen.WriteCentered(10, 1, 80, colors.panel, std::string("Version ") + kVersionText);
   static constexpr const char* kCredits[] = {
-      "",
-      "Labels for floppy diskettes",
-      "",
-      "Made for people who still",
-      "keep their floppies",
+      "", "Labels for floppy diskettes", "", "Made for people who still", "keep their floppies",
   };
   int row = 11;
   for (const char* line : kCredits) screen.WriteCentered(row++, 1, 80, colors.panel, line);

@@ -18,7 +18,7 @@ class SectorSource {
   virtual ~SectorSource() = default;
   // Reads `length` bytes at `offset`. Returns 0, 158 when any of them lies beyond the end of
   // the disk, 152 when the drive holds no disk, or 162 when the read fails.
-  virtual int Read(uint64_t offset, uint8_t* into, size_t length) = 0;
+  [[nodiscard]] virtual int Read(uint64_t offset, uint8_t* into, size_t length) = 0;
 };
 
 // Opens the source of one search; returns 0 or the DOS error of opening it.
@@ -28,7 +28,7 @@ using SectorSourceOpener = std::function<int(std::unique_ptr<SectorSource>& sour
 class MemorySectorSource : public SectorSource {
  public:
   MemorySectorSource(const uint8_t* bytes, size_t size) : bytes_(bytes), size_(size) {}
-  int Read(uint64_t offset, uint8_t* into, size_t length) override;
+  [[nodiscard]] int Read(uint64_t offset, uint8_t* into, size_t length) override;
 
  private:
   const uint8_t* bytes_;
@@ -37,6 +37,6 @@ class MemorySectorSource : public SectorSource {
 
 // Opens an image file or a block device read-only. Returns 0 with the source, or 152 when the
 // path cannot be opened for reading or the drive holds no disk.
-int OpenSectorFile(const std::string& path, std::unique_ptr<SectorSource>& source);
+[[nodiscard]] int OpenSectorFile(const std::string& path, std::unique_ptr<SectorSource>& source);
 
 }  // namespace tagmora
