@@ -12,7 +12,8 @@ constexpr uint8_t kNoErrorBit = 0x08;
 }  // namespace
 
 SinkPages::~SinkPages() {
-  if (begun_) sink_.EndRun(true);
+  // A run left open ends cancelled; a destructor has no one to report its failure to.
+  if (begun_) static_cast<void>(sink_.EndRun(true));
 }
 
 int SinkPages::PrintPage(const LabelPage& page, const Settings& settings) {
