@@ -15,8 +15,6 @@ class HostDrive : public Drive {
   [[nodiscard]] int OpenDirectory(const std::string& hostPath, std::unique_ptr<NameReader>& reader) override;
   [[nodiscard]] bool Stat(const std::string& hostPath, std::string_view name, HostEntry& entry) override;
 
-  const std::string& Root() const { return root_; }
-
  private:
   std::string Join(const std::string& hostPath) const;
   // Whether the host path, every link on it followed, lies in the drive's folder.

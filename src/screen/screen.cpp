@@ -12,12 +12,8 @@ Screen::Screen(Platform& platform) : platform_(platform), video_(platform.Video(
 void Screen::DetectVideo() {
   const DisplayInfo display = platform_.Display();
   state_.videoMode = display.videoMode & 0x7F;
-  state_.screenCols = kScreenCols;
-  state_.activePage = 0;
   const bool mono = display.kind == DisplayKind::Monochrome;
   state_.displayType = mono ? 1 : 8;
-  state_.videoSegment = mono ? 0xB000 : 0xB800;
-  state_.snowCheck = false;
   state_.writePos = 0;
   state_.startCursorShape = display.cursorShape;
   if (state_.displayType == 1 && (display.cursorShape & 0xFF) < 12) state_.startCursorShape = 0x0B0C;

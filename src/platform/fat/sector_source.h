@@ -1,5 +1,5 @@
 #pragma once
-// The bytes of a disk, read where they lie: an image file, a block device, or bytes in memory.
+// The bytes of a disk, read where they lie: an image file or a block device.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -23,17 +23,6 @@ class SectorSource {
 
 // Opens the source of one search; returns 0 or the DOS error of opening it.
 using SectorSourceOpener = std::function<int(std::unique_ptr<SectorSource>& source)>;
-
-// A disk held in memory (tests, fuzzing); the bytes must outlive the source.
-class MemorySectorSource : public SectorSource {
- public:
-  MemorySectorSource(const uint8_t* bytes, size_t size) : bytes_(bytes), size_(size) {}
-  [[nodiscard]] int Read(uint64_t offset, uint8_t* into, size_t length) override;
-
- private:
-  const uint8_t* bytes_;
-  size_t size_;
-};
 
 // Opens an image file or a block device read-only. Returns 0 with the source, or 152 when the
 // path cannot be opened for reading or the drive holds no disk.
