@@ -1,11 +1,11 @@
 #include "batch/sink_pages.h"
 
+#include "platform/dos_errors.h"
 #include "print/label_renderer.h"
 
 namespace tagmora {
 namespace {
 
-constexpr int kNotReady = 160;
 constexpr int kWriteWaitMs = 5010;
 constexpr uint8_t kNoErrorBit = 0x08;
 
@@ -17,7 +17,7 @@ SinkPages::~SinkPages() {
 }
 
 int SinkPages::PrintPage(const LabelPage& page, const Settings& settings) {
-  if ((sink_.Status() & kNoErrorBit) == 0) return kNotReady;
+  if ((sink_.Status() & kNoErrorBit) == 0) return kDeviceNotReady;
   if (!begun_) {
     if (const int code = sink_.BeginRun(JobFor(page, settings)); code != 0) return code;
     begun_ = true;
@@ -27,7 +27,7 @@ int SinkPages::PrintPage(const LabelPage& page, const Settings& settings) {
   while (!bytes.empty()) {
     size_t accepted = 0;
     if (const int code = sink_.Write(bytes, accepted, kWriteWaitMs); code != 0) return code;
-    if (accepted == 0) return kNotReady;
+    if (accepted == 0) return kDeviceNotReady;
     bytes = bytes.subspan(accepted);
   }
   return 0;

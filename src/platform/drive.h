@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos_errors.h"
+
 namespace tagmora {
 
 // One entry of a host directory, links followed.
@@ -77,10 +79,8 @@ class Drive {
     std::string_view name;
     int code = 0;
     while ((code = reader->Next(name)) == 0) each(name);
-    return code == kEndOfDirectory ? 0 : code;
+    return code == kNoMoreFiles ? 0 : code;
   }
-
-  static constexpr int kEndOfDirectory = 18;
 };
 
 }  // namespace tagmora

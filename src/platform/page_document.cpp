@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "platform/dos_errors.h"
 #include "platform/page_fonts_cairo.h"
 
 namespace tagmora {
@@ -19,10 +20,6 @@ namespace tagmora {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kNoSuchFolder = 3;
-constexpr int kAccessDenied = 5;
-constexpr int kWriteFailed = 101;
 
 class CairoCanvas : public PageCanvas {
  public:
@@ -70,12 +67,12 @@ cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned
 int ErrorCode(int error) {
   switch (error) {
     case ENOENT:
-    case ENOTDIR: return kNoSuchFolder;
+    case ENOTDIR: return kPathNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR: return kAccessDenied;
-    default: return kWriteFailed;
+    default: return kDiskWriteError;
   }
 }
 
@@ -138,7 +135,7 @@ std::string PdfDocument(size_t pageCount, PageFonts& fonts,
 int WritePdfDocument(const std::string& path, size_t pageCount, PageFonts& fonts,
                      const std::function<void(size_t page, PageCanvas&)>& draw) {
   const std::string bytes = PdfDocument(pageCount, fonts, draw);
-  return bytes.empty() ? kWriteFailed : ReplaceFile(path, bytes);
+  return bytes.empty() ? kDiskWriteError : ReplaceFile(path, bytes);
 }
 
 int WritePngPage(const std::string& path, int dotsPerInch, PageFonts& fonts,
@@ -157,7 +154,7 @@ int WritePngPage(const std::string& path, int dotsPerInch, PageFonts& fonts,
   std::string bytes;
   const bool ok = cairo_surface_write_to_png_stream(surface, AppendToString, &bytes) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(surface);
-  return ok ? ReplaceFile(path, bytes) : kWriteFailed;
+  return ok ? ReplaceFile(path, bytes) : kDiskWriteError;
 }
 
 }  // namespace tagmora

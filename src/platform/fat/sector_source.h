@@ -6,12 +6,9 @@
 #include <memory>
 #include <string>
 
-namespace tagmora {
+#include "platform/dos_errors.h"
 
-inline constexpr int kDriveNotReady = 152;
-inline constexpr int kUnknownMedia = 157;
-inline constexpr int kSectorNotFound = 158;
-inline constexpr int kGeneralFailure = 162;
+namespace tagmora {
 
 class SectorSource {
  public:
