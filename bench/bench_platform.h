@@ -36,6 +36,7 @@ class BenchPlatform : public Platform {
   }
   int PrinterEndRun(bool) override { return 0; }
   uint8_t PrinterStatus() override { return 0xD8; }
+  std::string PrinterDescription() override { return "bench"; }
   DiskDrive* DriveFor(char letter) override { return letter == 'A' ? drive_.get() : nullptr; }
   FileStore& Files() override { return files_; }
 

@@ -179,7 +179,7 @@ int RunProgram() {
     std::fprintf(stderr, "tagmora: %s\n", problem.c_str());
     return 1;
   }
-  const tagmora::TerminalConfig config = ConfigFromEnvironment();
+  tagmora::TerminalConfig config = ConfigFromEnvironment();
   const char* printer = Variable("TAGMORA_PRINTER");
   tagmora::Destination destination = tagmora::OpenDestination(
       printer ? printer : "LPT1.PCL", config.startupDirectory,
@@ -188,6 +188,7 @@ int RunProgram() {
     std::fprintf(stderr, "tagmora: TAGMORA_PRINTER: %s\n", destination.refusal.c_str());
     return 1;
   }
+  config.printerDescription = destination.description;
   std::string error;
   std::unique_ptr<tagmora::TerminalPlatform> terminal =
       tagmora::TerminalPlatform::Open(config, std::move(destination.sink), error);

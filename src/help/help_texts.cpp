@@ -28,7 +28,7 @@ constexpr HelpLine kSecondMainPage[] = {
     {14, "print in italics. F3 prints all filled labels.  F4"},
     {15, "clears all labels.  F5 toggles from 5¼ and 3½ inch"},
     {16, "layout.  F6 sets,  saves,  or retrieves basic pro-"},
-    {19, "                                                  "},  // clears the first page's last row
+    {19, "F3 prints to a file, device, PDF, PNG or CUPS.    "},
 };
 
 constexpr HelpLine kWithDriveChange[] = {

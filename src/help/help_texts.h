@@ -25,8 +25,8 @@ struct EditingIntro {
 };
 
 std::span<const HelpLine> FirstMainPage();
-// The first page fills rows 8-19. Rows 8-16 and 19 of the second page; rows 17-18 come from
-// SecondPageDriveRows.
+// The first page fills rows 8-19. Rows 8-16 and 19 (where the print can go) of the second page;
+// rows 17-18 come from SecondPageDriveRows.
 std::span<const HelpLine> SecondMainPage();
 std::span<const HelpLine> SecondPageDriveRows(bool driveChangeAvailable);
 std::span<const HelpLine> MarginsTopic();

@@ -15,8 +15,8 @@ constexpr uint8_t kDoubleLine = 0xCD;
 
 }  // namespace
 
-HelpWindow::HelpWindow(Screen& screen, Toolkit& toolkit, const Flags& flags, const Settings& settings)
-    : screen_(screen), toolkit_(toolkit), flags_(flags), settings_(settings) {}
+HelpWindow::HelpWindow(const UiContext& ui, const Settings& settings)
+    : screen_(ui.screen), toolkit_(ui.toolkit), flags_(ui.flags), settings_(settings) {}
 
 void HelpWindow::ShowHelp(uint8_t topic) {
   screen_.SaveRect(kSaveRow, kSaveCol, kSaveRows, kSaveCols, save_);

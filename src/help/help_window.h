@@ -9,6 +9,7 @@
 #include "model/settings.h"
 #include "screen/screen.h"
 #include "tui/toolkit.h"
+#include "tui/ui_context.h"
 
 namespace tagmora {
 
@@ -16,7 +17,7 @@ enum HelpTopic : uint8_t { HelpMain = 1, HelpEditing, HelpMargins, HelpSetup, He
 
 class HelpWindow {
  public:
-  HelpWindow(Screen& screen, Toolkit& toolkit, const Flags& flags, const Settings& settings);
+  HelpWindow(const UiContext& ui, const Settings& settings);
 
   // Shows the topic and waits for Escape. The screen under the window (shadow included) is
   // given back exactly, and "ESC " of the key legend stops blinking. A number that names no

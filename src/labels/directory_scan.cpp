@@ -8,15 +8,14 @@ constexpr int kNoticeRows = 6;
 
 }  // namespace
 
-DirectoryScan::DirectoryScan(Screen& screen, Toolkit& toolkit, DirectorySearch& search, DosState& dos,
-                             DosErrorReporter& errors, Flags& flags, const Settings& settings,
+DirectoryScan::DirectoryScan(const UiContext& ui, DirectorySearch& search, const Settings& settings,
                              FileList& files, Text& scanDirectoryPart)
-    : screen_(screen),
-      toolkit_(toolkit),
-      errors_(errors),
-      flags_(flags),
+    : screen_(ui.screen),
+      toolkit_(ui.toolkit),
+      errors_(ui.errors),
+      flags_(ui.flags),
       settings_(settings),
-      search_(search, dos, settings, files, scanDirectoryPart) {}
+      search_(search, ui.dos, settings, files, scanDirectoryPart) {}
 
 void DirectoryScan::ScanDirectory() {
   const ColorScheme& colors = toolkit_.Colors();

@@ -11,14 +11,14 @@
 #include "screen/screen.h"
 #include "tui/dos_error.h"
 #include "tui/toolkit.h"
+#include "tui/ui_context.h"
 
 namespace tagmora {
 
 class DirectoryScan {
  public:
   // scanDirectoryPart receives the directory part of scanBase at every scan.
-  DirectoryScan(Screen& screen, Toolkit& toolkit, DirectorySearch& search, DosState& dos,
-                DosErrorReporter& errors, Flags& flags, const Settings& settings, FileList& files,
+  DirectoryScan(const UiContext& ui, DirectorySearch& search, const Settings& settings, FileList& files,
                 Text& scanDirectoryPart);
 
   // Fills the file list and the search spec under a blinking notice and sets entriesAllocated.

@@ -33,15 +33,15 @@ int LabelCapacity(DiskSize size, bool addComment) {
   return kMaxScanEntries;
 }
 
-DiskFileViewer::DiskFileViewer(Platform& platform, Screen& screen, Toolkit& toolkit, DirectoryScan& scanner,
-                               FileList& files, const Settings& settings, const Flags& flags)
-    : platform_(platform),
-      screen_(screen),
-      toolkit_(toolkit),
+DiskFileViewer::DiskFileViewer(const UiContext& ui, DirectoryScan& scanner, FileList& files,
+                               const Settings& settings)
+    : platform_(ui.platform),
+      screen_(ui.screen),
+      toolkit_(ui.toolkit),
       scanner_(scanner),
       files_(files),
       settings_(settings),
-      flags_(flags) {}
+      flags_(ui.flags) {}
 
 void DiskFileViewer::ViewDiskFiles() {
   const uint8_t textAttribute = screen_.TextAttribute();

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "tui/toolkit.h"
+#include "tui/ui_context.h"
 
 namespace tagmora {
 
@@ -16,8 +17,7 @@ int LabelCapacity(DiskSize size, bool addComment);
 
 class DiskFileViewer {
  public:
-  DiskFileViewer(Platform& platform, Screen& screen, Toolkit& toolkit, DirectoryScan& scanner,
-                 FileList& files, const Settings& settings, const Flags& flags);
+  DiskFileViewer(const UiContext& ui, DirectoryScan& scanner, FileList& files, const Settings& settings);
 
   // A failed scan shows its error and no window. Otherwise the window shows the names until
   // Escape (at once closed again when the list is empty); the entries are released and the

@@ -49,9 +49,8 @@ constexpr EntryWindow kCommentWindow{
 
 }  // namespace
 
-LabelTextEntry::LabelTextEntry(Screen& screen, Toolkit& toolkit, LineEditor& editor, const LabelPage& page,
-                               const Settings& settings)
-    : screen_(screen), toolkit_(toolkit), editor_(editor), page_(page), settings_(settings) {}
+LabelTextEntry::LabelTextEntry(const UiContext& ui, const LabelPage& page, const Settings& settings)
+    : screen_(ui.screen), toolkit_(ui.toolkit), editor_(ui.editor), page_(page), settings_(settings) {}
 
 void LabelTextEntry::EnterTitle() {
   RunWindow(kTitleWindow, titleBuffer, page_.Current().title);

@@ -8,6 +8,7 @@
 #include "screen/screen.h"
 #include "tui/line_editor.h"
 #include "tui/toolkit.h"
+#include "tui/ui_context.h"
 
 namespace tagmora {
 
@@ -20,8 +21,7 @@ struct EntryWindow;  // where one of the two windows stands and what it says
 
 class LabelTextEntry {
  public:
-  LabelTextEntry(Screen& screen, Toolkit& toolkit, LineEditor& editor, const LabelPage& page,
-                 const Settings& settings);
+  LabelTextEntry(const UiContext& ui, const LabelPage& page, const Settings& settings);
 
   // Each loads the current entry's title (comment) into its buffer, edits it, and leaves the
   // outcome in flags.editConfirmed. On Escape the buffer holds the text it was loaded with.

@@ -40,8 +40,8 @@ std::string FilledMarker(int position) {
 
 }  // namespace
 
-Sheet::Sheet(Screen& screen, Toolkit& toolkit, const LabelPage& page, const Settings& settings)
-    : screen_(screen), toolkit_(toolkit), page_(page), settings_(settings) {}
+Sheet::Sheet(const UiContext& ui, const LabelPage& page, const Settings& settings)
+    : screen_(ui.screen), toolkit_(ui.toolkit), page_(page), settings_(settings) {}
 
 Sheet::Geometry Sheet::CellGeometry(int p) const {
   const SheetLayout& layout = LayoutFor(settings_.diskSize);

@@ -5,12 +5,13 @@
 #include "model/settings.h"
 #include "screen/screen.h"
 #include "tui/toolkit.h"
+#include "tui/ui_context.h"
 
 namespace tagmora {
 
 class Sheet {
  public:
-  Sheet(Screen& screen, Toolkit& toolkit, const LabelPage& page, const Settings& settings);
+  Sheet(const UiContext& ui, const LabelPage& page, const Settings& settings);
 
   // The whole sheet for the size in force, every position in its normal look.
   void DrawSheet();

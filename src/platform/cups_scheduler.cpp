@@ -37,7 +37,8 @@ void SplitServer(const std::string& server, std::string& host, int& port) {
 
 // libcups asks for a password on the controlling terminal, which the program's screen owns: a
 // scheduler that wants one is a refusal instead.
-const char* NoPassword(const char*, http_t*, const char*, const char*, void*) {
+const char* NoPassword(const char* /*prompt*/, http_t* /*http*/, const char* /*method*/,
+                       const char* /*resource*/, void* /*data*/) {
   return nullptr;
 }
 
@@ -94,10 +95,13 @@ ipp_t* NewQueueRequest(ipp_op_t operation, const std::string& queue) {
 }
 
 // The status of the request just made, whose answer is `response`: service-unavailable when no
-// answer came. Without an answer, an HTTP refusal still has its own status (not found...).
+// IPP answer came. Without one, an HTTP refusal keeps its status (forbidden, unauthorized), but
+// an HTTP "not found" is a server that is no scheduler, not a queue that is missing: a CUPS
+// scheduler says that in IPP.
 ipp_status_t StatusOf(const ipp_t* response) {
   const ipp_status_t status = cupsLastError();
-  if (response == nullptr && (status == IPP_STATUS_ERROR_INTERNAL || Succeeded(status))) {
+  if (response == nullptr &&
+      (status == IPP_STATUS_ERROR_INTERNAL || status == IPP_STATUS_ERROR_NOT_FOUND || Succeeded(status))) {
     return IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
   }
   return status;
@@ -127,7 +131,7 @@ std::string CupsScheduler::ServerName() const {
 
 std::string CupsScheduler::QueueProblem(const std::string& queue) const {
   // Said of the queue, since the scheduler alone does not tell which destination was meant.
-  const std::string unanswered =
+  std::string unanswered =
       (queue.empty() ? "the default destination" : "queue " + queue) + ": " + NotAnswering(ServerName());
   const Connection http = Connect(server_);
   if (!http) return unanswered;

@@ -5,6 +5,7 @@
 // it only when complete, so an earlier file survives any failure whole.
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,13 +36,31 @@ class PageCanvas {
                           const std::vector<PlacedGlyph>& glyphs) = 0;
 };
 
+// A PDF drawn page by page. Each page goes out to the document's file or string as soon as it is
+// drawn; only what the pages share (the font subsets) waits for the end, so the memory used does
+// not grow with the number of pages.
+class PdfWriter {
+ public:
+  // Into a fresh temporary file beside `path`, renamed over it by Commit. Null, with `error` set
+  // to the DOS error code (see WritePdfDocument), when the temporary file cannot be made.
+  [[nodiscard]] static std::unique_ptr<PdfWriter> ToFile(const std::string& path, PageFonts& fonts,
+                                                         int& error);
+  // Into `out`, complete after Commit.
+  static std::unique_ptr<PdfWriter> ToMemory(std::string& out, PageFonts& fonts);
+  // A document never committed leaves no file behind.
+  virtual ~PdfWriter() = default;
+
+  virtual void AddPage(const std::function<void(PageCanvas&)>& draw) = 0;
+  virtual size_t PageCount() const = 0;
+  // Ends the document and, for a file, renames it over its path. 0 or a DOS error code; after a
+  // failure the file at the path is what it was.
+  [[nodiscard]] virtual int Commit() = 0;
+};
+
 // Each returns 0 or the DOS error code of the failure: 3 no such folder, 5 access denied,
 // 101 the write failed.
 [[nodiscard]] int WritePdfDocument(const std::string& path, size_t pageCount, PageFonts& fonts,
                                    const std::function<void(size_t page, PageCanvas&)>& draw);
-// The PDF in memory; empty when Cairo fails.
-std::string PdfDocument(size_t pageCount, PageFonts& fonts,
-                        const std::function<void(size_t page, PageCanvas&)>& draw);
 [[nodiscard]] int WritePngPage(const std::string& path, int dotsPerInch, PageFonts& fonts,
                                const std::function<void(PageCanvas&)>& draw);
 

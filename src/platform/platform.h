@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "platform/disk_drive.h"
 #include "platform/file_store.h"
@@ -71,6 +72,9 @@ class Platform : public DriveLetters {
   [[nodiscard]] virtual int PrinterWrite(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) = 0;
   [[nodiscard]] virtual int PrinterEndRun(bool cancelled) = 0;
   virtual uint8_t PrinterStatus() = 0;
+  // Where LPT1's bytes go, in a few words for the screen: a print file's or device's path,
+  // "/home/ann/labels.pdf (PDF)", "CUPS queue office"...
+  virtual std::string PrinterDescription() = 0;
 
   // Drives by letter: DriveFor of DriveLetters.
   // Host files: the settings file and the start-up directory.

@@ -21,7 +21,7 @@ std::string Absolute(const std::string& path, const std::string& base) {
 }
 
 Destination Refuse(std::string why) {
-  return {nullptr, std::move(why)};
+  return {nullptr, std::move(why), ""};
 }
 
 bool IsSettingsFile(const std::string& path, const std::string& settingsPath) {
@@ -57,7 +57,10 @@ Destination OpenDestination(const std::string& value, const std::string& startup
   const DocumentComposer toPdf = value.starts_with("cups:") ? PdfComposer(fontsMissing) : nullptr;
   if (value.starts_with("cups:") && !toPdf) return Refuse("\"" + value + "\": " + fontsMissing);
   if (std::optional<CupsDestination> cups = OpenCupsDestination(value, toPdf)) {
-    return Destination{std::move(cups->sink), std::move(cups->refusal)};
+    const std::string queue = value.substr(value.find(':') + 1);
+    return Destination{std::move(cups->sink), std::move(cups->refusal),
+                       (queue.empty() ? std::string("CUPS default queue") : "CUPS queue " + queue) +
+                           (value.starts_with("cups-raw:") ? " (raw PCL)" : "")};
   }
   const std::string path = Absolute(value, startupDirectory);
   const std::string settings = Absolute(settingsPath, startupDirectory);
@@ -66,17 +69,18 @@ Destination OpenDestination(const std::string& value, const std::string& startup
     if (std::string problem = FileProblem(path, settings); !problem.empty()) return Refuse(problem);
     Destination out;
     out.sink = pdf ? MakePdfSink(path, out.refusal) : MakePngSink(path, out.refusal);
+    out.description = path + (pdf ? " (PDF)" : " (PNG proof)");
     return out;
   }
   switch (KindOfHostPath(path)) {
     case HostPathKind::CharacterDevice:
       if (IsOwnTerminal(path)) return Refuse(path + " is the terminal the program runs in");
-      return {std::make_unique<DeviceSink>(path), ""};
-    case HostPathKind::Fifo: return {std::make_unique<DeviceSink>(path), ""};
+      return {std::make_unique<DeviceSink>(path), "", path};
+    case HostPathKind::Fifo: return {std::make_unique<DeviceSink>(path), "", path};
     default: break;
   }
   if (std::string problem = FileProblem(path, settings); !problem.empty()) return Refuse(problem);
-  return {std::make_unique<FileSink>(path), ""};
+  return {std::make_unique<FileSink>(path), "", path};
 }
 
 }  // namespace tagmora

@@ -12,6 +12,10 @@ namespace tagmora {
 struct Destination {
   std::unique_ptr<PrinterSink> sink;  // null when refused
   std::string refusal;                // why, naming the path or queue
+  // Where the print goes, in a few words for the screen: the path of a print file or device
+  // (absolute), the path of a PDF or PNG followed by " (PDF)" or " (PNG proof)", "CUPS queue
+  // NAME" or "CUPS default queue" (with " (raw PCL)" for cups-raw:).
+  std::string description;
 };
 
 // `value` is the setting as the user gave it:

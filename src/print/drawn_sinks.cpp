@@ -1,7 +1,10 @@
 #include "print/drawn_sinks.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "platform/byte_spool.h"
+#include "platform/page_document.h"
 #include "platform/page_fonts.h"
 #include "print/label_stock.h"
 #include "print/page_files.h"
@@ -12,8 +15,8 @@ namespace tagmora {
 
 namespace {
 
-// What both sinks share: the fonts, the reader (the printer's state lasts from run to run, as a
-// printer's does) and the pages of the run.
+// What both sinks share: the fonts and the reader (the printer's state lasts from run to run, as
+// a printer's does). Each page is drawn as soon as the reader finishes it, so no page is held.
 class DrawnSink : public PrinterSink {
  public:
   DrawnSink(std::string path, std::unique_ptr<PageFonts> fonts)
@@ -25,22 +28,38 @@ class DrawnSink : public PrinterSink {
 
   int BeginRun(const PrintJob& job) override {
     job_ = job;
+    error_ = 0;  // before Begin, which may draw already
+    error_ = Begin();
     return 0;
   }
   int Write(std::span<const uint8_t> bytes, size_t& accepted, int /*waitMs*/) override {
     reader_.Feed(bytes);
+    Taken(bytes);
+    DrawPages(reader_);
     accepted = bytes.size();
     return 0;
   }
   int EndRun(bool /*cancelled*/) override {
     // A page the run left without its form feed is printed as it stands.
     reader_.Finish();
-    return Publish(reader_.TakePages());
+    DrawPages(reader_);
+    const int error = End();
+    return error_ != 0 ? error_ : error;
   }
   uint8_t Status() override { return kAlwaysReady; }
 
  protected:
-  virtual int Publish(std::vector<PclPage> pages) = 0;
+  // A run begins, ends: 0 or the DOS error code the run ends with.
+  virtual int Begin() = 0;
+  virtual int End() = 0;
+  // The run's bytes as they come, after the reader has them.
+  virtual void Taken(std::span<const uint8_t> /*bytes*/) {}
+  virtual void Draw(const PclPage& page) = 0;
+
+  void DrawPages(PclReader& reader) {
+    for (const PclPage& page : reader.TakePages())
+      if (error_ == 0) Draw(page);
+  }
 
   std::string path_;
   std::unique_ptr<PageFonts> fonts_;
@@ -48,19 +67,49 @@ class DrawnSink : public PrinterSink {
   PagePainter painter_;
   PclReader reader_;
   PrintJob job_{"", 12};
+  int error_ = 0;  // the first failure of the run
 };
 
+// The document holds every page since start-up. Each run writes it anew, beside the old one,
+// drawing the earlier runs' pages again from their PCL (kept in a spool file, far smaller than
+// the pages) and then its own as they come.
 class PdfSink : public DrawnSink {
  public:
   using DrawnSink::DrawnSink;
 
  private:
-  int Publish(std::vector<PclPage> pages) override {
-    if (pages.empty() && pages_.empty()) return 0;
-    for (PclPage& page : pages) pages_.push_back(std::move(page));
-    return WritePdf(path_, pages_, painter_);
+  int Begin() override {
+    int error = 0;
+    document_ = PdfWriter::ToFile(path_, *fonts_, error);
+    if (error != 0) return error;
+    PclReader again(metrics_);
+    size_t from = 0;
+    for (const size_t end : runEnds_) {
+      spool_.Read(from, end, [&](std::span<const uint8_t> bytes) {
+        again.Feed(bytes);
+        DrawPages(again);
+      });
+      again.Finish();
+      DrawPages(again);
+      from = end;
+    }
+    return 0;
   }
-  std::vector<PclPage> pages_;  // every page since start-up
+  void Taken(std::span<const uint8_t> bytes) override { spool_.Append(bytes); }
+  void Draw(const PclPage& page) override {
+    document_->AddPage([&](PageCanvas& canvas) { painter_.DrawPrint(canvas, page); });
+  }
+  int End() override {
+    runEnds_.push_back(spool_.Size());
+    std::unique_ptr<PdfWriter> document = std::move(document_);
+    // Nothing printed yet: no document at all.
+    if (!document || document->PageCount() == 0) return 0;
+    return document->Commit();
+  }
+
+  std::unique_ptr<PdfWriter> document_;
+  ByteSpool spool_;              // every byte printed since start-up
+  std::vector<size_t> runEnds_;  // where in it each run ended
 };
 
 class PngSink : public DrawnSink {
@@ -68,14 +117,16 @@ class PngSink : public DrawnSink {
   using DrawnSink::DrawnSink;
 
  private:
-  int Publish(std::vector<PclPage> pages) override {
-    const std::vector<LabelRect> labels = LabelStock(job_.labelsPerSheet);
-    for (const PclPage& page : pages) {
-      const int error = WriteProofPng(ProofPagePath(path_, ++pagesWritten_), page, labels, painter_);
-      if (error != 0) return error;
-    }
+  int Begin() override {
+    labels_ = LabelStock(job_.labelsPerSheet);
     return 0;
   }
+  void Draw(const PclPage& page) override {
+    error_ = WriteProofPng(ProofPagePath(path_, ++pagesWritten_), page, labels_, painter_);
+  }
+  int End() override { return 0; }
+
+  std::vector<LabelRect> labels_;
   int pagesWritten_ = 0;
 };
 
@@ -94,11 +145,22 @@ DocumentComposer PdfComposer(std::string& error) {
   return [fonts](std::span<const uint8_t> pcl) {
     PageFontMetrics metrics(*fonts);
     PclReader reader(metrics);
-    reader.Feed(pcl);
-    reader.Finish();
-    const std::vector<PclPage> pages = reader.TakePages();
     PagePainter painter(*fonts);
-    const std::string pdf = PdfBytes(pages, painter);
+    std::string pdf;
+    std::unique_ptr<PdfWriter> document = PdfWriter::ToMemory(pdf, *fonts);
+    const auto drawPages = [&] {
+      for (const PclPage& page : reader.TakePages())
+        document->AddPage([&](PageCanvas& canvas) { painter.DrawPrint(canvas, page); });
+    };
+    // In pieces, so that no more than a few pages are held before they are drawn.
+    constexpr size_t kPiece = size_t{64} * 1024;
+    for (size_t at = 0; at < pcl.size(); at += kPiece) {
+      reader.Feed(pcl.subspan(at, std::min(kPiece, pcl.size() - at)));
+      drawPages();
+    }
+    reader.Finish();
+    drawPages();
+    if (document->Commit() != 0) pdf.clear();
     return std::vector<uint8_t>(pdf.begin(), pdf.end());
   };
 }

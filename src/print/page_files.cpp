@@ -1,6 +1,5 @@
 #include "print/page_files.h"
 
-
 #include "platform/page_document.h"
 
 namespace tagmora {
@@ -17,11 +16,6 @@ std::string ProofPagePath(const std::string& path, int number) {
 int WritePdf(const std::string& path, const std::vector<PclPage>& pages, PagePainter& painter) {
   return WritePdfDocument(path, pages.size(), painter.Fonts(),
                           [&](size_t page, PageCanvas& canvas) { painter.DrawPrint(canvas, pages[page]); });
-}
-
-std::string PdfBytes(const std::vector<PclPage>& pages, PagePainter& painter) {
-  return PdfDocument(pages.size(), painter.Fonts(),
-                     [&](size_t page, PageCanvas& canvas) { painter.DrawPrint(canvas, pages[page]); });
 }
 
 int WriteProofPng(const std::string& path, const PclPage& page, const std::vector<LabelRect>& labels,

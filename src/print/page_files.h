@@ -18,8 +18,6 @@ std::string ProofPagePath(const std::string& path, int number);
 
 // Each returns 0 or the DOS error code of the failure (see WritePdfDocument).
 [[nodiscard]] int WritePdf(const std::string& path, const std::vector<PclPage>& pages, PagePainter& painter);
-// The PDF itself, in memory; empty when Cairo fails.
-std::string PdfBytes(const std::vector<PclPage>& pages, PagePainter& painter);
 [[nodiscard]] int WriteProofPng(const std::string& path, const PclPage& page,
                                 const std::vector<LabelRect>& labels, PagePainter& painter);
 

@@ -14,19 +14,18 @@ constexpr int kNoticeCols = 80;
 
 }  // namespace
 
-PrintRun::PrintRun(Platform& platform, Screen& screen, Toolkit& toolkit, const LabelPage& page,
-                   const Settings& settings, LabelRenderer& renderer, PrinterWriter& writer,
-                   PrinterChannel& channel, DosErrorReporter& errors, Flags& flags)
-    : platform_(platform),
-      screen_(screen),
-      toolkit_(toolkit),
+PrintRun::PrintRun(const UiContext& ui, const LabelPage& page, const Settings& settings,
+                   LabelRenderer& renderer, PrinterWriter& writer, PrinterChannel& channel)
+    : platform_(ui.platform),
+      screen_(ui.screen),
+      toolkit_(ui.toolkit),
       page_(page),
       settings_(settings),
       renderer_(renderer),
       writer_(writer),
       channel_(channel),
-      errors_(errors),
-      flags_(flags) {}
+      errors_(ui.errors),
+      flags_(ui.flags) {}
 
 bool PrintRun::WaitForStart() {
   // An extended key is two keys here, its 0 byte and its scan code, each refused on its own.
@@ -90,7 +89,8 @@ void PrintRun::PrintPage() {
 
   screen_.SaveRect(kNoticeTop, kNoticeLeft, kNoticeRows, kNoticeCols, noticeSave_);
   toolkit_.InfoBox(kNoticeTop, colors.dialogFrame, colors.dialogText,
-                   Cp437("Ready printer and press ◄─┘ to begin"), kDoubleFrame, true);
+                   Cp437("Ready printer and press ◄─┘ to begin"), kDoubleFrame, true,
+                   Cp437(platform_.PrinterDescription()));
   const bool start = WaitForStart();
   screen_.RestoreRect(kNoticeTop, kNoticeLeft, kNoticeRows, kNoticeCols, noticeSave_);
   if (!start) return;

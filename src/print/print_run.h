@@ -13,14 +13,14 @@
 #include "screen/screen.h"
 #include "tui/dos_error.h"
 #include "tui/toolkit.h"
+#include "tui/ui_context.h"
 
 namespace tagmora {
 
 class PrintRun {
  public:
-  PrintRun(Platform& platform, Screen& screen, Toolkit& toolkit, const LabelPage& page,
-           const Settings& settings, LabelRenderer& renderer, PrinterWriter& writer, PrinterChannel& channel,
-           DosErrorReporter& errors, Flags& flags);
+  PrintRun(const UiContext& ui, const LabelPage& page, const Settings& settings, LabelRenderer& renderer,
+           PrinterWriter& writer, PrinterChannel& channel);
 
   // Refuses an empty page; asks the user to ready the printer (Escape abandons, Enter starts);
   // prints the rows with a filled label. A cancelled run still ejects the page and resets the

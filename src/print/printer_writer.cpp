@@ -15,9 +15,8 @@ constexpr std::string_view kTimeoutQuestion = "Printer error!  Cancel print?";
 
 }  // namespace
 
-PrinterWriter::PrinterWriter(Platform& platform, PrinterChannel& channel, Toolkit& toolkit,
-                             DosErrorReporter& errors)
-    : platform_(platform), channel_(channel), toolkit_(toolkit), errors_(errors) {}
+PrinterWriter::PrinterWriter(const UiContext& ui, PrinterChannel& channel)
+    : platform_(ui.platform), channel_(channel), toolkit_(ui.toolkit), errors_(ui.errors) {}
 
 bool PrinterWriter::AskCancel(std::string_view question) {
   const ColorScheme& colors = toolkit_.Colors();

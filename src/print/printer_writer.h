@@ -12,6 +12,7 @@
 #include "print/printer_channel.h"
 #include "tui/dos_error.h"
 #include "tui/toolkit.h"
+#include "tui/ui_context.h"
 
 namespace tagmora {
 
@@ -22,7 +23,7 @@ inline constexpr int kPrinterWaitSliceMs = 20;
 
 class PrinterWriter {
  public:
-  PrinterWriter(Platform& platform, PrinterChannel& channel, Toolkit& toolkit, DosErrorReporter& errors);
+  PrinterWriter(const UiContext& ui, PrinterChannel& channel);
 
   // A print run starts: the keyboard is looked at before its first byte.
   void StartRun() { keysPolled_ = false; }

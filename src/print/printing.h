@@ -13,16 +13,16 @@
 #include "screen/screen.h"
 #include "tui/dos_error.h"
 #include "tui/toolkit.h"
+#include "tui/ui_context.h"
 
 namespace tagmora {
 
 struct Printing {
-  Printing(Platform& platform, DosState& dos, Flags& flags, Screen& screen, Toolkit& toolkit,
-           DosErrorReporter& errors, const LabelPage& page, const Settings& settings)
-      : channel(platform, dos),
-        writer(platform, channel, toolkit, errors),
+  Printing(const UiContext& ui, const LabelPage& page, const Settings& settings)
+      : channel(ui.platform, ui.dos),
+        writer(ui, channel),
         renderer(page, settings),
-        run(platform, screen, toolkit, page, settings, renderer, writer, channel, errors, flags) {}
+        run(ui, page, settings, renderer, writer, channel) {}
 
   PrinterChannel channel;
   PrinterWriter writer;

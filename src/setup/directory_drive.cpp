@@ -11,14 +11,13 @@ constexpr int kPathWidth = 36;
 
 }  // namespace
 
-DirectoryDrive::DirectoryDrive(Platform& platform, Screen& screen, Toolkit& toolkit, Flags& flags,
-                               Settings& settings, LineEditor& editor, ScreenSave& dialogSave)
-    : platform_(platform),
-      screen_(screen),
-      toolkit_(toolkit),
-      flags_(flags),
+DirectoryDrive::DirectoryDrive(const UiContext& ui, Settings& settings, ScreenSave& dialogSave)
+    : platform_(ui.platform),
+      screen_(ui.screen),
+      toolkit_(ui.toolkit),
+      flags_(ui.flags),
       settings_(settings),
-      editor_(editor),
+      editor_(ui.editor),
       dialogSave_(dialogSave) {}
 
 void DirectoryDrive::ChangeDirectory() {

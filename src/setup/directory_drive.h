@@ -7,13 +7,13 @@
 #include "screen/screen.h"
 #include "tui/line_editor.h"
 #include "tui/toolkit.h"
+#include "tui/ui_context.h"
 
 namespace tagmora {
 
 class DirectoryDrive {
  public:
-  DirectoryDrive(Platform& platform, Screen& screen, Toolkit& toolkit, Flags& flags, Settings& settings,
-                 LineEditor& editor, ScreenSave& dialogSave);
+  DirectoryDrive(const UiContext& ui, Settings& settings, ScreenSave& dialogSave);
 
   // Edits the directory path (36 characters typed after the drive text). One trailing
   // backslash is dropped when it is stored, after Escape too; Escape otherwise keeps the path.

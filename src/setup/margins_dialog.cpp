@@ -33,9 +33,8 @@ struct MarginsDialog::Line {
   ScreenSave plain;
 };
 
-MarginsDialog::MarginsDialog(Platform& platform, Screen& screen, Toolkit& toolkit, Settings& settings,
-                             ScreenSave& save)
-    : platform_(platform), screen_(screen), toolkit_(toolkit), settings_(settings), save_(save) {}
+MarginsDialog::MarginsDialog(const UiContext& ui, Settings& settings, ScreenSave& save)
+    : platform_(ui.platform), screen_(ui.screen), toolkit_(ui.toolkit), settings_(settings), save_(save) {}
 
 void MarginsDialog::EditMargins(DiskSize size) {
   const bool small = size == DiskSize::Size35;

@@ -8,12 +8,13 @@
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "tui/toolkit.h"
+#include "tui/ui_context.h"
 
 namespace tagmora {
 
 class MarginsDialog {
  public:
-  MarginsDialog(Platform& platform, Screen& screen, Toolkit& toolkit, Settings& settings, ScreenSave& save);
+  MarginsDialog(const UiContext& ui, Settings& settings, ScreenSave& save);
   // F1 opens the margins help through this.
   void SetHelp(std::function<void()> openHelp) { openHelp_ = std::move(openHelp); }
 

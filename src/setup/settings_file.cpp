@@ -14,16 +14,15 @@ constexpr uint8_t kVolumeAttribute = 0x08;
 
 }  // namespace
 
-SettingsFile::SettingsFile(Platform& platform, DosState& dos, Settings& settings, LabelPage& page,
-                           Flags& flags, DosErrorReporter& errors, Toolkit& toolkit, Screen& screen)
-    : platform_(platform),
-      dos_(dos),
+SettingsFile::SettingsFile(const UiContext& ui, Settings& settings, LabelPage& page)
+    : platform_(ui.platform),
+      dos_(ui.dos),
       settings_(settings),
       page_(page),
-      flags_(flags),
-      errors_(errors),
-      toolkit_(toolkit),
-      screen_(screen) {}
+      flags_(ui.flags),
+      errors_(ui.errors),
+      toolkit_(ui.toolkit),
+      screen_(ui.screen) {}
 
 bool SettingsFile::FindSettingsFile() {
   std::string directory = platform_.Files().StartupDirectory();

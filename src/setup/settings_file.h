@@ -12,6 +12,7 @@
 #include "screen/screen.h"
 #include "tui/dos_error.h"
 #include "tui/toolkit.h"
+#include "tui/ui_context.h"
 
 namespace tagmora {
 
@@ -22,8 +23,7 @@ enum class SettingsLoad { Loaded, Failed };
 
 class SettingsFile {
  public:
-  SettingsFile(Platform& platform, DosState& dos, Settings& settings, LabelPage& page, Flags& flags,
-               DosErrorReporter& errors, Toolkit& toolkit, Screen& screen);
+  SettingsFile(const UiContext& ui, Settings& settings, LabelPage& page);
 
   // Fixes the settings file's path in the start-up directory and tells whether a file (not a
   // directory) of that name is there. The path stays put when the scanned drive changes.

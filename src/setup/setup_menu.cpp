@@ -35,18 +35,17 @@ void WriteSelectHint(Screen& screen, int row, int col, uint16_t attr) {
 
 }  // namespace
 
-SetupMenu::SetupMenu(Platform& platform, Screen& screen, Toolkit& toolkit, Flags& flags, Settings& settings,
-                     const LabelPage& page, SettingsFile& settingsFile, MarginsDialog& margins,
-                     LineEditor& editor, ScreenSave& dialogSave)
-    : platform_(platform),
-      screen_(screen),
-      toolkit_(toolkit),
-      flags_(flags),
+SetupMenu::SetupMenu(const UiContext& ui, Settings& settings, const LabelPage& page,
+                     SettingsFile& settingsFile, MarginsDialog& margins, ScreenSave& dialogSave)
+    : platform_(ui.platform),
+      screen_(ui.screen),
+      toolkit_(ui.toolkit),
+      flags_(ui.flags),
       settings_(settings),
       page_(page),
       settingsFile_(settingsFile),
       margins_(margins),
-      editor_(editor),
+      editor_(ui.editor),
       dialogSave_(dialogSave) {}
 
 void SetupMenu::SetHelp(std::function<void()> setupHelp, std::function<void()> lineTypeHelp) {

@@ -12,14 +12,14 @@
 #include "setup/settings_file.h"
 #include "tui/line_editor.h"
 #include "tui/toolkit.h"
+#include "tui/ui_context.h"
 
 namespace tagmora {
 
 class SetupMenu {
  public:
-  SetupMenu(Platform& platform, Screen& screen, Toolkit& toolkit, Flags& flags, Settings& settings,
-            const LabelPage& page, SettingsFile& settingsFile, MarginsDialog& margins, LineEditor& editor,
-            ScreenSave& dialogSave);
+  SetupMenu(const UiContext& ui, Settings& settings, const LabelPage& page, SettingsFile& settingsFile,
+            MarginsDialog& margins, ScreenSave& dialogSave);
   // F1 in the menu and in the separator chooser opens their help topics through these.
   void SetHelp(std::function<void()> setupHelp, std::function<void()> lineTypeHelp);
 

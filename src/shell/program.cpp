@@ -4,11 +4,7 @@
 
 namespace tagmora {
 
-Program::Program(Platform& platform)
-    : platform(platform),
-      screen(platform),
-      toolkit(platform, screen),
-      sheet(screen, toolkit, page, settings) {
+Program::Program(Platform& platform) : platform(platform), screen(platform), toolkit(platform, screen) {
   editor.SetHelp([this] { help.ShowHelp(HelpEditing); });
   margins.SetHelp([this] { help.ShowHelp(HelpMargins); });
   setup.SetHelp([this] { help.ShowHelp(HelpSetup); }, [this] { help.ShowHelp(HelpLineType); });

@@ -24,6 +24,7 @@
 #include "tui/dos_error.h"
 #include "tui/line_editor.h"
 #include "tui/toolkit.h"
+#include "tui/ui_context.h"
 
 namespace tagmora {
 
@@ -42,31 +43,37 @@ class Program {
   void ShowExitScreen();
   void DrawMainPanel();
 
+  // Built in this order: the shared services and the data, the context of the services, then
+  // the rooms, which read the context as they are built. The error reporter keeps references
+  // into the settings. Rooms keep only references to the data and to one another, so their
+  // order among themselves is free.
   Platform& platform;
   DosState dos;
-  DirectorySearch search{platform, dos};
   Flags flags;
   Screen screen;
   Toolkit toolkit;
   LineEditor editor{platform, screen, toolkit, flags};
   Settings settings;
-  HelpWindow help{screen, toolkit, flags, settings};
   LabelPage page;
   FileList files;
   // The directory part of scanBase as the last scan split it; the error messages name it.
   Text scanDirectoryPart;
   DosErrorReporter errors{dos, toolkit, flags, settings.fileMask, settings.driveText, scanDirectoryPart};
-  LabelTextEntry labelText{screen, toolkit, editor, page, settings};
-  DirectoryScan scanner{screen, toolkit, search, dos, errors, flags, settings, files, scanDirectoryPart};
-  DiskFileViewer viewer{platform, screen, toolkit, scanner, files, settings, flags};
-  SettingsFile settingsFile{platform, dos, settings, page, flags, errors, toolkit, screen};
+  UiContext ui{platform, dos, screen, toolkit, editor, errors, flags};
+
+  DirectorySearch search{platform, dos};
+  HelpWindow help{ui, settings};
+  LabelTextEntry labelText{ui, page, settings};
+  DirectoryScan scanner{ui, search, settings, files, scanDirectoryPart};
+  DiskFileViewer viewer{ui, scanner, files, settings};
+  SettingsFile settingsFile{ui, settings, page};
   // The save area of the Setup dialogs and notices (the menu keeps its own).
   ScreenSave setupSave = ScreenSave(1500);
-  MarginsDialog margins{platform, screen, toolkit, settings, setupSave};
-  SetupMenu setup{platform, screen, toolkit, flags, settings, page, settingsFile, margins, editor, setupSave};
-  DirectoryDrive directoryDrive{platform, screen, toolkit, flags, settings, editor, setupSave};
-  Printing printing{platform, dos, flags, screen, toolkit, errors, page, settings};
-  Sheet sheet;
+  MarginsDialog margins{ui, settings, setupSave};
+  SetupMenu setup{ui, settings, page, settingsFile, margins, setupSave};
+  DirectoryDrive directoryDrive{ui, settings, setupSave};
+  Printing printing{ui, page, settings};
+  Sheet sheet{ui, page, settings};
 
   uint8_t floppyCount = 0;
   uint8_t savedTextAttribute = 0x07;

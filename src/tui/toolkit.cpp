@@ -202,4 +202,16 @@ void Toolkit::InfoBox(int row, uint16_t frameAttr, uint16_t textAttr, std::strin
   screen_.WriteCentered(row + 2, col, col + width, textAttr, body);
 }
 
+void Toolkit::InfoBox(int row, uint16_t frameAttr, uint16_t textAttr, std::string_view text,
+                      const FrameChars& frame, bool shadow, std::string_view footer) {
+  InfoBox(row, frameAttr, textAttr, text, frame, shadow);
+  row = std::clamp(row, 1, 17);
+  const auto [col, width] = PlaceBox(static_cast<int>(std::min(text.size(), kMaxBoxText)), 0);
+  // The corners and one line of the frame stay on either side of " ► " and " ◄ ".
+  const size_t room = static_cast<size_t>(std::max(width - 10, 4));
+  std::string shown(footer);
+  if (shown.size() > room) shown = "..." + shown.substr(shown.size() - (room - 3));
+  screen_.WriteCentered(row + 4, col, col + width, frameAttr, Cp437(" ► ") + shown + Cp437(" ◄ "));
+}
+
 }  // namespace tagmora

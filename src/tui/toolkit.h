@@ -48,6 +48,10 @@ class Toolkit {
   // Draws the notice and returns at once; the caller saves and restores the screen.
   void InfoBox(int row, uint16_t frameAttr, uint16_t textAttr, std::string_view text, const FrameChars& frame,
                bool shadow = true);
+  // The same notice with " ► footer ◄ " centred in its bottom frame line. A footer too long for
+  // the frame keeps its end ("...", then the end): the end of a path names the file.
+  void InfoBox(int row, uint16_t frameAttr, uint16_t textAttr, std::string_view text, const FrameChars& frame,
+               bool shadow, std::string_view footer);
 
  private:
   // Frame, shadow on the right when asked, the inside filled with blanks.

@@ -25,6 +25,7 @@ fill_two_labels
 job="$E2E_CUPSD/printer-labels/job-1.bin"
 send_keys F3
 wait_for_text "Ready printer and press ◄─┘ to begin"
+wait_for_row 12 "► CUPS queue labels (raw PCL) ◄"
 send_keys Enter
 wait_until "the job at the queue's printer" -- test -f "$job"
 cmp -s "$job" "$expected" || fail "the printer received other bytes than the page's"

@@ -1,6 +1,7 @@
 # Printing to a PDF: TAGMORA_PRINTER names a .pdf; every run adds its page to the one document,
 # which pdfinfo opens after each run; a run cancelled with Escape adds the page as far as it was
-# printed (here nothing, so a blank sheet, as a printer ejects one).
+# printed (here nothing, so a blank sheet, as a printer ejects one). The ready notice names the
+# PDF in its bottom frame line, and F1 names the destinations.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -8,11 +9,17 @@ disk="$E2E_WORK/disk"
 mkdir -p "$disk/GAMES"
 : >"$disk/readme.txt"
 : >"$disk/setup.exe"
-pdf="$E2E_WORK/out/Labels.PDF"
+pdf="$E2E_WORK/out/folder-of-the-box-of-diskettes/Labels.PDF"  # too long for the notice
 mkdir -p "$(dirname "$pdf")"
 
 start_app TAGMORA_DRIVE_A="$disk" TAGMORA_PRINTER="$pdf"
 wait_for_text "Quorvelle Disk Labeler"
+send_keys F1
+wait_for_text "► Help ◄"
+send_keys PgDn
+wait_for_text "F3 prints to a file, device, PDF, PNG or CUPS."
+send_keys Escape
+wait_for_gone "► Help ◄"
 send_keys Enter
 wait_for_text "► Enter/Edit Label Title ◄"
 type_text "DISK TWELVE"
@@ -26,6 +33,8 @@ has_pages() { [[ "$(pages)" == "$1" ]]; }
 print_page() {
   send_keys F3
   wait_for_text "Ready printer and press ◄─┘ to begin"
+  # The path is cut at the front to fit the frame: its end names the file.
+  assert_eq "╚═ ► ...${pdf: -23} (PDF) ◄ ═╝" "$(cell_text 12 19 42)" "the notice's bottom frame line"
   send_keys Enter
   wait_until "a PDF of $1 pages" -- has_pages "$1"
   wait_for_gone "Please wait while printing page"

@@ -68,6 +68,7 @@ class ScriptedPlatform : public Platform {
   int PrinterWrite(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) override;
   int PrinterEndRun(bool cancelled) override;
   uint8_t PrinterStatus() override { return printerStatus; }
+  std::string PrinterDescription() override { return printerDescription; }
 
   DiskDrive* DriveFor(char letter) override;
   FileStore& Files() override;
@@ -82,6 +83,7 @@ class ScriptedPlatform : public Platform {
   DisplayInfo display;
   int floppyDrives = 1;
   uint8_t printerStatus = 0xD8;  // not busy, selected, no error
+  std::string printerDescription = "LPT1.PCL";
   // The virtual clock, hundredths since midnight, and the steady clock in milliseconds; both
   // move together when time passes (a pause, a printer byte, a key typed while printing).
   int64_t clock = 12 * 360000;

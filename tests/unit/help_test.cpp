@@ -52,6 +52,7 @@ const std::vector<std::string> kSecondPageTop = {
     "clears all labels.  F5 toggles from 5¼ and 3½ inch",
     "layout.  F6 sets,  saves,  or retrieves basic pro-",
 };
+const std::string kSecondPageDestinations = "F3 prints to a file, device, PDF, PNG or CUPS.    ";
 const std::string kSecondFooter = Border("╚", 15, " ► Page Up key For Basic Help ◄ ", 11, "╝");
 
 std::vector<std::string> SecondPage(bool withDriveChange) {
@@ -202,6 +203,7 @@ TEST_F(HelpTest, SecondPageShowsTheDriveLineOnlyWithTwoDrives) {
     keys().Extended(scan::PgDn);
     ASSERT_TRUE(Open(HelpMain));
     EXPECT_EQ(PageRows(), SecondPage(drives == 2)) << drives;
+    EXPECT_EQ(ScreenText(t->screen(), 19, 19, 68), kSecondPageDestinations) << drives;
     EXPECT_EQ(Footer(), kSecondFooter) << drives;
   }
 }
@@ -233,7 +235,8 @@ TEST_F(HelpTest, MainTopicPagingAndItsTones) {
     for (uint8_t b : c.bytes) keys().Key(b);
     ASSERT_TRUE(Open(HelpMain)) << c.name;
     EXPECT_EQ(PageRows(), c.secondPage ? SecondPage(false) : kFirstPage) << c.name;
-    EXPECT_EQ(ScreenText(t->screen(), 19, 19, 68), c.secondPage ? std::string(50, ' ') : kFirstPageDriveKinds)
+    EXPECT_EQ(ScreenText(t->screen(), 19, 19, 68),
+              c.secondPage ? kSecondPageDestinations : kFirstPageDriveKinds)
         << c.name;
     EXPECT_EQ(Footer(), c.secondPage ? kSecondFooter : kFirstFooter) << c.name;
     EXPECT_EQ(ErrorTones(), c.errorTones) << c.name;

@@ -3,7 +3,9 @@
 // layout (rows of the 8/48-inch VMI, 10-pitch columns, 5/48-inch name lines, 20-pitch cells)
 // and the page model of a PCL 5 printer, never from the drawing code; pdftotext reads the
 // positions back from the PDF.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -255,6 +257,77 @@ TEST(PdfSinkTest, AFailedWriteLeavesWhatWasThere) {
   const auto entries = std::distance(std::filesystem::directory_iterator(dir.path()), {});
   EXPECT_EQ(entries, 1);
   EXPECT_EQ(sink->Status() & 0x08, 0x08) << "always ready";
+}
+
+// The size of the file this process has open in `folder` (named or not), -1 when there is none.
+long OpenFileSize(const std::string& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (!error && target.starts_with(folder + "/"))
+      return static_cast<long>(std::filesystem::file_size(entry.path()));
+  }
+  return -1;
+}
+
+// True when files without a name can be made in `folder`.
+bool UnnamedFilesIn(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+TEST(PdfSinkTest, PagesGoOutAsTheyEndNotAtTheEndOfTheRun) {
+  TempDir dir;
+  const std::string page = PrintedPage([](Program& program) {
+    for (int n = 1; n <= 12; ++n) FillLabel(program, n, "DISK" + std::to_string(n), FortyFiveNames(n));
+  });
+  std::unique_ptr<PrinterSink> sink = PdfSinkAt(dir.path() + "/many.pdf");
+  ASSERT_EQ(sink->BeginRun(PrintJob{"", 12}), 0);
+  const auto write = [&](int pages) {
+    for (int i = 0; i < pages; ++i) {
+      size_t accepted = 0;
+      ASSERT_EQ(sink->Write({reinterpret_cast<const uint8_t*>(page.data()), page.size()}, accepted, 100), 0);
+    }
+  };
+  write(1);
+  const long afterOne = OpenFileSize(dir.path());
+  write(40);
+  const long afterMany = OpenFileSize(dir.path());
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/many.pdf"))
+      << "the document is complete only at the end";
+  // Each full page adds its content stream (several kilobytes) to the file while the run goes on.
+  EXPECT_GT(afterMany - afterOne, 40 * 2000) << afterOne << " then " << afterMany;
+  if (UnnamedFilesIn(dir.path())) {
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "a crash now would leave a file behind";
+  }
+  ASSERT_EQ(sink->EndRun(false), 0);
+  EXPECT_EQ(PdfWords(dir.path() + "/many.pdf").size(), 41u);
+  EXPECT_EQ(OpenFileSize(dir.path()), -1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "only the document";
+}
+
+TEST(PdfSinkTest, ARunWhoseDocumentFailedIsInTheNextOne) {
+  TempDir dir;
+  const auto titled = [](const std::string& title) {
+    return PrintedPage([&](Program& program) { FillLabel(program, 1, title, {{"A.TXT"}}); });
+  };
+  std::unique_ptr<PrinterSink> sink = PdfSinkAt(dir.path() + "/out.pdf");
+  ASSERT_EQ(RunThrough(*sink, titled("FIRST"), 12), 0);
+  // A folder in the document's place makes the second run's rename fail.
+  std::filesystem::rename(dir.path() + "/out.pdf", dir.path() + "/first.pdf");
+  dir.Folder("out.pdf");
+  EXPECT_EQ(RunThrough(*sink, titled("SECOND"), 12), 5);
+  std::filesystem::remove(dir.path() + "/out.pdf");
+  ASSERT_EQ(RunThrough(*sink, titled("THIRD"), 12), 0);
+  const std::vector<std::vector<PdfWord>> pages = PdfWords(dir.path() + "/out.pdf");
+  ASSERT_EQ(pages.size(), 3u);
+  const char* titles[] = {"FIRST", "SECOND", "THIRD"};
+  for (size_t i = 0; i < 3; ++i) {
+    ASSERT_FALSE(pages[i].empty()) << i;
+    EXPECT_EQ(pages[i][0].text, titles[i]) << "page " << i + 1;
+  }
 }
 
 TEST(PdfSinkTest, TheDestinationIsChosenByTheName) {

@@ -66,6 +66,42 @@ TEST_F(PrintRunTest, TheReadyNoticeWaitsForEnterOrEscape) {
   EXPECT_EQ(p.platform.Video().cells, screenBefore.cells);
 }
 
+// The ready notice's bottom frame line (row 12, columns 19-60) says where the print goes; the
+// rest of the notice is as it always was.
+TEST_F(PrintRunTest, TheReadyNoticeSaysWhereThePrintGoes) {
+  const auto line = [](int before, const std::string& text, int after) {
+    std::string row = "╚";
+    for (int i = 0; i < before; ++i) row += "═";
+    row += text;
+    for (int i = 0; i < after; ++i) row += "═";
+    return row + "╝";
+  };
+  struct Case {
+    std::string description, bottom;
+  } cases[] = {
+      {"LPT1.PCL", line(13, " ► LPT1.PCL ◄ ", 13)},
+      {"/srv/labels/box-twelve.pdf (PDF)", line(1, " ► /srv/labels/box-twelve.pdf (PDF) ◄ ", 1)},
+      {"/home/ann/diskettes/box-twelve/labels.pdf (PDF)",
+       line(1, " ► ...s/box-twelve/labels.pdf (PDF) ◄ ", 1)},
+      {"CUPS queue office", line(9, " ► CUPS queue office ◄ ", 8)},
+  };
+  for (const Case& c : cases) {
+    TestProgram p;
+    p.StartUp();
+    p.platform.printerDescription = c.description;
+    FillLabel(p.program, 1, "UTILITIES", NumberedNames(3));
+    EXPECT_FALSE(p.Until([&] { p.program.printing.run.PrintPage(); }));
+    EXPECT_EQ(ScreenText(p.program.screen, 12, 19, 60), c.bottom) << c.description;
+    EXPECT_EQ(ScreenText(p.program.screen, 10, 19, 60), "║  Ready printer and press ◄─┘ to begin  ║")
+        << c.description;
+    std::string top = "╔";
+    for (int i = 0; i < 40; ++i) top += "═";
+    EXPECT_EQ(ScreenText(p.program.screen, 8, 19, 60), top + "╗") << c.description;
+    for (int col = 19; col <= 60; ++col)
+      EXPECT_EQ(p.program.screen.Cell(12, col).attr, p.colors().dialogFrame) << c.description << " " << col;
+  }
+}
+
 TEST_F(PrintRunTest, ACompletedRunEndsThePageAndRestoresTheScreen) {
   FillLabel(t.program, 1, "UTILITIES", NumberedNames(3));
   const VideoMemory before = t.platform.Video();

@@ -27,6 +27,7 @@ struct TerminalConfig {
   std::string driveA;                 // host folder, disk image or block device of A:
   std::optional<std::string> driveB;  // the same of B:, when configured
   bool noColour = false;
+  std::string printerDescription;  // where LPT1's bytes go, in words (Destination::description)
 };
 
 class TerminalPlatform : public Platform {
@@ -63,6 +64,7 @@ class TerminalPlatform : public Platform {
   [[nodiscard]] int PrinterWrite(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) override;
   [[nodiscard]] int PrinterEndRun(bool cancelled) override { return printer_->EndRun(cancelled); }
   uint8_t PrinterStatus() override { return printer_->Status(); }
+  std::string PrinterDescription() override { return config_.printerDescription; }
 
   DiskDrive* DriveFor(char letter) override;
   FileStore& Files() override { return files_; }
