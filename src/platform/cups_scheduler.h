@@ -28,8 +28,8 @@ class CupsScheduler {
   // Prints `document`, in `format` (an IPP document-format), as one job titled `title` (UTF-8)
   // on `queue` (its own name). The job and its document go in one request, so a document the
   // scheduler does not take whole leaves no job behind. False when it was not taken.
-  bool PrintDocument(const std::string& queue, const std::string& title, const std::string& format,
-                     std::span<const uint8_t> document);
+  [[nodiscard]] bool PrintDocument(const std::string& queue, const std::string& title,
+                                   const std::string& format, std::span<const uint8_t> document);
 
   // Why the last call failed, in words.
   const std::string& Failure() const { return failure_; }

@@ -43,7 +43,9 @@ void Screen::WriteCentered(int row, int left, int right, uint16_t attr, std::str
   WriteFrom(Index(row, first), attr, text);
 }
 
-void Screen::WriteNext(uint16_t attr, std::string_view text) { WriteFrom(state_.writePos, attr, text); }
+void Screen::WriteNext(uint16_t attr, std::string_view text) {
+  WriteFrom(state_.writePos, attr, text);
+}
 
 void Screen::FillFrom(int index, int height, int width, uint16_t attr, uint8_t ch) {
   if (height <= 0 || width <= 0) {
@@ -72,8 +74,8 @@ void Screen::SaveRect(int row, int col, int rows, int cols, ScreenSave& buffer) 
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < cols; ++c) {
       const int index = Index(row + r, col + c);
-      const TextCell cell = index >= 0 && index < kScreenCells ? video_.cells[static_cast<size_t>(index)]
-                                                                : TextCell{};
+      const TextCell cell =
+          index >= 0 && index < kScreenCells ? video_.cells[static_cast<size_t>(index)] : TextCell{};
       buffer[out++] = cell.ch;
       buffer[out++] = cell.attr;
     }
@@ -99,18 +101,22 @@ uint8_t Screen::ReadCharAt(int row, int col) const {
   return video_.cells[static_cast<size_t>(index)].ch;
 }
 
-void Screen::SetWritePos(int row, int col) { state_.writePos = static_cast<uint16_t>(Index(row, col)); }
+void Screen::SetWritePos(int row, int col) {
+  state_.writePos = static_cast<uint16_t>(Index(row, col));
+}
 
 void Screen::MoveCursor(int row, int col) {
   video_.cursorRow = row;
   video_.cursorCol = col;
 }
 
-void Screen::SetCursorShape(uint16_t shape) { video_.cursorShape = shape; }
+void Screen::SetCursorShape(uint16_t shape) {
+  video_.cursorShape = shape;
+}
 
 void Screen::SetCursorVisibility(uint16_t flags) {
-  video_.cursorShape = static_cast<uint16_t>((video_.cursorShape & ~kCursorVisibilityMask) |
-                                             (flags & kCursorVisibilityMask));
+  video_.cursorShape =
+      static_cast<uint16_t>((video_.cursorShape & ~kCursorVisibilityMask) | (flags & kCursorVisibilityMask));
 }
 
 void Screen::ClearScreen() {
