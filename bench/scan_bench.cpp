@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   for (int run = 0; run < runs; ++run) {
     size_t names = 0;
     const auto start = std::chrono::steady_clock::now();
-    HostDrive(argv[1]).ListNames("", [&](std::string_view) { ++names; });
+    static_cast<void>(HostDrive(argv[1]).ListNames("", [&](std::string_view) { ++names; }));
     const auto stop = std::chrono::steady_clock::now();
     bareRead = std::min(bareRead, std::chrono::duration<double, std::milli>(stop - start).count());
   }

@@ -86,14 +86,14 @@ bool BatchRun::LabelDisk(const std::string& path, int number, CatalogueRow& row)
   return true;
 }
 
-bool BatchRun::Fail(const std::string& what, int code) {
+bool BatchRun::Failed(const std::string& what, int code) {
   if (code == 0) return false;
   console_.Error(what + ": " + DosErrorMessage(code, settings_.fileMask, "", ""));
   return true;
 }
 
 bool BatchRun::PageFailed(int code) {
-  return code != 0 && Fail(pages_->Name(), code);  // only a real output fails
+  return code != 0 && Failed(pages_->Name(), code);  // only a real output fails
 }
 
 int BatchRun::FlushPage() {
@@ -134,11 +134,11 @@ int BatchRun::Run(const std::vector<std::string>& disks) {
       console_.Error(path + ": " + row.error);
       if (options_.dryRun) console_.Table(TableLine(row, 0));
     }
-    if (catalogue_ != nullptr && Fail(catalogue_->Path(), catalogue_->Write(row))) return 1;
+    if (catalogue_ != nullptr && Failed(catalogue_->Path(), catalogue_->Write(row))) return 1;
   }
   if (PageFailed(FlushPage())) return 1;
   if (pages_ != nullptr && PageFailed(pages_->Finish())) return 1;
-  if (catalogue_ != nullptr && Fail(catalogue_->Path(), catalogue_->Close())) return 1;
+  if (catalogue_ != nullptr && Failed(catalogue_->Path(), catalogue_->Close())) return 1;
   return someLeftOut ? 2 : 0;
 }
 

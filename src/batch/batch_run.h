@@ -19,9 +19,9 @@ class PageOutput {
  public:
   virtual ~PageOutput() = default;
   // Sends one filled page as the interactive print of that sheet sends it. 0 or a DOS error.
-  virtual int PrintPage(const LabelPage& page, const Settings& settings) = 0;
+  [[nodiscard]] virtual int PrintPage(const LabelPage& page, const Settings& settings) = 0;
   // After the last page. 0 or a DOS error.
-  virtual int Finish() = 0;
+  [[nodiscard]] virtual int Finish() = 0;
   // The destination, as errors name it.
   virtual std::string Name() const = 0;
 };
@@ -50,15 +50,15 @@ class BatchRun {
   // out, 1 when the pages or the catalogue could not be written (the run stops there), 128 plus
   // the signal's number when a signal ended it (the sheet being filled is not printed and the
   // catalogue not written).
-  int Run(const std::vector<std::string>& disks);
+  [[nodiscard]] int Run(const std::vector<std::string>& disks);
 
  private:
   // Reads one disk into the label at the current position; false when it is left out.
-  bool LabelDisk(const std::string& path, int number, CatalogueRow& row);
-  int FlushPage();
+  [[nodiscard]] bool LabelDisk(const std::string& path, int number, CatalogueRow& row);
+  [[nodiscard]] int FlushPage();
   // Each reports a failure (code not 0) on the console and returns whether there was one.
-  bool Fail(const std::string& what, int code);
-  bool PageFailed(int code);
+  [[nodiscard]] bool Failed(const std::string& what, int code);
+  [[nodiscard]] bool PageFailed(int code);
 
   const BatchOptions& options_;
   Settings settings_;      // as the run prints

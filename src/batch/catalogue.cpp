@@ -4,11 +4,10 @@
 #include <iterator>
 
 #include "platform/cp437.h"
+#include "platform/dos_errors.h"
 
 namespace tagmora {
 namespace {
-
-constexpr int kShortWrite = 101;
 
 std::string NameText(const CatalogueName& name) {
   return Utf8FromCp437(name.name) + (name.directory ? "\\" : "");
@@ -137,7 +136,7 @@ CatalogueWriter::~CatalogueWriter() {
 int CatalogueWriter::Put(const std::string& text) {
   size_t written = 0;
   const int code = files_.Write(handle_, text.data(), text.size(), written);
-  return code != 0 ? code : written < text.size() ? kShortWrite : 0;
+  return code != 0 ? code : written < text.size() ? kDiskWriteError : 0;
 }
 
 int CatalogueWriter::Open() {

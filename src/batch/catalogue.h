@@ -48,14 +48,14 @@ class CatalogueWriter {
 
   // Each returns 0 or the DOS error code of the failed file operation. The file is put in
   // place by Close only; a run that never closes it leaves what was there before.
-  int Open();
-  int Write(const CatalogueRow& row);
-  int Close();
+  [[nodiscard]] int Open();
+  [[nodiscard]] int Write(const CatalogueRow& row);
+  [[nodiscard]] int Close();
 
   const std::string& Path() const { return path_; }
 
  private:
-  int Put(const std::string& text);
+  [[nodiscard]] int Put(const std::string& text);
 
   FileStore& files_;
   std::string path_;

@@ -15,7 +15,7 @@ class DiskAtPath : public DriveLetters {
   // The disk for A:; no other letter is configured.
   DiskDrive* DriveFor(char letter) override { return letter == 'A' ? drive_.get() : nullptr; }
   // The volume's label and serial number: 0, or a DOS error code.
-  int Volume(VolumeInfo& volume) { return drive_->Volume(volume); }
+  [[nodiscard]] int Volume(VolumeInfo& volume) { return drive_->Volume(volume); }
 
  private:
   std::unique_ptr<DiskDrive> drive_;

@@ -64,7 +64,8 @@ void FileScan::BuildSearchSpec() {
 int FileScan::FindFiles(int* leftOut) {
   SearchRecord record;
   // Wakes the drive; what it finds does not count.
-  search_.FindFirst(settings_.driveText == "B:\\" ? "B:\\*.*" : "A:\\*.*", kSearchAttributes, record);
+  static_cast<void>(
+      search_.FindFirst(settings_.driveText == "B:\\" ? "B:\\*.*" : "A:\\*.*", kSearchAttributes, record));
   files_.count = 0;
   if (const int error = search_.FindFirst(searchSpec_, kSearchAttributes, record); error != 0) return error;
   int code = 0;

@@ -36,7 +36,7 @@ class FileScan {
   // The steps of Scan.
   void BuildSearchSpec();
   // Returns 0 or the DOS error of the Find First; a failing Find Next just ends the list.
-  int FindFiles(int* leftOut);
+  [[nodiscard]] int FindFiles(int* leftOut);
   void SortFileList();
 
   // The drive, directory and mask of the last search, at most kSearchSpecMax characters.

@@ -3,27 +3,22 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "tui/entry_dialog.h"
 
 namespace tagmora {
 
-struct Rect {
-  int row, col, height, width;
-};
-
-// The field's frame, the line cleared inside it and the editor's place, for one sheet size.
+// The field's frame and the editor's place in it, for one sheet size.
 struct FieldPlace {
-  Rect frame;
-  Rect line;
-  int width, col, row;
+  CellRect frame;
+  int width, col;
 };
 
 struct EntryWindow {
-  Rect saved;
-  Rect frame;
+  CellRect saved;
+  CellRect frame;
   const char* heading;
   int centreLeft, centreRight;  // heading and prompt are centred between these columns
-  int promptRow;
-  const char* what;  // the word the prompt asks for
+  const char* what;             // the word the prompt asks for
   FieldPlace field525;
   FieldPlace field35;
 };
@@ -36,10 +31,9 @@ constexpr EntryWindow kTitleWindow{
     .heading = " ► Enter/Edit Label Title ◄ ",
     .centreLeft = 20,
     .centreRight = 72,
-    .promptRow = 11,
     .what = "Title",
-    .field525 = {{13, 26, 3, 40}, {14, 27, 1, 38}, LabelTextWidth(DiskSize::Size525), 28, 14},
-    .field35 = {{13, 32, 3, 27}, {14, 33, 1, 25}, LabelTextWidth(DiskSize::Size35), 34, 14},
+    .field525 = {{13, 26, 3, 40}, LabelTextWidth(DiskSize::Size525), 28},
+    .field35 = {{13, 32, 3, 27}, LabelTextWidth(DiskSize::Size35), 34},
 };
 
 constexpr EntryWindow kCommentWindow{
@@ -48,10 +42,9 @@ constexpr EntryWindow kCommentWindow{
     .heading = " ► Enter/Edit Label Comment ◄ ",
     .centreLeft = 19,
     .centreRight = 74,
-    .promptRow = 13,
     .what = "Comment",
-    .field525 = {{15, 26, 3, 40}, {16, 27, 1, 38}, LabelTextWidth(DiskSize::Size525), 28, 16},
-    .field35 = {{15, 32, 3, 27}, {16, 33, 1, 25}, LabelTextWidth(DiskSize::Size35), 34, 16},
+    .field525 = {{15, 26, 3, 40}, LabelTextWidth(DiskSize::Size525), 28},
+    .field35 = {{15, 32, 3, 27}, LabelTextWidth(DiskSize::Size35), 34},
 };
 
 }  // namespace
@@ -68,31 +61,22 @@ void LabelTextEntry::EnterComment() {
 }
 
 void LabelTextEntry::RunWindow(const EntryWindow& window, Text& buffer, const Text& stored) {
-  const ColorScheme& colors = toolkit_.Colors();
   const FieldPlace& field = settings_.diskSize == DiskSize::Size525 ? window.field525 : window.field35;
   buffer = Cut(stored, kLabelTextMax);
-
-  screen_.SetCursorVisibility(kCursorVisible);
-  screen_.SetCursorShape(screen_.State().normalCursorShape);
-  const Rect& saved = window.saved;
-  screen_.SaveRect(saved.row, saved.col, saved.height, saved.width, save_);
-
-  const Rect& frame = window.frame;
-  toolkit_.DrawWindow(frame.row, frame.col, frame.height, frame.width, colors.dialogFrame,
-                      colors.dialogFrame);
-  screen_.WriteCentered(frame.row, window.centreLeft, window.centreRight, colors.dialogFrame,
-                        Cp437(window.heading));
-  const Text prompt = "Place disk in " + settings_.driveText + "Drive, enter " + window.what + ", and " +
-                      "press" + Cp437(" ◄─┘ ");
-  screen_.WriteCentered(window.promptRow, window.centreLeft, window.centreRight, colors.dialogText, prompt);
-
-  const Rect& box = field.frame;
-  toolkit_.DrawFrame(box.row, box.col, box.height, box.width, colors.line, kSingleFrame);
-  screen_.FillRect(field.line.row, field.line.col, field.line.height, field.line.width, colors.line, ' ');
-  editor_.EditLine(buffer, field.width, field.col, field.row);
-
-  screen_.SetCursorVisibility(kCursorHidden);
-  screen_.RestoreRect(saved.row, saved.col, saved.height, saved.width, save_);
+  const EntryDialog dialog{
+      .saved = window.saved,
+      .window = window.frame,
+      .centreLeft = window.centreLeft,
+      .centreRight = window.centreRight,
+      .heading = Cp437(window.heading),
+      .prompt = "Place disk in " + settings_.driveText + "Drive, enter " + window.what + ", and " + "press" +
+                Cp437(" ◄─┘ "),
+      .field = field.frame,
+      .fieldAttr = toolkit_.Colors().line,
+      .editCol = field.col,
+      .editWidth = field.width,
+  };
+  RunEntryDialog(screen_, toolkit_, editor_, save_, dialog, buffer);
 }
 
 }  // namespace tagmora

@@ -15,6 +15,21 @@ constexpr std::array<const char*, kMaxPositions> kLabelNames = {
 constexpr uint8_t kVertical = 0xB3, kHorizontal = 0xC4, kTeeDown = 0xC2, kTeeUp = 0xC1, kTeeRight = 0xC3,
                   kTeeLeft = 0xB4, kCross = 0xC5;
 
+// The two sheets: labels in `columns` columns across a frame `width` cells wide, a row of
+// labels every `rowStep` rows; a label's name at (nameRow, nameCol) inside its cell.
+struct SheetLayout {
+  int width, columns, rowStep, nameRow, nameCol;
+  bool blockInside;  // the inside in grey blocks, else blank in the line colour
+};
+constexpr SheetLayout kSheet525{
+    .width = 51, .columns = 2, .rowStep = 4, .nameRow = 1, .nameCol = 9, .blockInside = true};
+constexpr SheetLayout kSheet35{
+    .width = 49, .columns = 3, .rowStep = 8, .nameRow = 3, .nameCol = 4, .blockInside = false};
+
+const SheetLayout& LayoutFor(DiskSize size) {
+  return size == DiskSize::Size525 ? kSheet525 : kSheet35;
+}
+
 std::string Glyph(uint8_t ch) {
   return std::string(1, static_cast<char>(ch));
 }
@@ -29,12 +44,10 @@ Sheet::Sheet(const UiContext& ui, const LabelPage& page, const Settings& setting
     : screen_(ui.screen), toolkit_(ui.toolkit), page_(page), settings_(settings) {}
 
 Sheet::Geometry Sheet::CellGeometry(int p) const {
-  if (settings_.diskSize == DiskSize::Size525) {
-    const int top = 2 + 4 * (p / 2), left = 31 + 25 * (p % 2);
-    return {top, left, 3, 24, top + 1, left + 9};
-  }
-  const int top = 2 + 8 * (p / 3), left = 31 + 16 * (p % 3);
-  return {top, left, 7, 15, top + 3, left + 4};
+  const SheetLayout& layout = LayoutFor(settings_.diskSize);
+  const int columnStep = (layout.width - 1) / layout.columns;
+  const int top = 2 + layout.rowStep * (p / layout.columns), left = 31 + columnStep * (p % layout.columns);
+  return {top, left, layout.rowStep - 1, columnStep - 1, top + layout.nameRow, left + layout.nameCol};
 }
 
 void Sheet::DrawName(int position, uint16_t nameAttr, uint16_t markerAttr) {
@@ -52,57 +65,31 @@ void Sheet::DrawName(int position) {
 }
 
 void Sheet::DrawSheet() {
-  if (settings_.diskSize == DiskSize::Size525) {
-    DrawSheet525();
-  } else {
-    DrawSheet35();
-  }
-}
-
-void Sheet::DrawSheet525() {
+  const SheetLayout& layout = LayoutFor(settings_.diskSize);
   const uint16_t line = toolkit_.Colors().line;
-  toolkit_.DrawFrame(1, 30, 25, 51, line, kSingleFrame);
-  screen_.FillRect(2, 31, 23, 49, kGreyOnBlack, kFullBlock);
-  screen_.FillRect(1, 55, 25, 1, line, kVertical);
-  screen_.WriteAt(1, 55, line, Glyph(kTeeDown));
-  screen_.WriteAt(25, 55, line, Glyph(kTeeUp));
-  for (int k = 0; k <= 4; ++k) {
-    const int r = 5 + 4 * k;
-    screen_.FillRect(r, 30, 1, 50, line, kHorizontal);
-    screen_.WriteAt(r, 30, line, Glyph(kTeeRight));
-    DrawName(2 * k);
-    screen_.WriteAt(r, 55, line, Glyph(kCross));
-    DrawName(2 * k + 1);
-    screen_.WriteAt(r, 80, line, Glyph(kTeeLeft));
-  }
-  DrawName(10);
-  DrawName(11);
-}
-
-void Sheet::DrawSheet35() {
-  const uint16_t line = toolkit_.Colors().line;
+  const int right = 30 + layout.width - 1;
+  const int columnStep = (layout.width - 1) / layout.columns;
+  // A narrower sheet clears what a wider one left on its right.
   screen_.FillRect(1, 30, 25, 51, line, ' ');
-  toolkit_.DrawFrame(1, 30, 25, 49, line, kSingleFrame);
-  screen_.FillRect(2, 31, 23, 47, line, ' ');
-  for (int col : {46, 62}) {
+  toolkit_.DrawFrame(1, 30, 25, layout.width, line, kSingleFrame);
+  if (layout.blockInside) {
+    screen_.FillRect(2, 31, 23, layout.width - 2, kGreyOnBlack, kFullBlock);
+  } else {
+    screen_.FillRect(2, 31, 23, layout.width - 2, line, ' ');
+  }
+  for (int col = 30 + columnStep; col < right; col += columnStep) {
     screen_.FillRect(1, col, 25, 1, line, kVertical);
     screen_.WriteAt(1, col, line, Glyph(kTeeDown));
     screen_.WriteAt(25, col, line, Glyph(kTeeUp));
   }
-  for (int k = 0; k <= 1; ++k) {
-    const int r = 9 + 8 * k;
-    screen_.FillRect(r, 30, 1, 48, line, kHorizontal);
-    screen_.WriteAt(r, 30, line, Glyph(kTeeRight));
-    DrawName(3 * k);
-    screen_.WriteAt(r, 46, line, Glyph(kCross));
-    screen_.WriteAt(r, 62, line, Glyph(kCross));
-    DrawName(3 * k + 1);
-    DrawName(3 * k + 2);
-    screen_.WriteAt(r, 78, line, Glyph(kTeeLeft));
+  for (int row = 1 + layout.rowStep; row < 25; row += layout.rowStep) {
+    screen_.FillRect(row, 30, 1, layout.width - 1, line, kHorizontal);
+    screen_.WriteAt(row, 30, line, Glyph(kTeeRight));
+    for (int col = 30 + columnStep; col < right; col += columnStep)
+      screen_.WriteAt(row, col, line, Glyph(kCross));
+    screen_.WriteAt(row, right, line, Glyph(kTeeLeft));
   }
-  DrawName(6);
-  DrawName(7);
-  DrawName(8);
+  for (int position = 0; position < PositionCount(settings_.diskSize); ++position) DrawName(position);
 }
 
 void Sheet::DrawCell(bool selected) {

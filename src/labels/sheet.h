@@ -26,8 +26,6 @@ class Sheet {
   // A filled position shows its name between pointer marks, which cover the plain name.
   void DrawName(int position, uint16_t nameAttr, uint16_t markerAttr);
   void DrawName(int position);  // in the sheet's normal colours
-  void DrawSheet525();
-  void DrawSheet35();
 
   Screen& screen_;
   Toolkit& toolkit_;

@@ -19,7 +19,6 @@ enum class SeparatorStyle : uint8_t {
 
 constexpr size_t kFileMaskMax = 12;
 constexpr size_t kDriveTextMax = 3;
-constexpr size_t kScanBaseMax = 95;
 constexpr size_t kDirectoryPathMax = 40;
 
 struct Settings {

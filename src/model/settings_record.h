@@ -26,6 +26,6 @@ SettingsRecord EncodeSettings(const Settings& settings);
 // Bytes beyond a text's length are not looked at. driveText is the stored drive when that is
 // "A:\" or "B:\", empty otherwise (scanBase keeps the stored text). directoryPath is left as
 // it was.
-std::optional<Settings> DecodeSettings(const SettingsRecord& record, const Settings& base);
+[[nodiscard]] std::optional<Settings> DecodeSettings(const SettingsRecord& record, const Settings& base);
 
 }  // namespace tagmora

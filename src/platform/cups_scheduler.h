@@ -23,13 +23,13 @@ class CupsScheduler {
   // The queue's own name (the default destination resolved) when `queue` exists and accepts
   // jobs now; nothing when the scheduler does not answer, there is no such queue or it refuses
   // jobs. Failure() then says why.
-  std::optional<std::string> AcceptingQueue(const std::string& queue);
+  [[nodiscard]] std::optional<std::string> AcceptingQueue(const std::string& queue);
 
   // Prints `document`, in `format` (an IPP document-format), as one job titled `title` (UTF-8)
   // on `queue` (its own name). The job and its document go in one request, so a document the
   // scheduler does not take whole leaves no job behind. False when it was not taken.
-  bool PrintDocument(const std::string& queue, const std::string& title, const std::string& format,
-                     std::span<const uint8_t> document);
+  [[nodiscard]] bool PrintDocument(const std::string& queue, const std::string& title,
+                                   const std::string& format, std::span<const uint8_t> document);
 
   // Why the last call failed, in words.
   const std::string& Failure() const { return failure_; }

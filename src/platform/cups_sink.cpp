@@ -3,11 +3,11 @@
 #include <csignal>
 
 #include "platform/cp437.h"
+#include "platform/dos_errors.h"
 
 namespace tagmora {
 namespace {
 
-constexpr int kNotReady = 160;
 constexpr size_t kMaxTitleBytes = 255;
 
 }  // namespace
@@ -47,7 +47,7 @@ int CupsSink::Write(std::span<const uint8_t> bytes, size_t& accepted, int /*wait
   if (!acceptingQueue_) acceptingQueue_ = scheduler_.AcceptingQueue(queue_);
   if (!acceptingQueue_) {
     failure_ = scheduler_.Failure();
-    return kNotReady;
+    return kDeviceNotReady;
   }
   run_.insert(run_.end(), bytes.begin(), bytes.end());
   accepted = bytes.size();
@@ -65,11 +65,11 @@ int CupsSink::EndRun(bool cancelled) {
   const std::vector<uint8_t> document = document_.compose ? document_.compose(run) : std::move(run);
   if (document.empty()) {
     failure_ = "the run could not be made a " + document_.format + " document";
-    return kNotReady;
+    return kDeviceNotReady;
   }
   if (scheduler_.PrintDocument(*queue, title_, document_.format, document)) return 0;
   failure_ = scheduler_.Failure();
-  return kNotReady;
+  return kDeviceNotReady;
 }
 
 }  // namespace tagmora

@@ -35,12 +35,12 @@ class CupsSink : public PrinterSink {
   // `queue` empty: the default destination.
   CupsSink(CupsScheduler scheduler, std::string queue, CupsDocument document);
 
-  int BeginRun(const PrintJob& job) override;
+  [[nodiscard]] int BeginRun(const PrintJob& job) override;
   // Takes every byte once the run's queue accepts jobs; 160 when it does not. The run's first
   // write waits for the scheduler's answer (a few seconds at most), not for `waitMs`.
-  int Write(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) override;
+  [[nodiscard]] int Write(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) override;
   // 160 when the finished run's document cannot be made or the scheduler does not take it.
-  int EndRun(bool cancelled) override;
+  [[nodiscard]] int EndRun(bool cancelled) override;
   uint8_t Status() override { return kAlwaysReady; }
 
   // Why the last run or write failed, in words (empty when nothing failed).

@@ -13,14 +13,14 @@
 #include <chrono>
 #include <csignal>
 
+#include "platform/dos_errors.h"
+
 namespace tagmora {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRetryMs = 10;
-constexpr int kPaperOut = 159;
-constexpr int kWriteFault = 160;
 constexpr int kStatusPaperOut = 0x20;
 
 }  // namespace
@@ -38,7 +38,7 @@ int DeviceSink::BeginRun(const PrintJob& /*job*/) {
   Close();
   full_ = false;
   fd_ = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd_ < 0) return kWriteFault;
+  if (fd_ < 0) return kDeviceNotReady;
   struct stat st {};
   isFifo_ = fstat(fd_, &st) == 0 && S_ISFIFO(st.st_mode);
   // With LPABORT a printer fault ends the write with an error instead of retrying for ever.
@@ -72,7 +72,7 @@ void DeviceSink::Close() {
 
 int DeviceSink::Write(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) {
   accepted = 0;
-  if (fd_ < 0) return kWriteFault;
+  if (fd_ < 0) return kDeviceNotReady;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs);
   // Some printer drivers have no poll and always say writable; then wait a little between tries.
   bool saidWritable = false;
@@ -126,7 +126,7 @@ int DeviceSink::ErrorCode(int error) const {
   if (error == ENOSPC) return kPaperOut;
   int status = 0;
   if (ioctl(fd_, LPGETSTATUS, &status) == 0 && (status & kStatusPaperOut) != 0) return kPaperOut;
-  return kWriteFault;
+  return kDeviceNotReady;
 }
 
 uint8_t DeviceSink::Status() {

@@ -20,10 +20,10 @@ class DeviceSink : public PrinterSink {
   DeviceSink& operator=(const DeviceSink&) = delete;
 
   // 160 when the device cannot be opened (a printer switched off, a FIFO without a reader).
-  int BeginRun(const PrintJob& job) override;
+  [[nodiscard]] int BeginRun(const PrintJob& job) override;
   // 159 for paper out, 160 for a write fault or an unplugged device or a FIFO whose reader left.
-  int Write(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) override;
-  int EndRun(bool cancelled) override;
+  [[nodiscard]] int Write(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) override;
+  [[nodiscard]] int EndRun(bool cancelled) override;
   // A printer's line status; ready while no run is open and on devices without one.
   uint8_t Status() override;
 
@@ -31,7 +31,7 @@ class DeviceSink : public PrinterSink {
   size_t WriteCalls() const { return writeCalls_; }  // write(2) calls so far, for benchmarks
 
  private:
-  int ErrorCode(int error) const;
+  [[nodiscard]] int ErrorCode(int error) const;
   void Close();
   // The bytes a FIFO still has room for (0 when unknown or full, or not a FIFO).
   size_t FifoRoom() const;

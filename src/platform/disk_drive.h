@@ -41,7 +41,7 @@ class DiskListing {
  public:
   virtual ~DiskListing() = default;
   // The next matching entry: 0, 18 after the last one, or the DOS error of a failed read.
-  virtual int Next(SearchRecord& record) = 0;
+  [[nodiscard]] virtual int Next(SearchRecord& record) = 0;
 };
 
 class DiskDrive {
@@ -52,11 +52,11 @@ class DiskDrive {
   // gives the first match, or 18), or a DOS error: 152 drive not ready, 3 path not found,
   // 5 access denied, 157 media type not recognised, 158 sector not found, 162 read failure.
   // The disk is read afresh at every call.
-  virtual int FindFirst(const SearchPath& path, uint8_t attributes,
-                        std::unique_ptr<DiskListing>& listing) = 0;
+  [[nodiscard]] virtual int FindFirst(const SearchPath& path, uint8_t attributes,
+                                      std::unique_ptr<DiskListing>& listing) = 0;
   // The volume's label and serial number, read afresh. Returns 0 (a folder drive: 0 with
   // neither) or the DOS error of reading the disk, as FindFirst.
-  virtual int Volume(VolumeInfo& volume) = 0;
+  [[nodiscard]] virtual int Volume(VolumeInfo& volume) = 0;
 };
 
 // The drives of a machine by letter ('A', 'B'), as DOS finds them for a search.

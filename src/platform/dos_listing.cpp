@@ -2,11 +2,10 @@
 
 #include <utility>
 
+#include "platform/dos_errors.h"
+
 namespace tagmora {
 namespace {
-
-constexpr int kNoMoreFiles = 18;
-constexpr int kPathNotFound = 3;
 
 bool IsHidden(std::string_view hostName) {
   return !hostName.empty() && hostName.front() == '.';
@@ -31,7 +30,7 @@ ShortNameTable::TildeNameSource TildeNamesOf(const DosDrive& drive, const std::s
     std::string_view name;
     int code = 0;
     while ((code = fresh->Next(name)) == 0) AddTildeName(name, *names);
-    if (code != Drive::kEndOfDirectory) return code;
+    if (code != kNoMoreFiles) return code;
     if (stamped) drive.tildeNames.Keep(drive.letter, hostPath, readFrom, names);
     tildeNames = std::move(names);
     return 0;
@@ -60,7 +59,7 @@ int FindHostName(const DosDrive& drive, const std::string& hostPath, const Text&
       return 0;
     }
   }
-  return code == Drive::kEndOfDirectory ? kPathNotFound : code;
+  return code == kNoMoreFiles ? kPathNotFound : code;
 }
 
 DirectoryListing::DirectoryListing(const DosDrive& drive, HostDirectory directory, std::string_view mask,

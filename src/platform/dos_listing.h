@@ -27,8 +27,8 @@ ShortNameTable::TildeNameSource TildeNamesOf(const DosDrive& drive, const std::s
 
 // The host name of the entry whose DOS name is `dosName`, reading the directory no further
 // than that entry. Returns 0, 3 when there is none, or the drive's error.
-int FindHostName(const DosDrive& drive, const std::string& hostPath, const Text& dosName,
-                 std::string& hostName);
+[[nodiscard]] int FindHostName(const DosDrive& drive, const std::string& hostPath, const Text& dosName,
+                               std::string& hostName);
 
 class DirectoryListing : public DiskListing {
  public:
@@ -36,9 +36,9 @@ class DirectoryListing : public DiskListing {
   DirectoryListing(const DirectoryListing&) = delete;  // its name table refers to its reader
   DirectoryListing& operator=(const DirectoryListing&) = delete;
   // Starts reading the directory. Returns 0 or the drive's DOS error.
-  int Open();
+  [[nodiscard]] int Open();
   // The next matching entry: 0, 18 after the last one, or the DOS error of a failed read.
-  int Next(SearchRecord& record) override;
+  [[nodiscard]] int Next(SearchRecord& record) override;
 
  private:
   DosDrive drive_;

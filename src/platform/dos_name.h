@@ -74,7 +74,7 @@ class ShortNameTable {
 
   // The DOS name of the next host name of the directory. Returns 0, or the error of learning
   // the names aliases must avoid.
-  int Next(std::string_view hostName, Text& dosName);
+  [[nodiscard]] int Next(std::string_view hostName, Text& dosName);
 
  private:
   struct PaddedHash {

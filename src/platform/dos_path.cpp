@@ -1,13 +1,11 @@
 #include "platform/dos_path.h"
 
+#include "platform/dos_errors.h"
 #include "platform/dos_listing.h"
 #include "platform/dos_name.h"
 
 namespace tagmora {
 namespace {
-
-constexpr int kInvalidDrive = 15;
-constexpr int kPathNotFound = 3;
 
 bool IsSeparator(char c) {
   return c == '\\' || c == '/';

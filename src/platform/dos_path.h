@@ -21,7 +21,7 @@ struct SearchPath {
 // Splits a spec. Returns 0, 15 when it names no drive, or 3 when a directory part is one DOS
 // would not accept (wildcards, characters DOS forbids, an empty part, ".." above the root).
 // Directory names longer than 8.3 are cut as DOS cuts them.
-int ParseSearchSpec(std::string_view spec, SearchPath& path);
+[[nodiscard]] int ParseSearchSpec(std::string_view spec, SearchPath& path);
 
 // A directory of a drive, as the host knows it.
 struct HostDirectory {
@@ -33,6 +33,7 @@ struct HostDirectory {
 // Finds `directories` on the drive, each level matched case-insensitively against the DOS
 // names (aliases included) of the level above. Returns 0, 3 when a level is missing or not
 // a directory, or the drive's listing error (152, 5, 162).
-int ResolveDirectory(const DosDrive& drive, const std::vector<Text>& directories, HostDirectory& found);
+[[nodiscard]] int ResolveDirectory(const DosDrive& drive, const std::vector<Text>& directories,
+                                   HostDirectory& found);
 
 }  // namespace tagmora

@@ -1,15 +1,9 @@
 #include "platform/dos_search.h"
 
+#include "platform/dos_errors.h"
 #include "platform/dos_path.h"
 
 namespace tagmora {
-namespace {
-
-constexpr int kInvalidDrive = 15;
-constexpr int kNoMoreFiles = 18;
-
-}  // namespace
-
 DirectorySearch::DirectorySearch(DriveLetters& drives, DosState& dos) : drives_(drives), dos_(dos) {}
 DirectorySearch::~DirectorySearch() = default;
 

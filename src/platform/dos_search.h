@@ -20,12 +20,12 @@ class DirectorySearch {
 
   // Find First Matching File. Returns 0 or the DOS error code, which it also leaves in
   // dos.dosError (0 on success). Every call starts a fresh listing (see DiskDrive::FindFirst).
-  int FindFirst(std::string_view spec, uint8_t attributes, SearchRecord& record);
+  [[nodiscard]] int FindFirst(std::string_view spec, uint8_t attributes, SearchRecord& record);
   // Find Next Matching File; 18 when no more entries match.
-  int FindNext(SearchRecord& record);
+  [[nodiscard]] int FindNext(SearchRecord& record);
 
  private:
-  int Finish(int code);
+  [[nodiscard]] int Finish(int code);
 
   DriveLetters& drives_;
   DosState& dos_;

@@ -10,7 +10,7 @@ struct DosState {
   // The DOS error code of the last failed directory search (0: none).
   int dosError = 0;
 
-  int TakeIoResult() {
+  [[nodiscard]] int TakeIoResult() {
     const int code = ioResult;
     ioResult = 0;
     return code;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos_errors.h"
+
 namespace tagmora {
 
 // One entry of a host directory, links followed.
@@ -47,7 +49,7 @@ class NameReader {
   virtual ~NameReader() = default;
   // The next name, valid until the next call: 0, 18 after the last name, or 162 when the read
   // fails. A directory removed while it is read simply ends.
-  virtual int Next(std::string_view& name) = 0;
+  [[nodiscard]] virtual int Next(std::string_view& name) = 0;
   // The stamp of the directory this reader has open, as it is now. False when the drive cannot
   // tell; then nothing learned from an earlier read of the directory is trusted.
   virtual bool Stamp(DirectoryStamp& stamp) {
@@ -62,23 +64,23 @@ class Drive {
   // Starts reading the directory `hostPath` (host names joined with "/", empty for the drive's
   // root). Returns 0 with the reader, or a DOS error code: 152 drive root missing or
   // unreadable, 3 directory missing, 5 access denied, 162 I/O error.
-  virtual int OpenDirectory(const std::string& hostPath, std::unique_ptr<NameReader>& reader) = 0;
+  [[nodiscard]] virtual int OpenDirectory(const std::string& hostPath,
+                                          std::unique_ptr<NameReader>& reader) = 0;
   // Looks up one entry of that directory. Returns false for anything that is not listed:
   // sockets, pipes, devices, broken links, vanished entries.
-  virtual bool Stat(const std::string& hostPath, std::string_view name, HostEntry& entry) = 0;
+  [[nodiscard]] virtual bool Stat(const std::string& hostPath, std::string_view name, HostEntry& entry) = 0;
 
   // Calls `each` with every name of the directory, in order. Returns 0 or the error of the
   // open or of a read.
-  int ListNames(const std::string& hostPath, const std::function<void(std::string_view name)>& each) {
+  [[nodiscard]] int ListNames(const std::string& hostPath,
+                              const std::function<void(std::string_view name)>& each) {
     std::unique_ptr<NameReader> reader;
     if (const int code = OpenDirectory(hostPath, reader); code != 0) return code;
     std::string_view name;
     int code = 0;
     while ((code = reader->Next(name)) == 0) each(name);
-    return code == kEndOfDirectory ? 0 : code;
+    return code == kNoMoreFiles ? 0 : code;
   }
-
-  static constexpr int kEndOfDirectory = 18;
 };
 
 }  // namespace tagmora

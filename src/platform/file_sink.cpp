@@ -5,23 +5,19 @@
 
 #include <cerrno>
 
+#include "platform/dos_errors.h"
 #include "platform/host_file_store.h"
 #include "platform/link_policy.h"
 
 namespace tagmora {
 namespace {
 
-constexpr int kAccessDenied = 5;
-constexpr int kInvalidHandle = 6;
-constexpr int kShortWrite = 101;
-constexpr int kWriteFault = 160;
-
 int FileErrorCode(int error) {
   switch (error) {
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return kShortWrite;
-    case EIO: return kWriteFault;
+    case EFBIG: return kDiskWriteError;
+    case EIO: return kDeviceNotReady;
     default: return DosErrorFromErrno(error);
   }
 }
@@ -48,7 +44,7 @@ int FileSink::Write(std::span<const uint8_t> bytes, size_t& accepted, int /*wait
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    return n == 0 ? kShortWrite : FileErrorCode(errno);
+    return n == 0 ? kDiskWriteError : FileErrorCode(errno);
   }
   return 0;
 }

@@ -19,12 +19,12 @@ class FileSink : public PrinterSink {
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
 
-  int BeginRun(const PrintJob& /*job*/) override { return 0; }
+  [[nodiscard]] int BeginRun(const PrintJob& /*job*/) override { return 0; }
   // Writes all the bytes unless a write fails: 6 when the file cannot be created, 5 when it may
   // not be written or is reached through another user's link, 101 when the disk is full, 160
   // for an I/O error.
-  int Write(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) override;
-  int EndRun(bool /*cancelled*/) override { return 0; }
+  [[nodiscard]] int Write(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) override;
+  [[nodiscard]] int EndRun(bool /*cancelled*/) override { return 0; }
   uint8_t Status() override { return kAlwaysReady; }
 
   const std::string& Path() const { return path_; }

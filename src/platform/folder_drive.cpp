@@ -1,5 +1,6 @@
 #include "platform/folder_drive.h"
 
+#include "platform/dos_errors.h"
 #include "platform/dos_listing.h"
 
 namespace tagmora {
@@ -18,7 +19,7 @@ int FolderDrive::FindFirst(const SearchPath& path, uint8_t attributes,
 int FolderDrive::Volume(VolumeInfo& volume) {
   volume = VolumeInfo();
   std::unique_ptr<NameReader> reader;
-  return host_.OpenDirectory("", reader) == 152 ? 152 : 0;
+  return host_.OpenDirectory("", reader) == kDriveNotReady ? kDriveNotReady : 0;
 }
 
 }  // namespace tagmora

@@ -11,9 +11,10 @@ class FolderDrive : public DiskDrive {
  public:
   explicit FolderDrive(Drive& host) : host_(host) {}
 
-  int FindFirst(const SearchPath& path, uint8_t attributes, std::unique_ptr<DiskListing>& listing) override;
+  [[nodiscard]] int FindFirst(const SearchPath& path, uint8_t attributes,
+                              std::unique_ptr<DiskListing>& listing) override;
   // A folder has no label and no serial number: 0 while the folder can be read, else 152.
-  int Volume(VolumeInfo& volume) override;
+  [[nodiscard]] int Volume(VolumeInfo& volume) override;
 
  private:
   Drive& host_;

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/dos_errors.h"
+
 namespace tagmora {
 namespace {
 
@@ -62,7 +64,7 @@ class HostNameReader : public NameReader {
       errno = 0;
       const dirent* entry = readdir(dir_);
       // A directory removed while it is read has no more names (some file systems say ENOENT).
-      if (entry == nullptr) return errno == 0 || errno == ENOENT ? Drive::kEndOfDirectory : 162;
+      if (entry == nullptr) return errno == 0 || errno == ENOENT ? kNoMoreFiles : kGeneralFailure;
       name = entry->d_name;
       if (name != "." && name != "..") return 0;
     }
@@ -98,14 +100,14 @@ bool HostDrive::InsideRoot(const std::string& path) const {
 }
 
 int HostDrive::OpenDirectory(const std::string& hostPath, std::unique_ptr<NameReader>& reader) {
-  if (!RootUsable(root_)) return 152;
+  if (!RootUsable(root_)) return kDriveNotReady;
   // The names of the path were looked up through Stat, but a link on it may have changed since.
-  if (!hostPath.empty() && !InsideRoot(Join(hostPath))) return 3;
+  if (!hostPath.empty() && !InsideRoot(Join(hostPath))) return kPathNotFound;
   DIR* dir = opendir(Join(hostPath).c_str());
   if (dir == nullptr) {
-    if (errno == ENOENT || errno == ENOTDIR) return 3;
-    if (errno == EACCES) return 5;
-    return 162;
+    if (errno == ENOENT || errno == ENOTDIR) return kPathNotFound;
+    if (errno == EACCES) return kAccessDenied;
+    return kGeneralFailure;
   }
   reader = std::make_unique<HostNameReader>(dir);
   return 0;

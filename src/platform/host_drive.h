@@ -12,10 +12,8 @@ class HostDrive : public Drive {
  public:
   explicit HostDrive(std::string root) : root_(std::move(root)) {}
 
-  int OpenDirectory(const std::string& hostPath, std::unique_ptr<NameReader>& reader) override;
-  bool Stat(const std::string& hostPath, std::string_view name, HostEntry& entry) override;
-
-  const std::string& Root() const { return root_; }
+  [[nodiscard]] int OpenDirectory(const std::string& hostPath, std::unique_ptr<NameReader>& reader) override;
+  [[nodiscard]] bool Stat(const std::string& hostPath, std::string_view name, HostEntry& entry) override;
 
  private:
   std::string Join(const std::string& hostPath) const;

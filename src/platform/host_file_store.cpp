@@ -9,36 +9,36 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/dos_errors.h"
 #include "platform/link_policy.h"
 
 namespace tagmora {
 
 int DosErrorFromErrno(int error) {
   switch (error) {
-    case ENOENT: return 2;
+    case ENOENT: return kFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return 3;
+    case ELOOP: return kPathNotFound;
     case EMFILE:
-    case ENFILE: return 4;
+    case ENFILE: return kTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EISDIR:
     case EEXIST:
-    case ETXTBSY: return 5;
-    case ENOMEM: return 8;
+    case ETXTBSY: return kAccessDenied;
+    case ENOMEM: return kOutOfMemory;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return 101;
-    case EROFS: return 150;
-    default: return 162;
+    case EFBIG: return kDiskWriteError;
+    case EROFS: return kWriteProtected;
+    default: return kGeneralFailure;
   }
 }
 
 namespace {
 
 constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
-constexpr int kAccessDenied = 5;
 
 std::string CurrentDirectory() {
   char buffer[PATH_MAX];

@@ -17,17 +17,17 @@ class HostFileStore : public FileStore {
   HostFileStore& operator=(const HostFileStore&) = delete;
 
   std::string StartupDirectory() override { return startupDirectory_; }
-  int Attributes(const std::string& path, uint8_t& attributes) override;
+  [[nodiscard]] int Attributes(const std::string& path, uint8_t& attributes) override;
   // A file without any write permission bit is read-only: it is refused with 5, even for root.
   // Links are followed only as link_policy.h allows; another user's link is refused with 5.
-  int OpenReadWrite(const std::string& path, int& handle) override;
-  int Read(int handle, void* buffer, size_t size, size_t& got) override;
+  [[nodiscard]] int OpenReadWrite(const std::string& path, int& handle) override;
+  [[nodiscard]] int Read(int handle, void* buffer, size_t size, size_t& got) override;
   // Refused with 5 when the path is a directory or a read-only file. The new file keeps the
   // permissions of the file it replaces; a link is followed, so the file it names is replaced,
   // when link_policy.h allows it (5 otherwise, and nothing is written).
-  int Create(const std::string& path, int& handle) override;
-  int Write(int handle, const void* buffer, size_t size, size_t& written) override;
-  int Close(int handle) override;
+  [[nodiscard]] int Create(const std::string& path, int& handle) override;
+  [[nodiscard]] int Write(int handle, const void* buffer, size_t size, size_t& written) override;
+  [[nodiscard]] int Close(int handle) override;
   void Discard(int handle) override;
 
  private:
@@ -42,6 +42,6 @@ class HostFileStore : public FileStore {
 };
 
 // The DOS error code for a host errno.
-int DosErrorFromErrno(int error);
+[[nodiscard]] int DosErrorFromErrno(int error);
 
 }  // namespace tagmora

@@ -8,20 +8,15 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/dos_errors.h"
 #include "platform/host_file_store.h"
 #include "platform/host_path.h"
 
 namespace tagmora {
-namespace {
-
-constexpr int kAccessDenied = 5;
-
-}  // namespace
-
 int ListFolderFiles(const std::string& folder, std::vector<std::string>& names) {
   names.clear();
   DIR* directory = opendir(folder.c_str());
-  if (directory == nullptr) return errno == ENOENT ? 3 : DosErrorFromErrno(errno);
+  if (directory == nullptr) return errno == ENOENT ? kPathNotFound : DosErrorFromErrno(errno);
   const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
   while (const dirent* entry = readdir(directory)) {
     if (entry->d_name[0] == '.') continue;

@@ -18,11 +18,11 @@ bool MayFollowLink(const std::string& path);
 // Where `path` leads once every link on the way (the link, the link it names, and so on) has
 // been followed: the path itself when it is no link. Nothing when one of those links may not be
 // followed, or the chain loops or runs longer than the kernel would follow.
-std::optional<std::string> FollowTrustedLinks(const std::string& path);
+[[nodiscard]] std::optional<std::string> FollowTrustedLinks(const std::string& path);
 
 // open(2) of the file `path` leads to through trusted links only. A refused link fails with
 // EACCES, touching nothing; a link put in the followed file's place after the check fails too
 // (the final open does not follow links), also as EACCES.
-int OpenThroughTrustedLinks(const std::string& path, int flags, mode_t mode = 0);
+[[nodiscard]] int OpenThroughTrustedLinks(const std::string& path, int flags, mode_t mode = 0);
 
 }  // namespace tagmora

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_errors.h"
 #include "platform/page_fonts_cairo.h"
 
 namespace tagmora {
@@ -20,10 +21,6 @@ namespace tagmora {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kNoSuchFolder = 3;
-constexpr int kAccessDenied = 5;
-constexpr int kWriteFailed = 101;
 
 class CairoCanvas : public PageCanvas {
  public:
@@ -71,12 +68,12 @@ cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned
 int ErrorCode(int error) {
   switch (error) {
     case ENOENT:
-    case ENOTDIR: return kNoSuchFolder;
+    case ENOTDIR: return kPathNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR: return kAccessDenied;
-    default: return kWriteFailed;
+    default: return kDiskWriteError;
   }
 }
 
@@ -206,10 +203,10 @@ class CairoPdfWriter : public PdfWriter {
   }
   size_t PageCount() const override { return pages_; }
 
-  int Commit() override {
+  [[nodiscard]] int Commit() override {
     const bool drawn = Close();
     const int writeError = writeErrno_ != 0 ? writeErrno_ : (drawn ? 0 : EIO);
-    if (memory_ != nullptr) return writeError == 0 ? 0 : kWriteFailed;
+    if (memory_ != nullptr) return writeError == 0 ? 0 : kDiskWriteError;
     return CloseAndRename(file_, path_, writeError);
   }
 
@@ -283,7 +280,7 @@ int WritePngPage(const std::string& path, int dotsPerInch, PageFonts& fonts,
   std::string bytes;
   const bool ok = cairo_surface_write_to_png_stream(surface, AppendToString, &bytes) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(surface);
-  return ok ? ReplaceFile(path, bytes) : kWriteFailed;
+  return ok ? ReplaceFile(path, bytes) : kDiskWriteError;
 }
 
 }  // namespace tagmora

@@ -43,7 +43,8 @@ class PdfWriter {
  public:
   // Into a fresh temporary file beside `path`, renamed over it by Commit. Null, with `error` set
   // to the DOS error code (see WritePdfDocument), when the temporary file cannot be made.
-  static std::unique_ptr<PdfWriter> ToFile(const std::string& path, PageFonts& fonts, int& error);
+  [[nodiscard]] static std::unique_ptr<PdfWriter> ToFile(const std::string& path, PageFonts& fonts,
+                                                         int& error);
   // Into `out`, complete after Commit.
   static std::unique_ptr<PdfWriter> ToMemory(std::string& out, PageFonts& fonts);
   // A document never committed leaves no file behind.
@@ -53,14 +54,14 @@ class PdfWriter {
   virtual size_t PageCount() const = 0;
   // Ends the document and, for a file, renames it over its path. 0 or a DOS error code; after a
   // failure the file at the path is what it was.
-  virtual int Commit() = 0;
+  [[nodiscard]] virtual int Commit() = 0;
 };
 
 // Each returns 0 or the DOS error code of the failure: 3 no such folder, 5 access denied,
 // 101 the write failed.
-int WritePdfDocument(const std::string& path, size_t pageCount, PageFonts& fonts,
-                     const std::function<void(size_t page, PageCanvas&)>& draw);
-int WritePngPage(const std::string& path, int dotsPerInch, PageFonts& fonts,
-                 const std::function<void(PageCanvas&)>& draw);
+[[nodiscard]] int WritePdfDocument(const std::string& path, size_t pageCount, PageFonts& fonts,
+                                   const std::function<void(size_t page, PageCanvas&)>& draw);
+[[nodiscard]] int WritePngPage(const std::string& path, int dotsPerInch, PageFonts& fonts,
+                               const std::function<void(PageCanvas&)>& draw);
 
 }  // namespace tagmora

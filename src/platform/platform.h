@@ -65,12 +65,12 @@ class Platform : public DriveLetters {
 
   // LPT1, as the printer sink of platform/printer_sink.h promises: a run is PrinterBeginRun,
   // writes, PrinterEndRun. Status is the parallel port's status register (bit 3 set: no error).
-  virtual int PrinterBeginRun(const PrintJob& job) = 0;
+  [[nodiscard]] virtual int PrinterBeginRun(const PrintJob& job) = 0;
   // Offers bytes; `accepted` tells how many of the first ones the printer took, waiting at most
   // waitMs for it to take any. Returns 0 or the DOS error code of a failed write. Bytes not
   // taken are the caller's to offer again.
-  virtual int PrinterWrite(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) = 0;
-  virtual int PrinterEndRun(bool cancelled) = 0;
+  [[nodiscard]] virtual int PrinterWrite(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) = 0;
+  [[nodiscard]] virtual int PrinterEndRun(bool cancelled) = 0;
   virtual uint8_t PrinterStatus() = 0;
   // Where LPT1's bytes go, in a few words for the screen: a print file's or device's path,
   // "/home/ann/labels.pdf (PDF)", "CUPS queue office"...

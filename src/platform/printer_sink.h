@@ -26,16 +26,16 @@ class PrinterSink {
 
   // A print run starts. A sink that reaches a device opens it (again) here, so a printer switched
   // on after start-up prints without a restart. Returns 0 or a DOS error code (160: not ready).
-  virtual int BeginRun(const PrintJob& job) = 0;
+  [[nodiscard]] virtual int BeginRun(const PrintJob& job) = 0;
 
   // Offers `bytes`. Sets `accepted` to how many of the first bytes the sink took (0 when the
   // device took nothing), waiting at most `waitMs` milliseconds for it to take any. Returns 0 or
   // the DOS error code of a failed write (then `accepted` still counts what was taken before).
-  virtual int Write(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) = 0;
+  [[nodiscard]] virtual int Write(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) = 0;
 
   // The run has ended, finished or cancelled. A PDF sink writes its document here, a CUPS sink
   // submits its job or, when `cancelled`, sends nothing. Returns 0 or a DOS error code.
-  virtual int EndRun(bool cancelled) = 0;
+  [[nodiscard]] virtual int EndRun(bool cancelled) = 0;
 
   // The parallel port's status register (bit 3 set: no error). Sinks that cannot tell are ready.
   virtual uint8_t Status() = 0;

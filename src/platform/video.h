@@ -18,7 +18,6 @@ struct TextCell {
 
 // Cursor shape bits as the BIOS takes them: high byte start scan line (bits 0-4) and
 // visibility (bits 5-6: 00 shown, 01 hidden), low byte end scan line.
-constexpr uint16_t kCursorHiddenBit = 0x2000;
 constexpr uint16_t kCursorVisibilityMask = 0x6000;
 
 struct VideoMemory {

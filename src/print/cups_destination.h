@@ -20,7 +20,8 @@ struct CupsDestination {
 // does not answer or has no such queue, why not. `toPdf` draws a run as a PDF (cups: is refused
 // without it); `server` is the
 // scheduler (empty: CUPS's own choice, CUPS_SERVER and client.conf).
-std::optional<CupsDestination> OpenCupsDestination(const std::string& value, const DocumentComposer& toPdf,
-                                                   const std::string& server = "");
+[[nodiscard]] std::optional<CupsDestination> OpenCupsDestination(const std::string& value,
+                                                                 const DocumentComposer& toPdf,
+                                                                 const std::string& server = "");
 
 }  // namespace tagmora

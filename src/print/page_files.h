@@ -17,8 +17,8 @@ inline constexpr int kProofDpi = 150;
 std::string ProofPagePath(const std::string& path, int number);
 
 // Each returns 0 or the DOS error code of the failure (see WritePdfDocument).
-int WritePdf(const std::string& path, const std::vector<PclPage>& pages, PagePainter& painter);
-int WriteProofPng(const std::string& path, const PclPage& page, const std::vector<LabelRect>& labels,
-                  PagePainter& painter);
+[[nodiscard]] int WritePdf(const std::string& path, const std::vector<PclPage>& pages, PagePainter& painter);
+[[nodiscard]] int WriteProofPng(const std::string& path, const PclPage& page,
+                                const std::vector<LabelRect>& labels, PagePainter& painter);
 
 }  // namespace tagmora

@@ -34,7 +34,7 @@ class PrintRun {
 
  private:
   // Waits at the ready notice; true for Enter, false for Escape.
-  bool WaitForStart();
+  [[nodiscard]] bool WaitForStart();
   void PrintRows();
   // The status test, then bytes [from, to) of the stream; returns the offset reached.
   size_t PrintRow(const PclStream& stream, size_t from, size_t to);

@@ -22,14 +22,14 @@ class PrinterChannel {
   // A print run begins on a clean channel: an error left by an earlier run is dropped, and
   // the printer is opened again. False when it could not be (its error is left pending); then
   // nothing of the run reaches the printer and EndRun is not called.
-  bool BeginRun(const PrintJob& job);
+  [[nodiscard]] bool BeginRun(const PrintJob& job);
   // The run has ended. False when the printer could not end it (a document not taken): its
   // error is then pending, unless an earlier one already was.
-  bool EndRun(bool cancelled);
+  [[nodiscard]] bool EndRun(bool cancelled);
 
   // Offers bytes unless an I/O result is pending, waiting at most waitMs for the printer to
   // take any. Returns how many it took; a failed write leaves its code pending.
-  size_t Write(std::span<const uint8_t> bytes, int waitMs);
+  [[nodiscard]] size_t Write(std::span<const uint8_t> bytes, int waitMs);
   // Writes text past every check of the printer writer: all of it, unless an error is or
   // becomes pending, or the printer takes nothing for 5.01 s (the rest is then given up).
   void WriteDirect(std::string_view text);

@@ -49,12 +49,12 @@ class PrinterWriter {
   // One write as the timing sees it: offers the bytes until the printer takes some, a write
   // fails, or 5.01 s pass without any taken; looks at the keyboard meanwhile. Returns how many
   // were taken (none when the user cancelled). A prompt restarts the wait and `before`.
-  size_t WriteUntilTaken(std::span<const uint8_t> bytes, int32_t& before, bool& cancel);
+  [[nodiscard]] size_t WriteUntilTaken(std::span<const uint8_t> bytes, int32_t& before, bool& cancel);
   // Looks at the keyboard when it is due. Returns true when a prompt was shown; sets cancel
   // when it was answered Y.
   bool PollKeysWhenDue(bool& cancel);
   // Returns true when the user chose to cancel.
-  bool AskCancel(std::string_view question);
+  [[nodiscard]] bool AskCancel(std::string_view question);
 
   Platform& platform_;
   PrinterChannel& channel_;

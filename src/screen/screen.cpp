@@ -12,12 +12,8 @@ Screen::Screen(Platform& platform) : platform_(platform), video_(platform.Video(
 void Screen::DetectVideo() {
   const DisplayInfo display = platform_.Display();
   state_.videoMode = display.videoMode & 0x7F;
-  state_.screenCols = kScreenCols;
-  state_.activePage = 0;
   const bool mono = display.kind == DisplayKind::Monochrome;
   state_.displayType = mono ? 1 : 8;
-  state_.videoSegment = mono ? 0xB000 : 0xB800;
-  state_.snowCheck = false;
   state_.writePos = 0;
   state_.startCursorShape = display.cursorShape;
   if (state_.displayType == 1 && (display.cursorShape & 0xFF) < 12) state_.startCursorShape = 0x0B0C;
@@ -47,7 +43,9 @@ void Screen::WriteCentered(int row, int left, int right, uint16_t attr, std::str
   WriteFrom(Index(row, first), attr, text);
 }
 
-void Screen::WriteNext(uint16_t attr, std::string_view text) { WriteFrom(state_.writePos, attr, text); }
+void Screen::WriteNext(uint16_t attr, std::string_view text) {
+  WriteFrom(state_.writePos, attr, text);
+}
 
 void Screen::FillFrom(int index, int height, int width, uint16_t attr, uint8_t ch) {
   if (height <= 0 || width <= 0) {
@@ -76,8 +74,8 @@ void Screen::SaveRect(int row, int col, int rows, int cols, ScreenSave& buffer) 
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < cols; ++c) {
       const int index = Index(row + r, col + c);
-      const TextCell cell = index >= 0 && index < kScreenCells ? video_.cells[static_cast<size_t>(index)]
-                                                                : TextCell{};
+      const TextCell cell =
+          index >= 0 && index < kScreenCells ? video_.cells[static_cast<size_t>(index)] : TextCell{};
       buffer[out++] = cell.ch;
       buffer[out++] = cell.attr;
     }
@@ -103,18 +101,22 @@ uint8_t Screen::ReadCharAt(int row, int col) const {
   return video_.cells[static_cast<size_t>(index)].ch;
 }
 
-void Screen::SetWritePos(int row, int col) { state_.writePos = static_cast<uint16_t>(Index(row, col)); }
+void Screen::SetWritePos(int row, int col) {
+  state_.writePos = static_cast<uint16_t>(Index(row, col));
+}
 
 void Screen::MoveCursor(int row, int col) {
   video_.cursorRow = row;
   video_.cursorCol = col;
 }
 
-void Screen::SetCursorShape(uint16_t shape) { video_.cursorShape = shape; }
+void Screen::SetCursorShape(uint16_t shape) {
+  video_.cursorShape = shape;
+}
 
 void Screen::SetCursorVisibility(uint16_t flags) {
-  video_.cursorShape = static_cast<uint16_t>((video_.cursorShape & ~kCursorVisibilityMask) |
-                                             (flags & kCursorVisibilityMask));
+  video_.cursorShape =
+      static_cast<uint16_t>((video_.cursorShape & ~kCursorVisibilityMask) | (flags & kCursorVisibilityMask));
 }
 
 void Screen::ClearScreen() {

@@ -23,11 +23,7 @@ using ScreenSave = std::vector<uint8_t>;
 
 struct ScreenState {
   uint8_t videoMode = 3;
-  uint8_t screenCols = kScreenCols;
-  uint8_t activePage = 0;
   uint8_t displayType = 8;  // 8 VGA colour, 1 monochrome adapter
-  uint16_t videoSegment = 0xB800;
-  bool snowCheck = false;
   uint16_t writePos = 0;
   uint16_t startCursorShape = 0x0607;
   uint16_t normalCursorShape = 0x0607;

@@ -2,11 +2,11 @@
 
 #include "platform/cp437.h"
 #include "setup/timed_notice.h"
+#include "tui/entry_dialog.h"
 
 namespace tagmora {
 namespace {
 
-constexpr int kSaveRow = 9, kSaveCol = 17, kSaveRows = 10, kSaveCols = 58;
 constexpr int kPathWidth = 36;
 
 }  // namespace
@@ -21,24 +21,23 @@ DirectoryDrive::DirectoryDrive(const UiContext& ui, Settings& settings, ScreenSa
       dialogSave_(dialogSave) {}
 
 void DirectoryDrive::ChangeDirectory() {
-  const ColorScheme& colors = toolkit_.Colors();
   flags_.pathEditActive = true;
-  screen_.SetCursorVisibility(kCursorVisible);
-  screen_.SetCursorShape(screen_.State().normalCursorShape);
-
-  screen_.SaveRect(kSaveRow, kSaveCol, kSaveRows, kSaveCols, dialogSave_);
-  toolkit_.DrawWindow(9, 17, 9, 48, colors.dialogFrame, colors.dialogFrame);
-  screen_.WriteCentered(9, 17, 65, colors.dialogFrame, Cp437(" ► Change Directory ◄ "));
-  screen_.WriteCentered(11, 17, 65, colors.dialogText, Cp437("Enter directory path and press  ◄──┘ "));
-  toolkit_.DrawFrame(13, 19, 3, 44, colors.dialogFrame, kSingleFrame);
-  screen_.FillRect(14, 20, 1, 42, colors.dialogFrame, ' ');
-  screen_.WriteAt(14, 22, colors.dialogText, settings_.driveText);
-
+  const EntryDialog dialog{
+      .saved = {9, 17, 10, 58},
+      .window = {9, 17, 9, 48},
+      .centreLeft = 17,
+      .centreRight = 65,
+      .heading = Cp437(" ► Change Directory ◄ "),
+      .prompt = Cp437("Enter directory path and press  ◄──┘ "),
+      .field = {13, 19, 3, 44},
+      .fieldAttr = toolkit_.Colors().dialogFrame,
+      .lead = settings_.driveText,
+      .leadCol = 22,
+      .editCol = 25,
+      .editWidth = kPathWidth,
+  };
   Text path = Cut(settings_.directoryPath, kDirectoryPathMax);
-  editor_.EditLine(path, kPathWidth, 25, 14);
-
-  screen_.SetCursorVisibility(kCursorHidden);
-  screen_.RestoreRect(kSaveRow, kSaveCol, kSaveRows, kSaveCols, dialogSave_);
+  RunEntryDialog(screen_, toolkit_, editor_, dialogSave_, dialog, path);
   if (!path.empty() && path.back() == '\\') path.pop_back();
   settings_.directoryPath = Cut(path, kDirectoryPathMax);
   flags_.pathEditActive = false;

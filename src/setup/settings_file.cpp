@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "model/settings_record.h"
+#include "platform/dos_errors.h"
 #include "setup/timed_notice.h"
 
 namespace tagmora {
@@ -10,8 +11,6 @@ namespace {
 
 constexpr uint8_t kDirectoryAttribute = 0x10;
 constexpr uint8_t kVolumeAttribute = 0x08;
-constexpr int kShortRead = 100;
-constexpr int kShortWrite = 101;
 
 }  // namespace
 
@@ -38,7 +37,7 @@ void SettingsFile::Read(int handle, void* buffer, size_t size) {
   if (Pending()) return;
   size_t got = 0;
   const int code = platform_.Files().Read(handle, buffer, size, got);
-  Fail(code != 0 ? code : got < size ? kShortRead : 0);
+  Fail(code != 0 ? code : got < size ? kDiskReadError : 0);
 }
 
 bool SettingsFile::AtEnd(int handle) {
@@ -52,7 +51,7 @@ void SettingsFile::Write(int handle, const void* buffer, size_t size) {
   if (Pending()) return;
   size_t written = 0;
   const int code = platform_.Files().Write(handle, buffer, size, written);
-  Fail(code != 0 ? code : written < size ? kShortWrite : 0);
+  Fail(code != 0 ? code : written < size ? kDiskWriteError : 0);
 }
 
 void SettingsFile::Close(int handle) {
@@ -65,7 +64,7 @@ void SettingsFile::Close(int handle) {
   Fail(platform_.Files().Close(handle));
 }
 
-bool SettingsFile::LoadSettings() {
+SettingsLoad SettingsFile::LoadSettings() {
   dos_.dosError = 0;
   int handle = -1;
   if (!Pending()) Fail(platform_.Files().OpenReadWrite(path_, handle));
@@ -75,7 +74,7 @@ bool SettingsFile::LoadSettings() {
     std::optional<Settings> loaded;
     if (!Pending() && AtEnd(handle)) loaded = DecodeSettings(record, settings_);
     // A file that holds no record the program wrote counts as one that could not be read.
-    if (!Pending() && !loaded) Fail(kShortRead);
+    if (!Pending() && !loaded) Fail(kDiskReadError);
     Close(handle);
     if (errors_.ReportDosError()) {
       ApplyDefaults();
@@ -87,7 +86,7 @@ bool SettingsFile::LoadSettings() {
   }
   page_.currentIndex = static_cast<int8_t>(LastPosition(settings_.diskSize));
   flags_.redrawNeeded = true;
-  return flags_.errorReported;
+  return flags_.errorReported ? SettingsLoad::Failed : SettingsLoad::Loaded;
 }
 
 void SettingsFile::SaveSettings() {

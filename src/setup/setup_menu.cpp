@@ -4,6 +4,7 @@
 #include "platform/keys.h"
 #include "setup/setup_texts.h"
 #include "setup/timed_notice.h"
+#include "tui/entry_dialog.h"
 
 namespace tagmora {
 namespace {
@@ -12,7 +13,6 @@ constexpr int kMenuSaveRow = 6, kMenuSaveCol = 37, kMenuSaveRows = 15, kMenuSave
 constexpr int kItemCol = 42;
 constexpr int kCommentRow = 17, kCommentCol = 64;
 
-constexpr int kMaskSaveRow = 9, kMaskSaveCol = 19, kMaskSaveRows = 10, kMaskSaveCols = 56;
 constexpr int kSeparatorSaveRow = 8, kSeparatorSaveCol = 20, kSeparatorSaveRows = 12, kSeparatorSaveCols = 42;
 constexpr int kSeparatorCol = 27;
 
@@ -136,22 +136,20 @@ void SetupMenu::ToggleComment() {
 }
 
 void SetupMenu::EditFileMask() {
-  const ColorScheme& colors = toolkit_.Colors();
   flags_.maskEditActive = true;
-  screen_.SetCursorVisibility(kCursorVisible);
-  screen_.SetCursorShape(screen_.State().normalCursorShape);
-
-  screen_.SaveRect(kMaskSaveRow, kMaskSaveCol, kMaskSaveRows, kMaskSaveCols, dialogSave_);
-  toolkit_.DrawWindow(9, 19, 9, 54, colors.dialogFrame, colors.dialogFrame);
-  screen_.WriteCentered(9, 20, 72, colors.dialogFrame, Cp437(setup::kMaskTitle));
-  screen_.WriteCentered(11, 20, 72, colors.dialogText, Cp437(setup::kMaskHint));
-  toolkit_.DrawFrame(13, 38, 3, 16, colors.line, kSingleFrame);
-  screen_.FillRect(14, 39, 1, 14, colors.line, ' ');
-
-  editor_.EditLine(settings_.fileMask, static_cast<int>(kFileMaskMax), 40, 14);
-
-  screen_.SetCursorVisibility(kCursorHidden);
-  screen_.RestoreRect(kMaskSaveRow, kMaskSaveCol, kMaskSaveRows, kMaskSaveCols, dialogSave_);
+  const EntryDialog dialog{
+      .saved = {9, 19, 10, 56},
+      .window = {9, 19, 9, 54},
+      .centreLeft = 20,
+      .centreRight = 72,
+      .heading = Cp437(setup::kMaskTitle),
+      .prompt = Cp437(setup::kMaskHint),
+      .field = {13, 38, 3, 16},
+      .fieldAttr = toolkit_.Colors().line,
+      .editCol = 40,
+      .editWidth = static_cast<int>(kFileMaskMax),
+  };
+  RunEntryDialog(screen_, toolkit_, editor_, dialogSave_, dialog, settings_.fileMask);
   if (settings_.fileMask.empty()) settings_.fileMask = "*.*";
   for (char& ch : settings_.fileMask) {
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 0x20);

@@ -63,7 +63,7 @@ void Program::LoadStartupSettings() {
     settingsFile.ApplyDefaults();
     return;
   }
-  if (!settingsFile.LoadSettings()) return;
+  if (settingsFile.LoadSettings() == SettingsLoad::Loaded) return;
   settingsFile.ApplyDefaults();
   page.currentIndex = static_cast<int8_t>(LastPosition(settings.diskSize));
   const ColorScheme& colors = toolkit.Colors();

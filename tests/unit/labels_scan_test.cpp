@@ -110,11 +110,11 @@ TEST_F(ScanTest, SearchSpecJoinsBaseDirectoryAndMask) {
 TEST_F(ScanTest, SixtyEntriesGiveTheFirstFortyFiveInDirectoryOrderSorted) {
   for (int i = 0; i < 60; ++i) drive.File("f" + std::to_string(i) + ".txt");
   std::vector<std::string> hostOrder;
-  HostDrive(drive.path()).ListNames("", [&](std::string_view name) {
+  static_cast<void>(HostDrive(drive.path()).ListNames("", [&](std::string_view name) {
     std::string upper(name);
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     hostOrder.push_back(upper);
-  });
+  }));
   ASSERT_EQ(hostOrder.size(), 60u);
   std::vector<std::string> expected(hostOrder.begin(), hostOrder.begin() + 45);
   std::sort(expected.begin(), expected.end());

@@ -98,7 +98,7 @@ TEST(FileSinkTest, AnEarlierPrintFileSurvivesUntilTheFirstByte) {
   { FileSink unused(path); }
   EXPECT_EQ(dir.Read("LPT1.PCL"), "EARLIER PAGE");
   FileSink printer(path);
-  printer.BeginRun(kJob);
+  static_cast<void>(printer.BeginRun(kJob));
   EXPECT_EQ(dir.Read("LPT1.PCL"), "EARLIER PAGE");
   size_t accepted = 0;
   EXPECT_EQ(WriteText(printer, "X", accepted), 0);

@@ -104,7 +104,7 @@ TEST_F(SettingsFileTest, SaveWritesExactlyTheRecordAndLoadReadsItBack) {
   settings() = Settings{};
   settings().directoryPath = "UTILS";
   t.program.flags.redrawNeeded = false;
-  EXPECT_FALSE(file().LoadSettings());
+  EXPECT_EQ(file().LoadSettings(), SettingsLoad::Loaded);
   Settings expected = Custom();
   expected.directoryPath = "UTILS";
   EXPECT_EQ(settings(), expected);
@@ -127,7 +127,7 @@ TEST_F(SettingsFileTest, FilesOfEverySize) {
     WriteFile(FileIn(p.platform), bytes);
     p.program.settings.fileMask = "*.BAK";  // something neither the file nor the defaults hold
     p.platform.Key(key::Escape);
-    EXPECT_EQ(p.program.settingsFile.LoadSettings(), c.fails);
+    EXPECT_EQ(p.program.settingsFile.LoadSettings() == SettingsLoad::Failed, c.fails);
     EXPECT_EQ(p.program.flags.errorReported, c.fails);
     EXPECT_EQ(p.platform.Bells(), c.fails ? 1 : 0);
     EXPECT_EQ(p.program.settings, c.fails ? Settings{} : Custom());
@@ -149,7 +149,7 @@ TEST_F(SettingsFileTest, RetrieveWithNoFileKeepsTheSettingsButMovesThePosition) 
 
   t.platform.Key(key::Escape);
   t.program.flags.redrawNeeded = false;
-  EXPECT_TRUE(file().LoadSettings());
+  EXPECT_EQ(file().LoadSettings(), SettingsLoad::Failed);
   EXPECT_EQ(settings(), Custom());
   EXPECT_EQ(t.program.page.currentIndex, 8);
   EXPECT_TRUE(t.program.flags.redrawNeeded);
@@ -161,7 +161,7 @@ TEST_F(SettingsFileTest, RetrieveWhileLabelsAreFilledKeepsTheCommentOffAndThePag
   page.currentIndex = 10;
   page.StoreScanResult("WORK DISK", "", 0xC4, t.program.files);
   EXPECT_TRUE(page.hasFilledLabels);
-  EXPECT_FALSE(file().LoadSettings());
+  EXPECT_EQ(file().LoadSettings(), SettingsLoad::Loaded);
   EXPECT_FALSE(settings().addComment);
   EXPECT_EQ(settings().diskSize, DiskSize::Size35);
   EXPECT_EQ(page.currentIndex, 8);
@@ -214,18 +214,18 @@ TEST_F(SettingsFileTest, AFailedOpenLeavesTheSettingsAndAFailedReadAppliesTheDef
   settings() = before;
   failing.failOpen = 150;
   t.platform.Key(key::Escape);
-  EXPECT_TRUE(file().LoadSettings());
+  EXPECT_EQ(file().LoadSettings(), SettingsLoad::Failed);
   EXPECT_EQ(settings(), before);
 
   failing.failRead = 162;
   t.platform.Key(key::Escape);
-  EXPECT_TRUE(file().LoadSettings());
+  EXPECT_EQ(file().LoadSettings(), SettingsLoad::Failed);
   EXPECT_EQ(settings(), Settings{});
 
   failing.failClose = 162;  // a record read whole, then a close that fails: not taken over
   settings() = before;
   t.platform.Key(key::Escape);
-  EXPECT_TRUE(file().LoadSettings());
+  EXPECT_EQ(file().LoadSettings(), SettingsLoad::Failed);
   EXPECT_EQ(settings(), Settings{});
   EXPECT_EQ(t.platform.Bells(), 3);
 }
@@ -395,7 +395,7 @@ TEST(SettingsFuzzTest, DamagedFilesLoadSafely) {
     WriteFile(FileIn(t.platform), bytes);
     t.platform.Key(key::Escape);
     t.program.page.hasFilledLabels = random() % 2 == 0;
-    const bool failed = file.LoadSettings();
+    const bool failed = file.LoadSettings() == SettingsLoad::Failed;
     if (bytes.size() != 24) {
       ASSERT_TRUE(failed) << round;
     }
@@ -416,7 +416,7 @@ TEST(SettingsFuzzTest, DamagedFilesLoadSafely) {
     file.SaveSettings();
     ASSERT_FALSE(t.program.flags.errorReported);
     t.program.page.hasFilledLabels = false;
-    ASSERT_FALSE(file.LoadSettings());
+    ASSERT_EQ(file.LoadSettings(), SettingsLoad::Loaded);
     ASSERT_EQ(t.program.settings, loaded) << round;
   }
 }

@@ -1,9 +1,10 @@
 #include "platform/fat/fat_directory.h"
 
+#include "platform/dos_errors.h"
+
 namespace tagmora {
 namespace {
 
-constexpr int kEndOfDirectory = 18;
 constexpr uint8_t kDeleted = 0xE5;
 
 }  // namespace
@@ -25,13 +26,13 @@ int FatDirectory::LoadSector() {
   uint64_t offset = 0;
   if (root_) {
     const uint64_t rootBytes = uint64_t{geometry.rootEntries} * kDirEntryBytes;
-    if (uint64_t{sectorInUnit_} * bps >= rootBytes) return kEndOfDirectory;
+    if (uint64_t{sectorInUnit_} * bps >= rootBytes) return kNoMoreFiles;
     offset = geometry.rootOffset + uint64_t{sectorInUnit_} * bps;
   } else {
     if (sectorInUnit_ == geometry.sectorsPerCluster) {
       uint32_t next = 0;
       if (const int code = volume_.NextCluster(cluster_, next); code != 0) return code;
-      if (next == 0) return kEndOfDirectory;
+      if (next == 0) return kNoMoreFiles;
       if (passed_.empty()) passed_.assign(size_t{geometry.clusterCount} + 2, false);
       passed_[cluster_] = true;
       if (passed_[next]) return kGeneralFailure;
@@ -68,7 +69,7 @@ int FatDirectory::Next(DirEntry& entry) {
     return 0;
   }
   ended_ = true;
-  return kEndOfDirectory;
+  return kNoMoreFiles;
 }
 
 }  // namespace tagmora

@@ -22,10 +22,10 @@ class FatDirectory {
   // The next entry that is in use (deleted entries, first byte E5h, are passed over). Returns 0
   // with the entry, 18 at the entry whose first byte is 00h or at the directory's end, 162 for a
   // damaged chain, or the read error.
-  int Next(DirEntry& entry);
+  [[nodiscard]] int Next(DirEntry& entry);
 
  private:
-  int LoadSector();
+  [[nodiscard]] int LoadSector();
 
   FatVolume& volume_;
   bool root_;

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/dos_errors.h"
 #include "platform/dos_mask.h"
 #include "platform/dos_name.h"
 
 namespace tagmora {
 namespace {
 
-constexpr int kPathNotFound = 3;
-constexpr int kEndOfDirectory = 18;
 constexpr uint8_t kLongNameAttributes = 0x0F;
 constexpr uint8_t kSearchedBits = kAttrHidden | kAttrSystem | kAttrVolume | kAttrDirectory;
 
@@ -47,7 +46,7 @@ class FatListing : public DiskListing {
   void Walk(uint32_t firstCluster) { directory_ = std::make_unique<FatDirectory>(volume_, firstCluster); }
 
   int Next(SearchRecord& record) override {
-    if (!directory_) return kEndOfDirectory;
+    if (!directory_) return kNoMoreFiles;
     DirEntry entry;
     while (true) {
       if (const int code = directory_->Next(entry); code != 0) {
@@ -84,7 +83,7 @@ int FindSubdirectory(FatVolume& volume, const Text& name, uint32_t& cluster) {
   DirEntry entry;
   while (true) {
     const int code = directory.Next(entry);
-    if (code == kEndOfDirectory) return kPathNotFound;
+    if (code == kNoMoreFiles) return kPathNotFound;
     if (code != 0) return code;
     const uint8_t attribute = entry[11];
     if (IsLongName(attribute) || (attribute & kAttrVolume) != 0 || StoredName(entry) != wanted) continue;
@@ -139,7 +138,7 @@ int ReadFatVolume(SectorSource& source, VolumeInfo& volume) {
     volume.label = WithoutTrailingBlanks(StoredName(entry).data(), 11);
     return 0;
   }
-  if (code != kEndOfDirectory) return code;
+  if (code != kNoMoreFiles) return code;
   if (geometry.label) {
     const auto* bytes = reinterpret_cast<const char*>(geometry.label->data());
     const Text label = WithoutTrailingBlanks(bytes, geometry.label->size());

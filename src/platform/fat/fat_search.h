@@ -23,11 +23,11 @@ bool SearchReports(uint8_t attributes, uint8_t entryAttribute);
 
 // Find First on the volume `source` holds; the listing keeps the source, the geometry, the FAT
 // sectors read so far and the directory being walked. Returns 0 with the listing or the DOS error.
-int FindFirstOnFat(std::unique_ptr<SectorSource> source, const SearchPath& path, uint8_t attributes,
-                   std::unique_ptr<DiskListing>& listing);
+[[nodiscard]] int FindFirstOnFat(std::unique_ptr<SectorSource> source, const SearchPath& path,
+                                 uint8_t attributes, std::unique_ptr<DiskListing>& listing);
 
 // The volume label (the root directory's label entry, else the extended boot record's label
 // unless it is "NO NAME") and the serial number of the extended boot record.
-int ReadFatVolume(SectorSource& source, VolumeInfo& volume);
+[[nodiscard]] int ReadFatVolume(SectorSource& source, VolumeInfo& volume);
 
 }  // namespace tagmora

@@ -29,7 +29,7 @@ struct FatGeometry {
 // volume this drive can read (no FAT, a partition table, FAT32, exFAT, an absurd parameter
 // block, more than 32 MB), or the error of reading it (158 for a disk too short to hold its boot
 // sector or its first FAT sector).
-int ReadFatGeometry(SectorSource& source, FatGeometry& geometry);
+[[nodiscard]] int ReadFatGeometry(SectorSource& source, FatGeometry& geometry);
 
 class FatVolume {
  public:
@@ -40,7 +40,7 @@ class FatVolume {
 
   // The cluster after `cluster` in its chain: 0 with `next` (0 at the end of the chain), or
   // 162 when the FAT gives a free, reserved, bad or out-of-range value, or a read error.
-  int NextCluster(uint32_t cluster, uint32_t& next);
+  [[nodiscard]] int NextCluster(uint32_t cluster, uint32_t& next);
   bool ValidCluster(uint32_t cluster) const { return cluster >= 2 && cluster <= geometry_.clusterCount + 1; }
   uint64_t ClusterOffset(uint32_t cluster) const {
     return geometry_.dataOffset +
@@ -49,7 +49,7 @@ class FatVolume {
 
  private:
   // Makes sure the FAT bytes [from, from + count) are loaded; returns 0 or the read error.
-  int LoadFat(uint32_t from, uint32_t count);
+  [[nodiscard]] int LoadFat(uint32_t from, uint32_t count);
 
   SectorSource& source_;
   FatGeometry geometry_;

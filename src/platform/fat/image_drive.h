@@ -10,8 +10,9 @@ class ImageDrive : public DiskDrive {
  public:
   explicit ImageDrive(SectorSourceOpener open) : open_(std::move(open)) {}
 
-  int FindFirst(const SearchPath& path, uint8_t attributes, std::unique_ptr<DiskListing>& listing) override;
-  int Volume(VolumeInfo& volume) override;
+  [[nodiscard]] int FindFirst(const SearchPath& path, uint8_t attributes,
+                              std::unique_ptr<DiskListing>& listing) override;
+  [[nodiscard]] int Volume(VolumeInfo& volume) override;
 
  private:
   SectorSourceOpener open_;

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 namespace tagmora {
@@ -47,12 +46,6 @@ class FileSectorSource : public SectorSource {
 };
 
 }  // namespace
-
-int MemorySectorSource::Read(uint64_t offset, uint8_t* into, size_t length) {
-  if (offset > size_ || length > size_ - offset) return kSectorNotFound;
-  if (length > 0) std::memcpy(into, bytes_ + offset, length);
-  return 0;
-}
 
 int OpenSectorFile(const std::string& path, std::unique_ptr<SectorSource>& source) {
   // Opened without blocking first, so that a pipe put in the image's place cannot hang the

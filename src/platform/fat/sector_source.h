@@ -1,42 +1,28 @@
 #pragma once
-// The bytes of a disk, read where they lie: an image file, a block device, or bytes in memory.
+// The bytes of a disk, read where they lie: an image file or a block device.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
-namespace tagmora {
+#include "platform/dos_errors.h"
 
-inline constexpr int kDriveNotReady = 152;
-inline constexpr int kUnknownMedia = 157;
-inline constexpr int kSectorNotFound = 158;
-inline constexpr int kGeneralFailure = 162;
+namespace tagmora {
 
 class SectorSource {
  public:
   virtual ~SectorSource() = default;
   // Reads `length` bytes at `offset`. Returns 0, 158 when any of them lies beyond the end of
   // the disk, 152 when the drive holds no disk, or 162 when the read fails.
-  virtual int Read(uint64_t offset, uint8_t* into, size_t length) = 0;
+  [[nodiscard]] virtual int Read(uint64_t offset, uint8_t* into, size_t length) = 0;
 };
 
 // Opens the source of one search; returns 0 or the DOS error of opening it.
 using SectorSourceOpener = std::function<int(std::unique_ptr<SectorSource>& source)>;
 
-// A disk held in memory (tests, fuzzing); the bytes must outlive the source.
-class MemorySectorSource : public SectorSource {
- public:
-  MemorySectorSource(const uint8_t* bytes, size_t size) : bytes_(bytes), size_(size) {}
-  int Read(uint64_t offset, uint8_t* into, size_t length) override;
-
- private:
-  const uint8_t* bytes_;
-  size_t size_;
-};
-
 // Opens an image file or a block device read-only. Returns 0 with the source, or 152 when the
 // path cannot be opened for reading or the drive holds no disk.
-int OpenSectorFile(const std::string& path, std::unique_ptr<SectorSource>& source);
+[[nodiscard]] int OpenSectorFile(const std::string& path, std::unique_ptr<SectorSource>& source);
 
 }  // namespace tagmora

@@ -60,9 +60,9 @@ class TerminalPlatform : public Platform {
   DisplayInfo Display() override;
   VideoMemory& Video() override { return video_; }
 
-  int PrinterBeginRun(const PrintJob& job) override { return printer_->BeginRun(job); }
-  int PrinterWrite(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) override;
-  int PrinterEndRun(bool cancelled) override { return printer_->EndRun(cancelled); }
+  [[nodiscard]] int PrinterBeginRun(const PrintJob& job) override { return printer_->BeginRun(job); }
+  [[nodiscard]] int PrinterWrite(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) override;
+  [[nodiscard]] int PrinterEndRun(bool cancelled) override { return printer_->EndRun(cancelled); }
   uint8_t PrinterStatus() override { return printer_->Status(); }
   std::string PrinterDescription() override { return config_.printerDescription; }
 
@@ -71,7 +71,7 @@ class TerminalPlatform : public Platform {
 
  private:
   TerminalPlatform(const TerminalConfig& config, std::unique_ptr<PrinterSink> printer);
-  bool Start(std::string& error);
+  [[nodiscard]] bool Start(std::string& error);
   void SetUpColours();
   void BindCtrlKeys();
 
