@@ -6,9 +6,8 @@
 namespace tagmora {
 
 struct ColorScheme {
-  uint16_t panel, keyName, sheetName, alertFrame, alertText, dialogFrame, dialogText,
-      selectedName, selectedMarker, filledMarker, noticeFrame, noticeText, line, highlight,
-      selection;
+  uint16_t panel, keyName, sheetName, alertFrame, alertText, dialogFrame, dialogText, selectedName,
+      selectedMarker, filledMarker, noticeFrame, noticeText, line, highlight, selection;
 };
 
 constexpr ColorScheme kColourScheme{0x1E, 0x1F, 0x71, 0x40, 0x4F, 0x30, 0x3F, 0x0B,

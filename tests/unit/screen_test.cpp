@@ -78,7 +78,8 @@ TEST_F(ScreenTest, CharsOnlyAttributeKeepsTheCellAttribute) {
 }
 
 TEST_F(ScreenTest, SaveAndRestoreGiveBackEveryCell) {
-  for (int row = 1; row <= 25; ++row) screen.FillRect(row, 1, 1, 80, static_cast<uint16_t>(row), 'a' + row % 26);
+  for (int row = 1; row <= 25; ++row)
+    screen.FillRect(row, 1, 1, 80, static_cast<uint16_t>(row), 'a' + row % 26);
   ScreenSave save;
   screen.SaveRect(8, 2, 8, 78, save);
   EXPECT_EQ(save.size(), 1248u);

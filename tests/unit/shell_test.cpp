@@ -37,6 +37,7 @@ class ShellTest : public ::testing::Test {
 TEST_F(ShellTest, MainPanelAtItsRowsAndColumns) {
   t.StartUp();
   Loop();
+  // clang-format off
   const std::vector<std::string> expected = {
       "   Quorvelle Disk Labeler   ",
       "         Version 3.5        ",
@@ -64,6 +65,7 @@ TEST_F(ShellTest, MainPanelAtItsRowsAndColumns) {
       "                            ",
       "                            ",
   };
+  // clang-format on
   EXPECT_EQ(ScreenRows(t.screen(), 1, 25, 1, 28), expected);
   EXPECT_EQ(t.screen().Cell(1, 29).attr, t.colors().line);
   EXPECT_EQ(t.screen().Cell(4, 3).attr, t.colors().keyName);
@@ -120,6 +122,7 @@ TEST_F(ShellTest, TwelveLabelSheetWithTheLastPositionSelected) {
 }
 
 TEST_F(ShellTest, ArrowsWrapAroundOnBothSheets) {
+  // clang-format off
   struct Case {
     DiskSize size;
     int start;
@@ -132,6 +135,7 @@ TEST_F(ShellTest, ArrowsWrapAroundOnBothSheets) {
       {DiskSize::Size35, 0, scan::Up, 8},      {DiskSize::Size35, 0, scan::Left, 8},
       {DiskSize::Size35, 8, scan::Down, 0},    {DiskSize::Size35, 8, scan::Right, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     TestProgram fresh;
     fresh.StartUp();
@@ -168,7 +172,11 @@ TEST_F(ShellTest, FilledMarkerStandsOneColumnLeftOfTheName) {
 
 TEST_F(ShellTest, NineLabelSheetGeometryAndSelectedCell) {
   t.StartUp();
-  t.platform.Extended(scan::F5).Extended(scan::Left).Extended(scan::Left).Extended(scan::Left).Extended(scan::Left);
+  t.platform.Extended(scan::F5)
+      .Extended(scan::Left)
+      .Extended(scan::Left)
+      .Extended(scan::Left)
+      .Extended(scan::Left);
   Loop();
   EXPECT_EQ(t.program.settings.diskSize, DiskSize::Size35);
   EXPECT_EQ(t.program.page.currentIndex, 4);

@@ -20,13 +20,12 @@ class ToolkitTest : public ::testing::Test {
   void Paint() {
     for (int row = 1; row <= 25; ++row) {
       for (int col = 1; col <= 80; ++col) {
-        screen.WriteAt(row, col, static_cast<uint16_t>((row + col) % 0x70), std::string(1, static_cast<char>('a' + (row * 7 + col) % 26)));
+        screen.WriteAt(row, col, static_cast<uint16_t>((row + col) % 0x70),
+                       std::string(1, static_cast<char>('a' + (row * 7 + col) % 26)));
       }
     }
   }
-  std::vector<TextCell> Cells() {
-    return {platform.Video().cells.begin(), platform.Video().cells.end()};
-  }
+  std::vector<TextCell> Cells() { return {platform.Video().cells.begin(), platform.Video().cells.end()}; }
   // Runs a box until the script runs out; returns true when it did (the box still waits).
   template <typename F>
   bool StillWaiting(F f) {
@@ -47,8 +46,8 @@ TEST_F(ToolkitTest, SchemesFollowTheDisplayType) {
   struct Case {
     uint8_t type;
     bool mono;
-  } cases[] = {{1, true}, {5, true}, {0x0B, true}, {0, false}, {2, false}, {4, false},
-               {6, false}, {7, false}, {8, false}, {0x0C, false}};
+  } cases[] = {{1, true},  {5, true},  {0x0B, true}, {0, false}, {2, false},
+               {4, false}, {6, false}, {7, false},   {8, false}, {0x0C, false}};
   for (const Case& c : cases) {
     toolkit.SelectColorScheme(c.type);
     toolkit.SetColors();
@@ -113,9 +112,8 @@ TEST_F(ToolkitTest, MessageBoxWaitsForEscapeAndRestoresTheScreen) {
 }
 
 TEST_F(ToolkitTest, MessageBoxGeometry) {
-  ASSERT_TRUE(StillWaiting([&] {
-    toolkit.MessageBox(10, 0x40, 0x4F, kDoubleFrame, "No label positions have been filled!");
-  }));
+  ASSERT_TRUE(StillWaiting(
+      [&] { toolkit.MessageBox(10, 0x40, 0x4F, kDoubleFrame, "No label positions have been filled!"); }));
   // Box rows 10 to 14, columns 19 to 60; shadow to column 62, row 15.
   EXPECT_EQ(screen.Cell(10, 19).ch, 0xC9);
   EXPECT_EQ(screen.Cell(10, 60).ch, 0xBB);
@@ -167,7 +165,7 @@ TEST_F(ToolkitTest, PromptBoxGeometry) {
   EXPECT_EQ(screen.Cell(12, 37).attr, 0x4F);
   EXPECT_EQ(screen.Cell(12, 41).attr, 0x4F);
   EXPECT_EQ(screen.Cell(15, 58).attr, 0x07);  // shadow corner
-  EXPECT_EQ(platform.ErrorTones(), 1);         // "x" is no answer
+  EXPECT_EQ(platform.ErrorTones(), 1);        // "x" is no answer
 }
 
 TEST_F(ToolkitTest, PromptBoxAnswers) {
@@ -180,10 +178,10 @@ TEST_F(ToolkitTest, PromptBoxAnswers) {
       {{'Y'}, 'Y', 0},
       {{'n'}, 'N', 0},
       {{key::Escape}, key::Escape, 0},
-      {{0, 89}, 'Y', 0},         // Shift+F6: its scan code is "Y"
-      {{0, 72, 'n'}, 'N', 1},    // an arrow key sounds the tone once
+      {{0, 89}, 'Y', 0},       // Shift+F6: its scan code is "Y"
+      {{0, 72, 'n'}, 'N', 1},  // an arrow key sounds the tone once
       {{key::Enter, 'q', 'y'}, 'Y', 2},
-      {{0xFF}, 0xFF, 0},         // the unused third slot holds FFh
+      {{0xFF}, 0xFF, 0},  // the unused third slot holds FFh
   };
   for (const Case& c : cases) {
     ScriptedPlatform fresh;
@@ -205,7 +203,8 @@ TEST_F(ToolkitTest, PromptBoxRestoresTheScreenAndClampsChoiceCount) {
   platform.Keys("q");
   EXPECT_EQ(toolkit.PromptBox(8, 0x40, 0x4F, 5, 'Y', 'N', 'q', kDoubleFrame, "Three?"), 'Q');
   platform.Keys("z");
-  ASSERT_TRUE(StillWaiting([&] { toolkit.PromptBox(8, 0x40, 0x4F, 3, 'Y', 'N', 'q', kDoubleFrame, "Three?"); }));
+  ASSERT_TRUE(
+      StillWaiting([&] { toolkit.PromptBox(8, 0x40, 0x4F, 3, 'Y', 'N', 'q', kDoubleFrame, "Three?"); }));
   // 6 characters: width 12, left column 34, x = 40: "[Y]/[N]/[Q]" from column 34.
   EXPECT_EQ(ScreenText(screen, 12, 34, 44), "[Y]/[N]/[Q]");
 }
@@ -224,8 +223,12 @@ TEST_F(ToolkitTest, TonesAndFlush) {
   toolkit.Beep();
   toolkit.ErrorTone();
   using E = testing::SoundEvent;
-  EXPECT_EQ(platform.sounds, (std::vector<E>{{E::ToneOn, 440}, {E::Pause, 150}, {E::ToneOff, 0},
-                                             {E::ToneOn, 175}, {E::Pause, 65}, {E::ToneOff, 0}}));
+  EXPECT_EQ(platform.sounds, (std::vector<E>{{E::ToneOn, 440},
+                                             {E::Pause, 150},
+                                             {E::ToneOff, 0},
+                                             {E::ToneOn, 175},
+                                             {E::Pause, 65},
+                                             {E::ToneOff, 0}}));
   platform.TypeAhead({'a', 0, 72}).Keys("z");
   toolkit.FlushKeyboard();
   EXPECT_EQ(platform.TypeAheadLeft(), 0u);
