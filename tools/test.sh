@@ -5,7 +5,7 @@
 # fails the run before anything is built.
 #   --quick  leaves out the fuzz targets and the tests labelled "slow" (those that wait out a
 #            printer's real 5-second time-out, and the Debian package build): the edit-test loop
-#   --style  then also runs the style checkers: formatting and clang-tidy
+#   --style  also runs the style checkers, formatting and clang-tidy, before the build (CI does)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -36,6 +36,12 @@ if ((${#missing[@]})); then
 fi
 
 bash tools/check-includes.sh
+if ((style)); then
+  status=0
+  bash tools/check-format.sh || status=1
+  bash tools/check-tidy.sh "$(nproc)" || status=1
+  ((status == 0)) || exit 1
+fi
 
 ((quick)) || bash tools/fuzz.sh
 
@@ -45,11 +51,4 @@ if ((quick)); then
   ctest --test-dir build-test --output-on-failure -j "$(nproc)" -LE slow
 else
   ctest --test-dir build-test --output-on-failure -j "$(nproc)"
-fi
-
-if ((style)); then
-  status=0
-  bash tools/check-format.sh || status=1
-  bash tools/check-tidy.sh || status=1
-  exit "$status"
 fi

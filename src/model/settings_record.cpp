@@ -19,8 +19,8 @@ void PutText(SettingsRecord& record, size_t offset, std::string_view text, size_
 
 Text GetText(const SettingsRecord& record, size_t offset, size_t maximum) {
   const size_t length = std::min<size_t>(record[offset], maximum);
-  const auto first = record.begin() + static_cast<std::ptrdiff_t>(offset + 1);
-  return Text(first, first + static_cast<std::ptrdiff_t>(length));
+  const uint8_t* first = record.data() + offset + 1;
+  return Text(first, first + length);
 }
 
 // What the margins dialog's scales offer.

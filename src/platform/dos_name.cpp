@@ -100,7 +100,7 @@ Text AliasText(const AliasBasis& basis, uint32_t number) {
 // What AliasText gives, in padded form, made from the padded base and extension.
 PaddedName PaddedAlias(PaddedName padded, uint32_t number) {
   char digits[16];
-  const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+  char* const end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
   const size_t digitCount = static_cast<size_t>(end - digits);
   const size_t baseLength = std::string_view(padded.data(), kAliasBaseLength).find(' ');
   const size_t tailLength = std::min(kBaseLength, digitCount + 1);

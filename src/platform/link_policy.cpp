@@ -69,7 +69,9 @@ std::optional<std::string> FollowTrustedLinks(const std::string& path) {
       if (resolved == "/") resolved.clear();
       continue;
     }
-    const std::string candidate = resolved + "/" + name;
+    std::string candidate = resolved;
+    candidate += '/';
+    candidate += name;
     struct stat info {};
     if (lstat(candidate.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
       resolved = candidate;

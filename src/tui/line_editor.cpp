@@ -135,7 +135,7 @@ bool LineEditor::ClearText(Field& field) {
   return false;
 }
 
-bool LineEditor::OpenHelp(Field&) {
+bool LineEditor::OpenHelp(Field& /*field*/) {
   screen_.SetCursorVisibility(kCursorHidden);
   if (openHelp_) openHelp_();
   screen_.SetCursorVisibility(kCursorVisible);
@@ -156,7 +156,7 @@ bool LineEditor::Cancel(Field& field) {
   return true;
 }
 
-bool LineEditor::Refuse(Field&) {
+bool LineEditor::Refuse(Field& /*field*/) {
   toolkit_.ErrorTone();
   return false;
 }

@@ -150,7 +150,7 @@ int FatVolume::NextCluster(uint32_t cluster, uint32_t& next) {
   uint32_t endOfChain = 0;
   if (geometry_.fat16) {
     if (const int code = LoadFat(cluster * 2, 2); code != 0) return code;
-    value = Word(fat_.data() + cluster * 2);
+    value = Word(fat_.data() + static_cast<size_t>(cluster) * 2);
     endOfChain = 0xFFF8;
   } else {
     const uint32_t at = cluster + cluster / 2;

@@ -154,7 +154,9 @@ void TerminalPlatform::BindCtrlKeys() {
     int code = 0;
     // tigetstr takes a non-const name in older curses headers.
     const char* sequence = tigetstr(const_cast<char*>(key.capability));
-    if (sequence != nullptr && sequence != reinterpret_cast<char*>(-1)) code = key_defined(sequence);
+    // (char*)-1 is curses' "not a string capability".
+    if (sequence != nullptr && sequence != reinterpret_cast<char*>(-1))  // NOLINT(performance-no-int-to-ptr)
+      code = key_defined(sequence);
     if (code <= 0) code = key_defined(key.sequence);
     if (code <= 0) {
       code = ownCode++;
@@ -236,7 +238,7 @@ void TerminalPlatform::PresentCursor() {
   // A cursor that starts at the top scan line is a block; any other shape an underline.
   const int wanted = !visible ? 0 : ((video_.cursorShape >> 8) & 0x1F) == 0 ? 2 : 1;
   if (wanted != cursorState_ && curs_set(wanted) != ERR) cursorState_ = wanted;
-  leaveok(stdscr, visible ? FALSE : TRUE);
+  leaveok(stdscr, !visible);
   if (visible) {
     wmove(stdscr, std::clamp(video_.cursorRow, 1, kScreenRows) - 1,
           std::clamp(video_.cursorCol, 1, kScreenCols) - 1);
