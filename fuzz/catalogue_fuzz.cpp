@@ -210,7 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string json = tagmora::JsonRow(row);
   if (!ValidUtf8(json)) Fault();
-  JsonReader reader{json};
+  JsonReader reader{json, 0, {}};
   reader.Value();
   reader.Blanks();
   if (reader.at != json.size()) Fault();

@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Walk walk{data + 4, size - 4, std::min<uint64_t>(declared, kLargestDisk)};
   ZeroPaddedSource source(walk.bytes, walk.size, walk.diskSize);
   VolumeInfo volume;
-  ReadFatVolume(source, volume);
+  if (ReadFatVolume(source, volume) == 0 && volume.label.size() > 11) __builtin_trap();
   SearchPath path;
   path.drive = 'A';
   path.mask = "*.*";
