@@ -7,16 +7,7 @@ cd "$top"
 # What the build and the PDF/PNG printer destinations need, installed when missing.
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libcairo2-dev libfontconfig-dev fonts-urw-base35
   libcups2-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-fi
+bash tools/install-packages.sh "${packages[@]}"
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAGMORA_TESTS=OFF >/dev/null
 cmake --build build >/dev/null

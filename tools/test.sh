@@ -24,16 +24,7 @@ packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev tmux pyth
   clang libclang-rt-14-dev mtools dosfstools libcairo2-dev libfontconfig-dev fonts-urw-base35
   poppler-utils libcups2-dev cups-daemon cups-client cups
   clang-format-14 clang-tidy-14 man-db dpkg-dev binutils)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-fi
+bash tools/install-packages.sh "${packages[@]}"
 
 bash tools/check-includes.sh
 if ((style)); then

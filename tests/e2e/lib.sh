@@ -245,6 +245,22 @@ fill_current_label() {
   wait_for_gone "Enter/Edit Label Title"
 }
 
+# quit_app: quits from the main screen (Escape, then y at the question); the program must end
+# with status 0.
+quit_app() {
+  send_keys Escape
+  wait_for_text "Do you want to quit"
+  send_keys y
+  assert_eq 0 "$(wait_exit)" "exit status"
+}
+
+# begin_print: F3 from the main screen, and Enter at the ready notice.
+begin_print() {
+  send_keys F3
+  wait_for_text "Ready printer and press ◄─┘ to begin"
+  send_keys Enter
+}
+
 # The page the print tests print: labels 11 and 12 filled from a small disk.
 # two_label_disk DISK EXPECTED: makes the disk, and the page's printer bytes in EXPECTED.
 two_label_disk() {

@@ -49,8 +49,5 @@ for folder in 'out\' 'etc\' 'in\..\out\'; do
   wait_for_gone "Invalid Path!"
 done
 
-send_keys Escape
-wait_for_text "Do you want to quit"
-send_keys y
-assert_eq 0 "$(wait_exit)" "exit status"
+quit_app
 pass

@@ -95,15 +95,10 @@ fill_label_without_error "IMAGE GAMES"
 wait_for_text "► Ten    ◄"
 
 same_bytes() { cmp -s "$1" "$2"; }
-send_keys F3
-wait_for_text "Ready printer and press ◄─┘ to begin"
-send_keys Enter
+begin_print
 wait_until "the page in the print file" -- same_bytes "$out" "$expected"
 wait_for_gone "Please wait while printing page"
 
-send_keys Escape
-wait_for_text "Do you want to quit"
-send_keys y
-assert_eq 0 "$(wait_exit)" "exit status"
+quit_app
 assert_eq "$image_sum" "$(md5sum <"$img")" "the image's checksum after the session"
 pass

@@ -50,8 +50,5 @@ screen_lacks "FIRST.TXT" || fail "the first diskette's names after the swap"
 send_keys Escape
 wait_for_gone "SECOND.TXT"
 
-send_keys Escape
-wait_for_text "Do you want to quit"
-send_keys y
-assert_eq 0 "$(wait_exit)" "exit status"
+quit_app
 pass

@@ -22,8 +22,5 @@ wait_for_gone "Drive NOT Ready"
 screen_lacks "Files Were Found On" || fail "the file window opened after a failed scan"
 screen_lacks "File Was Found On" || fail "the file window opened after a failed scan"
 
-send_keys Escape
-wait_for_text "Do you want to quit"
-send_keys y
-assert_eq 0 "$(wait_exit)" "exit status"
+quit_app
 pass

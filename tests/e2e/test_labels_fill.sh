@@ -28,8 +28,5 @@ assert_text 14 28 "Utilities 1░"
 send_keys Escape
 wait_for_gone "Enter/Edit Label Title"
 
-send_keys Escape
-wait_for_text "Do you want to quit"
-send_keys y
-assert_eq 0 "$(wait_exit)" "exit status"
+quit_app
 pass

@@ -19,8 +19,5 @@ send_keys Escape
 wait_for_gone "Files Were Found On"
 screen_lacks "ALPHA.BAS" || fail "the list stayed on the screen"
 
-send_keys Escape
-wait_for_text "Do you want to quit"
-send_keys y
-assert_eq 0 "$(wait_exit)" "exit status"
+quit_app
 pass

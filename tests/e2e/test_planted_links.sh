@@ -43,9 +43,7 @@ wait_for_text "► Enter/Edit Label Title ◄"
 type_text "MINE"
 send_keys Enter
 wait_for_text "► Twelve ◄"
-send_keys F3
-wait_for_text "Ready printer and press ◄─┘ to begin"
-send_keys Enter
+begin_print
 dismiss_access_denied
 
 # Save the settings: refused too.
@@ -56,10 +54,7 @@ dismiss_access_denied
 send_keys Escape
 wait_for_gone "Set Parameters"
 
-send_keys Escape
-wait_for_text "Do you want to quit"
-send_keys y
-assert_eq 0 "$(wait_exit)" "exit status"
+quit_app
 
 assert_eq "precious" "$(cat "$victim")" "the file the planted links point to"
 for name in LPT1.PCL TAGMORA.DTA; do

@@ -49,24 +49,17 @@ lpstat -h "$server" -W all -o | grep -q "^labels-2 " && fail "the cancelled run 
 # A scheduler gone after start-up is the printer-not-ready error, and the program goes on: once
 # the scheduler is back, the next print is a job again, without a restart.
 bash "$E2E_CUPSD_SCRIPT" stop "$E2E_CUPSD"
-send_keys F3
-wait_for_text "Ready printer and press ◄─┘ to begin"
-send_keys Enter
+begin_print
 wait_for_text "Printer/Peripheral Device NOT Ready!"
 send_keys Escape
 wait_for_gone "Printer/Peripheral Device NOT Ready!"
 wait_for_text "► Eleven ◄"
 PRIVATE_CUPSD_OWNER=$$ bash "$E2E_CUPSD_SCRIPT" start "$E2E_CUPSD" || fail "the scheduler did not start again"
-send_keys F3
-wait_for_text "Ready printer and press ◄─┘ to begin"
-send_keys Enter
+begin_print
 wait_until "the next job at the queue's printer" -- test -f "$E2E_CUPSD/printer-labels/job-2.bin"
 cmp -s "$E2E_CUPSD/printer-labels/job-2.bin" "$expected" || fail "the job after the restart has other bytes"
 
-send_keys Escape
-wait_for_text "Do you want to quit"
-send_keys y
-assert_eq 0 "$(wait_exit)" "exit status"
+quit_app
 
 # cups: alone is the default destination, and its jobs are the page drawn as a PDF.
 cupsd_queue drawn
@@ -74,17 +67,12 @@ lpadmin -h "$server" -d drawn || fail "no default destination"
 start_app TAGMORA_DRIVE_A="$disk" TAGMORA_PRINTER=cups: CUPS_SERVER="$server"
 wait_for_text "Quorvelle Disk Labeler"
 fill_two_labels
-send_keys F3
-wait_for_text "Ready printer and press ◄─┘ to begin"
-send_keys Enter
+begin_print
 pdf="$E2E_CUPSD/printer-drawn/job-1.bin"
 wait_until "the PDF at the default destination's printer" -- test -f "$pdf"
 pdfinfo "$pdf" | grep -q "^Pages: *1$" || fail "the job is not a PDF of one page: $(pdfinfo "$pdf" 2>&1)"
 text=$(pdftotext "$pdf" -)
 [[ "$text" == *"DISK ELEVEN"* && "$text" == *"DISK TWELVE"* && "$text" == *"README.TXT"* ]] ||
   fail "the PDF lacks the labels' text: $text"
-send_keys Escape
-wait_for_text "Do you want to quit"
-send_keys y
-assert_eq 0 "$(wait_exit)" "exit status"
+quit_app
 pass

@@ -31,9 +31,7 @@ wait_until "the FIFO to be held open" -- test -f "$E2E_WORK/held"
 start_app TAGMORA_DRIVE_A="$disk" TAGMORA_PRINTER="$fifo"
 wait_for_text "Quorvelle Disk Labeler"
 fill_two_labels
-send_keys F3
-wait_for_text "Ready printer and press ◄─┘ to begin"
-send_keys Enter
+begin_print
 wait_until "the printer's buffer to fill" -- test -f "$E2E_WORK/full"
 send_keys Escape
 # Well inside the time-out: the prompt is the interruption, not the printer error.
@@ -44,8 +42,5 @@ wait_for_gone "Print interrupted!"
 wait_for_gone "Please wait while printing page" 30
 wait_for_text "► Eleven ◄"
 
-send_keys Escape
-wait_for_text "Do you want to quit"
-send_keys y
-assert_eq 0 "$(wait_exit)" "exit status"
+quit_app
 pass

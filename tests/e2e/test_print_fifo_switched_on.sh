@@ -15,16 +15,9 @@ python3 "$(dirname "$0")/print_expected.py" "$expected" 12 "SWITCHED ON" README.
 
 start_app TAGMORA_DRIVE_A="$disk" TAGMORA_PRINTER="$fifo"
 wait_for_text "Quorvelle Disk Labeler"
-send_keys Enter
-wait_for_text "► Enter/Edit Label Title ◄"
-type_text "SWITCHED ON"
-wait_for_text "SWITCHED ON"
-send_keys Enter
-wait_for_gone "Enter/Edit Label Title"
+fill_current_label "SWITCHED ON"
 
-send_keys F3
-wait_for_text "Ready printer and press ◄─┘ to begin"
-send_keys Enter
+begin_print
 wait_for_text "Printer/Peripheral Device NOT Ready!"
 send_keys Escape
 wait_for_gone "NOT Ready"
@@ -48,16 +41,11 @@ reader=$!
 trap 'kill "$reader" 2>/dev/null; e2e_cleanup' EXIT
 wait_until "the reader to open the FIFO" -- test -f "$E2E_WORK/reading"
 
-send_keys F3
-wait_for_text "Ready printer and press ◄─┘ to begin"
-send_keys Enter
+begin_print
 wait_until "the reader to see the run end" -- sh -c "! kill -0 $reader 2>/dev/null"
 cmp -s "$out" "$expected" || fail "the FIFO received $(stat -c %s "$out") bytes, not the page ($(stat -c %s "$expected") bytes)"
 wait_for_gone "Please wait while printing page"
 screen_lacks "NOT Ready" || fail "the second run reported an error"
 
-send_keys Escape
-wait_for_text "Do you want to quit"
-send_keys y
-assert_eq 0 "$(wait_exit)" "exit status"
+quit_app
 pass

@@ -17,9 +17,7 @@ assert_eq "EARLIER PAGE" "$(cat "$out")" "the print file before printing"
 
 same_bytes() { cmp -s "$1" "$2"; }
 print_page() {
-  send_keys F3
-  wait_for_text "Ready printer and press ◄─┘ to begin"
-  send_keys Enter
+  begin_print
   wait_until "the page in the print file" -- same_bytes "$out" "$1"
   wait_for_gone "Please wait while printing page"
   wait_for_gone "Ready printer"
@@ -30,8 +28,5 @@ cat "$expected" "$expected" >"$E2E_WORK/two_pages.pcl"
 print_page "$E2E_WORK/two_pages.pcl"
 screen_has "► Eleven ◄" || fail "the labels are still filled after printing"
 
-send_keys Escape
-wait_for_text "Do you want to quit"
-send_keys y
-assert_eq 0 "$(wait_exit)" "exit status"
+quit_app
 pass

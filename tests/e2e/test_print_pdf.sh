@@ -20,12 +20,7 @@ send_keys PgDn
 wait_for_text "F3 prints to a file, device, PDF, PNG or CUPS."
 send_keys Escape
 wait_for_gone "► Help ◄"
-send_keys Enter
-wait_for_text "► Enter/Edit Label Title ◄"
-type_text "DISK TWELVE"
-wait_for_text "DISK TWELVE"
-send_keys Enter
-wait_for_gone "Enter/Edit Label Title"
+fill_current_label "DISK TWELVE"
 [[ ! -e "$pdf" ]] || fail "the PDF exists before anything was printed"
 
 pages() { pdfinfo "$pdf" 2>/dev/null | sed -n 's/^Pages: *//p'; }
@@ -57,8 +52,5 @@ pdftotext -f 3 -l 3 "$pdf" - | grep -q "DISK" && fail "the cancelled run printed
 pdftotext -f 1 -l 1 "$pdf" - | grep -q "DISK TWELVE" || fail "the earlier pages were lost"
 ls -A "$(dirname "$pdf")" | grep -qv '^Labels.PDF$' && fail "a temporary file was left: $(ls -A "$(dirname "$pdf")")"
 
-send_keys Escape
-wait_for_text "Do you want to quit"
-send_keys y
-assert_eq 0 "$(wait_exit)" "exit status"
+quit_app
 pass

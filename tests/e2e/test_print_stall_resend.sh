@@ -48,9 +48,7 @@ start_app TAGMORA_DRIVE_A="$disk" TAGMORA_PRINTER="$fifo"
 wait_for_text "Quorvelle Disk Labeler"
 fill_two_labels
 
-send_keys F3
-wait_for_text "Ready printer and press ◄─┘ to begin"
-send_keys Enter
+begin_print
 wait_until "the reader to stop" -- test -f "$E2E_WORK/paused"
 wait_for_text "Printer error!  Cancel print?" 15
 send_keys n
@@ -62,8 +60,5 @@ cmp "$out" "$expected" >/dev/null ||
 wait_for_gone "Please wait while printing page"
 screen_lacks "Printer error!" || fail "a second time-out prompt came up"
 
-send_keys Escape
-wait_for_text "Do you want to quit"
-send_keys y
-assert_eq 0 "$(wait_exit)" "exit status"
+quit_app
 pass

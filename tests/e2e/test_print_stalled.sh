@@ -50,8 +50,5 @@ wait_for_text "Please wait while printing page"
 wait_for_gone "Please wait while printing page" 30
 wait_for_text "► Twelve ◄"
 
-send_keys Escape
-wait_for_text "Do you want to quit"
-send_keys y
-assert_eq 0 "$(wait_exit)" "exit status"
+quit_app
 pass

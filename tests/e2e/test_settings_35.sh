@@ -10,8 +10,5 @@ wait_for_text "Nine"
 wait_for_row 18 '3½"'
 screen_lacks "Twelve" || fail "a twelve-label sheet is shown"
 screen_lacks "Corrupted" || fail "a valid file was reported as corrupted"
-send_keys Escape
-wait_for_text "Do you want to quit"
-send_keys y
-assert_eq 0 "$(wait_exit)" "exit status"
+quit_app
 pass

@@ -44,8 +44,5 @@ wait_for_text "abcd░"
 send_keys Escape
 wait_for_gone "Enter/Edit Label Title"
 
-send_keys Escape
-wait_for_text "Do you want to quit"
-send_keys y
-assert_eq 0 "$(wait_exit)" "exit status"
+quit_app
 pass
