@@ -182,7 +182,7 @@ int RunProgram() {
   tagmora::TerminalConfig config = ConfigFromEnvironment();
   const char* printer = Variable("TAGMORA_PRINTER");
   tagmora::Destination destination = tagmora::OpenDestination(
-      printer ? printer : "LPT1.PCL", config.startupDirectory,
+      printer ? printer : tagmora::kDefaultPrinter, config.startupDirectory,
       (std::filesystem::path(config.startupDirectory) / tagmora::kSettingsFileName).string());
   if (!destination.sink) {
     std::fprintf(stderr, "tagmora: TAGMORA_PRINTER: %s\n", destination.refusal.c_str());

@@ -22,23 +22,20 @@ namespace {
 
 constexpr int kNothingDone = 1;
 
-std::string Absolute(const std::string& path, const std::string& base) {
-  return !path.empty() && path.front() == '/' ? path : base + "/" + path;
-}
-
 int Refuse(const std::string& why) {
   std::fprintf(stderr, "tagmora batch: %s\n", why.c_str());
   return kNothingDone;
 }
 
-}  // namespace
-
+// True for the endings of disk image files, in any case.
 bool IsImageFileName(const std::string& name) {
   static constexpr std::string_view kEndings[] = {".img", ".ima", ".vfd", ".dsk", ".flp", ".144"};
   return std::ranges::any_of(kEndings, [&name](std::string_view ending) {
     return name.size() > ending.size() && EndsWithNoCase(name, ending);
   });
 }
+
+}  // namespace
 
 std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<std::string>& disks) {
   disks.clear();
@@ -87,10 +84,9 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
   std::optional<SinkPages> pages;
   if (!options.dryRun) {
     const std::string value =
-        options.output.value_or(printerVariable != nullptr ? printerVariable : "LPT1.PCL");
-    const std::string settingsPath = options.settingsPath.value_or(kSettingsFileName);
+        options.output.value_or(printerVariable != nullptr ? printerVariable : kDefaultPrinter);
     Destination destination =
-        OpenDestination(value, files.StartupDirectory(), Absolute(settingsPath, files.StartupDirectory()));
+        OpenDestination(value, files.StartupDirectory(), options.settingsPath.value_or(kSettingsFileName));
     if (!destination.sink) return Refuse(value + ": " + destination.refusal);
     sink = std::move(destination.sink);
     pages.emplace(*sink, value);

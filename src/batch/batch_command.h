@@ -15,9 +15,6 @@ namespace tagmora {
 // folder cannot be searched.
 std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<std::string>& disks);
 
-// True for the endings of disk image files, in any case.
-bool IsImageFileName(const std::string& name);
-
 // Runs the command on the arguments after "batch"; `printerVariable` is TAGMORA_PRINTER (null
 // when unset); `endSignal` names a signal that asked the run to end (0: none). Returns the exit
 // status.

@@ -7,7 +7,6 @@
 #include "batch/disk_title.h"
 #include "labels/file_scan.h"
 #include "platform/host_path.h"
-#include "print/label_renderer.h"
 #include "tui/dos_error.h"
 
 namespace tagmora {
@@ -17,10 +16,11 @@ constexpr const char* kDiskDrive = "A:\\";
 
 constexpr const char* kTableHeading = "page  pos names  title                                 disk";
 
-std::string TableLine(const CatalogueRow& row, int nameCount) {
+std::string TableLine(const CatalogueRow& row) {
   char numbers[32];
   if (row.error.empty()) {
-    std::snprintf(numbers, sizeof numbers, "%4d %4d %5d  ", row.page, row.position, nameCount);
+    std::snprintf(numbers, sizeof numbers, "%4d %4d %5d  ", row.page, row.position,
+                  static_cast<int>(row.names.size()));
     Text title = row.title;
     title.resize(kLabelTextMax, ' ');
     return numbers + title + "  " + row.disk;
@@ -42,7 +42,6 @@ BatchRun::BatchRun(const BatchOptions& options, const Settings& settings, BatchC
   diskSettings_.scanBase = kDiskDrive;
   diskSettings_.driveText = kDiskDrive;
   diskSettings_.directoryPath.clear();
-  page_.Clear();
   page_.currentIndex = static_cast<int8_t>(options_.start - 1);
 }
 
@@ -78,7 +77,7 @@ bool BatchRun::LabelDisk(const std::string& path, int number, CatalogueRow& row)
   row.position = page_.currentIndex + 1;
   row.title = entry.title;
   if (settings_.addComment) row.comment = entry.comment;
-  const int kept = std::min<int>(files.count, NamesPrinted(settings_));
+  const int kept = std::min<int>(files.count, LabelCapacity(settings_.diskSize, settings_.addComment));
   for (int j = 0; j < kept; ++j) {
     row.names.push_back({entry.names[static_cast<size_t>(j)], entry.isDirectory[static_cast<size_t>(j)]});
   }
@@ -123,7 +122,7 @@ int BatchRun::Run(const std::vector<std::string>& disks) {
     CatalogueRow row;
     row.disk = path;
     if (LabelDisk(path, i + 1, row)) {
-      if (options_.dryRun) console_.Table(TableLine(row, static_cast<int>(row.names.size())));
+      if (options_.dryRun) console_.Table(TableLine(row));
       if (page_.currentIndex + 1 == positions) {
         if (PageFailed(FlushPage())) return 1;
       } else {
@@ -132,7 +131,7 @@ int BatchRun::Run(const std::vector<std::string>& disks) {
     } else {
       someLeftOut = true;
       console_.Error(path + ": " + row.error);
-      if (options_.dryRun) console_.Table(TableLine(row, 0));
+      if (options_.dryRun) console_.Table(TableLine(row));
     }
     if (catalogue_ != nullptr && Failed(catalogue_->Path(), catalogue_->Write(row))) return 1;
   }

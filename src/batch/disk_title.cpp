@@ -1,7 +1,7 @@
 #include "batch/disk_title.h"
 
 #include "labels/label_text_entry.h"
-#include "tui/line_editor.h"
+#include "platform/text.h"
 
 namespace tagmora {
 

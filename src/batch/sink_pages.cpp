@@ -2,22 +2,16 @@
 
 #include "platform/dos_errors.h"
 #include "print/label_renderer.h"
+#include "print/printer_channel.h"
 
 namespace tagmora {
-namespace {
-
-constexpr int kWriteWaitMs = 5010;
-constexpr uint8_t kNoErrorBit = 0x08;
-
-}  // namespace
-
 SinkPages::~SinkPages() {
   // A run left open ends cancelled; a destructor has no one to report its failure to.
   if (begun_) static_cast<void>(sink_.EndRun(true));
 }
 
 int SinkPages::PrintPage(const LabelPage& page, const Settings& settings) {
-  if ((sink_.Status() & kNoErrorBit) == 0) return kDeviceNotReady;
+  if ((sink_.Status() & PrinterSink::kStatusNoError) == 0) return kDeviceNotReady;
   if (!begun_) {
     if (const int code = sink_.BeginRun(JobFor(page, settings)); code != 0) return code;
     begun_ = true;
@@ -26,7 +20,7 @@ int SinkPages::PrintPage(const LabelPage& page, const Settings& settings) {
   std::span<const uint8_t> bytes = pcl.stream.Bytes();
   while (!bytes.empty()) {
     size_t accepted = 0;
-    if (const int code = sink_.Write(bytes, accepted, kWriteWaitMs); code != 0) return code;
+    if (const int code = sink_.Write(bytes, accepted, kPrinterWriteLimitMs); code != 0) return code;
     if (accepted == 0) return kDeviceNotReady;
     bytes = bytes.subspan(accepted);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "model/label_page.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
 
@@ -15,23 +16,7 @@ constexpr int kFooterRow = 22;
 constexpr int kListRow = 12, kListCol = 7, kListColumns = 5, kColumnWidth = 14;
 constexpr size_t kCountPhraseMax = 30;
 
-struct Capacity {
-  DiskSize size;
-  int withComment, withoutComment;
-};
-constexpr Capacity kCapacities[] = {
-    {DiskSize::Size525, 40, 45},
-    {DiskSize::Size35, 42, 45},
-};
-
 }  // namespace
-
-int LabelCapacity(DiskSize size, bool addComment) {
-  for (const Capacity& c : kCapacities) {
-    if (c.size == size) return addComment ? c.withComment : c.withoutComment;
-  }
-  return kMaxScanEntries;
-}
 
 DiskFileViewer::DiskFileViewer(const UiContext& ui, DirectoryScan& scanner, FileList& files,
                                const Settings& settings)

@@ -12,9 +12,6 @@
 
 namespace tagmora {
 
-// The number of names a label holds: fewer when a comment line takes room.
-int LabelCapacity(DiskSize size, bool addComment);
-
 class DiskFileViewer {
  public:
   DiskFileViewer(const UiContext& ui, DirectoryScan& scanner, FileList& files, const Settings& settings);

@@ -35,14 +35,14 @@ class FileScan {
 
   // The steps of Scan.
   void BuildSearchSpec();
-  // Returns 0 or the DOS error of the Find First; a failing Find Next just ends the list.
-  [[nodiscard]] int FindFiles(int* leftOut);
   void SortFileList();
 
   // The drive, directory and mask of the last search, at most kSearchSpecMax characters.
   const Text& SearchSpec() const { return searchSpec_; }
 
  private:
+  // Returns 0 or the DOS error of the Find First; a failing Find Next just ends the list.
+  [[nodiscard]] int FindFiles(int* leftOut);
   void SortRange(int left, int right);
 
   DirectorySearch& search_;

@@ -72,11 +72,7 @@ void Sheet::DrawSheet() {
   // A narrower sheet clears what a wider one left on its right.
   screen_.FillRect(1, 30, 25, 51, line, ' ');
   toolkit_.DrawFrame(1, 30, 25, layout.width, line, kSingleFrame);
-  if (layout.blockInside) {
-    screen_.FillRect(2, 31, 23, layout.width - 2, kGreyOnBlack, kFullBlock);
-  } else {
-    screen_.FillRect(2, 31, 23, layout.width - 2, line, ' ');
-  }
+  if (layout.blockInside) screen_.FillRect(2, 31, 23, layout.width - 2, kGreyOnBlack, kFullBlock);
   for (int col = 30 + columnStep; col < right; col += columnStep) {
     screen_.FillRect(1, col, 25, 1, line, kVertical);
     screen_.WriteAt(1, col, line, Glyph(kTeeDown));

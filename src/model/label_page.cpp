@@ -2,6 +2,11 @@
 
 namespace tagmora {
 
+int LabelCapacity(DiskSize size, bool addComment) {
+  if (!addComment) return kNamesPerLabel;
+  return size == DiskSize::Size525 ? 40 : 42;
+}
+
 void LabelPage::Clear() {
   hasFilledLabels = false;
   for (LabelEntry& entry : entries) entry = LabelEntry{};

@@ -14,6 +14,10 @@ constexpr int kNamesPerLabel = 45;
 constexpr size_t kLabelTextMax = 36;
 constexpr size_t kLabelNameMax = 12;
 
+// The number of names a printed label shows: 45, or with the comment line 40 on the 5.25-inch
+// sheet and 42 on the 3.5-inch sheet.
+int LabelCapacity(DiskSize size, bool addComment);
+
 struct LabelEntry {
   Text title;
   Text comment;

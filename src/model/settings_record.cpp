@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/text.h"
+
 namespace tagmora {
 namespace {
 
@@ -30,7 +32,7 @@ bool IsMarginValue(uint8_t value) {
 
 // What the mask editor leaves in a mask: what the line editor takes, upper-cased.
 bool IsMaskCharacter(char ch) {
-  return ch >= ' ' && ch <= '~' && !(ch >= 'a' && ch <= 'z');
+  return TypedIntoField(static_cast<uint8_t>(ch)) && !(ch >= 'a' && ch <= 'z');
 }
 
 bool IsSeparatorChoice(uint8_t value) {

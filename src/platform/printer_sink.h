@@ -40,6 +40,7 @@ class PrinterSink {
   // The parallel port's status register (bit 3 set: no error). Sinks that cannot tell are ready.
   virtual uint8_t Status() = 0;
 
+  static constexpr uint8_t kStatusNoError = 0x08;
   static constexpr uint8_t kAlwaysReady = 0xD8;  // not busy, selected, no error
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // Texts are code page 437 bytes. A field of the program keeps at most its declared number of
 // characters; storing a longer text cuts it without notice.
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -8,6 +9,11 @@
 namespace tagmora {
 
 using Text = std::string;
+
+// The characters typing puts into a field: printable ASCII.
+constexpr bool TypedIntoField(uint8_t ch) {
+  return ch >= 0x20 && ch <= 0x7E;
+}
 
 inline Text Cut(std::string_view text, size_t maximum) {
   return Text(text.substr(0, maximum));

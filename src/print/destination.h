@@ -18,6 +18,9 @@ struct Destination {
   std::string description;
 };
 
+// Where the print goes when neither TAGMORA_PRINTER nor batch mode's -o names a destination.
+inline constexpr const char* kDefaultPrinter = "LPT1.PCL";
+
 // `value` is the setting as the user gave it:
 //   cups:QUEUE, cups-raw:QUEUE      a CUPS queue (QUEUE empty: the default destination), as a
 //                                   PDF or as the PCL bytes unchanged

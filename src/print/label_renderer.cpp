@@ -52,13 +52,6 @@ int8_t Byte(int value) {
 
 }  // namespace
 
-int NamesPrinted(const Settings& settings) {
-  const SheetLayout& layout = LayoutFor(settings.diskSize);
-  const int lines = settings.addComment ? layout.nameLinesComment : layout.nameLines;
-  const int last = settings.addComment ? layout.lastNameIndexComment : layout.lastNameIndex;
-  return std::min({last + 1, lines * layout.namesPerLine, kNamesPerLabel});
-}
-
 Text NameCell(std::string_view name) {
   Text cell(name);
   if (cell.size() < kLabelNameMax) cell.append(kLabelNameMax - cell.size(), ' ');

@@ -70,10 +70,6 @@ struct PagePcl {
 };
 PagePcl RenderPage(const LabelPage& page, const Settings& settings);
 
-// How many of a label's names the printed label shows: 45, or with the comment line 40 on the
-// 5.25-inch sheet and 42 on the 3.5-inch sheet.
-int NamesPrinted(const Settings& settings);
-
 // What a printer sink is told of the page: the titles of its filled labels and its sheet.
 PrintJob JobFor(const LabelPage& page, const Settings& settings);
 

@@ -1,11 +1,6 @@
 #include "print/printer_channel.h"
 
 namespace tagmora {
-namespace {
-
-constexpr uint8_t kStatusNoError = 0x08;
-
-}  // namespace
 
 PrinterChannel::PrinterChannel(Platform& platform, DosState& dos) : platform_(platform), dos_(dos) {}
 
@@ -42,7 +37,7 @@ void PrinterChannel::WriteDirect(std::string_view text) {
 }
 
 bool PrinterChannel::PrinterStatusOk() {
-  return (platform_.PrinterStatus() & kStatusNoError) != 0;
+  return (platform_.PrinterStatus() & PrinterSink::kStatusNoError) != 0;
 }
 
 int32_t ReadClockHundredths(Platform& platform) {

@@ -11,11 +11,6 @@
 
 namespace tagmora {
 
-// The characters typing puts into a field: printable ASCII.
-constexpr bool TypedIntoField(uint8_t ch) {
-  return ch >= 0x20 && ch <= 0x7E;
-}
-
 class LineEditor {
  public:
   LineEditor(Platform& platform, Screen& screen, Toolkit& toolkit, Flags& flags);

@@ -161,7 +161,7 @@ TEST_F(BatchPrintTest, EachPageIsTheInteractivePrintOfTheSameSheet) {
 }
 
 // What the catalogue says is printed is what the renderer prints.
-TEST(NamesPrintedTest, CountsTheNamesThePageHolds) {
+TEST(LabelCapacityTest, CountsTheNamesThePageHolds) {
   FileList files;
   for (int i = 0; i < kNamesPerLabel; ++i) {
     auto entry = std::make_unique<FileEntry>();
@@ -183,7 +183,8 @@ TEST(NamesPrintedTest, CountsTheNamesThePageHolds) {
       for (int i = 0; i < kNamesPerLabel; ++i) {
         if (bytes.find("N" + std::to_string(100 + i) + ".TXT") != std::string::npos) ++shown;
       }
-      EXPECT_EQ(NamesPrinted(settings), shown) << (sheet == DiskSize::Size525 ? "5.25" : "3.5") << comment;
+      EXPECT_EQ(LabelCapacity(sheet, comment), shown)
+          << (sheet == DiskSize::Size525 ? "5.25" : "3.5") << comment;
     }
   }
 }
