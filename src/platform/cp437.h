@@ -14,6 +14,9 @@ char32_t Cp437ToUnicode(uint8_t byte);
 // The code page 437 byte of a Unicode character, or -1 when it has none.
 int UnicodeToCp437(char32_t ch);
 
+// Appends the UTF-8 form of the Unicode character `cp`.
+void AppendUtf8(std::string& out, char32_t cp);
+
 // Converts a UTF-8 literal to code page 437 bytes. ASCII (control bytes included) stays as
 // it is, so "\x1B(s3B" or "\r\n" pass through; glyphs such as "►" become their byte (10h).
 // A character without a code page 437 form becomes "?".

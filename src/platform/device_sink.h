@@ -27,7 +27,6 @@ class DeviceSink : public PrinterSink {
   // A printer's line status; ready while no run is open and on devices without one.
   uint8_t Status() override;
 
-  const std::string& Path() const { return path_; }
   size_t WriteCalls() const { return writeCalls_; }  // write(2) calls so far, for benchmarks
 
  private:

@@ -12,14 +12,9 @@
 namespace tagmora {
 namespace {
 
+// A print file fails as a disk does, but EIO (the device under it failing) is not-ready.
 int FileErrorCode(int error) {
-  switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return kDiskWriteError;
-    case EIO: return kDeviceNotReady;
-    default: return DosErrorFromErrno(error);
-  }
+  return error == EIO ? kDeviceNotReady : DosErrorFromErrno(error);
 }
 
 }  // namespace

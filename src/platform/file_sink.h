@@ -27,7 +27,6 @@ class FileSink : public PrinterSink {
   [[nodiscard]] int EndRun(bool /*cancelled*/) override { return 0; }
   uint8_t Status() override { return kAlwaysReady; }
 
-  const std::string& Path() const { return path_; }
   size_t WriteCalls() const { return writeCalls_; }  // write(2) calls so far, for benchmarks
 
  private:

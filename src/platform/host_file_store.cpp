@@ -109,10 +109,10 @@ int HostFileStore::OpenReadWrite(const std::string& path, int& handle) {
   return 0;
 }
 
-int HostFileStore::Read(int handle, void* buffer, size_t size, size_t& got) {
+int ReadFully(int fd, void* buffer, size_t size, size_t& got) {
   got = 0;
   while (got < size) {
-    const ssize_t n = read(handle, static_cast<char*>(buffer) + got, size - got);
+    const ssize_t n = read(fd, static_cast<char*>(buffer) + got, size - got);
     if (n < 0) {
       if (errno == EINTR) continue;
       return DosErrorFromErrno(errno);
@@ -121,6 +121,10 @@ int HostFileStore::Read(int handle, void* buffer, size_t size, size_t& got) {
     got += static_cast<size_t>(n);
   }
   return 0;
+}
+
+int HostFileStore::Read(int handle, void* buffer, size_t size, size_t& got) {
+  return ReadFully(handle, buffer, size, got);
 }
 
 int HostFileStore::Create(const std::string& path, int& handle) {

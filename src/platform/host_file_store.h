@@ -44,4 +44,8 @@ class HostFileStore : public FileStore {
 // The DOS error code for a host errno.
 [[nodiscard]] int DosErrorFromErrno(int error);
 
+// Reads from `fd` until `size` bytes or the end of the file, through interruptions; `got` is
+// what was read, also when a read fails. Returns 0 or the DOS error of the failed read.
+[[nodiscard]] int ReadFully(int fd, void* buffer, size_t size, size_t& got);
+
 }  // namespace tagmora

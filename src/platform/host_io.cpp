@@ -38,14 +38,7 @@ int ReadFileStart(const std::string& path, void* buffer, size_t size, size_t& go
     close(fd);
     return kAccessDenied;
   }
-  int code = 0;
-  while (got < size) {
-    const ssize_t n = read(fd, static_cast<char*>(buffer) + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) code = DosErrorFromErrno(errno);
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
+  const int code = ReadFully(fd, buffer, size, got);
   close(fd);
   return code;
 }

@@ -21,9 +21,10 @@ bool StatOf(const std::string& path, struct stat& st) {
 }  // namespace
 
 HostPathKind KindOfHostPath(const std::string& path) {
-  if (!FollowTrustedLinks(path)) return HostPathKind::UntrustedLink;
+  const std::optional<std::string> target = FollowTrustedLinks(path);
+  if (!target) return HostPathKind::UntrustedLink;
   struct stat st {};
-  if (!StatOf(path, st)) return HostPathKind::Missing;
+  if (stat(target->c_str(), &st) != 0) return HostPathKind::Missing;
   if (S_ISREG(st.st_mode)) return HostPathKind::RegularFile;
   if (S_ISDIR(st.st_mode)) return HostPathKind::Directory;
   if (S_ISCHR(st.st_mode)) return HostPathKind::CharacterDevice;

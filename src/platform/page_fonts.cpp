@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/cp437.h"
 #include "platform/page_fonts_cairo.h"
 
 namespace tagmora {
@@ -41,23 +42,6 @@ FcPattern* MatchFace(FcConfig* config, const PageFace& face) {
   }
   if (found != nullptr) FcPatternDestroy(found);
   return nullptr;
-}
-
-// UTF-8 of a character of the Basic Multilingual Plane.
-std::string Utf8(char32_t ch) {
-  const uint32_t c = ch;
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | ((c >> 12) & 0x0F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
 }
 
 }  // namespace
@@ -117,7 +101,8 @@ const GlyphInfo& PageFonts::Glyph(const PageFace& face, char32_t ch) {
   if (found != entry.glyphs.end()) return found->second;
 
   GlyphInfo info;
-  const std::string utf8 = Utf8(ch);
+  std::string utf8;
+  AppendUtf8(utf8, ch);
   cairo_glyph_t* glyphs = nullptr;
   int count = 0;
   if (cairo_scaled_font_text_to_glyphs(entry.unit, 0, 0, utf8.c_str(), static_cast<int>(utf8.size()), &glyphs,

@@ -17,7 +17,7 @@ FatDirectory::FatDirectory(FatVolume& volume, uint32_t firstCluster)
       at_(sector_.size()) {}
 
 uint32_t EntryCluster(const DirEntry& entry) {
-  return uint32_t{entry[26]} | uint32_t{entry[27]} << 8;
+  return Word(&entry[26]);
 }
 
 int FatDirectory::LoadSector() {

@@ -36,6 +36,27 @@ Text WithoutTrailingBlanks(const char* from, size_t size) {
   return out;
 }
 
+// The name DOS reports for a directory entry: the 8 name and 3 extension bytes without their
+// trailing blanks, joined by a dot when there is an extension; a first byte 05h stands for E5h.
+// Control bytes (below 20h, and 7Fh) show as "_", so that no name puts a raw control byte on
+// the screen or into the printer's bytes.
+Text EntryName(const DirEntry& entry) {
+  const PaddedName stored = StoredName(entry);
+  Text name = WithoutTrailingBlanks(stored.data(), 8);
+  const Text extension = WithoutTrailingBlanks(stored.data() + 8, 3);
+  if (!extension.empty()) name.append(1, '.').append(extension);
+  return name;
+}
+
+// Whether Find First with `attributes` reports an entry of attribute `entryAttribute`. Long
+// file name entries (attribute 0Fh) never; a search for the volume label alone (08h) only the
+// label; any other search the entries whose hidden, system, directory and label bits it asks for.
+bool SearchReports(uint8_t attributes, uint8_t entryAttribute) {
+  if (IsLongName(entryAttribute)) return false;
+  if (attributes == kAttrVolume) return (entryAttribute & kAttrVolume) != 0;
+  return (entryAttribute & ~attributes & kSearchedBits) == 0;
+}
+
 class FatListing : public DiskListing {
  public:
   FatListing(std::unique_ptr<SectorSource> source, const FatGeometry& geometry, std::string_view mask,
@@ -55,10 +76,9 @@ class FatListing : public DiskListing {
       }
       const uint8_t attribute = entry[11];
       if (!SearchReports(attributes_, attribute) || !mask_.MatchesPadded(StoredName(entry))) continue;
-      const uint32_t time = uint32_t{entry[22]} | uint32_t{entry[23]} << 8;
-      const uint32_t date = uint32_t{entry[24]} | uint32_t{entry[25]} << 8;
-      const uint32_t size = uint32_t{entry[28]} | uint32_t{entry[29]} << 8 | uint32_t{entry[30]} << 16 |
-                            uint32_t{entry[31]} << 24;
+      const uint32_t time = Word(&entry[22]);
+      const uint32_t date = Word(&entry[24]);
+      const uint32_t size = Long(&entry[28]);
       record.attribute = attribute;
       record.time = date << 16 | time;
       record.size = static_cast<int32_t>(std::min<uint32_t>(size, 0x7FFFFFFF));
@@ -94,20 +114,6 @@ int FindSubdirectory(FatVolume& volume, const Text& name, uint32_t& cluster) {
 }
 
 }  // namespace
-
-Text EntryName(const DirEntry& entry) {
-  const PaddedName stored = StoredName(entry);
-  Text name = WithoutTrailingBlanks(stored.data(), 8);
-  const Text extension = WithoutTrailingBlanks(stored.data() + 8, 3);
-  if (!extension.empty()) name.append(1, '.').append(extension);
-  return name;
-}
-
-bool SearchReports(uint8_t attributes, uint8_t entryAttribute) {
-  if (IsLongName(entryAttribute)) return false;
-  if (attributes == kAttrVolume) return (entryAttribute & kAttrVolume) != 0;
-  return (entryAttribute & ~attributes & kSearchedBits) == 0;
-}
 
 int FindFirstOnFat(std::unique_ptr<SectorSource> source, const SearchPath& path, uint8_t attributes,
                    std::unique_ptr<DiskListing>& listing) {

@@ -10,14 +10,6 @@ constexpr uint64_t kLargestVolume = 32ull * 1024 * 1024;
 constexpr uint32_t kFat12Clusters = 4085;   // fewer clusters than this: FAT12
 constexpr uint32_t kFat16Clusters = 65525;  // as many as this or more: FAT32
 
-uint32_t Word(const uint8_t* at) {
-  return uint32_t{at[0]} | uint32_t{at[1]} << 8;
-}
-
-uint32_t Long(const uint8_t* at) {
-  return Word(at) | Word(at + 2) << 16;
-}
-
 bool IsPowerOfTwo(uint32_t value) {
   return value != 0 && (value & (value - 1)) == 0;
 }
@@ -75,9 +67,7 @@ int Apply(const Layout& layout, FatGeometry& geometry) {
   if (clusters == 0 || clusters >= kFat16Clusters) return kUnknownMedia;
   geometry.fat16 = clusters >= kFat12Clusters;
   // The FAT must hold an entry for every cluster.
-  const uint64_t entries = clusters + 2;
-  const uint64_t fatNeeded = geometry.fat16 ? entries * 2 : (entries * 3 + 1) / 2;
-  if (fatNeeded > uint64_t{layout.sectorsPerFat} * bps) return kUnknownMedia;
+  if (FatBytes(clusters, geometry.fat16) > uint64_t{layout.sectorsPerFat} * bps) return kUnknownMedia;
   geometry.bytesPerSector = layout.bytesPerSector;
   geometry.sectorsPerCluster = layout.sectorsPerCluster;
   geometry.fatOffset = layout.reservedSectors * bps;
@@ -129,8 +119,7 @@ int ReadFatGeometry(SectorSource& source, FatGeometry& geometry) {
 int FatVolume::LoadFat(uint32_t from, uint32_t count) {
   const uint32_t bps = geometry_.bytesPerSector;
   if (fat_.empty()) {
-    const uint64_t entries = uint64_t{geometry_.clusterCount} + 2;
-    const uint64_t needed = geometry_.fat16 ? entries * 2 : (entries * 3 + 1) / 2;
+    const uint64_t needed = FatBytes(geometry_.clusterCount, geometry_.fat16);
     fat_.assign(static_cast<size_t>((needed + bps - 1) / bps * bps), 0);
     fatSectors_.assign(fat_.size() / bps, false);
   }

@@ -12,6 +12,21 @@
 
 namespace tagmora {
 
+// The disk's little-endian 16- and 32-bit fields.
+inline uint32_t Word(const uint8_t* at) {
+  return uint32_t{at[0]} | uint32_t{at[1]} << 8;
+}
+inline uint32_t Long(const uint8_t* at) {
+  return Word(at) | Word(at + 2) << 16;
+}
+
+// The bytes of a FAT with an entry for each of `clusterCount` data clusters and the two
+// reserved entries: 2 bytes an entry on FAT16, 1.5 on FAT12.
+inline uint64_t FatBytes(uint64_t clusterCount, bool fat16) {
+  const uint64_t entries = clusterCount + 2;
+  return fat16 ? entries * 2 : (entries * 3 + 1) / 2;
+}
+
 struct FatGeometry {
   uint32_t bytesPerSector = 512;
   uint32_t sectorsPerCluster = 1;

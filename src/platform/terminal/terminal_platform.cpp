@@ -19,7 +19,6 @@
 #include "platform/keys.h"
 #include "platform/terminal/curses_api.h"
 #include "platform/terminal/end_signals.h"
-#include "platform/terminal/terminal_check.h"
 
 namespace tagmora {
 namespace {
@@ -97,8 +96,6 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Open(const TerminalConfig& c
 }
 
 bool TerminalPlatform::Start(std::string& error) {
-  error = TerminalProblem();
-  if (!error.empty()) return false;
   if (!UseUtf8Locale()) {
     error = "no UTF-8 locale is available (tried the environment's and C.UTF-8)";
     return false;

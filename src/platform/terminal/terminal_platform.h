@@ -32,7 +32,8 @@ struct TerminalConfig {
 
 class TerminalPlatform : public Platform {
  public:
-  // Takes over the terminal; LPT1 is `printer`. On failure (no terminal, unknown terminal type)
+  // Takes over the terminal; LPT1 is `printer`. The caller has checked the terminal with
+  // TerminalProblem() (terminal_check.h). On failure (no UTF-8 locale, curses cannot start)
   // returns nullptr with `error` saying why, and the terminal is as it was.
   static std::unique_ptr<TerminalPlatform> Open(const TerminalConfig& config,
                                                 std::unique_ptr<PrinterSink> printer, std::string& error);
