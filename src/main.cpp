@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "batch/batch_command.h"
+#include "platform/host_path.h"
 #include "platform/terminal/end_signals.h"
 #include "platform/terminal/terminal_check.h"
 #include "platform/terminal/terminal_platform.h"
@@ -65,11 +66,6 @@ const char* Variable(const char* name) {
   return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
-std::string Absolute(const std::string& path, const std::filesystem::path& base) {
-  std::filesystem::path p(path);
-  return (p.is_absolute() ? p : base / p).lexically_normal().string();
-}
-
 tagmora::TerminalConfig ConfigFromEnvironment() {
   std::error_code error;
   std::filesystem::path start = std::filesystem::current_path(error);
@@ -77,8 +73,9 @@ tagmora::TerminalConfig ConfigFromEnvironment() {
   tagmora::TerminalConfig config;
   config.startupDirectory = start.string();
   const char* driveA = Variable("TAGMORA_DRIVE_A");
-  config.driveA = driveA ? Absolute(driveA, start) : start.string();
-  if (const char* driveB = Variable("TAGMORA_DRIVE_B")) config.driveB = Absolute(driveB, start);
+  config.driveA = driveA ? tagmora::AbsoluteHostPath(driveA, start.string()) : start.string();
+  if (const char* driveB = Variable("TAGMORA_DRIVE_B"))
+    config.driveB = tagmora::AbsoluteHostPath(driveB, start.string());
   config.noColour = Variable("NO_COLOR") != nullptr;
   return config;
 }

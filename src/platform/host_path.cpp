@@ -4,6 +4,8 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "platform/link_policy.h"
 
 namespace tagmora {
@@ -19,6 +21,11 @@ bool StatOf(const std::string& path, struct stat& st) {
 }
 
 }  // namespace
+
+std::string AbsoluteHostPath(const std::string& path, const std::string& base) {
+  const std::filesystem::path p(path);
+  return (p.is_absolute() ? p : std::filesystem::path(base) / p).lexically_normal().string();
+}
 
 HostPathKind KindOfHostPath(const std::string& path) {
   const std::optional<std::string> target = FollowTrustedLinks(path);

@@ -7,6 +7,9 @@ namespace tagmora {
 
 enum class HostPathKind { Missing, RegularFile, Directory, CharacterDevice, Fifo, Other, UntrustedLink };
 
+// `path` made absolute against the folder `base` (when it is relative) and normalised.
+std::string AbsoluteHostPath(const std::string& path, const std::string& base);
+
 // A dangling link is Missing; another user's link in a shared folder is UntrustedLink.
 HostPathKind KindOfHostPath(const std::string& path);
 

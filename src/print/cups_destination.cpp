@@ -18,6 +18,8 @@ std::optional<CupsDestination> OpenCupsDestination(const std::string& value, con
   if (!raw && !value.starts_with(kPdfPrefix)) return std::nullopt;
   const std::string queue = value.substr(raw ? kRawPrefix.size() : kPdfPrefix.size());
   CupsDestination destination;
+  destination.description =
+      (queue.empty() ? std::string("CUPS default queue") : "CUPS queue " + queue) + (raw ? " (raw PCL)" : "");
   // A PDF job of PCL bytes would print as garbage, or not at all.
   if (!raw && !toPdf) {
     destination.refusal = "CUPS queue " + queue + " is sent PDFs, and this build cannot draw one";

@@ -14,6 +14,7 @@ namespace tagmora {
 struct CupsDestination {
   std::unique_ptr<PrinterSink> sink;  // null when refused
   std::string refusal;                // why the queue cannot work, naming it
+  std::string description;            // the queue in words, for the ready notice
 };
 
 // Nothing when `value` names no CUPS queue. Otherwise the queue's sink, or, when the scheduler

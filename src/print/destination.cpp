@@ -15,11 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Absolute(const std::string& path, const std::string& base) {
-  const fs::path p(path);
-  return (p.is_absolute() ? p : fs::path(base) / p).lexically_normal().string();
-}
-
 Destination Refuse(std::string why) {
   return {nullptr, std::move(why), ""};
 }
@@ -53,17 +48,15 @@ std::string FileProblem(const std::string& path, const std::string& settingsPath
 Destination OpenDestination(const std::string& value, const std::string& startupDirectory,
                             const std::string& settingsPath) {
   // A cups: queue prints each run drawn as a PDF; without the page fonts it is refused.
+  const bool drawnForCups = value.starts_with("cups:");
   std::string fontsMissing;
-  const DocumentComposer toPdf = value.starts_with("cups:") ? PdfComposer(fontsMissing) : nullptr;
-  if (value.starts_with("cups:") && !toPdf) return Refuse("\"" + value + "\": " + fontsMissing);
+  const DocumentComposer toPdf = drawnForCups ? PdfComposer(fontsMissing) : nullptr;
+  if (drawnForCups && !toPdf) return Refuse("\"" + value + "\": " + fontsMissing);
   if (std::optional<CupsDestination> cups = OpenCupsDestination(value, toPdf)) {
-    const std::string queue = value.substr(value.find(':') + 1);
-    return Destination{std::move(cups->sink), std::move(cups->refusal),
-                       (queue.empty() ? std::string("CUPS default queue") : "CUPS queue " + queue) +
-                           (value.starts_with("cups-raw:") ? " (raw PCL)" : "")};
+    return Destination{std::move(cups->sink), std::move(cups->refusal), std::move(cups->description)};
   }
-  const std::string path = Absolute(value, startupDirectory);
-  const std::string settings = Absolute(settingsPath, startupDirectory);
+  const std::string path = AbsoluteHostPath(value, startupDirectory);
+  const std::string settings = AbsoluteHostPath(settingsPath, startupDirectory);
   const bool pdf = EndsWithNoCase(path, ".pdf");
   if (pdf || EndsWithNoCase(path, ".png")) {
     if (std::string problem = FileProblem(path, settings); !problem.empty()) return Refuse(problem);

@@ -365,8 +365,7 @@ void PclReader::CarriageReturn() {
 void PclReader::LineFeed(double distance) {
   const double y = cursor_.y + distance;
   if ((perforationSkip_ && y > TextBottom()) || y > kPageLengthPt) {
-    EndPage(true);
-    StartPage(true);
+    FormFeed();
   } else {
     cursor_.y = y;
   }

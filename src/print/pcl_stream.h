@@ -26,7 +26,6 @@ class PclStream {
     return {reinterpret_cast<const uint8_t*>(data_.data()), data_.size()};
   }
   size_t Size() const { return data_.size(); }
-  bool Empty() const { return data_.empty(); }
   // The texts' end offsets, ascending; the last is Size().
   const std::vector<size_t>& TextEnds() const { return ends_; }
   // The end offset of the text that holds byte `offset` (Size() at or past the end).

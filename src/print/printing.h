@@ -1,18 +1,12 @@
 #pragma once
 // The printing room: the renderer that turns the page into printer data, and the channel, the
 // writer that sends it and the run that asks for it, wired once.
-#include "model/flags.h"
 #include "model/label_page.h"
 #include "model/settings.h"
-#include "platform/dos_state.h"
-#include "platform/platform.h"
 #include "print/label_renderer.h"
 #include "print/print_run.h"
 #include "print/printer_channel.h"
 #include "print/printer_writer.h"
-#include "screen/screen.h"
-#include "tui/dos_error.h"
-#include "tui/toolkit.h"
 #include "tui/ui_context.h"
 
 namespace tagmora {

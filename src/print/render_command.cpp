@@ -5,6 +5,8 @@
 #include <iterator>
 #include <memory>
 
+#include "model/disk_size.h"
+#include "platform/dos_errors.h"
 #include "platform/page_fonts.h"
 #include "platform/text.h"
 #include "print/label_stock.h"
@@ -24,8 +26,8 @@ CommandOutcome Failed(int status, std::string line) {
 
 std::string WriteError(int code) {
   switch (code) {
-    case 3: return "its folder does not exist";
-    case 5: return "access denied";
+    case kPathNotFound: return "its folder does not exist";
+    case kAccessDenied: return "access denied";
     default: return "the write failed";
   }
 }
@@ -34,12 +36,12 @@ std::string WriteError(int code) {
 
 CommandOutcome RenderCommand(const std::vector<std::string>& arguments) {
   std::vector<std::string> files;
-  int labelsPerSheet = 12;
+  int labelsPerSheet = PositionCount(DiskSize::Size525);
   for (size_t i = 0; i < arguments.size(); ++i) {
     if (arguments[i] == "--sheet") {
       const std::string sheet = i + 1 < arguments.size() ? arguments[++i] : "";
       if (sheet != "5.25" && sheet != "3.5") return Failed(2, kRenderUsage);
-      labelsPerSheet = sheet == "3.5" ? 9 : 12;
+      labelsPerSheet = PositionCount(sheet == "3.5" ? DiskSize::Size35 : DiskSize::Size525);
     } else {
       files.push_back(arguments[i]);
     }
