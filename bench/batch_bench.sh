@@ -4,19 +4,17 @@
 #   1. the wall time and peak memory of the release binary for the whole run;
 #   2. the peak memory for a tenth of the disks (memory must not grow with the disk count);
 #   3. the bytes read from each image, counted by strace over 20 of the images.
-# Usage: bench/batch_bench.sh [DISKS] [DEST_EXT]   (run from anywhere; builds its own release copy)
+# Usage: bench/batch_bench.sh [DISKS] [DEST_EXT]   (run from anywhere; builds the release copy in build-bench)
 set -euo pipefail
 
 disks=${1:-1000}
 ext=${2:-pdf}
 repo=$(cd "$(dirname "$0")/.." && pwd)
-build="$repo/build-bench-batch"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAGMORA_TESTS=OFF \
-  -DCMAKE_CXX_FLAGS=-Wno-error=restrict >/dev/null
-ninja -C "$build" tagmora >/dev/null
+source "$repo/bench/release_build.sh"
+release_build tagmora
 bin="$build/tagmora"
 
 echo "== making $disks images of 1.44 MB =="

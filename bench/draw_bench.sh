@@ -2,16 +2,15 @@
 # Benchmark of the PDF and PNG destinations: a full page of 12 labels with 45 names each read
 # from its PCL and drawn to a PDF (goal: under 50 ms, under 60 KB) and to a 150 dpi PNG proof
 # (goal: under 150 ms); the 3.5-inch page for comparison.
-# Usage: bench/draw_bench.sh [RUNS]   (run from anywhere; builds its own release copy)
+# Usage: bench/draw_bench.sh [RUNS]   (run from anywhere; builds the release copy in build-bench)
 set -euo pipefail
 
 runs=${1:-20}
 repo=$(cd "$(dirname "$0")/.." && pwd)
-build="$repo/build-bench-draw"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAGMORA_TESTS=OFF >/dev/null
-cmake --build "$build" --target draw_bench >/dev/null
+source "$repo/bench/release_build.sh"
+release_build draw_bench
 "$build/bench/draw_bench" "$work" "$runs"
 pdffonts "$work/page.pdf"

@@ -3,18 +3,17 @@
 # accepts the title to the filled marker on the sheet, and the peak memory of the process.
 # Two folders: valid 8.3 names, and long names that all need aliases. Each folder is left alone
 # for a few seconds before the fills: it models a folder written some time before it is labelled.
-# Usage: bench/fill_bench.sh [ENTRIES] [RUNS]   (run from anywhere; builds its own copy)
+# Usage: bench/fill_bench.sh [ENTRIES] [RUNS]   (run from anywhere; builds the release copy in build-bench)
 set -euo pipefail
 
 entries=${1:-100000}
 runs=${2:-20}
 repo=$(cd "$(dirname "$0")/.." && pwd)
-build="$repo/build-bench-fill"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAGMORA_TESTS=OFF >/dev/null
-cmake --build "$build" --target fill_bench >/dev/null
+source "$repo/bench/release_build.sh"
+release_build fill_bench
 
 source "$repo/bench/folders.sh"
 

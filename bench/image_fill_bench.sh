@@ -4,18 +4,17 @@
 #  1. a 1.44 MB diskette with 200 entries in its root directory (mformat, mcopy);
 #  2. a 32 MB FAT16 image with 5,000 entries in one subdirectory: the label's first 45 names,
 #     and a mask only the directory's last entry matches, so that a fill walks all 5,000.
-# Usage: bench/image_fill_bench.sh [RUNS]   (run from anywhere; builds its own copy)
+# Usage: bench/image_fill_bench.sh [RUNS]   (run from anywhere; builds the release copy in build-bench)
 set -euo pipefail
 
 runs=${1:-50}
 repo=$(cd "$(dirname "$0")/.." && pwd)
-build="$repo/build-bench-image"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export MTOOLS_SKIP_CHECK=1
 
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAGMORA_TESTS=OFF >/dev/null
-cmake --build "$build" --target image_fill_bench >/dev/null
+source "$repo/bench/release_build.sh"
+release_build image_fill_bench
 bench="$build/bench/image_fill_bench"
 
 mkdir -p "$work/files"

@@ -6,17 +6,15 @@
 #      per page;
 #   2. the release binary in tmux at 80x25, filled from a folder of 45 files, as a user runs it
 #      (includes the terminal; the screen is polled, so the figure is rounded up by a few ms).
-# Usage: bench/print_bench.sh [RUNS]   (run from anywhere; builds its own release copy)
+# Usage: bench/print_bench.sh [RUNS]   (run from anywhere; builds the release copy in build-bench)
 set -euo pipefail
 
 runs=${1:-20}
 repo=$(cd "$(dirname "$0")/.." && pwd)
-build="$repo/build-bench-print"
 work=$(mktemp -d)
 
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAGMORA_TESTS=OFF \
-  -DCMAKE_CXX_FLAGS=-Wno-error=restrict >/dev/null  # GCC 12 at -O3 warns falsely on string appends
-cmake --build "$build" --target tagmora print_bench >/dev/null
+source "$repo/bench/release_build.sh"
+release_build tagmora print_bench
 
 echo "== inside the program: $runs print runs of a full page to each destination =="
 mkdir -p "$work/inside"

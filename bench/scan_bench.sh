@@ -1,18 +1,17 @@
 #!/usr/bin/env bash
 # Benchmark of the directory search behind a label fill: a folder of 100,000 entries,
 # Find First + 44 Find Next, timed over several runs, with the peak memory of the process.
-# Usage: bench/scan_bench.sh [ENTRIES] [RUNS]   (run from anywhere; compiles its own copy)
+# Usage: bench/scan_bench.sh [ENTRIES] [RUNS]   (run from anywhere; builds the release copy in build-bench)
 set -euo pipefail
 
 entries=${1:-100000}
 runs=${2:-20}
 repo=$(cd "$(dirname "$0")/.." && pwd)
-build="$repo/build-bench-scan"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAGMORA_TESTS=OFF >/dev/null
-cmake --build "$build" --target scan_bench >/dev/null
+source "$repo/bench/release_build.sh"
+release_build scan_bench
 
 source "$repo/bench/folders.sh"
 
