@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <sstream>
+
+#include "support/run_command.h"
 
 namespace tagmora::testing {
 
@@ -16,17 +17,8 @@ std::string Quoted(const std::string& path) {
 
 std::string Shell(const std::string& command) {
   // MTOOLS_SKIP_CHECK: the tools read hand-damaged test images too.
-  const std::string full = "export MTOOLS_SKIP_CHECK=1; " + command;
-  FILE* pipe = popen(full.c_str(), "r");
-  if (pipe == nullptr) {
-    ADD_FAILURE() << "cannot run " << command;
-    return "";
-  }
   std::string output;
-  std::array<char, 4096> buffer{};
-  size_t got = 0;
-  while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), got);
-  const int status = pclose(pipe);
+  const int status = RunCommand("export MTOOLS_SKIP_CHECK=1; " + command, output);
   EXPECT_EQ(status, 0) << command << "\n" << output;
   return output;
 }

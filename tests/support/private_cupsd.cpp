@@ -1,16 +1,13 @@
 #include "support/private_cupsd.h"
 
 #include <cups/cups.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "support/run_command.h"
 
 namespace tagmora::testing {
 namespace {
@@ -21,24 +18,6 @@ constexpr int kNotInstalled = 77;
 
 std::string ScriptPath() {
   return std::string(TAGMORA_TEST_SUPPORT_DIR) + "/private_cupsd.sh";
-}
-
-// Runs a shell command; returns its exit status and standard output.
-int RunCommand(const std::string& command, std::string& output) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) throw std::runtime_error("cannot run " + command);
-  std::array<char, 4096> buffer{};
-  size_t n = 0;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 }  // namespace
@@ -86,13 +65,13 @@ std::string PrivateCupsd::Tool(const std::string& tool, const std::string& argum
 
 std::optional<std::string> PrivateCupsd::ReceivedJob(const std::string& queue, int n,
                                                      std::chrono::milliseconds within) const {
-  const fs::path path = fs::path(dir_.path()) / ("printer-" + queue) / ("job-" + std::to_string(n) + ".bin");
+  const std::string job = "printer-" + queue + "/job-" + std::to_string(n) + ".bin";
   const auto deadline = std::chrono::steady_clock::now() + within;
-  while (!fs::exists(path)) {
+  while (!fs::exists(fs::path(dir_.path()) / job)) {
     if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  return ReadFile(path);
+  return dir_.Read(job);
 }
 
 int PrivateCupsd::ReceivedCount(const std::string& queue) const {

@@ -16,9 +16,7 @@ struct CupsdJob {
   int id = 0;
   std::string queue;
   std::string title;
-  std::string format;      // the document format it was sent in
-  bool completed = false;  // printed, cancelled or aborted
-  bool cancelled = false;
+  std::string format;  // the document format it was sent in
 };
 
 class PrivateCupsd {

@@ -24,4 +24,11 @@ std::vector<std::string> ScreenRows(const Screen& screen, int first, int last, i
   return rows;
 }
 
+bool ScreenShows(const Screen& screen, std::string_view utf8) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (screen.RowText(row).find(utf8) != std::string::npos) return true;
+  }
+  return false;
+}
+
 }  // namespace tagmora::testing

@@ -2,6 +2,7 @@
 // A fresh program on a scripted platform, in one line:
 //   TestProgram t;  t.platform.Extended(scan::Down).Key(key::Escape);  t.Run();
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/program.h"
@@ -37,5 +38,7 @@ struct TestProgram {
 std::vector<std::string> ScreenRows(const Screen& screen, int first, int last, int left = 1, int right = 80);
 // The text of one row between two columns (inclusive), UTF-8.
 std::string ScreenText(const Screen& screen, int row, int left, int right);
+// Whether any row of the screen shows `utf8`.
+bool ScreenShows(const Screen& screen, std::string_view utf8);
 
 }  // namespace tagmora::testing

@@ -21,6 +21,7 @@
 #include "platform/dos_tilde_cache.h"
 #include "platform/folder_drive.h"
 #include "platform/host_drive.h"
+#include "support/list_search.h"
 #include "support/scripted_platform.h"
 #include "support/temp_dir.h"
 
@@ -28,16 +29,12 @@ namespace tagmora {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ListSearch;
 using testing::ScriptedPlatform;
+using testing::SearchListing;
 using testing::TempDir;
 
 constexpr uint8_t kFilesAndDirectories = 0x31;
-
-struct Listing {
-  int first = -1;  // what FindFirst returned
-  std::vector<SearchRecord> records;
-  int last = -1;  // the code that ended the listing
-};
 
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -70,22 +67,12 @@ class DosSearchTest : public ::testing::Test {
     platform.SetDrive('A', root);
   }
 
-  Listing List(std::string_view spec, uint8_t attributes = kFilesAndDirectories) {
-    Listing listing;
-    SearchRecord record;
-    int code = listing.first = search.FindFirst(spec, attributes, record);
-    while (code == 0) {
-      listing.records.push_back(record);
-      code = search.FindNext(record);
-    }
-    listing.last = code;
-    return listing;
+  SearchListing List(std::string_view spec, uint8_t attributes = kFilesAndDirectories) {
+    return ListSearch(search, spec, attributes);
   }
 
   std::vector<Text> Names(std::string_view spec, uint8_t attributes = kFilesAndDirectories) {
-    std::vector<Text> names;
-    for (const auto& record : List(spec, attributes).records) names.push_back(record.name);
-    return names;
+    return List(spec, attributes).Names();
   }
 
   // The names of a host folder below the drive root in the host's own order.
@@ -109,13 +96,11 @@ TEST_F(DosSearchTest, SixtyEntriesComeInTheHostsOrder) {
   std::vector<Text> expected;
   for (const auto& name : HostOrder()) expected.push_back(Upper(name));
 
-  const Listing listing = List("A:\\*.*");
+  const SearchListing listing = List("A:\\*.*");
   EXPECT_EQ(listing.first, 0);
   EXPECT_EQ(listing.last, 18);
   EXPECT_EQ(dos.dosError, 18);
-  std::vector<Text> names;
-  for (const auto& record : listing.records) names.push_back(record.name);
-  EXPECT_EQ(names, expected);
+  EXPECT_EQ(listing.Names(), expected);
 }
 
 TEST_F(DosSearchTest, LongListingsKeepOrderAndAliases) {
@@ -135,7 +120,7 @@ TEST_F(DosSearchTest, SubdirectoryListsDotEntriesFirst) {
   temp.File("floppy/SUB/ONE.TXT", "12345");
   SetModified(sub, 1994, 6, 15, 10, 20, 30);
 
-  const Listing listing = List("A:\\SUB\\*.*");
+  const SearchListing listing = List("A:\\SUB\\*.*");
   ASSERT_EQ(listing.records.size(), 3u);
   EXPECT_EQ(listing.records[0].name, ".");
   EXPECT_EQ(listing.records[1].name, "..");
@@ -161,7 +146,7 @@ TEST_F(DosSearchTest, MasksSelectEntriesAndDotEntries) {
   EXPECT_EQ(sorted(Names("A:\\GAMES\\*.COM")), (std::vector<Text>{"DOOM.COM", "GO.COM"}));
   EXPECT_EQ(sorted(Names("A:\\GAMES\\*")), (std::vector<Text>{".", "..", "README", "SAVES"}));
   EXPECT_EQ(sorted(Names("a:\\games\\????.*")), (std::vector<Text>{".", "..", "DOOM.COM", "GO.COM"}));
-  const Listing none = List("A:\\GAMES\\*.BAT");
+  const SearchListing none = List("A:\\GAMES\\*.BAT");
   EXPECT_EQ(none.first, 18);
   EXPECT_TRUE(none.records.empty());
 }
@@ -239,7 +224,7 @@ TEST_F(DosSearchTest, DotsInThePathNeverLeaveTheDrive) {
   EXPECT_EQ(Names("A:\\.\\SUB\\.\\*.TXT"), (std::vector<Text>{"INNER.TXT"}));
   EXPECT_EQ(Names("A:\\NOPE\\..\\SUB\\*.TXT"), (std::vector<Text>{"INNER.TXT"}));
   for (const char* spec : {"A:\\..\\*.*", "A:\\SUB\\..\\..\\*.*", "A:\\..\\FLOPPY\\*.*", "A:..\\*.*"}) {
-    const Listing listing = List(spec);
+    const SearchListing listing = List(spec);
     EXPECT_EQ(listing.first, 3) << spec;
     EXPECT_TRUE(listing.records.empty()) << spec;
   }
@@ -272,7 +257,7 @@ TEST_F(DosSearchTest, LinksLeadingOutOfTheDriveAreNotThere) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(std::find(names.begin(), names.end(), Text(c.name)) != names.end(), c.there);
     if (!std::string_view(c.name).ends_with(".TXT")) {
-      const Listing inside = List("A:\\" + std::string(c.name) + "\\*.*");
+      const SearchListing inside = List("A:\\" + std::string(c.name) + "\\*.*");
       EXPECT_EQ(inside.first, c.there ? 0 : 3);
       if (!c.there) {
         EXPECT_TRUE(inside.records.empty());

@@ -12,6 +12,7 @@
 #include "platform/dos_search.h"
 #include "platform/fat/sector_source.h"
 #include "support/fat_tools.h"
+#include "support/list_search.h"
 #include "support/scripted_platform.h"
 #include "support/temp_dir.h"
 #include "support/tiny_fat.h"
@@ -19,8 +20,10 @@
 namespace tagmora {
 namespace {
 
+using testing::ListSearch;
 using testing::Quoted;
 using testing::ScriptedPlatform;
+using testing::SearchListing;
 using testing::Shell;
 using testing::TempDir;
 using testing::TinyFat;
@@ -75,20 +78,15 @@ class FatDriveTest : public ::testing::Test {
   struct Found {
     int first = -1;
     std::vector<ToolEntry> entries;
-    std::vector<SearchRecord> records;
   };
 
   Found Search(const std::string& spec, uint8_t attributes) {
-    Found found;
-    SearchRecord record;
-    int code = found.first = search.FindFirst(spec, attributes, record);
-    while (code == 0) {
+    const SearchListing listing = ListSearch(search, spec, attributes);
+    Found found{listing.first, {}};
+    for (const SearchRecord& record : listing.records)
       found.entries.push_back({record.name, record.attribute});
-      found.records.push_back(record);
-      code = search.FindNext(record);
-    }
     if (found.first == 0) {
-      EXPECT_EQ(code, 18) << spec;
+      EXPECT_EQ(listing.last, 18) << spec;
     }
     return found;
   }
@@ -234,8 +232,7 @@ TEST_F(FatDriveTest, WhatIsNoFloppyVolumeIsMediaNotRecognised) {
   mbr.replace(0x1BE, 16, std::string(entry, 16));
   mbr[510] = '\x55';
   mbr[511] = '\xAA';
-  std::ofstream(image, std::ios::binary) << mbr << std::ifstream(partition, std::ios::binary).rdbuf();
-  platform.SetDrive('A', image);
+  platform.SetDrive('A', temp.File("disk.img", mbr + temp.Read("partition.img")));
   EXPECT_EQ(Search("A:\\*.*", kEverything).first, 157);
   // exFAT: its name where the parameter block would be, and zeros.
   std::string exfat(4096, '\0');
@@ -244,7 +241,7 @@ TEST_F(FatDriveTest, WhatIsNoFloppyVolumeIsMediaNotRecognised) {
                 "EXFAT   ");
   exfat[510] = '\x55';
   exfat[511] = '\xAA';
-  std::ofstream(image, std::ios::binary | std::ios::trunc) << exfat;
+  temp.File("disk.img", exfat);
   EXPECT_EQ(Search("A:\\*.*", kEverything).first, 157);
 }
 
@@ -335,10 +332,7 @@ TEST_F(FatDriveTest, TheVolumeLabelAndSerialNumber) {
     fat.Entry(0, 1, "LONGNAME   ", 0x0F);
     fat.Entry(0, 2, "FILE    TXT", 0x20);
     if (!c.rootLabel.empty()) fat.Entry(0, 3, c.rootLabel, 0x28);
-    std::ofstream(image, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(fat.bytes.data()),
-               static_cast<std::streamsize>(fat.bytes.size()));
-    platform.SetDrive('A', image);
+    platform.SetDrive('A', temp.File("disk.img", std::string(fat.bytes.begin(), fat.bytes.end())));
     VolumeInfo volume;
     ASSERT_EQ(platform.DriveFor('A')->Volume(volume), 0);
     EXPECT_EQ(volume.label, c.label);

@@ -2,11 +2,11 @@
 // drive gives, reads nothing outside the file, and the names never carry a raw control byte.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/dos_search.h"
+#include "support/list_search.h"
 #include "support/scripted_platform.h"
 #include "support/temp_dir.h"
 #include "support/tiny_fat.h"
@@ -14,44 +14,28 @@
 namespace tagmora {
 namespace {
 
+using testing::ListSearch;
 using testing::ScriptedPlatform;
+using testing::SearchListing;
 using testing::TempDir;
 using testing::TinyFat;
 
 constexpr uint8_t kLabelSearch = 0x31;
 
-struct Listing {
-  int first = -1;
-  std::vector<Text> names;
-  int last = -1;
-};
-
 class FatHostileTest : public ::testing::Test {
  protected:
   void Use(const std::vector<uint8_t>& bytes) {
-    const std::string path = temp.path() + "/disk.img";
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    platform.SetDrive('A', path);
+    platform.SetDrive('A', temp.File("disk.img", std::string(bytes.begin(), bytes.end())));
   }
 
-  Listing List(const std::vector<uint8_t>& bytes, std::string_view spec = "A:\\*.*",
-               uint8_t attributes = kLabelSearch) {
+  SearchListing List(const std::vector<uint8_t>& bytes, std::string_view spec = "A:\\*.*",
+                     uint8_t attributes = kLabelSearch) {
     Use(bytes);
     return List(spec, attributes);
   }
 
-  Listing List(std::string_view spec, uint8_t attributes = kLabelSearch) {
-    Listing listing;
-    SearchRecord record;
-    int code = listing.first = search.FindFirst(spec, attributes, record);
-    // Far more than any directory here holds: a listing that does not end is a fault.
-    for (int guard = 0; code == 0 && guard < 100000; ++guard) {
-      listing.names.push_back(record.name);
-      code = search.FindNext(record);
-    }
-    listing.last = code;
-    return listing;
+  SearchListing List(std::string_view spec, uint8_t attributes = kLabelSearch) {
+    return ListSearch(search, spec, attributes);
   }
 
   TempDir temp;
@@ -99,12 +83,12 @@ TEST_F(FatHostileTest, DamagedChainsEndTheListingWithAGeneralFailure) {
       for (int i = 2; i < 16; ++i) fat.Entry(2, i, "F" + std::to_string(i), 0x20);
     }
     for (const auto& [cluster, value] : c.fat) fat.SetFat(cluster, value);
-    const Listing listing = List(fat.bytes, "A:\\SUB\\*.*");
+    const SearchListing listing = List(fat.bytes, "A:\\SUB\\*.*");
     EXPECT_EQ(listing.first, 0);
     EXPECT_EQ(listing.last, 162);
     // Nothing is listed twice: the walk stops where the chain comes back.
     const size_t expected = c.fat.empty() ? 16 + 3898 * 16 : 16;
-    EXPECT_EQ(listing.names.size(), expected);
+    EXPECT_EQ(listing.records.size(), expected);
     // Looking for a directory that is not there walks the same chain into the same damage.
     EXPECT_EQ(List("A:\\SUB\\ABSENT\\*.*").first, 162);
   }
@@ -133,7 +117,7 @@ TEST_F(FatHostileTest, StartClustersOutsideTheVolume) {
   TinyFat fat;
   fat.Entry(0, 0, "SUB", 0x10, 0);
   fat.Entry(0, 1, "ROOT.TXT", 0x20);
-  EXPECT_EQ(List(fat.bytes, "A:\\SUB\\*.*").names, (std::vector<Text>{"SUB", "ROOT.TXT"}));
+  EXPECT_EQ(List(fat.bytes, "A:\\SUB\\*.*").Names(), (std::vector<Text>{"SUB", "ROOT.TXT"}));
 }
 
 TEST_F(FatHostileTest, AbsurdParameterBlocksAreNotRecognised) {
@@ -181,7 +165,7 @@ TEST_F(FatHostileTest, TruncatedAndEmptyImagesHaveSectorsNotFound) {
   fat.Entry(0, 1, "TOP.TXT", 0x20);
   std::vector<uint8_t> bytes = fat.bytes;
   bytes.resize(size_t{fat.DataSector()} * TinyFat::kSector);  // the root is there, the clusters are not
-  EXPECT_EQ(List(bytes).names, (std::vector<Text>{"SUB", "TOP.TXT"}));
+  EXPECT_EQ(List(bytes).Names(), (std::vector<Text>{"SUB", "TOP.TXT"}));
   EXPECT_EQ(List("A:\\SUB\\*.*").first, 158);
   bytes.resize(size_t{fat.RootSector()} * TinyFat::kSector + 10);  // part of the root sector
   EXPECT_EQ(List(bytes).first, 158);
@@ -199,7 +183,7 @@ TEST_F(FatHostileTest, AHugeRootDirectoryIsReadOnlyAsFarAsTheFileGoes) {
   for (uint32_t sector = fat.RootSector(); sector < 200; ++sector) {
     for (int i = 0; i < 16; ++i) fat.Entry(sector + 2 - fat.DataSector(), i, "F", 0x20);
   }
-  const Listing listing = List(fat.bytes);
+  const SearchListing listing = List(fat.bytes);
   EXPECT_EQ(listing.first, 0);
   EXPECT_EQ(listing.last, 158);
 }
@@ -232,7 +216,7 @@ TEST_F(FatHostileTest, EntryRulesOfTheDirectory) {
   fat.Entry(0, 10, "        TXT", 0x20);  // a blank name
   // Entry 11 is left all zeros: the directory ends there, whatever follows.
   fat.Entry(0, 12, "AFTEREND TXT", 0x20);
-  EXPECT_EQ(List(fat.bytes, "A:\\*.*", 0x37).names,
+  EXPECT_EQ(List(fat.bytes, "A:\\*.*", 0x37).Names(),
             (std::vector<Text>{"AB_C_D.TXT", "lower.txt", "\x82t\xE9  \xFF.\x80\x9A\xE1", "MY FILE.D T",
                                "\xE5SIGMA.TXT", "_DEL._", "NOEXT", ".TXT"}));
 }
@@ -265,7 +249,7 @@ TEST_F(FatHostileTest, FindFirstAttributeRules) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.attributes));
-    EXPECT_EQ(List("A:\\*.*", c.attributes).names, c.names);
+    EXPECT_EQ(List("A:\\*.*", c.attributes).Names(), c.names);
   }
   // The attribute, date, time and size come as stored.
   TinyFat stamped;
@@ -290,8 +274,8 @@ TEST_F(FatHostileTest, PathsFindDirectoriesByTheirStoredNames) {
   fat.Entry(0, 2, "FILE    TXT", 0x20);
   fat.Entry(0, 3, "HIDDEN     ", 0x16, 2);
   Use(fat.bytes);
-  EXPECT_EQ(List("A:\\games\\*.*").names, (std::vector<Text>{".", "..", "CHESS.EXE"}));
-  EXPECT_EQ(List("A:\\HIDDEN\\*.EXE").names, (std::vector<Text>{"CHESS.EXE"}));
+  EXPECT_EQ(List("A:\\games\\*.*").Names(), (std::vector<Text>{".", "..", "CHESS.EXE"}));
+  EXPECT_EQ(List("A:\\HIDDEN\\*.EXE").Names(), (std::vector<Text>{"CHESS.EXE"}));
   EXPECT_EQ(List("A:\\LOWER\\*.*").first, 3);
   EXPECT_EQ(List("A:\\FILE.TXT\\*.*").first, 3);
   EXPECT_EQ(List("A:\\NONE\\*.*").first, 3);
@@ -307,7 +291,7 @@ TEST_F(FatHostileTest, ATreeThatContainsItselfIsAsDeepAsAnyPath) {
   Use(fat.bytes);
   std::string spec = "A:\\GAMES";
   for (int i = 0; i < 200; ++i) spec += "\\LOOP";
-  EXPECT_EQ(List(spec + "\\*.EXE").names, (std::vector<Text>{"CHESS.EXE"}));
+  EXPECT_EQ(List(spec + "\\*.EXE").Names(), (std::vector<Text>{"CHESS.EXE"}));
 }
 
 }  // namespace

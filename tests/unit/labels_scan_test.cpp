@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -215,10 +214,7 @@ testing::TinyFat SubdirectoryImage(uint16_t cluster) {
 
 // Makes `bytes` the image file disk.img in `folder` and drive A:.
 void UseImage(testing::TempDir& folder, testing::TestProgram& t, const std::vector<uint8_t>& bytes) {
-  const std::string path = folder.path() + "/disk.img";
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  t.platform.SetDrive('A', path);
+  t.platform.SetDrive('A', folder.File("disk.img", std::string(bytes.begin(), bytes.end())));
 }
 
 TEST_F(ScanTest, FailedSearchesAreReported) {

@@ -13,13 +13,6 @@ namespace {
 
 constexpr int64_t kDay = 24LL * 360000;
 
-bool ScreenShows(const Screen& screen, std::string_view utf8) {
-  for (int row = 1; row <= 25; ++row) {
-    if (screen.RowText(row).find(utf8) != std::string::npos) return true;
-  }
-  return false;
-}
-
 struct PrintChannelTest : ::testing::Test {
   TestProgram t;
   bool cancel = false;

@@ -3,7 +3,6 @@
 // sinks fed with it, and what poppler's pdftotext reads back from a PDF.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "platform/keys.h"
 #include "print/drawn_sinks.h"
 #include "print_fixture.h"
+#include "support/run_command.h"
 #include "support/test_program.h"
 
 namespace tagmora::testing {
@@ -49,15 +49,10 @@ inline std::unique_ptr<PrinterSink> PdfSinkAt(const std::string& path) {
   return sink;
 }
 
-// Output of a command, or "" when it could not be run.
+// Output of a command, whatever its exit status; "" when it could not be run.
 inline std::string CommandOutput(const std::string& command) {
   std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
+  RunCommand(command, out);
   return out;
 }
 

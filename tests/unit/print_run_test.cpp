@@ -20,12 +20,6 @@ struct PrintRunTest : ::testing::Test {
     t.platform.Extended(scan::F3).Keys(keys);
     t.Until([&] { t.program.RunCommandLoop(); });
   }
-  bool Shows(std::string_view utf8) const {
-    for (int row = 1; row <= 25; ++row) {
-      if (t.program.screen.RowText(row).find(utf8) != std::string::npos) return true;
-    }
-    return false;
-  }
   // Every label on the 5.25-inch sheet: LABEL01 ... LABEL12.
   void FillAll525() {
     for (int n = 1; n <= 12; ++n)
@@ -36,7 +30,7 @@ struct PrintRunTest : ::testing::Test {
 TEST_F(PrintRunTest, AnEmptyPageIsRefused) {
   t.platform.Extended(scan::F3);
   EXPECT_FALSE(t.Until([&] { t.program.RunCommandLoop(); }));
-  EXPECT_TRUE(Shows("No label positions have been filled!"));
+  EXPECT_TRUE(ScreenShows(t.screen(), "No label positions have been filled!"));
   EXPECT_EQ(t.platform.printerAttempts, 0u);
 
   TestProgram p;
@@ -52,7 +46,7 @@ TEST_F(PrintRunTest, TheReadyNoticeWaitsForEnterOrEscape) {
   FillLabel(t.program, 1, "UTILITIES", NumberedNames(3));
   t.platform.Keys("x").Extended(scan::Up);
   EXPECT_FALSE(t.Until([&] { t.program.printing.run.PrintPage(); }));
-  EXPECT_TRUE(Shows("Ready printer and press ◄─┘ to begin"));
+  EXPECT_TRUE(ScreenShows(t.screen(), "Ready printer and press ◄─┘ to begin"));
   EXPECT_EQ(t.platform.ErrorTones(), 3) << "one for x, two for the arrow key";
   EXPECT_EQ(t.platform.printerAttempts, 0u);
 

@@ -48,12 +48,6 @@ struct SenderTest : ::testing::Test {
       if (promptAt < 0) promptAt = t.platform.steadyMs;
     };
   }
-  bool Shows(std::string_view utf8) const {
-    for (int row = 1; row <= 25; ++row) {
-      if (t.program.screen.RowText(row).find(utf8) != std::string::npos) return true;
-    }
-    return false;
-  }
   bool Print(const std::string& keys) {
     t.platform.Key(key::Enter).Keys(keys);
     return t.Until([&] { t.program.printing.run.PrintPage(); });
@@ -251,7 +245,7 @@ TEST_F(SenderTest, APrinterNotReadyAtTheRunIsReportedAndTheNextRunPrints) {
 TEST_F(SenderTest, APrinterThatCannotEndTheRunSaysSo) {
   t.platform.printerEndError = 160;
   ASSERT_FALSE(Print(""));  // stops in the error message
-  EXPECT_TRUE(Shows("Printer/Peripheral Device NOT Ready!"));
+  EXPECT_TRUE(ScreenShows(t.screen(), "Printer/Peripheral Device NOT Ready!"));
   EXPECT_EQ(t.platform.printed, PlainRun(DiskSize::Size525).bytes);
 }
 

@@ -8,6 +8,7 @@
 namespace tagmora {
 namespace {
 
+using testing::ScreenShows;
 using testing::SetupTest;
 
 class DirectoryTest : public SetupTest {
@@ -23,12 +24,6 @@ class DirectoryTest : public SetupTest {
     const FileList& files = t().program.files;
     for (int i = 0; i < files.count; ++i) names.push_back(files.entries[static_cast<size_t>(i)]->name);
     return names;
-  }
-  bool ScreenShows(const std::string& utf8) {
-    for (int row = 1; row <= kScreenRows; ++row) {
-      if (t().screen().RowText(row).find(utf8) != std::string::npos) return true;
-    }
-    return false;
   }
 };
 
@@ -188,7 +183,7 @@ TEST_F(DirectoryTest, OddPathsAndMasksStayInsideTheDrive) {
     for (const std::string& name : ListedNames()) {
       EXPECT_NE(name, "SECRET.TXT") << c.path << " " << c.mask;
     }
-    EXPECT_FALSE(ScreenShows("SECRET")) << c.path << " " << c.mask;
+    EXPECT_FALSE(ScreenShows(t().screen(), "SECRET")) << c.path << " " << c.mask;
   }
 }
 
