@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Holds every tracked C++ file (*.cpp, *.h) to the repository's .clang-format, with clang-format 14
-# as Debian ships it (another version lays some constructs out differently). Prints each file
-# that clang-format would change and exits 1 when there is one.
+# Holds every C++ file (*.cpp, *.h) that git tracks or would track (an untracked file that is not
+# ignored counts, so a new file fails before it is added) to the repository's .clang-format, with
+# clang-format 14 as Debian ships it (another version lays some constructs out differently).
+# Prints each file that clang-format would change and exits 1 when there is one.
 # `tools/check-format.sh --fix` rewrites those files in place instead.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,7 +17,7 @@ while IFS= read -r -d '' file; do
   if ! "$format" --style=file "$file" | cmp -s - "$file"; then
     bad+=("$file")
   fi
-done < <(git ls-files -z -- '*.cpp' '*.h')
+done < <(git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.h')
 
 if [[ "${1:-}" == --fix ]]; then
   ((${#bad[@]} == 0)) || "$format" --style=file -i "${bad[@]}"
@@ -28,4 +29,4 @@ if ((${#bad[@]})); then
   echo "check-format: ${#bad[@]} files are not formatted (tools/check-format.sh --fix)" >&2
   exit 1
 fi
-echo "check-format: every tracked C++ file is formatted"
+echo "check-format: every C++ file is formatted"

@@ -4,7 +4,8 @@
 # end-to-end and installation. The include-direction check runs first, every time: a forbidden include
 # fails the run before anything is built.
 #   --quick  leaves out the fuzz targets and the tests labelled "slow" (those that wait out a
-#            printer's real 5-second time-out, and the Debian package build): the edit-test loop
+#            printer's real 5-second time-out, and the Debian package build), and runs clang-tidy
+#            on the source files changed against main: the edit-test loop
 #   --style  also runs the style checkers, formatting and clang-tidy, before the build (CI does)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,6 +33,19 @@ if ((style)); then
   bash tools/check-format.sh || status=1
   bash tools/check-tidy.sh "$(nproc)" || status=1
   ((status == 0)) || exit 1
+elif ((quick)); then
+  # clang-tidy on what this branch changes (a header through the source file beside it), so the
+  # quick loop catches what CI's whole-tree run would.
+  base=$(git merge-base HEAD main 2>/dev/null || git rev-parse HEAD)
+  sources=()
+  while IFS= read -r file; do
+    source=${file%.h}
+    source=${source%.cpp}.cpp
+    [[ -f "$source" ]] && sources+=("$source")
+  done < <({ git diff --name-only "$base" -- 'src/*.cpp' 'src/*.h'
+    git ls-files --others --exclude-standard -- 'src/*.cpp' 'src/*.h'; } | sort -u)
+  mapfile -t sources < <(printf '%s\n' "${sources[@]}" | sort -u | sed '/^$/d')
+  ((${#sources[@]} == 0)) || bash tools/check-tidy.sh "$(nproc)" "${sources[@]}"
 fi
 
 ((quick)) || bash tools/fuzz.sh

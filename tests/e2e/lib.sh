@@ -98,7 +98,10 @@ start_app() {
     # when Ctrl+C reaches the whole foreground group, so the status is still recorded.
     echo "trap : INT"
     echo "cd $(printf %q "$dir") || exit 1"
-    printf 'env -u NO_COLOR -u TAGMORA_DRIVE_A -u TAGMORA_DRIVE_B -u TAGMORA_PRINTER'
+    # Every TAGMORA_* variable of the caller's environment goes, whatever its name: a test sets
+    # the ones it means.
+    echo 'for name in $(env | sed -n "s/^\(TAGMORA_[A-Za-z0-9_]*\)=.*/\1/p"); do unset "$name"; done'
+    printf 'env -u NO_COLOR'
     printf ' TERM=%q LANG=C.UTF-8 LC_ALL=C.UTF-8' "$term"
     [[ ${#vars[@]} -gt 0 ]] && printf ' %q' "${vars[@]}"
     printf ' %q' "$E2E_BIN"
