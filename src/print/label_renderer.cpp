@@ -26,8 +26,36 @@ struct SheetLayout {
   bool vmi5BeforeNameLineEnd;  // the 3.5-inch sheet sets the name spacing again before each line end
 };
 
-constexpr SheetLayout k525Layout{12, 2, 9, 38, 5, 10, 44, 9, 39, {-2, 39, 0}, true, true, false};
-constexpr SheetLayout k35Layout{9, 3, 18, 23, 3, 15, 44, 14, 41, {-2, 26, 53}, false, false, true};
+constexpr SheetLayout k525Layout{
+    .labelCount = 12,
+    .labelsPerRow = 2,
+    .rowsBetweenLabelRows = 9,
+    .separatorLength = 38,
+    .namesPerLine = 5,
+    .nameLines = 10,
+    .lastNameIndex = 44,
+    .nameLinesComment = 9,
+    .lastNameIndexComment = 39,
+    .columnFromMargin = {-2, 39, 0},
+    .secondLabelNudged = true,
+    .lineEndAtRowStart = true,
+    .vmi5BeforeNameLineEnd = false,
+};
+constexpr SheetLayout k35Layout{
+    .labelCount = 9,
+    .labelsPerRow = 3,
+    .rowsBetweenLabelRows = 18,
+    .separatorLength = 23,
+    .namesPerLine = 3,
+    .nameLines = 15,
+    .lastNameIndex = 44,
+    .nameLinesComment = 14,
+    .lastNameIndexComment = 41,
+    .columnFromMargin = {-2, 26, 53},
+    .secondLabelNudged = false,
+    .lineEndAtRowStart = false,
+    .vmi5BeforeNameLineEnd = true,
+};
 
 const SheetLayout& LayoutFor(DiskSize size) {
   return size == DiskSize::Size525 ? k525Layout : k35Layout;
@@ -88,6 +116,7 @@ void LabelRenderer::PrintLabelHeader(int labelNumber) {
   PositionAtLabel(0, labelNumber);
   pcl_.BoldOn();
   pcl_.SetLeftMargin(0);
+  // The serif selection is overridden at once; it is part of the bytes the printer receives.
   pcl_.SelectSerifFont();
   pcl_.SelectSansFont();
   Write(label.title);
@@ -95,6 +124,7 @@ void LabelRenderer::PrintLabelHeader(int labelNumber) {
   if (settings_.addComment) {
     pcl_.SelectCourierFont();
     PositionAtLabel(1, labelNumber);
+    // Twice on purpose: the printer has always received the command twice here.
     pcl_.SetLeftMargin(0);
     pcl_.SetLeftMargin(0);
     pcl_.SelectSerifFont();
@@ -156,6 +186,7 @@ void LabelRenderer::MoveToNextLabelColumn(int positionInRow) {
   pcl_.SelectLargeFont();
   if (layout.secondLabelNudged) {
     pcl_.MoveToColumn(Byte(ColumnOf(layout, margin, 1)));
+    // Twice on purpose, as the printer has always received it.
     pcl_.SelectSmallFont();
     pcl_.SelectSmallFont();
     Write(kSmallBlank);
