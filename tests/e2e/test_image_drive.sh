@@ -61,7 +61,8 @@ fill_label_without_error() {
 
 # F1 says what a drive may be.
 send_keys F1
-wait_for_text "A drive may be a folder, a disk image or a device."
+wait_for_text "► Page Down Key For Main Menu Help ◄"
+screen_has "A drive may be a folder, a disk image or a device." || fail "the help does not say what a drive may be"
 send_keys Escape
 wait_for_gone "► Help ◄"
 

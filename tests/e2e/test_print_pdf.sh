@@ -17,7 +17,8 @@ wait_for_text "Quorvelle Disk Labeler"
 send_keys F1
 wait_for_text "► Help ◄"
 send_keys PgDn
-wait_for_text "F3 prints to a file, device, PDF, PNG or CUPS."
+wait_for_text "► Page Up key For Basic Help ◄"
+screen_has "F3 prints to a file, device, PDF, PNG or CUPS." || fail "the help does not name the destinations"
 send_keys Escape
 wait_for_gone "► Help ◄"
 fill_current_label "DISK TWELVE"

@@ -2,6 +2,10 @@
 // changing size and quitting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/cp437.h"
 #include "platform/keys.h"
 #include "support/test_program.h"
@@ -263,12 +267,37 @@ TEST_F(ShellTest, ClearPageQuestionBox) {
   EXPECT_EQ(t.platform.Beeps(), 1);
 }
 
+// Every key but the main screen's commands, listed here apart from the program's own table: each
+// sounds the error tone and changes nothing on the screen.
 TEST_F(ShellTest, KeysWithoutMeaningSoundTheErrorTone) {
+  constexpr uint8_t kCommandKeys[] = {key::Escape, key::Enter, key::Extended};
+  constexpr uint8_t kCommandScanCodes[] = {scan::F1, scan::F2, scan::F3, scan::F4,   scan::F5,   scan::F6,
+                                           scan::F7, scan::F8, scan::Up, scan::Down, scan::Left, scan::Right};
+  const auto isIn = [](const auto& list, int value) {
+    return std::find(std::begin(list), std::end(list), value) != std::end(list);
+  };
   t.StartUp();
-  t.platform.Keys("a7 ").Extended(scan::F9).Extended(scan::Home);
   Loop();
-  EXPECT_EQ(t.platform.ErrorTones(), 5);
-  EXPECT_EQ(t.program.page.currentIndex, 11);
+  const std::vector<std::string> before = ScreenRows(t.screen(), 1, 25);
+  int tones = 0;
+  const auto tryKey = [&](bool extended, int code) {
+    SCOPED_TRACE((extended ? "scan code " : "key ") + std::to_string(code));
+    if (extended) {
+      t.platform.Extended(static_cast<uint8_t>(code));
+    } else {
+      t.platform.Key(static_cast<uint8_t>(code));
+    }
+    Loop();
+    EXPECT_EQ(t.platform.ErrorTones(), ++tones);
+    EXPECT_EQ(t.program.page.currentIndex, 11);
+    EXPECT_EQ(ScreenRows(t.screen(), 1, 25), before);
+  };
+  for (int code = 0; code < 256; ++code) {
+    if (!isIn(kCommandKeys, code)) tryKey(false, code);
+  }
+  for (int code = 0; code < 256; ++code) {
+    if (!isIn(kCommandScanCodes, code)) tryKey(true, code);
+  }
 }
 
 TEST_F(ShellTest, F8WithOneDriveIsSilent) {
