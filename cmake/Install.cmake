@@ -1,25 +1,49 @@
 # Installation and the Debian package.
-#   cmake --install BUILD [--prefix PREFIX]   bin/tagmora, share/man/man1/tagmora.1,
-#                                             share/doc/tagmora/README.md
-#   cpack --config BUILD/CPackConfig.cmake    tagmora_VERSION_ARCH.deb
+#   cmake --install BUILD [--prefix PREFIX]   bin/tagmora, share/man/man1/tagmora.1.gz,
+#                                             share/doc/tagmora/ (README.md and the docs it links,
+#                                             copyright, changelog.Debian.gz)
+#   cpack --config BUILD/CPackConfig.cmake    tagmora_VERSION-RELEASE_ARCH.deb
 # The package's Depends are worked out when it is built: dpkg-shlibdeps names the package of every
 # shared library the binary links, and the fonts the page drawing finds through fontconfig are
 # added by name, since no library link shows them.
 include(GNUInstallDirs)
 
+set(TAGMORA_MAINTAINER "Tagmora developers <maintainers@tagmora.example>"
+    CACHE STRING "The package's maintainer and copyright contact, as NAME <ADDRESS>")
+set(TAGMORA_DEBIAN_RELEASE 1)
+
+# What Debian keeps compressed (gzip -9n: the same bytes at every build) and the files it wants
+# beside every package's documentation.
+set(packaging ${CMAKE_BINARY_DIR}/packaging)
+configure_file(cmake/debian/copyright.in ${packaging}/copyright @ONLY)
+configure_file(cmake/debian/changelog.in ${packaging}/changelog.Debian @ONLY)
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(compress sh -c "\"$0\" -9n -c \"$1\" > \"$2\"" ${GZIP_PROGRAM})
+add_custom_command(OUTPUT ${packaging}/tagmora.1.gz
+                   COMMAND ${compress} ${PROJECT_SOURCE_DIR}/docs/tagmora.1 ${packaging}/tagmora.1.gz
+                   DEPENDS docs/tagmora.1 VERBATIM)
+add_custom_command(OUTPUT ${packaging}/changelog.Debian.gz
+                   COMMAND ${compress} ${packaging}/changelog.Debian ${packaging}/changelog.Debian.gz
+                   DEPENDS ${packaging}/changelog.Debian VERBATIM)
+add_custom_target(packaging_files ALL DEPENDS ${packaging}/tagmora.1.gz ${packaging}/changelog.Debian.gz)
+
 install(TARGETS tagmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES docs/tagmora.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${packaging}/tagmora.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES README.md ${packaging}/copyright ${packaging}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The README links the guide and the proof picture in docs/.
+install(FILES docs/ARCHITECTURE.md docs/proof-525.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tagmora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${TAGMORA_DEBIAN_RELEASE})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "print directory labels for floppy diskettes on an HP PCL printer")
 set(CPACK_PACKAGE_DESCRIPTION
-    "A full-screen terminal program that fills sheets of diskette labels with the directory of a
-disk (a folder, a disk image or a floppy device) and prints them as HP PCL, PDF or PNG, or
-through CUPS. A batch mode labels a whole box of disk images at once.")
-set(CPACK_PACKAGE_CONTACT "Tagmora developers <tagmora@localhost>")
+    "A full-screen terminal program that fills sheets of diskette labels with
+the directory of a disk (a folder, a disk image or a floppy device) and
+prints them as HP PCL, PDF or PNG, or through CUPS. A batch mode labels a
+whole box of disk images at once.")
+set(CPACK_PACKAGE_CONTACT "${TAGMORA_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # `cmake --install` of a built tree into a temporary prefix puts the binary, the manual page and the
-# README where a Linux tool keeps them, and the manual page renders without a warning.
+# README where a Linux tool keeps them, every local link of the installed README leads to an
+# installed file, and the manual page renders without a warning.
 # Usage: test_install.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -12,15 +13,24 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 binary="$prefix/bin/tagmora"
-page="$prefix/share/man/man1/tagmora.1"
+page="$prefix/share/man/man1/tagmora.1.gz"
 readme="$prefix/share/doc/tagmora/README.md"
 [[ -x "$binary" ]] || fail "no executable $binary"
 [[ -f "$page" ]] || fail "no manual page $page"
 cmp -s "$readme" "$source/README.md" || fail "share/doc/tagmora/README.md is not the README"
+for file in copyright changelog.Debian.gz; do
+  [[ -f "$prefix/share/doc/tagmora/$file" ]] || fail "no share/doc/tagmora/$file"
+done
+gzip -t "$page" || fail "the manual page is not gzip-compressed"
+
+# Links and pictures of the README, [text](target) and ![text](target), that are not web addresses.
+while IFS= read -r target; do
+  [[ -e "$prefix/share/doc/tagmora/$target" ]] || fail "the installed README links $target, which is not installed"
+done < <(grep -o '](\([^)#]*\)' "$readme" | sed 's/^](//' | grep -v '^[a-z]*:' | sort -u)
 
 version=$("$binary" --version) || fail "the installed binary does not answer --version"
 [[ "$version" =~ ^Tagmora\ ([0-9.]+)$ ]] || fail "unexpected --version output: $version"
-grep -q "^\.TH TAGMORA 1 .*\"Tagmora ${BASH_REMATCH[1]}\"" "$page" ||
+zcat "$page" | grep -q "^\.TH TAGMORA 1 .*\"Tagmora ${BASH_REMATCH[1]}\"" ||
   fail "the manual page's header does not name version ${BASH_REMATCH[1]}"
 
 warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
@@ -33,4 +43,4 @@ for topic in "NAME" "SYNOPSIS" "KEYS" "ENVIRONMENT" "BATCH MODE" "EXIT STATUS" "
 done
 long=$(awk 'length($0) > 80' <<<"$text")
 [[ -z "$long" ]] || fail "rendered lines wider than 80 columns: $long"
-echo "installed: bin/tagmora ($version), share/man/man1/tagmora.1, share/doc/tagmora/README.md"
+echo "installed: bin/tagmora ($version), share/man/man1/tagmora.1.gz, share/doc/tagmora/"

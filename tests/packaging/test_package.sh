@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # CPack builds a Debian package from a release build of the source tree; its files are the installed
 # ones, and its Depends name the package of every shared library the packaged binary needs (as
-# dpkg itself maps the library to a package) plus the fonts the page drawing needs.
-# Skipped (status 77) where dpkg-deb or dpkg-shlibdeps is missing.
+# dpkg itself maps the library to a package) plus the fonts the page drawing needs; lintian finds
+# no error in it. Skipped (status 77) where dpkg-deb, dpkg-shlibdeps or lintian is missing.
 # Usage: test_package.sh SOURCE_DIR
 set -euo pipefail
 source=$1
-for tool in dpkg-deb dpkg-shlibdeps dpkg-query readelf; do
+for tool in dpkg-deb dpkg-shlibdeps dpkg-query readelf lintian; do
   command -v "$tool" >/dev/null || { echo "SKIP: no $tool"; exit 77; }
 done
 work=$(mktemp -d "${TMPDIR:-/tmp}/tagmora-package.XXXXXX")
@@ -15,15 +15,21 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake -S "$source" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAGMORA_TESTS=OFF \
   -DTAGMORA_BENCH=OFF >/dev/null
-cmake --build "$work/build" --target tagmora -j 4 >/dev/null
+cmake --build "$work/build" --target tagmora packaging_files -j 4 >/dev/null
 (cd "$work/build" && cpack -G DEB >/dev/null) || fail "cpack failed"
 package=$(ls "$work"/build/tagmora_*.deb)
 
 dpkg-deb -I "$package"
 contents=$(dpkg-deb -c "$package" | awk '{ print $NF }')
-for file in ./usr/bin/tagmora ./usr/share/man/man1/tagmora.1 ./usr/share/doc/tagmora/README.md; do
+for file in ./usr/bin/tagmora ./usr/share/man/man1/tagmora.1.gz ./usr/share/doc/tagmora/README.md \
+  ./usr/share/doc/tagmora/copyright ./usr/share/doc/tagmora/changelog.Debian.gz; do
   grep -qx -- "$file" <<<"$contents" || fail "the package lacks $file"
 done
+
+# lintian's errors are lines "E: ..."; its warnings are printed for the log.
+report=$(lintian --no-tag-display-limit "$package" 2>&1 | grep -v "running with root privileges" || true)
+[[ -z "$report" ]] || echo "$report"
+! grep -q "^E:" <<<"$report" || fail "lintian reports errors"
 
 depends=$(dpkg-deb -f "$package" Depends)
 names=$(tr ',' '\n' <<<"$depends" | sed 's/([^)]*)//; s/|.*//; s/[[:space:]]//g' | sed '/^$/d')
