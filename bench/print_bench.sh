@@ -34,10 +34,7 @@ wait_for_text "Quorvelle Disk Labeler"
 for label in 12 11 10 9 8 7 6 5 4 3 2 1; do
   send_keys Enter
   wait_for_text "Enter/Edit Label Title"
-  # The keyboard buffer holds 15 keys: type the title in pieces that fit.
-  type_text "LABEL $label OF "
-  wait_for_text "LABEL $label OF"
-  type_text "A FULL PAGE"
+  type_text "LABEL $label OF A FULL PAGE"
   wait_for_text "LABEL $label OF A FULL PAGE"
   send_keys Enter
   wait_for_gone "Enter/Edit Label Title"

@@ -1,6 +1,6 @@
 // Key decoding of the terminal: any sequence of terminal bytes, key codes and time-outs, read in
-// any order. The decoder must never overflow, never hold more than its 15 keys, and never hand
-// out the 0 of an extended key without its scan code.
+// any order, bracketed pastes among them. The decoder must never overflow, never hold more than
+// its 256 keys, and never hand out the 0 of an extended key without its scan code.
 // fuzz-seconds: 30
 #include <cstddef>
 #include <cstdint>
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     decoder.TakeBreak();
     Check(decoder.TakeBells() >= 0);
   }
-  // Everything left fits the buffer: 15 keys of at most two bytes, and a scan code owed.
+  // Everything left fits the buffer: 256 keys of at most two bytes, and a scan code owed.
   size_t left = 0;
   while (decoder.HasBytes()) {
     decoder.TakeByte();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/dos_errors.h"
+
 namespace tagmora {
 namespace {
 
@@ -82,7 +84,12 @@ int FileScan::FindFiles(int* leftOut) {
   if (leftOut != nullptr) {
     for (*leftOut = 0; code == 0; code = search_.FindNext(record)) ++*leftOut;
   }
-  // The end of the directory, or any failing Find Next, just ends the listing.
+  if (code != 0 && code != kNoMoreFiles) {
+    // The directory is damaged (cut short, a broken chain) or could not be read to its end.
+    files_.Release();
+    files_.count = 0;
+    return code;
+  }
   dos_.dosError = 0;
   return 0;
 }

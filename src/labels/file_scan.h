@@ -15,7 +15,9 @@ bool NameLess(const FileEntry& a, const FileEntry& b);
 
 // What one search found besides the list.
 struct FileScanOutcome {
-  // 0, or the DOS error of the Find First (also left pending in dos.dosError); the list is empty.
+  // 0, or the DOS error that ended the search (also left pending in dos.dosError): that of the
+  // Find First, or of a Find Next that failed other than at the directory's end (a damaged
+  // directory). The list is then empty: a directory read only in part is no result.
   int error = 0;
   // Only "." and ".." matched: the list was emptied, the search still counts as successful.
   bool onlyDotEntries = false;
@@ -41,7 +43,7 @@ class FileScan {
   const Text& SearchSpec() const { return searchSpec_; }
 
  private:
-  // Returns 0 or the DOS error of the Find First; a failing Find Next just ends the list.
+  // Returns 0 or the DOS error of the search; only "no more files" ends the list quietly.
   [[nodiscard]] int FindFiles(int* leftOut);
   void SortRange(int left, int right);
 

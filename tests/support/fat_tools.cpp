@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "support/run_command.h"
@@ -70,6 +73,81 @@ std::vector<ToolEntry> ToolListing(const std::string& image, const std::string& 
   }
   EXPECT_EQ(at, entries.size()) << "mdir and mattrib disagree on " << image << " " << directory;
   return entries;
+}
+
+namespace {
+
+// A fresh 1.44 MB image holding `count` empty files in `directory` ("::/" or "::/SUB/").
+void MakeImageOfFiles(const std::string& image, const std::string& directory, int count) {
+  const std::string i = " -i " + Quoted(image) + " ";
+  Shell("mformat -f 1440 -C" + i + "::");
+  if (directory != "::/") Shell("mmd" + i + Quoted(directory.substr(0, directory.size() - 1)));
+  const std::filesystem::path host = image + ".files";
+  std::filesystem::create_directories(host);
+  std::string files;
+  for (int n = 1; n <= count; ++n) {
+    const std::filesystem::path file = host / ("F" + std::to_string(n) + ".TXT");
+    std::ofstream(file).close();
+    files += " " + Quoted(file.string());
+  }
+  Shell("mcopy" + i + files + " " + Quoted(directory));
+  std::filesystem::remove_all(host);
+}
+
+// The image's bytes and the fields of its boot sector that place the FAT and the root.
+struct ImageBytes {
+  explicit ImageBytes(const std::string& from) : path(from) {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  void Save() const {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  uint32_t Word(size_t at) const { return bytes[at] | uint32_t{bytes[at + 1]} << 8; }
+  uint32_t FatCopies() const { return bytes[16]; }
+  uint32_t FatOffset(uint32_t copy) const { return (Word(14) + copy * Word(22)) * Word(11); }
+  uint32_t RootOffset() const { return FatOffset(FatCopies()); }
+
+  uint32_t Fat12(uint32_t cluster) const {
+    const uint32_t pair = Word(FatOffset(0) + cluster * 3 / 2);
+    return (cluster & 1) != 0 ? pair >> 4 : pair & 0xFFF;
+  }
+  void SetFat12(uint32_t cluster, uint32_t value) {
+    for (uint32_t copy = 0; copy < FatCopies(); ++copy) {
+      const size_t at = FatOffset(copy) + cluster * 3 / 2;
+      uint32_t pair = Word(at);
+      pair = (cluster & 1) != 0 ? (pair & 0x000F) | value << 4 : (pair & 0xF000) | value;
+      bytes[at] = static_cast<uint8_t>(pair);
+      bytes[at + 1] = static_cast<uint8_t>(pair >> 8);
+    }
+  }
+
+  std::string path;
+  std::vector<uint8_t> bytes;
+};
+
+}  // namespace
+
+void MakeImageCutInsideRoot(const std::string& image, int files, int entries) {
+  MakeImageOfFiles(image, "::/", files);
+  const ImageBytes disk(image);
+  std::filesystem::resize_file(image, disk.RootOffset() + static_cast<uint64_t>(entries) * 32);
+}
+
+void MakeImageWithLoopingSubdirectory(const std::string& image) {
+  MakeImageOfFiles(image, "::/SUB/", 30);
+  ImageBytes disk(image);
+  // SUB is the root directory's first entry.
+  ASSERT_EQ(std::string(disk.bytes.begin() + disk.RootOffset(), disk.bytes.begin() + disk.RootOffset() + 11),
+            "SUB        ");
+  const uint32_t first = disk.Word(disk.RootOffset() + 26);
+  uint32_t last = first;
+  while (disk.Fat12(last) < 0xFF8) last = disk.Fat12(last);
+  ASSERT_EQ(last - first, 1u) << "SUB should take two clusters";
+  disk.SetFat12(last, first);
+  disk.Save();
 }
 
 }  // namespace tagmora::testing

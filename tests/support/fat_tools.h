@@ -26,4 +26,14 @@ void PrintTo(const ToolEntry& entry, std::ostream* out);
 // included, by `mdir -a` (names, order, directories) and `mattrib` (the A, S, H and R bits).
 std::vector<ToolEntry> ToolListing(const std::string& image, const std::string& directory);
 
+// Damaged diskettes, made whole by the tools and then damaged as a disk gets damaged: 1.44 MB
+// images (one sector a cluster, 16 directory entries a sector) of empty files F1.TXT, F2.TXT...
+// `files` of them in the root directory, the image cut short after `entries` of its directory
+// entries (a multiple of 16): those can be read, the next sector is not there.
+void MakeImageCutInsideRoot(const std::string& image, int files, int entries);
+// 30 of them in a subdirectory SUB, which they fill to the end of its two clusters (with "."
+// and ".."), whose chain then comes back from the second cluster to the first in both copies
+// of the FAT.
+void MakeImageWithLoopingSubdirectory(const std::string& image);
+
 }  // namespace tagmora::testing

@@ -13,6 +13,7 @@
 #include "batch/batch_settings.h"
 #include "model/settings_record.h"
 #include "platform/host_file_store.h"
+#include "support/fat_tools.h"
 #include "support/temp_dir.h"
 
 namespace tagmora {
@@ -195,6 +196,23 @@ TEST_F(BatchRunTest, ADiskThatCannotBeReadIsLeftOutAndTakesNoPosition) {
                                 dir.path() + "/missing: A:\\Drive NOT Ready!   Please insert a disk.",
                                 dir.path() + "/empty: No *.* files found on A:\\ drive!",
                             }));
+}
+
+// A disk whose directory cannot be read to its end is left out with the error, not labelled
+// with the names read before the damage; so is one whose names past the 45 kept cannot all be
+// read, since the names it leaves out cannot be counted.
+TEST_F(BatchRunTest, ADamagedDirectoryIsLeftOutWithItsError) {
+  std::vector<std::string> disks = Disks(2);
+  const std::string cut = dir.path() + "/cut.img";
+  const std::string cutPast45 = dir.path() + "/cut-past-45.img";
+  testing::MakeImageCutInsideRoot(cut, 40, 32);
+  testing::MakeImageCutInsideRoot(cutPast45, 60, 48);
+  disks.insert(disks.begin() + 1, {cut, cutPast45});
+  EXPECT_EQ(Run(disks), 2);
+  ASSERT_EQ(pages.pages.size(), 1u);
+  EXPECT_EQ(Filled(pages.pages[0]), (std::vector<std::pair<int, std::string>>{{1, "d1"}, {2, "d2"}}));
+  EXPECT_EQ(console.errors, (std::vector<std::string>{cut + ": A:\\Drive Disk Sector Not Found!",
+                                                      cutPast45 + ": A:\\Drive Disk Sector Not Found!"}));
 }
 
 TEST_F(BatchRunTest, NothingReadableIsStillARunWithDisksLeftOut) {

@@ -13,6 +13,7 @@
 #include "platform/fat/sector_source.h"
 #include "support/fat_tools.h"
 #include "support/list_search.h"
+#include "support/other_user.h"
 #include "support/scripted_platform.h"
 #include "support/temp_dir.h"
 #include "support/tiny_fat.h"
@@ -264,12 +265,19 @@ TEST_F(FatDriveTest, TheDiskIsReadAfreshAtEverySearch) {
   EXPECT_EQ(Names("A:\\*.*"), (std::vector<Text>{"FOLDER.TXT"}));
 }
 
-TEST_F(FatDriveTest, AnImageOnlyTheOwnerMayReadIsNotReadyForOthers) {
+// A user who may not read the image is denied access; the drive is there and holds a disk.
+TEST_F(FatDriveTest, AnImageTheUserMayNotReadIsAccessDenied) {
   Make("mformat -f 1440 -C -i $IMG ::");
   platform.SetDrive('A', image);
-  std::filesystem::permissions(image, std::filesystem::perms::none);
-  if (std::ifstream(image).good()) GTEST_SKIP() << "running as a user who reads any file";
-  EXPECT_EQ(Search("A:\\*.*", kEverything).first, 152);
+  std::filesystem::permissions(temp.path(),
+                               std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                               std::filesystem::perm_options::add);
+  std::filesystem::permissions(image, std::filesystem::perms::owner_read);
+  const int code = testing::AsUnprivilegedUser([&] {
+    SearchRecord record;
+    return search.FindFirst("A:\\*.*", kEverything, record);
+  });
+  EXPECT_EQ(code, 5);
 }
 
 TEST_F(FatDriveTest, APipeInTheImagesPlaceIsNotReadyAndNeverWaitedFor) {

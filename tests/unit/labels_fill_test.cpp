@@ -98,6 +98,33 @@ TEST_F(FillTest, FailedScanStoresNothing) {
   EXPECT_TRUE(t.program.flags.errorReported);
 }
 
+// A refill that fails shows the error and leaves the label as the last good fill made it:
+// a directory read only in part gives no shorter label.
+TEST_F(FillTest, AFailedRefillShowsItsErrorAndKeepsTheLabel) {
+  for (const testing::FailingDrive& c : {testing::kDriveFolderRemoved, testing::kImageCutInsideRoot}) {
+    SCOPED_TRACE(c.what);
+    testing::ProgramOnFolder on;
+    testing::TestProgram& fresh = on.t;
+    on.drive.File("zeta.txt");
+    const auto loop = [&] { fresh.program.RunCommandLoop(); };
+    fresh.platform.Key(key::Enter).Keys("OLD").Key(key::Enter);
+    ASSERT_TRUE(fresh.Until(loop));
+    c.damage(on);
+
+    // Stop while the error waits, to read it.
+    fresh.platform.Key(key::Enter).Keys("NEW").Key(key::Enter);
+    EXPECT_FALSE(fresh.Until(loop));
+    EXPECT_TRUE(testing::ScreenShows(fresh.screen(), c.message));
+
+    fresh.platform.Key(key::Enter).Keys("NEW").Key(key::Enter).Key(key::Escape);
+    ASSERT_TRUE(fresh.Until(loop));
+    const LabelEntry& label = fresh.program.page.Current();
+    EXPECT_EQ(label.title, "OLD");
+    EXPECT_EQ(StoredNames(label), std::vector<std::string>{"ZETA.TXT"});
+    EXPECT_TRUE(fresh.program.flags.errorReported);
+  }
+}
+
 TEST_F(FillTest, OnlyPlainDirectoriesAreFlaggedInTheLabel) {
   FileList files;
   const uint8_t attributes[] = {0x10, 0x11, 0x30, 0x20};

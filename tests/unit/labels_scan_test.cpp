@@ -212,67 +212,67 @@ testing::TinyFat SubdirectoryImage(uint16_t cluster) {
   return fat;
 }
 
-// Makes `bytes` the image file disk.img in `folder` and drive A:.
-void UseImage(testing::TempDir& folder, testing::TestProgram& t, const std::vector<uint8_t>& bytes) {
-  t.platform.SetDrive('A', folder.File("disk.img", std::string(bytes.begin(), bytes.end())));
+// Makes `bytes` the image file disk.img in the drive's folder and drive A:.
+void UseImage(testing::ProgramOnFolder& on, const std::vector<uint8_t>& bytes) {
+  on.t.platform.SetDrive('A', on.drive.File("disk.img", std::string(bytes.begin(), bytes.end())));
 }
 
 TEST_F(ScanTest, FailedSearchesAreReported) {
   const struct {
     const char* name;
     int code;
-    void (*prepare)(testing::TempDir& drive, testing::TestProgram& program);
+    void (*prepare)(testing::ProgramOnFolder& on);
   } cases[] = {
-      {"empty root", 18, [](testing::TempDir&, testing::TestProgram&) {}},
+      {"empty root", 18, [](testing::ProgramOnFolder&) {}},
       {"root without a match", 18,
-       [](testing::TempDir& d, testing::TestProgram& t) {
-         d.File("a.txt");
-         t.program.settings.fileMask = "*.COM";
+       [](testing::ProgramOnFolder& on) {
+         on.drive.File("a.txt");
+         on.t.program.settings.fileMask = "*.COM";
        }},
       {"missing subdirectory", 3,
-       [](testing::TempDir& d, testing::TestProgram& t) {
-         d.File("a.txt");
-         t.program.settings.directoryPath = "NOWHERE";
+       [](testing::ProgramOnFolder& on) {
+         on.drive.File("a.txt");
+         on.t.program.settings.directoryPath = "NOWHERE";
        }},
-      {"missing drive folder", 152,
-       [](testing::TempDir& d, testing::TestProgram&) { std::filesystem::remove_all(d.path()); }},
+      {"missing drive folder", 152, testing::RemoveDriveFolder},
       // Drives that are disk images.
       {"image without a match", 18,
-       [](testing::TempDir& d, testing::TestProgram& t) {
-         UseImage(d, t, SubdirectoryImage(2).bytes);
-         t.program.settings.fileMask = "*.COM";
+       [](testing::ProgramOnFolder& on) {
+         UseImage(on, SubdirectoryImage(2).bytes);
+         on.t.program.settings.fileMask = "*.COM";
        }},
       {"image without the subdirectory", 3,
-       [](testing::TempDir& d, testing::TestProgram& t) {
-         UseImage(d, t, SubdirectoryImage(2).bytes);
-         t.program.settings.directoryPath = "NOWHERE";
+       [](testing::ProgramOnFolder& on) {
+         UseImage(on, SubdirectoryImage(2).bytes);
+         on.t.program.settings.directoryPath = "NOWHERE";
        }},
       {"image whose subdirectory starts at cluster 1", 162,
-       [](testing::TempDir& d, testing::TestProgram& t) {
-         UseImage(d, t, SubdirectoryImage(1).bytes);
-         t.program.settings.directoryPath = "SUB";
+       [](testing::ProgramOnFolder& on) {
+         UseImage(on, SubdirectoryImage(1).bytes);
+         on.t.program.settings.directoryPath = "SUB";
        }},
       {"image of no known medium", 157,
-       [](testing::TempDir& d, testing::TestProgram& t) { UseImage(d, t, std::vector<uint8_t>(4096, 0)); }},
+       [](testing::ProgramOnFolder& on) { UseImage(on, std::vector<uint8_t>(4096, 0)); }},
       {"image cut short", 158,
-       [](testing::TempDir& d, testing::TestProgram& t) {
+       [](testing::ProgramOnFolder& on) {
          std::vector<uint8_t> bytes = SubdirectoryImage(2).bytes;
          bytes.resize(1000);
-         UseImage(d, t, bytes);
+         UseImage(on, bytes);
        }},
+      // Directories that cannot be read to their end: nothing of them is listed.
+      {"image cut short inside its root directory", 158, testing::UseImageCutInsideRoot},
+      {"image whose subdirectory's chain loops", 162, testing::UseLoopingSubdirectory},
       {"image removed", 152,
-       [](testing::TempDir& d, testing::TestProgram& t) {
-         UseImage(d, t, SubdirectoryImage(2).bytes);
-         std::filesystem::remove(d.path() + "/disk.img");
+       [](testing::ProgramOnFolder& on) {
+         UseImage(on, SubdirectoryImage(2).bytes);
+         std::filesystem::remove(on.drive.path() + "/disk.img");
        }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::TempDir folder;
-    testing::TestProgram fresh;
-    fresh.platform.SetDrive('A', folder.path());
-    fresh.StartUp();
-    c.prepare(folder, fresh);
+    testing::ProgramOnFolder on;
+    testing::TestProgram& fresh = on.t;
+    c.prepare(on);
     fresh.program.flags.editConfirmed = true;
     // Stop while the message waits, to read it.
     EXPECT_FALSE(fresh.Until([&] { fresh.program.scanner.ScanDirectory(); }));
@@ -291,6 +291,7 @@ TEST_F(ScanTest, FailedSearchesAreReported) {
     EXPECT_FALSE(p.flags.editConfirmed);
     EXPECT_TRUE(p.flags.errorReported);
     EXPECT_EQ(p.files.count, 0);
+    EXPECT_EQ(p.files.entries[0], nullptr);
     EXPECT_TRUE(p.files.entriesAllocated);
   }
 }

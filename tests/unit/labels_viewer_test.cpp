@@ -118,12 +118,23 @@ TEST_F(ViewerTest, EscapeClosesReleasesAndGivesEverythingBack) {
 }
 
 TEST_F(ViewerTest, FailingScanShowsItsErrorAndNoWindow) {
-  std::filesystem::remove_all(drive.path());
-  const std::vector<TextCell> before = Cells();
-  t.platform.Key(key::Escape);  // answers the error box; the viewer must not wait for more
-  t.program.viewer.ViewDiskFiles();
-  EXPECT_TRUE(t.program.flags.errorReported);
-  EXPECT_EQ(Cells(), before);
+  // The listing of a looping chain ends in the damage, not quietly after the names read before it.
+  for (const testing::FailingDrive& c : {testing::kDriveFolderRemoved, testing::kLoopingSubdirectory}) {
+    SCOPED_TRACE(c.what);
+    testing::ProgramOnFolder on;
+    testing::TestProgram& fresh = on.t;
+    c.damage(on);
+    EXPECT_FALSE(fresh.Until([&] { fresh.program.viewer.ViewDiskFiles(); }));
+    EXPECT_TRUE(testing::ScreenShows(fresh.screen(), c.message));
+
+    const auto& cells = fresh.platform.Video().cells;
+    const std::vector<TextCell> before(cells.begin(), cells.end());
+    fresh.platform.Key(key::Escape);  // answers the error box; the viewer must not wait for more
+    fresh.program.viewer.ViewDiskFiles();
+    EXPECT_TRUE(fresh.program.flags.errorReported);
+    EXPECT_EQ(std::vector<TextCell>(cells.begin(), cells.end()), before);
+    EXPECT_EQ(fresh.program.files.entries[0], nullptr);
+  }
 }
 
 TEST_F(ViewerTest, EmptySubdirectoryClosesTheWindowAtOnce) {

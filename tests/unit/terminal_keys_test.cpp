@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -246,9 +247,21 @@ TEST(KeyDecoder, BytesThatAreNotUtf8AreDroppedWithTheBell) {
   }
 }
 
-// The buffer holds 15 keys, an extended key counting as one; what does not fit is dropped
-// with the bell. A key leaves the buffer when its first byte is read.
-TEST(KeyDecoder, TheBufferHoldsFifteenKeys) {
+// `count` characters of a pasted text: the letters a to z over and over.
+std::string Letters(size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count; ++i) text += static_cast<char>('a' + i % 26);
+  return text;
+}
+
+Bytes BytesOf(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
+
+// The buffer holds 256 keys, an extended key counting as one: any paste into a field comes
+// through whole. What does not fit is dropped with the bell. A key leaves the buffer when its
+// first byte is read.
+TEST(KeyDecoder, TheBufferHoldsAPasteOfUpTo256Keys) {
   struct Case {
     const char* name;
     std::vector<TerminalKey> keys;
@@ -258,19 +271,20 @@ TEST(KeyDecoder, TheBufferHoldsFifteenKeys) {
     int bells;
   };
   const Case cases[] = {
-      {"a paste",
-       Typed("abcdefghijklmnopqrst"),
+      {"a 24-character title",
+       Typed("DOS 6.22 VIA CUPS-PDF 24"),
        0,
        {},
-       Bytes{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o'},
-       5},
-      {"extended keys", std::vector<TerminalKey>(16, Code(KEY_F(1))), 28, {}, Bytes{0, scan::F1}, 1},
-      {"room after a read", Typed("abcdefghijklmno"), 1, Typed("pq"),
-       Bytes{'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p'}, 1},
-      {"half-read extended key", std::vector<TerminalKey>(15, Code(KEY_UP)), 1, Typed("x"),
+       BytesOf("DOS 6.22 VIA CUPS-PDF 24"),
+       0},
+      {"256 keys", Typed(Letters(256)), 0, {}, BytesOf(Letters(256)), 0},
+      {"a paste beyond the bound", Typed(Letters(2000)), 0, {}, BytesOf(Letters(256)), 2000 - 256},
+      {"extended keys", std::vector<TerminalKey>(257, Code(KEY_F(1))), 2 * 255, {}, Bytes{0, scan::F1}, 1},
+      {"room after a read", Typed(Letters(256)), 1, Typed("!?"), BytesOf(Letters(256).substr(1) + "!"), 1},
+      {"half-read extended key", std::vector<TerminalKey>(256, Code(KEY_UP)), 1, Typed("x"),
        [] {
          Bytes bytes{scan::Up};
-         for (int i = 0; i < 14; ++i) bytes.insert(bytes.end(), {0, scan::Up});
+         for (int i = 0; i < 255; ++i) bytes.insert(bytes.end(), {0, scan::Up});
          bytes.push_back('x');
          return bytes;
        }(),
@@ -289,8 +303,68 @@ TEST(KeyDecoder, TheBufferHoldsFifteenKeys) {
 
 TEST(KeyDecoder, CtrlCIsSeenWhenTheBufferIsFull) {
   KeyDecoder decoder;
-  for (const TerminalKey& key : Typed("abcdefghijklmnopqrstuvwxyz")) decoder.Feed(key);
+  for (const TerminalKey& key : Typed(Letters(300))) decoder.Feed(key);
   decoder.Feed(Char(3));
+  EXPECT_TRUE(decoder.TakeBreak());
+}
+
+// A paste the terminal brackets (ESC [ 200 ~ ... ESC [ 201 ~) is text: no key inside it acts.
+std::vector<TerminalKey> Bracketed(std::string_view text) {
+  return Typed("\x1b[200~" + std::string(text) + "\x1b[201~");
+}
+
+TEST(KeyDecoder, ABracketedPasteIsTextThatNeverActs) {
+  const struct {
+    const char* name;
+    std::vector<TerminalKey> keys;
+    Bytes expected;
+  } cases[] = {
+      {"a title", Bracketed("DOS 6.22 VIA CUPS-PDF"), BytesOf("DOS 6.22 VIA CUPS-PDF")},
+      // Lines are joined by one blank; a line break at either end does not accept the field.
+      {"line breaks", Bracketed("\r\nDOS 6.22\r\n\nVIA\rCUPS\n\r\n"), BytesOf("DOS 6.22 VIA CUPS")},
+      {"a line break alone", Bracketed("\r"), {}},
+      {"tabs", Bracketed("A\tB"), BytesOf("A B")},
+      {"control characters", Bracketed(std::string("A\x01\x08\x7f\x1a\0B", 7)), BytesOf("AB")},
+      {"escape sequences and a lone Escape",
+       Bracketed("A\x1b[A\x1bOP\x1b[1;5F\x1b\x1b"
+                 "B"),
+       BytesOf("AB")},
+      {"code page 437 letters", Bracketed("caf\xc3\xa9 \xe2\x98\xba"), Bytes{'c', 'a', 'f', 0x82, ' '}},
+      {"after its end, keys act again",
+       [] {
+         std::vector<TerminalKey> keys = Bracketed("AB\r");
+         for (const TerminalKey& key : Typed("\r\x1b[A")) keys.push_back(key);
+         return keys;
+       }(),
+       Bytes{'A', 'B', key::Enter, 0, scan::Up}},
+      {"beyond the bound", Bracketed(Letters(300)), BytesOf(Letters(256))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder decoder;
+    for (const TerminalKey& key : c.keys) decoder.Feed(key);
+    EXPECT_FALSE(decoder.Pending());
+    EXPECT_EQ(Drain(decoder), c.expected);
+  }
+}
+
+TEST(KeyDecoder, ABracketedPasteReadInPiecesStaysText) {
+  KeyDecoder decoder;
+  // Key codes curses made of pasted bytes act no more than the bytes.
+  for (const TerminalKey& key : Typed("\x1b[200~DOS\r")) decoder.Feed(key);
+  decoder.Feed(Code(KEY_UP));
+  decoder.Feed(Code(KEY_ENTER));
+  // The rest comes later, after a read found nothing waiting.
+  decoder.Timeout();
+  for (const TerminalKey& key : Typed("6.22\x1b[201~")) decoder.Feed(key);
+  EXPECT_EQ(Drain(decoder), BytesOf("DOS 6.22"));
+  EXPECT_EQ(decoder.TakeBells(), 0);
+}
+
+TEST(KeyDecoder, CtrlCInsideABracketedPasteStillBreaks) {
+  KeyDecoder decoder;
+  // A paste whose end never comes must not leave the user without a way out.
+  for (const TerminalKey& key : Typed("\x1b[200~AB\x03")) decoder.Feed(key);
   EXPECT_TRUE(decoder.TakeBreak());
 }
 

@@ -18,6 +18,12 @@ int ErrorOf(int error) {
   return kGeneralFailure;
 }
 
+// What a failed open means: a disk the user may not read, else a drive that is not ready (no
+// disk in it, no such device any more).
+int OpenErrorOf(int error) {
+  return error == EACCES || error == EPERM ? kAccessDenied : kDriveNotReady;
+}
+
 // An open file or block device, read with pread only: nothing is ever written to it.
 class FileSectorSource : public SectorSource {
  public:
@@ -52,7 +58,7 @@ int OpenSectorFile(const std::string& path, std::unique_ptr<SectorSource>& sourc
   // open; a block device is then opened once more as usual (the same node, through the open
   // descriptor), so that its driver looks for the disk.
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return kDriveNotReady;
+  if (fd < 0) return OpenErrorOf(errno);
   struct stat info {};
   uint64_t size = 0;
   bool known = fstat(fd, &info) == 0;
@@ -60,8 +66,9 @@ int OpenSectorFile(const std::string& path, std::unique_ptr<SectorSource>& sourc
     size = static_cast<uint64_t>(info.st_size);
   } else if (known && S_ISBLK(info.st_mode)) {
     const int again = open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    const int error = errno;
     close(fd);
-    if (again < 0) return kDriveNotReady;
+    if (again < 0) return OpenErrorOf(error);
     fd = again;
     known = ioctl(fd, BLKGETSIZE64, &size) == 0;
     // A removable drive without a disk reports no sectors.

@@ -21,8 +21,8 @@ class SectorSource {
 // Opens the source of one search; returns 0 or the DOS error of opening it.
 using SectorSourceOpener = std::function<int(std::unique_ptr<SectorSource>& source)>;
 
-// Opens an image file or a block device read-only. Returns 0 with the source, or 152 when the
-// path cannot be opened for reading or the drive holds no disk.
+// Opens an image file or a block device read-only. Returns 0 with the source, 5 when the user
+// may not read it, or 152 when it cannot be opened otherwise or the drive holds no disk.
 [[nodiscard]] int OpenSectorFile(const std::string& path, std::unique_ptr<SectorSource>& source);
 
 }  // namespace tagmora

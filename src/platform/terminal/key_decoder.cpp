@@ -164,6 +164,20 @@ void KeyDecoder::Push(Key key) {
   keys_.push_back(key);
 }
 
+void KeyDecoder::PushEscape() {
+  if (!inPaste_) PushCharacter(key::Escape);
+}
+
+void KeyDecoder::PushExtended(uint8_t scanCode) {
+  if (!inPaste_) Push({0, scanCode});
+}
+
+void KeyDecoder::StartPaste(bool starts) {
+  inPaste_ = starts;
+  pasteHasText_ = false;
+  pasteBreak_ = false;
+}
+
 // A byte that is not UTF-8 also ends an escape sequence it came in.
 void KeyDecoder::DropCharacter() {
   ++bells_;
@@ -172,7 +186,7 @@ void KeyDecoder::DropCharacter() {
 
 void KeyDecoder::Timeout() {
   if (utf8_.Abandon()) DropCharacter();
-  if (state_ == State::Escape) PushCharacter(key::Escape);
+  if (state_ == State::Escape) PushEscape();
   state_ = State::Ground;
 }
 
@@ -204,7 +218,7 @@ void KeyDecoder::FeedDecoded(TerminalKey key, bool ctrlHeld) {
     case State::Ground: FeedGround(key, ctrlHeld); return;
     case State::Escape:
       if (isChar && ch == key::Escape) {
-        PushCharacter(key::Escape);  // the first Escape stood alone
+        PushEscape();  // the first Escape stood alone
         return;
       }
       if (isChar && ch == '[') {
@@ -215,6 +229,8 @@ void KeyDecoder::FeedDecoded(TerminalKey key, bool ctrlHeld) {
         state_ = State::Ss3;
       } else {
         state_ = State::Ground;
+        // A pasted Escape byte is dropped, the text after it kept.
+        if (inPaste_ && isChar) FeedPasted(ch);
       }
       return;
     case State::Csi:
@@ -247,7 +263,12 @@ void KeyDecoder::FeedDecoded(TerminalKey key, bool ctrlHeld) {
 }
 
 // ESC [ n ; m final: n picks the key for "~", m is 1 + the modifiers (1 Shift, 2 Alt, 4 Ctrl).
+// ESC [ 200 ~ and ESC [ 201 ~ begin and end a bracketed paste.
 void KeyDecoder::FinishCsi(char final) {
+  if (final == '~' && !parametersTooLong_ && (parameters_ == "200" || parameters_ == "201")) {
+    StartPaste(parameters_ == "200");
+    return;
+  }
   if (final == 'Z' && parameters_.empty()) {
     PushExtended(kShiftTab);
     return;
@@ -297,12 +318,31 @@ void KeyDecoder::FinishSs3(char final) {
 
 void KeyDecoder::FeedGround(TerminalKey key, bool ctrlHeld) {
   if (key.isKeyCode) {
-    FeedKeyCode(key.value, ctrlHeld);
+    if (!inPaste_) FeedKeyCode(key.value, ctrlHeld);
   } else if (key.value == key::Escape) {
     state_ = State::Escape;
+  } else if (inPaste_) {
+    FeedPasted(key.value);
   } else {
     FeedCharacter(key.value);
   }
+}
+
+void KeyDecoder::FeedPasted(int ch) {
+  if (ch == kCtrlC) {
+    breakSeen_ = true;  // a paste that never ends must not lock the user out
+    return;
+  }
+  if (ch == '\r' || ch == '\n') {
+    pasteBreak_ = pasteHasText_;
+    return;
+  }
+  if (ch == '\t') ch = ' ';
+  if (ch < 0x20 || ch == kDelete) return;
+  if (pasteBreak_) PushCharacter(' ');
+  pasteBreak_ = false;
+  pasteHasText_ = true;
+  FeedCharacter(ch);
 }
 
 void KeyDecoder::FeedCharacter(int ch) {

@@ -7,8 +7,16 @@
 // are decoded here when they are one of the common xterm, tmux or console forms of a PC key,
 // and dropped whole otherwise. A byte that is not UTF-8 is dropped and rings the bell.
 //
-// Decoded keys wait in a buffer of 15 keys, as in the PC's BIOS: a key that does not fit is
-// dropped and rings the bell. Ctrl+C is no key: it is told apart, ahead of the buffer.
+// Decoded keys wait in a buffer of 256 keys, room for any paste that fits the longest field
+// many times over: a key that does not fit is dropped and rings the bell. Ctrl+C is no key: it
+// is told apart, ahead of the buffer.
+//
+// A bracketed paste (ESC [ 200 ~ text ESC [ 201 ~, sent by a terminal the program asked for
+// them) is text, never keys that act: its characters are typed as they are; a line break
+// between two lines is one blank, and those before the first text or after the last are
+// dropped, so a paste never accepts a field; a tab is a blank; other control characters
+// (Escape too), escape sequences and key codes inside it are dropped. Ctrl+C inside it still
+// breaks.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -27,7 +35,7 @@ struct TerminalKey {
 
 class KeyDecoder {
  public:
-  static constexpr size_t kBufferKeys = 15;
+  static constexpr size_t kBufferKeys = 256;
 
   KeyDecoder();
 
@@ -69,10 +77,14 @@ class KeyDecoder {
   void FeedDecoded(TerminalKey key, bool ctrlHeld);
   void FeedGround(TerminalKey key, bool ctrlHeld);
   void FeedCharacter(int ch);
+  void FeedPasted(int ch);
   void FeedKeyCode(int code, bool ctrlHeld);
   void Push(Key key);
   void PushCharacter(uint8_t character) { Push({character, 0}); }
-  void PushExtended(uint8_t scanCode) { Push({0, scanCode}); }
+  // Keys that act (Escape, the extended keys): none come from inside a paste.
+  void PushEscape();
+  void PushExtended(uint8_t scanCode);
+  void StartPaste(bool starts);
   void DropCharacter();
   void FinishCsi(char final);
   void FinishSs3(char final);
@@ -82,6 +94,9 @@ class KeyDecoder {
   bool parametersTooLong_ = false;
   Utf8Decoder utf8_;
   bool breakSeen_ = false;
+  bool inPaste_ = false;
+  bool pasteHasText_ = false;  // a character of the paste was typed
+  bool pasteBreak_ = false;    // a line break after text: a blank if more text follows
   int bells_ = 0;
   std::map<int, uint8_t> keyCodes_;
   std::deque<Key> keys_;

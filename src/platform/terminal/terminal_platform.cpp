@@ -64,6 +64,14 @@ void WaitForInput() {
   poll(&terminal, 1, -1);
 }
 
+// A string capability of the terminal's entry, or nullptr when it has none.
+const char* StringCapability(const char* name) {
+  // tigetstr takes a non-const name in older curses headers.
+  const char* value = tigetstr(const_cast<char*>(name));
+  // (char*)-1 is curses' "not a string capability".
+  return value == reinterpret_cast<char*>(-1) ? nullptr : value;  // NOLINT(performance-no-int-to-ptr)
+}
+
 SCREEN* AsScreen(void* screen) {
   return static_cast<SCREEN*>(screen);
 }
@@ -127,6 +135,7 @@ bool TerminalPlatform::Start(std::string& error) {
 
   SetUpColours();
   BindCtrlKeys();
+  EnableBracketedPaste();
   if (term != nullptr && std::strncmp(term, "linux", 5) == 0) {
     char request = TIOCL_GETSHIFTSTATE;
     linuxConsole_ = ioctl(STDIN_FILENO, TIOCLINUX, &request) == 0;
@@ -149,11 +158,7 @@ void TerminalPlatform::BindCtrlKeys() {
   int ownCode = kFirstOwnKeyCode;
   for (const CtrlKey& key : kCtrlKeys) {
     int code = 0;
-    // tigetstr takes a non-const name in older curses headers.
-    const char* sequence = tigetstr(const_cast<char*>(key.capability));
-    // (char*)-1 is curses' "not a string capability".
-    if (sequence != nullptr && sequence != reinterpret_cast<char*>(-1))  // NOLINT(performance-no-int-to-ptr)
-      code = key_defined(sequence);
+    if (const char* sequence = StringCapability(key.capability)) code = key_defined(sequence);
     if (code <= 0) code = key_defined(key.sequence);
     if (code <= 0) {
       code = ownCode++;
@@ -161,6 +166,21 @@ void TerminalPlatform::BindCtrlKeys() {
     }
     decoder_.BindKeyCode(code, key.scanCode);
   }
+}
+
+// Where the terminal's entry says how (BE and BD), a paste comes bracketed, so the decoder
+// takes it as text; the mode is switched off again on the way out. The two are sent at once,
+// past curses' output, which would not know to send them.
+void TerminalPlatform::EnableBracketedPaste() {
+  const char* on = StringCapability("BE");
+  const char* off = StringCapability("BD");
+  if (on == nullptr || off == nullptr) return;
+  const auto send = [](const std::string& sequence) {
+    std::fputs(sequence.c_str(), stdout);
+    std::fflush(stdout);
+  };
+  send(on);
+  undo_.Push([send, off = std::string(off)] { send(off); });
 }
 
 void TerminalPlatform::Restore() {

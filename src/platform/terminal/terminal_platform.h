@@ -75,6 +75,7 @@ class TerminalPlatform : public Platform {
   [[nodiscard]] bool Start(std::string& error);
   void SetUpColours();
   void BindCtrlKeys();
+  void EnableBracketedPaste();
 
   // Sends the cells that changed since the last time and places the cursor.
   void Present();
