@@ -12,7 +12,10 @@ namespace tagmora {
 namespace {
 
 constexpr int kHttpOk = 200;
+constexpr int kHttpUnauthorized = 401;
+constexpr int kHttpForbidden = 403;
 constexpr int kHttpNotFound = 404;
+constexpr int kHttpUpgradeRequired = 426;
 constexpr size_t kShownTextMax = 80;
 constexpr size_t kQueueNameMax = 127;
 
@@ -69,19 +72,31 @@ std::string NotAnswering(const std::string& server) {
   return "the CUPS scheduler at " + server + " does not answer";
 }
 
+// Why the scheduler refused a request at HTTP's level, in words.
+std::string HttpRefusal(int status, const std::string& server) {
+  const std::string scheduler = "the CUPS scheduler at " + server;
+  switch (status) {
+    case kHttpUnauthorized: return scheduler + " asks for a password, which this program does not give";
+    case kHttpForbidden: return scheduler + " forbids this request";
+    case kHttpUpgradeRequired:
+      return scheduler + " asks for an encrypted connection, which this program does not make";
+    default: return scheduler + " refused the request (HTTP status " + std::to_string(status) + ")";
+  }
+}
+
 // The IPP answer of an exchange, or why there is none.
 struct Answer {
   std::optional<IppAnswer> ipp;
   std::string failure;
-  bool unanswered = false;  // no proper answer came
+  bool ofScheduler = false;  // the failure is the scheduler's, whatever the queue
 };
 
 Answer Interpret(const Exchange& exchange, const std::string& server) {
   Answer answer;
-  answer.unanswered = true;
+  answer.ofScheduler = true;
   switch (exchange.outcome) {
     case Exchange::Outcome::Interrupted:
-      answer.unanswered = false;
+      answer.ofScheduler = false;
       answer.failure = "ended by signal " + std::to_string(exchange.signal) +
                        " while waiting for the CUPS scheduler at " + server;
       return answer;
@@ -98,10 +113,7 @@ Answer Interpret(const Exchange& exchange, const std::string& server) {
     return answer;
   }
   if (exchange.httpStatus != kHttpOk) {
-    answer.unanswered = false;
-    answer.failure = "the CUPS scheduler at " + server + " refused the request (HTTP " +
-                     std::to_string(exchange.httpStatus) + " " +
-                     httpStatus(static_cast<http_status_t>(exchange.httpStatus)) + ")";
+    answer.failure = HttpRefusal(exchange.httpStatus, server);
     return answer;
   }
   answer.ipp = ReadIppAnswer(exchange.body);
@@ -111,7 +123,7 @@ Answer Interpret(const Exchange& exchange, const std::string& server) {
     answer.ipp.reset();
     answer.failure = NotAnswering(server);
   } else {
-    answer.unanswered = false;
+    answer.ofScheduler = false;
   }
   return answer;
 }
@@ -135,7 +147,7 @@ struct CupsScheduler::QueueState {
   std::optional<std::string> name;
   bool accepting = false;
   std::string failure;
-  bool unanswered = false;
+  bool ofScheduler = false;
 };
 
 CupsScheduler::CupsScheduler(const std::string& server, EndSignalCheck endSignal)
@@ -146,7 +158,7 @@ CupsScheduler::QueueState CupsScheduler::AskForQueue(const std::string& queue) c
   const std::vector<uint8_t> request = named.empty() ? DefaultQueueRequest() : QueueStateRequest(named);
   const Answer answer = Interpret(PostIpp(address_, "/", request, {}, endSignal_), ServerName());
   QueueState state;
-  state.unanswered = answer.unanswered;
+  state.ofScheduler = answer.ofScheduler;
   state.failure = answer.failure;
   if (!answer.ipp) return state;
   if (!answer.ipp->Succeeded()) {
@@ -154,7 +166,7 @@ CupsScheduler::QueueState CupsScheduler::AskForQueue(const std::string& queue) c
     return state;
   }
   if (named.empty() && !IsQueueName(answer.ipp->printerName)) {
-    state.unanswered = true;
+    state.ofScheduler = true;
     state.failure = NotAnswering(ServerName()) + " properly";
     return state;
   }
@@ -167,7 +179,7 @@ CupsScheduler::QueueState CupsScheduler::AskForQueue(const std::string& queue) c
 std::string CupsScheduler::QueueProblem(const std::string& queue) const {
   const QueueState state = AskForQueue(queue);
   // Said of the queue, since the scheduler alone does not tell which destination was meant.
-  if (state.unanswered)
+  if (state.ofScheduler)
     return (queue.empty() ? "the default destination" : "queue " + queue) + ": " + state.failure;
   // A queue that refuses jobs now may take them later: not a reason to refuse to start.
   return state.failure;

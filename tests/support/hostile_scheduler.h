@@ -10,7 +10,8 @@ namespace tagmora::testing {
 
 class HostileScheduler {
  public:
-  // `mode`: silent, dribble, endless-header, endless-body, huge, deaf or web (see the script).
+  // `mode`: silent, dribble, endless-header, endless-body, huge, deaf or status-NNN (see the
+  // script).
   // The first `honest` connections get a proper answer of a queue that accepts jobs. Throws
   // when the listener does not start.
   explicit HostileScheduler(const std::string& mode, int honest = 0);

@@ -9,7 +9,8 @@ MODE says:
   endless-body    a whole header, then IPP attributes without end, as fast as they are taken
   huge            a valid-looking IPP answer of 256 MB, its length announced
   deaf            never reads and never says anything
-  web             an HTTP "404 Not Found", as a web server that is no scheduler would
+  status-NNN      an HTTP answer of status NNN and nothing else ("status-404": a web server
+                  that is no scheduler)
 
 With HONEST, the first HONEST connections get a proper answer instead, one a CUPS scheduler
 gives of a queue that accepts jobs (or to a print job), so that the program gets past its
@@ -22,6 +23,7 @@ process OWNER_PID has ended, or at SIGTERM.
 usage: hostile_scheduler.py MODE FOLDER OWNER_PID [HONEST]
 """
 import os
+import re
 import socket
 import struct
 import sys
@@ -30,7 +32,7 @@ import time
 
 from test_listener import owner_alive, write_atomically
 
-MODES = ("silent", "dribble", "endless-header", "endless-body", "huge", "deaf", "web")
+MODES = ("silent", "dribble", "endless-header", "endless-body", "huge", "deaf")
 HUGE_LENGTH = 256 * 1024 * 1024
 
 
@@ -81,8 +83,8 @@ def answer(mode, conn, folder):
         note(folder, "accepted")
         return
     note(folder, "answering")
-    if mode == "web":
-        conn.sendall(b"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
+    if mode.startswith("status-"):
+        conn.sendall(b"HTTP/1.1 %s Refused\r\nContent-Length: 0\r\nConnection: close\r\n\r\n" % mode[7:].encode())
     elif mode == "dribble":
         conn.sendall(b"HTTP/1.1 200 OK\r\n")
         header = b"Content-Type: application/ipp\r\n"
@@ -131,7 +133,7 @@ def serve(mode, conn, folder, honest):
 def main():
     mode, folder, owner = sys.argv[1], sys.argv[2], int(sys.argv[3])
     honest = int(sys.argv[4]) if len(sys.argv) > 4 else 0
-    if mode not in MODES:
+    if mode not in MODES and not re.fullmatch(r"status-[1-9][0-9][0-9]", mode):
         sys.exit("unknown mode %s (one of %s)" % (mode, ", ".join(MODES)))
     server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     if mode == "deaf":

@@ -77,20 +77,26 @@ void ExpectEveryRequestRefused(const Hostile& hostile) {
   });
 }
 
-// Answers that are too large or no HTTP come to an end at once.
+// Answers that are too large, no HTTP or a refusal in HTTP come to an end at once.
 class CupsHostileTest : public ::testing::TestWithParam<Hostile> {};
 
 TEST_P(CupsHostileTest, EveryRequestIsRefusedInWords) {
   ExpectEveryRequestRefused(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, CupsHostileTest,
-                         ::testing::Values(Hostile{"EndlessHeader", "endless-header",
-                                                   "does not answer properly"},
-                                           Hostile{"EndlessBody", "endless-body", "does not answer properly"},
-                                           Hostile{"Huge", "huge", "does not answer properly"},
-                                           Hostile{"NoScheduler", "web", "does not answer"}),
-                         NameOf);
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CupsHostileTest,
+    ::testing::Values(Hostile{"EndlessHeader", "endless-header", "does not answer properly"},
+                      Hostile{"EndlessBody", "endless-body", "does not answer properly"},
+                      Hostile{"Huge", "huge", "does not answer properly"},
+                      Hostile{"NoScheduler", "status-404", "does not answer"},
+                      Hostile{"Password", "status-401",
+                              "asks for a password, which this program does not give"},
+                      Hostile{"Forbidden", "status-403", "forbids this request"},
+                      Hostile{"Encryption", "status-426",
+                              "asks for an encrypted connection, which this program does not make"},
+                      Hostile{"ServerError", "status-500", "refused the request (HTTP status 500)"}),
+    NameOf);
 
 // A scheduler that says too little is waited for until the deadline of each request.
 class CupsHostileSlowTest : public ::testing::TestWithParam<Hostile> {};
@@ -129,7 +135,7 @@ TEST(CupsSignalTest, ASignalEndsTheWaitForTheSchedulerAtOnce) {
 }
 
 TEST(CupsSignalTest, ASignalAlreadyPendingEndsTheRequestBeforeItIsSent) {
-  HostileScheduler server("web");
+  HostileScheduler server("status-404");
   const CupsScheduler scheduler(server.Name(), [] { return 1; });
   EXPECT_EQ(scheduler.QueueProblem("labels"),
             "ended by signal 1 while waiting for the CUPS scheduler at " + server.Name());
