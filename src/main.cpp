@@ -180,7 +180,8 @@ int RunProgram() {
   const char* printer = Variable("TAGMORA_PRINTER");
   tagmora::Destination destination = tagmora::OpenDestination(
       printer ? printer : tagmora::kDefaultPrinter, config.startupDirectory,
-      (std::filesystem::path(config.startupDirectory) / tagmora::kSettingsFileName).string());
+      (std::filesystem::path(config.startupDirectory) / tagmora::kSettingsFileName).string(),
+      [] { return tagmora::PendingEndSignal(); });
   if (!destination.sink) {
     std::fprintf(stderr, "tagmora: TAGMORA_PRINTER: %s\n", destination.refusal.c_str());
     return 1;

@@ -85,9 +85,14 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
   if (!options.dryRun) {
     const std::string value =
         options.output.value_or(printerVariable != nullptr ? printerVariable : kDefaultPrinter);
-    Destination destination =
-        OpenDestination(value, files.StartupDirectory(), options.settingsPath.value_or(kSettingsFileName));
-    if (!destination.sink) return Refuse(value + ": " + destination.refusal);
+    Destination destination = OpenDestination(value, files.StartupDirectory(),
+                                              options.settingsPath.value_or(kSettingsFileName), endSignal);
+    if (!destination.sink) {
+      Refuse(value + ": " + destination.refusal);
+      // A signal that ended the check ends the program as that signal.
+      const int signal = endSignal ? endSignal() : 0;
+      return signal != 0 ? 128 + signal : kNothingDone;
+    }
     sink = std::move(destination.sink);
     pages.emplace(*sink, value);
   }

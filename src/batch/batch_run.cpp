@@ -91,8 +91,16 @@ bool BatchRun::Failed(const std::string& what, int code) {
   return true;
 }
 
-bool BatchRun::PageFailed(int code) {
-  return code != 0 && Failed(pages_->Name(), code);  // only a real output fails
+int BatchRun::PageStatus(int code) {
+  if (code == 0) return 0;  // only a real output fails
+  // The wait for the printer that a signal ended is no failure of the printer's.
+  if (const int signal = endSignal_(); signal != 0) {
+    console_.Error("ended by signal " + std::to_string(signal) + " while printing to " + pages_->Name() +
+                   (catalogue_ != nullptr ? ": the catalogue not written" : ""));
+    return 128 + signal;
+  }
+  static_cast<void>(Failed(pages_->Name(), code));
+  return 1;
 }
 
 int BatchRun::FlushPage() {
@@ -124,7 +132,7 @@ int BatchRun::Run(const std::vector<std::string>& disks) {
     if (LabelDisk(path, i + 1, row)) {
       if (options_.dryRun) console_.Table(TableLine(row));
       if (page_.currentIndex + 1 == positions) {
-        if (PageFailed(FlushPage())) return 1;
+        if (const int status = PageStatus(FlushPage()); status != 0) return status;
       } else {
         ++page_.currentIndex;
       }
@@ -135,8 +143,10 @@ int BatchRun::Run(const std::vector<std::string>& disks) {
     }
     if (catalogue_ != nullptr && Failed(catalogue_->Path(), catalogue_->Write(row))) return 1;
   }
-  if (PageFailed(FlushPage())) return 1;
-  if (pages_ != nullptr && PageFailed(pages_->Finish())) return 1;
+  if (const int status = PageStatus(FlushPage()); status != 0) return status;
+  if (pages_ != nullptr) {
+    if (const int status = PageStatus(pages_->Finish()); status != 0) return status;
+  }
   if (catalogue_ != nullptr && Failed(catalogue_->Path(), catalogue_->Close())) return 1;
   return someLeftOut ? 2 : 0;
 }

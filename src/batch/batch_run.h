@@ -40,8 +40,8 @@ class BatchConsole {
 class BatchRun {
  public:
   // `settings` are in force for the run with the sheet already chosen; `pages` is null for a dry
-  // run, `catalogue` when none was asked for (an open one). `endSignal`, asked before each disk,
-  // names a signal that ends the run (0: none).
+  // run, `catalogue` when none was asked for (an open one). `endSignal`, asked before each disk
+  // and after a page that failed, names a signal that ends the run (0: none).
   BatchRun(
       const BatchOptions& options, const Settings& settings, BatchConsole& console, PageOutput* pages,
       CatalogueWriter* catalogue, std::function<int()> endSignal = [] { return 0; });
@@ -56,9 +56,11 @@ class BatchRun {
   // Reads one disk into the label at the current position; false when it is left out.
   [[nodiscard]] bool LabelDisk(const std::string& path, int number, CatalogueRow& row);
   [[nodiscard]] int FlushPage();
-  // Each reports a failure (code not 0) on the console and returns whether there was one.
+  // Reports a failure (code not 0) on the console and returns whether there was one.
   [[nodiscard]] bool Failed(const std::string& what, int code);
-  [[nodiscard]] bool PageFailed(int code);
+  // The run's status after a page's code: 0 when it printed, 1 when it failed (reported), 128
+  // plus the signal that ended the wait for the printer.
+  [[nodiscard]] int PageStatus(int code);
 
   const BatchOptions& options_;
   Settings settings_;      // as the run prints

@@ -2,192 +2,211 @@
 
 #include <cups/cups.h>
 
-#include <memory>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/cups_ipp.h"
 
 namespace tagmora {
 namespace {
 
-// Short enough that a start-up check of a scheduler that does not answer is over at once.
-constexpr int kConnectMs = 2000;
-constexpr double kAnswerSeconds = 3.0;
+constexpr int kHttpOk = 200;
+constexpr int kHttpUnauthorized = 401;
+constexpr int kHttpForbidden = 403;
+constexpr int kHttpNotFound = 404;
+constexpr int kHttpUpgradeRequired = 426;
+constexpr size_t kShownTextMax = 80;
+constexpr size_t kQueueNameMax = 127;
 
-struct HttpCloser {
-  void operator()(http_t* http) const { httpClose(http); }
-};
-using Connection = std::unique_ptr<http_t, HttpCloser>;
-
-bool Succeeded(ipp_status_t status) {
-  return status <= IPP_STATUS_OK_EVENTS_COMPLETE;
-}
-
-// The host (or socket path) and port of a server named as CUPS_SERVER names one.
-void SplitServer(const std::string& server, std::string& host, int& port) {
-  host = server;
-  port = ippPort();
-  if (server.empty() || server[0] == '/') return;
-  const size_t colon = server.rfind(':');
-  if (colon == std::string::npos || colon + 1 == server.size()) return;
-  if (server.find(']', colon) != std::string::npos) return;  // the colons of an IPv6 address
-  for (size_t i = colon + 1; i < server.size(); ++i) {
-    if (server[i] < '0' || server[i] > '9') return;
+// The host (or socket path) and port of a server named as CUPS_SERVER names one; empty: the one
+// every CUPS client finds (CUPS_SERVER, client.conf, the local scheduler).
+SchedulerAddress AddressOf(const std::string& server) {
+  SchedulerAddress address{server.empty() ? std::string(cupsServer()) : server, ippPort()};
+  std::string& host = address.host;
+  if (address.IsSocket()) return address;
+  const size_t colon = host.rfind(':');
+  const size_t digits = colon == std::string::npos ? 0 : host.size() - colon - 1;
+  bool port = digits > 0 && digits <= 5 &&
+              std::all_of(host.begin() + static_cast<std::ptrdiff_t>(colon + 1), host.end(),
+                          [](char ch) { return ch >= '0' && ch <= '9'; });
+  // The colons of an IPv6 address: in brackets before a port, or bare without one.
+  if (port) port = host.starts_with('[') ? host[colon - 1] == ']' : host.find(':') == colon;
+  if (port) {
+    address.port = std::stoi(host.substr(colon + 1));
+    host.resize(colon);
   }
-  port = std::stoi(server.substr(colon + 1));
-  host = server.substr(0, colon);
+  if (host.find(':') != std::string::npos && !host.starts_with('[')) host = "[" + host + "]";
+  return address;
 }
 
-// libcups asks for a password on the controlling terminal, which the program's screen owns: a
-// scheduler that wants one is a refusal instead.
-const char* NoPassword(const char* /*prompt*/, http_t* /*http*/, const char* /*method*/,
-                       const char* /*resource*/, void* /*data*/) {
-  return nullptr;
-}
-
-Connection Connect(const std::string& server) {
-  cupsSetPasswordCB2(NoPassword, nullptr);
-  std::string host;
-  int port = 0;
-  if (server.empty()) {
-    host = cupsServer();
-    port = ippPort();
-  } else {
-    SplitServer(server, host, port);
+// The default destination the user chose, as every CUPS client takes it (LPDEST, else PRINTER
+// unless it is "lp"), without an instance; empty when the user chose none.
+std::string UserDefault() {
+  const char* chosen = std::getenv("LPDEST");
+  if (chosen == nullptr || *chosen == '\0') {
+    chosen = std::getenv("PRINTER");
+    if (chosen != nullptr && std::string(chosen) == "lp") chosen = nullptr;
   }
-  http_t* http =
-      httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMs, nullptr);
-  // Without a callback, an answer that has not come in this time ends the request with an error.
-  if (http != nullptr) httpSetTimeout(http, kAnswerSeconds, nullptr, nullptr);
-  return Connection(http);
+  if (chosen == nullptr) return "";
+  const std::string name(chosen);
+  return name.substr(0, name.find('/'));
+}
+
+// A name CUPS gives a queue: printable, without blanks and the characters of paths and URIs.
+bool IsQueueName(const std::string& name) {
+  return !name.empty() && name.size() <= kQueueNameMax && std::ranges::none_of(name, [](char ch) {
+    const auto byte = static_cast<unsigned char>(ch);
+    return byte <= 0x20 || byte == 0x7F || std::string_view("/\\?'\"#").find(ch) != std::string_view::npos;
+  });
+}
+
+// A text of the scheduler's, fit to be shown: printable ASCII, cut short.
+std::string Shown(const std::string& text) {
+  std::string shown;
+  for (const char ch : text.substr(0, kShownTextMax)) shown += ch >= 0x20 && ch <= 0x7E ? ch : '?';
+  return shown;
 }
 
 std::string NotAnswering(const std::string& server) {
   return "the CUPS scheduler at " + server + " does not answer";
 }
 
-// A failed request's status in words.
-std::string Describe(ipp_status_t status, const std::string& queue, const std::string& server) {
+// Why the scheduler refused a request at HTTP's level, in words.
+std::string HttpRefusal(int status, const std::string& server) {
+  const std::string scheduler = "the CUPS scheduler at " + server;
   switch (status) {
-    case IPP_STATUS_ERROR_NOT_FOUND: return "CUPS has no queue named " + queue;
-    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS: return "the CUPS queue " + queue + " does not accept jobs";
-    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE: return NotAnswering(server);
-    default: return "CUPS refused: " + std::string(cupsLastErrorString());
+    case kHttpUnauthorized: return scheduler + " asks for a password, which this program does not give";
+    case kHttpForbidden: return scheduler + " forbids this request";
+    case kHttpUpgradeRequired:
+      return scheduler + " asks for an encrypted connection, which this program does not make";
+    default: return scheduler + " refused the request (HTTP status " + std::to_string(status) + ")";
   }
 }
 
-// The queue's own name: `queue` itself, or the default destination when it is empty.
-std::optional<std::string> Resolve(http_t* http, const std::string& queue, std::string& failure) {
-  if (!queue.empty()) return queue;
-  const char* name = cupsGetDefault2(http);
-  if (name == nullptr) {
-    failure = "CUPS has no default destination";
-    return std::nullopt;
+// The IPP answer of an exchange, or why there is none.
+struct Answer {
+  std::optional<IppAnswer> ipp;
+  std::string failure;
+  bool ofScheduler = false;  // the failure is the scheduler's, whatever the queue
+};
+
+Answer Interpret(const Exchange& exchange, const std::string& server) {
+  Answer answer;
+  answer.ofScheduler = true;
+  switch (exchange.outcome) {
+    case Exchange::Outcome::Interrupted:
+      answer.ofScheduler = false;
+      answer.failure = "ended by signal " + std::to_string(exchange.signal) +
+                       " while waiting for the CUPS scheduler at " + server;
+      return answer;
+    case Exchange::Outcome::NoAnswer: answer.failure = NotAnswering(server); return answer;
+    case Exchange::Outcome::ImproperAnswer:
+      answer.failure = NotAnswering(server) + " properly";
+      return answer;
+    case Exchange::Outcome::Answered: break;
   }
-  return std::string(name);
-}
-
-ipp_t* NewQueueRequest(ipp_op_t operation, const std::string& queue) {
-  char uri[HTTP_MAX_URI];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                   "/printers/%s", queue.c_str());
-  ipp_t* request = ippNewRequest(operation);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-  return request;
-}
-
-// The status of the request just made, whose answer is `response`: service-unavailable when no
-// IPP answer came. Without one, an HTTP refusal keeps its status (forbidden, unauthorized), but
-// an HTTP "not found" is a server that is no scheduler, not a queue that is missing: a CUPS
-// scheduler says that in IPP.
-ipp_status_t StatusOf(const ipp_t* response) {
-  const ipp_status_t status = cupsLastError();
-  if (response == nullptr &&
-      (status == IPP_STATUS_ERROR_INTERNAL || status == IPP_STATUS_ERROR_NOT_FOUND || Succeeded(status))) {
-    return IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+  // A scheduler answers every IPP request with HTTP's OK, its own status inside: an HTTP "not
+  // found" is a server that is no scheduler, not a queue that is missing.
+  if (exchange.httpStatus == kHttpNotFound) {
+    answer.failure = NotAnswering(server);
+    return answer;
   }
-  return status;
+  if (exchange.httpStatus != kHttpOk) {
+    answer.failure = HttpRefusal(exchange.httpStatus, server);
+    return answer;
+  }
+  answer.ipp = ReadIppAnswer(exchange.body);
+  if (!answer.ipp) {
+    answer.failure = NotAnswering(server) + " properly";
+  } else if (answer.ipp->status == kIppServiceUnavailable) {
+    answer.ipp.reset();
+    answer.failure = NotAnswering(server);
+  } else {
+    answer.ofScheduler = false;
+  }
+  return answer;
 }
 
-// Asks for the queue's state. Returns the scheduler's status; `accepting` tells whether the
-// queue takes jobs now.
-ipp_status_t AskForQueue(http_t* http, const std::string& queue, bool& accepting) {
-  ipp_t* request = NewQueueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queue);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-               "printer-is-accepting-jobs");
-  ipp_t* response = cupsDoRequest(http, request, "/");
-  const ipp_status_t status = StatusOf(response);
-  ipp_attribute_t* attribute = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
-  accepting = attribute == nullptr || ippGetBoolean(attribute, 0) != 0;
-  ippDelete(response);
-  return status;
+// A failed request's status in words.
+std::string Describe(const IppAnswer& answer, const std::string& queue) {
+  switch (answer.status) {
+    case kIppNotFound:
+      return queue.empty() ? "CUPS has no default destination" : "CUPS has no queue named " + queue;
+    case kIppNotAcceptingJobs: return "the CUPS queue " + queue + " does not accept jobs";
+    default:
+      return "CUPS refused: " +
+             (answer.message.empty() ? IppStatusName(answer.status) : Shown(answer.message));
+  }
 }
 
 }  // namespace
 
-CupsScheduler::CupsScheduler(std::string server) : server_(std::move(server)) {}
+// What the scheduler says of a queue: its own name when it has it, or why not.
+struct CupsScheduler::QueueState {
+  std::optional<std::string> name;
+  bool accepting = false;
+  std::string failure;
+  bool ofScheduler = false;
+};
 
-std::string CupsScheduler::ServerName() const {
-  return server_.empty() ? std::string(cupsServer()) : server_;
+CupsScheduler::CupsScheduler(const std::string& server, EndSignalCheck endSignal)
+    : address_(AddressOf(server)), endSignal_(std::move(endSignal)) {}
+
+CupsScheduler::QueueState CupsScheduler::AskForQueue(const std::string& queue) const {
+  const std::string named = queue.empty() ? UserDefault() : queue;
+  const std::vector<uint8_t> request = named.empty() ? DefaultQueueRequest() : QueueStateRequest(named);
+  const Answer answer = Interpret(PostIpp(address_, "/", request, {}, endSignal_), ServerName());
+  QueueState state;
+  state.ofScheduler = answer.ofScheduler;
+  state.failure = answer.failure;
+  if (!answer.ipp) return state;
+  if (!answer.ipp->Succeeded()) {
+    state.failure = Describe(*answer.ipp, named);
+    return state;
+  }
+  if (named.empty() && !IsQueueName(answer.ipp->printerName)) {
+    state.ofScheduler = true;
+    state.failure = NotAnswering(ServerName()) + " properly";
+    return state;
+  }
+  state.name = named.empty() ? answer.ipp->printerName : named;
+  // An answer that does not say is taken for a queue that accepts jobs: the job will tell.
+  state.accepting = answer.ipp->acceptingJobs.value_or(true);
+  return state;
 }
 
 std::string CupsScheduler::QueueProblem(const std::string& queue) const {
+  const QueueState state = AskForQueue(queue);
   // Said of the queue, since the scheduler alone does not tell which destination was meant.
-  std::string unanswered =
-      (queue.empty() ? "the default destination" : "queue " + queue) + ": " + NotAnswering(ServerName());
-  const Connection http = Connect(server_);
-  if (!http) return unanswered;
-  std::string failure;
-  const std::optional<std::string> name = Resolve(http.get(), queue, failure);
-  if (!name) return failure;
-  bool accepting = false;
-  const ipp_status_t status = AskForQueue(http.get(), *name, accepting);
-  if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) return unanswered;
+  if (state.ofScheduler)
+    return (queue.empty() ? "the default destination" : "queue " + queue) + ": " + state.failure;
   // A queue that refuses jobs now may take them later: not a reason to refuse to start.
-  return Succeeded(status) ? "" : Describe(status, *name, ServerName());
+  return state.failure;
 }
 
 std::optional<std::string> CupsScheduler::AcceptingQueue(const std::string& queue) {
-  failure_.clear();
-  const Connection http = Connect(server_);
-  if (!http) {
-    failure_ = NotAnswering(ServerName());
+  const QueueState state = AskForQueue(queue);
+  failure_ = state.failure;
+  if (state.name && !state.accepting) {
+    failure_ = "the CUPS queue " + *state.name + " does not accept jobs";
     return std::nullopt;
   }
-  std::optional<std::string> name = Resolve(http.get(), queue, failure_);
-  if (!name) return std::nullopt;
-  bool accepting = false;
-  ipp_status_t status = AskForQueue(http.get(), *name, accepting);
-  if (Succeeded(status) && !accepting) status = IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS;
-  if (Succeeded(status)) return name;
-  failure_ = Describe(status, *name, ServerName());
-  return std::nullopt;
+  return state.name;
 }
 
 bool CupsScheduler::PrintDocument(const std::string& queue, const std::string& title,
                                   const std::string& format, std::span<const uint8_t> document) {
   failure_.clear();
-  const Connection http = Connect(server_);
-  if (!http) {
-    failure_ = NotAnswering(ServerName());
+  const Exchange exchange =
+      PostIpp(address_, "/printers/" + queue, PrintJobRequest(queue, title, format), document, endSignal_);
+  const Answer answer = Interpret(exchange, ServerName());
+  if (!answer.ipp) {
+    failure_ = answer.failure;
     return false;
   }
-  ipp_t* request = NewQueueRequest(IPP_OP_PRINT_JOB, queue);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, format.c_str());
-  const std::string resource = "/printers/" + queue;
-  // The length is the whole body: the request's attributes and the document after them.
-  http_status_t sent =
-      cupsSendRequest(http.get(), request, resource.c_str(), ippLength(request) + document.size());
-  if (sent == HTTP_STATUS_CONTINUE && !document.empty()) {
-    sent = cupsWriteRequestData(http.get(), reinterpret_cast<const char*>(document.data()), document.size());
-  }
-  // After the last byte the scheduler may have answered already (200) instead of waiting (100).
-  const bool whole = sent == HTTP_STATUS_CONTINUE || sent == HTTP_STATUS_OK;
-  ipp_t* response = whole ? cupsGetResponse(http.get(), resource.c_str()) : nullptr;
-  ippDelete(request);
-  const ipp_status_t status = StatusOf(response);
-  ippDelete(response);
-  if (Succeeded(status)) return true;
-  failure_ = Describe(status, queue, ServerName());
+  if (answer.ipp->Succeeded()) return true;
+  failure_ = Describe(*answer.ipp, queue);
   return false;
 }
 

@@ -1,23 +1,27 @@
 #pragma once
 // The CUPS scheduler as a host service: whether a queue can take jobs, and jobs of one document.
-// Every call connects afresh, gives up on a connection not made within a short time and on an
-// answer that does not come, so no call can hang the program.
+// Every call is one request over a connection of its own, bounded as cups_exchange.h says: no
+// call can hang the program, take more than a small answer in, or outlast a signal that asks
+// the program to end.
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+
+#include "platform/cups_exchange.h"
 
 namespace tagmora {
 
 class CupsScheduler {
  public:
   // `server` is a unix socket path or host[:port]; empty: CUPS's own choice (CUPS_SERVER,
-  // client.conf, the local scheduler).
-  explicit CupsScheduler(std::string server = "");
+  // client.conf, the local scheduler). `endSignal` names the signal that asks the program to
+  // end (0: none); a call waiting for the scheduler gives up as soon as there is one.
+  explicit CupsScheduler(const std::string& server = "", EndSignalCheck endSignal = nullptr);
 
   // Empty when jobs can be sent to `queue` ("" for the default destination); otherwise why not,
-  // in words naming the queue: the scheduler does not answer, there is no such queue or no
-  // default destination.
+  // in words naming the queue: the scheduler does not answer (properly), there is no such queue
+  // or no default destination, or a signal ended the wait.
   std::string QueueProblem(const std::string& queue) const;
 
   // The queue's own name (the default destination resolved) when `queue` exists and accepts
@@ -34,11 +38,15 @@ class CupsScheduler {
   // Why the last call failed, in words.
   const std::string& Failure() const { return failure_; }
 
-  // The scheduler this talks to, as the user would name it.
-  std::string ServerName() const;
+  // The scheduler this talks to, as the user would name it: host:port, or the socket's path.
+  std::string ServerName() const { return address_.Name(); }
 
  private:
-  std::string server_;
+  struct QueueState;
+  QueueState AskForQueue(const std::string& queue) const;
+
+  SchedulerAddress address_;
+  EndSignalCheck endSignal_;
   std::string failure_;
 };
 

@@ -1,7 +1,5 @@
 #include "platform/cups_sink.h"
 
-#include <csignal>
-
 #include "platform/cp437.h"
 #include "platform/dos_errors.h"
 
@@ -27,11 +25,7 @@ std::string CupsJobTitle(const std::string& labelTitles) {
 }
 
 CupsSink::CupsSink(CupsScheduler scheduler, std::string queue, CupsDocument document)
-    : scheduler_(std::move(scheduler)), queue_(std::move(queue)), document_(std::move(document)) {
-  // A scheduler that drops the connection while a document goes out must end that request with
-  // an error, not end the program.
-  std::signal(SIGPIPE, SIG_IGN);
-}
+    : scheduler_(std::move(scheduler)), queue_(std::move(queue)), document_(std::move(document)) {}
 
 int CupsSink::BeginRun(const PrintJob& job) {
   title_ = CupsJobTitle(job.title);

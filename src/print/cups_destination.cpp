@@ -13,7 +13,8 @@ constexpr std::string_view kPdfPrefix = "cups:";
 }  // namespace
 
 std::optional<CupsDestination> OpenCupsDestination(const std::string& value, const DocumentComposer& toPdf,
-                                                   const std::string& server) {
+                                                   const std::string& server,
+                                                   const EndSignalCheck& endSignal) {
   const bool raw = value.starts_with(kRawPrefix);
   if (!raw && !value.starts_with(kPdfPrefix)) return std::nullopt;
   const std::string queue = value.substr(raw ? kRawPrefix.size() : kPdfPrefix.size());
@@ -25,7 +26,7 @@ std::optional<CupsDestination> OpenCupsDestination(const std::string& value, con
     destination.refusal = "CUPS queue " + queue + " is sent PDFs, and this build cannot draw one";
     return destination;
   }
-  CupsScheduler scheduler(server);
+  CupsScheduler scheduler(server, endSignal);
   destination.refusal = scheduler.QueueProblem(queue);
   if (!destination.refusal.empty()) return destination;
   destination.sink = std::make_unique<CupsSink>(

@@ -19,10 +19,11 @@ struct CupsDestination {
 
 // Nothing when `value` names no CUPS queue. Otherwise the queue's sink, or, when the scheduler
 // does not answer or has no such queue, why not. `toPdf` draws a run as a PDF (cups: is refused
-// without it); `server` is the
-// scheduler (empty: CUPS's own choice, CUPS_SERVER and client.conf).
+// without it); `server` is the scheduler (empty: CUPS's own choice, CUPS_SERVER and
+// client.conf); `endSignal` ends any wait for it, the check's and the sink's later ones.
 [[nodiscard]] std::optional<CupsDestination> OpenCupsDestination(const std::string& value,
                                                                  const DocumentComposer& toPdf,
-                                                                 const std::string& server = "");
+                                                                 const std::string& server = "",
+                                                                 const EndSignalCheck& endSignal = nullptr);
 
 }  // namespace tagmora

@@ -46,13 +46,13 @@ std::string FileProblem(const std::string& path, const std::string& settingsPath
 }  // namespace
 
 Destination OpenDestination(const std::string& value, const std::string& startupDirectory,
-                            const std::string& settingsPath) {
+                            const std::string& settingsPath, const EndSignalCheck& endSignal) {
   // A cups: queue prints each run drawn as a PDF; without the page fonts it is refused.
   const bool drawnForCups = value.starts_with("cups:");
   std::string fontsMissing;
   const DocumentComposer toPdf = drawnForCups ? PdfComposer(fontsMissing) : nullptr;
   if (drawnForCups && !toPdf) return Refuse("\"" + value + "\": " + fontsMissing);
-  if (std::optional<CupsDestination> cups = OpenCupsDestination(value, toPdf)) {
+  if (std::optional<CupsDestination> cups = OpenCupsDestination(value, toPdf, "", endSignal)) {
     return Destination{std::move(cups->sink), std::move(cups->refusal), std::move(cups->description)};
   }
   const std::string path = AbsoluteHostPath(value, startupDirectory);

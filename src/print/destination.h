@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/cups_exchange.h"
 #include "platform/printer_sink.h"
 
 namespace tagmora {
@@ -31,7 +32,9 @@ inline constexpr const char* kDefaultPrinter = "LPT1.PCL";
 // settingsPath itself, the program's own terminal, a file whose folder is missing or cannot be
 // written, a CUPS queue that does not exist or a scheduler that does not answer. A device or
 // FIFO that is not ready yet is not refused: it is the printer's not-ready error at a print run.
+// `endSignal` names the signal that asks the program to end: a wait for a CUPS scheduler, at the
+// check or later, gives up at once when there is one.
 Destination OpenDestination(const std::string& value, const std::string& startupDirectory,
-                            const std::string& settingsPath);
+                            const std::string& settingsPath, const EndSignalCheck& endSignal = nullptr);
 
 }  // namespace tagmora

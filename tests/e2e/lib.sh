@@ -33,6 +33,11 @@ E2E_STDERR_FILE=""
 # The folder of the test's own CUPS scheduler, once start_cupsd has started it.
 E2E_CUPSD=""
 E2E_CUPSD_SCRIPT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/private_cupsd.sh"
+# The hostile schedulers start_hostile_scheduler started, and the last one's folder and name.
+E2E_HOSTILE_SCRIPT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/hostile_scheduler.py"
+E2E_HOSTILE_PIDS=()
+E2E_HOSTILE_DIR=""
+E2E_HOSTILE=""
 
 # e2e_init <binary>: checks the binary, makes a private work folder and socket, and arranges
 # for the tmux server and the folder to go away however the script ends.
@@ -62,6 +67,8 @@ e2e_init() {
 e2e_cleanup() {
   if [[ -n "$E2E_SOCKET" ]]; then tmux -L "$E2E_SOCKET" kill-server >/dev/null 2>&1 || true; fi
   if [[ -n "$E2E_CUPSD" ]]; then bash "$E2E_CUPSD_SCRIPT" end "$E2E_CUPSD" >/dev/null 2>&1 || true; fi
+  local pid
+  for pid in "${E2E_HOSTILE_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   if [[ -n "$E2E_WORK" && -d "$E2E_WORK" && -z "${E2E_KEEP:-}" ]]; then rm -rf "$E2E_WORK"; fi
 }
 
@@ -307,3 +314,23 @@ cupsd_queue() {
   PRIVATE_CUPSD_OWNER=$$ bash "$E2E_CUPSD_SCRIPT" listener "$E2E_CUPSD" "printer-$1" || fail "no listener for $1"
   PRIVATE_CUPSD_OWNER=$$ bash "$E2E_CUPSD_SCRIPT" add-queue "$E2E_CUPSD" "$1" "printer-$1" || fail "no queue $1"
 }
+
+# start_hostile_scheduler MODE [HONEST]: a CUPS scheduler that never answers properly, on a
+# loopback port of its own (tests/support/hostile_scheduler.py tells the modes; the first HONEST
+# connections get a proper answer). Sets E2E_HOSTILE to its name for CUPS_SERVER (127.0.0.1:PORT)
+# and E2E_HOSTILE_DIR to its folder.
+start_hostile_scheduler() {
+  E2E_HOSTILE_DIR=$(mktemp -d "$E2E_WORK/hostile.XXXXXX")
+  python3 "$E2E_HOSTILE_SCRIPT" "$1" "$E2E_HOSTILE_DIR" $$ "${2:-0}" \
+    >"$E2E_HOSTILE_DIR/out" 2>&1 &
+  E2E_HOSTILE_PIDS+=($!)
+  wait_until "the hostile scheduler's port" -- test -f "$E2E_HOSTILE_DIR/port"
+  E2E_HOSTILE="127.0.0.1:$(cat "$E2E_HOSTILE_DIR/port")"
+}
+# hostile_waiting N: the last hostile scheduler holds N connections or more unanswered.
+hostile_waiting() { [[ -f "$E2E_HOSTILE_DIR/log" && $(wc -l <"$E2E_HOSTILE_DIR/log") -ge $1 ]]; }
+
+# process_ended PID: the process has ended (a child not yet waited for counts as ended).
+process_ended() { [[ ! -e /proc/$1 || "$(sed 's/.*) //' "/proc/$1/stat" | cut -c1)" == Z ]]; }
+# app_pid: the process id of the program start_app started.
+app_pid() { ps -o pid= --ppid "$(tmx display-message -p -t "$E2E_TARGET" '#{pane_pid}')" | tr -d ' '; }

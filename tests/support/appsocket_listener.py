@@ -11,21 +11,7 @@ import selectors
 import socket
 import sys
 
-
-def owner_alive(pid):
-    try:
-        os.kill(pid, 0)
-        return True
-    except ProcessLookupError:
-        return False
-    except PermissionError:
-        return True
-
-
-def write_atomically(path, data):
-    with open(path + ".part", "wb") as out:
-        out.write(data)
-    os.rename(path + ".part", path)
+from test_listener import owner_alive, write_atomically
 
 
 def main():

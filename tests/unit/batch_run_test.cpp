@@ -36,13 +36,14 @@ struct RecordingPages : PageOutput {
   }
   int Finish() override {
     ++finished;
-    return 0;
+    return finishWith;
   }
   std::string Name() const override { return "lp0"; }
   std::vector<LabelPage> pages;
   std::vector<DiskSize> sheets;
   int finished = 0;
   int failWith = 0;
+  int finishWith = 0;
 };
 
 // The filled positions of a page (1-based) with their titles.
@@ -249,6 +250,22 @@ TEST_F(BatchRunTest, ASignalEndsTheRunBeforeTheNextDisk) {
   EXPECT_EQ(out.Read("c.csv"), "earlier catalogue");
   ASSERT_EQ(console.errors.size(), 1u);
   EXPECT_NE(console.errors[0].find("signal 15 before disk 3 of 4"), std::string::npos) << console.errors[0];
+}
+
+// The printer's wait gave up because a signal came (a CUPS sink does): the run ends as that
+// signal, not as a printer that failed.
+TEST_F(BatchRunTest, APrinterWaitEndedByASignalEndsTheRunAsThatSignal) {
+  for (const bool atTheEnd : {false, true}) {
+    RecordingConsole said;
+    RecordingPages printed;
+    (atTheEnd ? printed.finishWith : printed.failWith) = 160;
+    const auto signalled = [&] {
+      return (atTheEnd ? printed.finished : static_cast<int>(printed.pages.size())) > 0 ? 15 : 0;
+    };
+    BatchRun run(options, settings, said, &printed, nullptr, signalled);
+    EXPECT_EQ(run.Run(Disks(2)), 128 + 15) << atTheEnd;
+    EXPECT_EQ(said.errors, std::vector<std::string>{"ended by signal 15 while printing to lp0"}) << atTheEnd;
+  }
 }
 
 TEST_F(BatchRunTest, ProgressNamesTheDiskAndTheSheet) {

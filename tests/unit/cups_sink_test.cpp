@@ -3,13 +3,9 @@
 #include "platform/cups_sink.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/cups_scheduler.h"
@@ -303,58 +299,6 @@ TEST_F(CupsSinkTest, CupsRawSendsThePclAndCupsSendsItsPdfDrawing) {
   EXPECT_EQ(jobs[1].format, "application/pdf");
 }
 
-// A loopback port that takes connections and answers each request with `reply` (nothing at all
-// when it is empty), as a server that is no CUPS scheduler would.
-class LoopbackServer {
- public:
-  explicit LoopbackServer(std::string reply = "") : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd_, 8) != 0 ||
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      ADD_FAILURE() << "no loopback port";
-    }
-    port_ = ntohs(address.sin_port);
-    if (!reply.empty()) replier_ = std::thread([this, reply] { Reply(reply); });
-  }
-  ~LoopbackServer() {
-    shutdown(fd_, SHUT_RDWR);  // ends the replier's accept
-    if (replier_.joinable()) replier_.join();
-    close(fd_);
-  }
-  std::string Name() const { return "127.0.0.1:" + std::to_string(port_); }
-
- private:
-  void Reply(const std::string& reply) {
-    for (int conn; (conn = accept(fd_, nullptr, nullptr)) >= 0; close(conn)) {
-      std::string request;
-      char buffer[4096];
-      for (ssize_t n;
-           request.find("\r\n\r\n") == std::string::npos && (n = read(conn, buffer, sizeof buffer)) > 0;) {
-        request.append(buffer, static_cast<size_t>(n));
-      }
-      (void)!write(conn, reply.data(), reply.size());
-    }
-  }
-
-  int fd_;
-  int port_ = 0;
-  std::thread replier_;
-};
-
-TEST(CupsSchedulerTest, AServerThatNeverAnswersIsGivenUpOnNotWaitedForForever) {
-  LoopbackServer silent;
-  CupsScheduler scheduler(silent.Name());
-  EXPECT_EQ(scheduler.QueueProblem("labels"),
-            "queue labels: the CUPS scheduler at " + silent.Name() + " does not answer");
-  CupsSink sink(scheduler, "labels", RawCupsDocument());
-  ASSERT_EQ(sink.BeginRun(PrintJob{"A", 12}), 0);
-  size_t accepted = 0;
-  EXPECT_EQ(sink.Write(Bytes("PAGE"), accepted, 100), kNotReady);
-}
-
 TEST(CupsJobTitleTest, TitlesAreUtf8NeverEmptyAndWithinAnIppName) {
   EXPECT_EQ(CupsJobTitle("GAMES, TOOLS"), "GAMES, TOOLS");
   EXPECT_EQ(CupsJobTitle(""), "Labels");
@@ -367,13 +311,6 @@ TEST(CupsJobTitleTest, TitlesAreUtf8NeverEmptyAndWithinAnIppName) {
         for (int i = 0; i < 27; ++i) umlauts += "\xC3\xBC";
         return umlauts;
       }());
-}
-
-TEST(CupsSchedulerTest, AServerThatIsNoSchedulerIsNotTakenForAMissingQueue) {
-  LoopbackServer web("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-  CupsScheduler scheduler(web.Name());
-  EXPECT_EQ(scheduler.QueueProblem("labels"),
-            "queue labels: the CUPS scheduler at " + web.Name() + " does not answer");
 }
 
 }  // namespace

@@ -379,9 +379,19 @@ bool TerminalPlatform::KeyWaiting() {
 
 // A stalled printer can hold the program for seconds: the screen shows what the program drew
 // before the write (the closing bytes of a cancelled run are written without any key poll).
+// A signal that came while the printer was waited for (a CUPS sink gives up on it at once)
+// ends the program before the failed write is reported.
 int TerminalPlatform::PrinterWrite(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) {
   if (MonotonicMs() - lastPresentMs_ >= kPollPresentMs || !shownValid_ || video_.cells != shown_) Present();
-  return printer_->Write(bytes, accepted, waitMs);
+  const int code = printer_->Write(bytes, accepted, waitMs);
+  EndIfSignalled();
+  return code;
+}
+
+int TerminalPlatform::PrinterEndRun(bool cancelled) {
+  const int code = printer_->EndRun(cancelled);
+  EndIfSignalled();
+  return code;
 }
 
 uint8_t TerminalPlatform::PollKey() {
