@@ -4,9 +4,11 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/link_policy.h"
+#include "platform/text.h"
 
 namespace tagmora {
 namespace {
@@ -46,7 +48,22 @@ std::string ResolvedHostPath(const std::string& path) {
 bool SameHostFile(const std::string& a, const std::string& b) {
   struct stat sa {};
   struct stat sb {};
-  return StatOf(a, sa) && StatOf(b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  if (StatOf(a, sa) && StatOf(b, sb)) {
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  }
+  const auto resolved = [](const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(ResolvedHostPath(path), error);
+    return (error ? std::filesystem::path(path) : absolute).lexically_normal();
+  };
+  return resolved(a) == resolved(b);
+}
+
+bool HasDiskImageEnding(std::string_view name) {
+  static constexpr std::string_view kEndings[] = {".img", ".ima", ".vfd", ".dsk", ".flp", ".144"};
+  return std::ranges::any_of(kEndings, [name](std::string_view ending) {
+    return name.size() > ending.size() && EndsWithNoCase(name, ending);
+  });
 }
 
 bool HostPathWritable(const std::string& path) {
