@@ -36,6 +36,8 @@ const char* const kBatchUsage =
     "\n"
     "Titles and comments keep printable ASCII, at most 36 characters (23 on the\n"
     "3.5-inch sheet). A disk that cannot be read is named on stderr and left out.\n"
+    "No output is written over a DISK, a disk image, the settings or the other\n"
+    "output: such a run is refused before anything is written.\n"
     "Exit status: 0 every disk labelled, 2 some left out, 1 nothing done.\n";
 
 namespace {

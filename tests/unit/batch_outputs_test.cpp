@@ -50,22 +50,32 @@ TEST(BatchOutputsTest, AnOutputOverAnInputIsRefusedBeforeAnythingIsWritten) {
     std::string errorHas;                // both names, "@" for the folder
   } cases[] = {
       {"-o *.img", {"-o", "@/disk1.img", "@/disk2.img", "@/disk3.img"}, "-o: @/disk1.img is a disk image"},
-      {"the destination is the last disk", {"@/disk1.img", "@/disk2.img", "-o", "@/disk2.img"},
+      {"the destination is the last disk",
+       {"@/disk1.img", "@/disk2.img", "-o", "@/disk2.img"},
        "-o: @/disk2.img is the input disk @/disk2.img"},
-      {"the destination is a folder's image", {"--images", "@", "-o", "@/./disk3.img"},
+      {"the destination is a folder's image",
+       {"--images", "@", "-o", "@/./disk3.img"},
        "-o: @/disk3.img is the input disk @/disk3.img"},
-      {"a hard link to a disk", {"@/disk1.img", "-o", "@/hard.pcl"}, "-o: @/hard.pcl is the input disk @/disk1.img"},
-      {"a link to a disk", {"@/disk1.img", "--output=@/link.pcl"}, "-o: @/link.pcl is the input disk @/disk1.img"},
-      {"a relative name of a disk", {"@/disk1.img", "-o", "%/disk1.img"},
+      {"a hard link to a disk",
+       {"@/disk1.img", "-o", "@/hard.pcl"},
+       "-o: @/hard.pcl is the input disk @/disk1.img"},
+      {"a link to a disk",
+       {"@/disk1.img", "--output=@/link.pcl"},
+       "-o: @/link.pcl is the input disk @/disk1.img"},
+      {"a relative name of a disk",
+       {"@/disk1.img", "-o", "%/disk1.img"},
        "-o: @/disk1.img is the input disk @/disk1.img"},
-      {"the catalogue is a disk", {"@/disk1.img", "--catalogue", "@/disk.csv", "--dry-run"},
+      {"the catalogue is a disk",
+       {"@/disk1.img", "--catalogue", "@/disk.csv", "--dry-run"},
        "--catalogue: @/disk.csv is the input disk @/disk1.img"},
       {"the destination is the catalogue, neither there yet",
        {"@/disk1.img", "-o", "@/out.csv", "--catalogue", "@/sub/../out.csv"},
        "-o: @/out.csv is the catalogue @/sub/../out.csv"},
-      {"the catalogue is the settings file", {"@/disk1.img", "--settings", "@/s.json", "--catalogue", "@/s.json"},
+      {"the catalogue is the settings file",
+       {"@/disk1.img", "--settings", "@/s.json", "--catalogue", "@/s.json"},
        "--catalogue: @/s.json is the settings file"},
-      {"the proof's second page is a disk", {"@/disk1.img", "@/p-2.png", "-o", "@/p.png"},
+      {"the proof's second page is a disk",
+       {"@/disk1.img", "@/p-2.png", "-o", "@/p.png"},
        "-o: @/p-2.png is the input disk @/p-2.png"},
   };
   for (const auto& c : cases) {
@@ -109,8 +119,8 @@ TEST(BatchOutputsTest, TheVariableAndTheDefaultDestinationAreCheckedToo) {
 TEST(BatchOutputsTest, OutputsBesideTheDisksAreWritten) {
   TempDir dir;
   dir.File("box/F.TXT", "a file");
-  const Outcome outcome = RunBatch({dir.path() + "/box", "-o", dir.path() + "/box/LPT1.PCL", "--catalogue",
-                                    dir.path() + "/box.csv"});
+  const Outcome outcome = RunBatch(
+      {dir.path() + "/box", "-o", dir.path() + "/box/LPT1.PCL", "--catalogue", dir.path() + "/box.csv"});
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.err, "");
   EXPECT_NE(dir.Read("box/LPT1.PCL").find("F.TXT"), std::string::npos);

@@ -1,12 +1,13 @@
 // Host paths as the outputs' checks see them: whether writing at one path writes into the file at
 // another (by device and inode for files that are there, by the resolved path for one that is
 // not there yet), and which names are disk images'.
+#include "platform/host_path.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 
-#include "platform/host_path.h"
 #include "support/temp_dir.h"
 
 namespace tagmora {
@@ -22,7 +23,11 @@ TEST(HostPathTest, SameFileByAnyNameTwoFilesNever) {
     std::function<std::pair<std::string, std::string>(const TempDir&)> paths;
     bool same;
   } cases[] = {
-      {"the same path", [](const TempDir& d) { return std::pair{d.File("a.img"), d.path() + "/a.img"}; }, true},
+      {"the same path",
+       [](const TempDir& d) {
+         return std::pair{d.File("a.img"), d.path() + "/a.img"};
+       },
+       true},
       {"a hard link",
        [](const TempDir& d) {
          fs::create_hard_link(d.File("a.img"), d.path() + "/out.pcl");
@@ -48,7 +53,10 @@ TEST(HostPathTest, SameFileByAnyNameTwoFilesNever) {
        },
        true},
       {"a missing file named twice",
-       [](const TempDir& d) { return std::pair{d.path() + "/new.pcl", d.path() + "/sub/../new.pcl"}; }, true},
+       [](const TempDir& d) {
+         return std::pair{d.path() + "/new.pcl", d.path() + "/sub/../new.pcl"};
+       },
+       true},
       {"a missing file, once through a linked folder",
        [](const TempDir& d) {
          fs::create_directory_symlink(d.Folder("real"), d.path() + "/alias");
@@ -57,17 +65,30 @@ TEST(HostPathTest, SameFileByAnyNameTwoFilesNever) {
        true},
       {"a missing file, relative and absolute",
        [](const TempDir& d) {
-         return std::pair{fs::relative(d.path(), fs::current_path()).string() + "/new.csv", d.path() + "/new.csv"};
+         return std::pair{fs::relative(d.path(), fs::current_path()).string() + "/new.csv",
+                          d.path() + "/new.csv"};
        },
        true},
       {"two files of the same content",
-       [](const TempDir& d) { return std::pair{d.File("a.img", "x"), d.File("b.img", "x")}; }, false},
-      {"two missing files", [](const TempDir& d) { return std::pair{d.path() + "/x.pcl", d.path() + "/y.pcl"}; },
+       [](const TempDir& d) {
+         return std::pair{d.File("a.img", "x"), d.File("b.img", "x")};
+       },
        false},
-      {"a missing file and a file", [](const TempDir& d) { return std::pair{d.path() + "/x.pcl", d.File("y.pcl")}; },
+      {"two missing files",
+       [](const TempDir& d) {
+         return std::pair{d.path() + "/x.pcl", d.path() + "/y.pcl"};
+       },
+       false},
+      {"a missing file and a file",
+       [](const TempDir& d) {
+         return std::pair{d.path() + "/x.pcl", d.File("y.pcl")};
+       },
        false},
       {"a file in a folder and the folder",
-       [](const TempDir& d) { return std::pair{d.path() + "/box/LPT1.PCL", d.Folder("box")}; }, false},
+       [](const TempDir& d) {
+         return std::pair{d.path() + "/box/LPT1.PCL", d.Folder("box")};
+       },
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
