@@ -46,17 +46,20 @@ std::string ResolvedHostPath(const std::string& path) {
 }
 
 bool SameHostFile(const std::string& a, const std::string& b) {
+  const std::optional<std::string> targetA = FollowTrustedLinks(a);
+  const std::optional<std::string> targetB = FollowTrustedLinks(b);
   struct stat sa {};
   struct stat sb {};
-  if (StatOf(a, sa) && StatOf(b, sb)) {
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-  }
-  const auto resolved = [](const std::string& path) {
+  const bool hasA = targetA && stat(targetA->c_str(), &sa) == 0;
+  const bool hasB = targetB && stat(targetB->c_str(), &sb) == 0;
+  if (hasA && hasB) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  if (hasA || hasB) return false;  // the same path would be there for both
+  const auto resolved = [](const std::optional<std::string>& target, const std::string& path) {
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(ResolvedHostPath(path), error);
+    const std::filesystem::path absolute = std::filesystem::absolute(target.value_or(path), error);
     return (error ? std::filesystem::path(path) : absolute).lexically_normal();
   };
-  return resolved(a) == resolved(b);
+  return resolved(targetA, a) == resolved(targetB, b);
 }
 
 bool HasDiskImageEnding(std::string_view name) {
