@@ -75,12 +75,13 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
   // file or the other output.
   HostFileStore files;
   std::vector<KeptFile> kept = KeptInputs(disks, options.settingsPath.value_or(kSettingsFileName));
+  const std::string cataloguePath =
+      options.cataloguePath ? AbsoluteHostPath(*options.cataloguePath, files.StartupDirectory()) : "";
   if (options.cataloguePath) {
-    const std::string path = AbsoluteHostPath(*options.cataloguePath, files.StartupDirectory());
-    if (const std::string problem = OutputFileProblem(path, kept); !problem.empty()) {
+    if (const std::string problem = OutputFileProblem(cataloguePath, kept); !problem.empty()) {
       return refuse("--catalogue: " + problem);
     }
-    kept.push_back({path, "the catalogue " + *options.cataloguePath});
+    kept.push_back({cataloguePath, "the catalogue " + *options.cataloguePath});
   }
   std::unique_ptr<PrinterSink> sink;
   std::optional<SinkPages> pages;
@@ -99,10 +100,9 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
     if (const int code = catalogue->Open(); code != 0) {
       // Access denied (another user's link, a file without write permission) in the words of
       // the check above.
-      const std::string& path = *options.cataloguePath;
       return refuse("--catalogue: " + (code == kAccessDenied
-                                           ? path + " cannot be written"
-                                           : path + ": " + DosErrorMessage(code, "", "", "")));
+                                           ? cataloguePath + " cannot be written"
+                                           : cataloguePath + ": " + DosErrorMessage(code, "", "", "")));
     }
   }
   StdioConsole console(streams.out, streams.err, streams.errIsTerminal);

@@ -115,6 +115,19 @@ TEST(BatchOutputsTest, TheVariableAndTheDefaultDestinationAreCheckedToo) {
   EXPECT_EQ(dir.Read("LPT1.PCL"), "a disk without an image's name");
 }
 
+// A catalogue that cannot be written is said in the words of -o, for root too (whom only the
+// file's own permission bits stop), never as a DOS error number.
+TEST(BatchOutputsTest, AReadOnlyCatalogueIsRefusedInWords) {
+  TempDir dir;
+  dir.File("box/F.TXT", "a file");
+  const std::string catalogue = dir.File("old.csv", "old");
+  fs::permissions(catalogue, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const Outcome outcome = RunBatch({dir.path() + "/box", "--dry-run", "--catalogue", catalogue});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "tagmora batch: --catalogue: " + catalogue + " cannot be written\n");
+  EXPECT_EQ(dir.Read("old.csv"), "old");
+}
+
 // Outputs beside the inputs, and a print file inside a folder disk, are no input.
 TEST(BatchOutputsTest, OutputsBesideTheDisksAreWritten) {
   TempDir dir;
