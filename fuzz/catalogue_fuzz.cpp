@@ -1,7 +1,9 @@
 // fuzz-seconds: 30
-// The catalogue rows and the title rules over any disk texts and host paths: every CSV row reads
-// back as the fields it was made of, every JSON row is valid JSON in valid UTF-8 and gives a
-// UTF-8 path back unchanged, and a title is printable ASCII that fits its field.
+// The catalogue rows, the title rules and the console lines over any disk texts and host paths:
+// every CSV row reads back as cells of clean UTF-8 that are no formulas, each the field it was
+// made of when that was clean text, every JSON row is valid JSON in valid UTF-8 and gives a UTF-8
+// path back unchanged, a title is printable ASCII that fits its field, and a path on the console
+// holds no control character and reads back as itself.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 
 #include "batch/catalogue.h"
 #include "batch/disk_title.h"
+#include "batch/host_text.h"
 #include "labels/label_text_entry.h"
 #include "platform/cp437.h"
 
@@ -72,6 +75,62 @@ bool ValidUtf8(const std::string& text) {
     i += length;
   }
   return true;
+}
+
+// A control character but the layout ones (tab, line feed, carriage return): C0, DEL, C1.
+bool HasControl(const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto ch = static_cast<unsigned char>(text[i]);
+    if ((ch < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') || ch == 0x7F) return true;
+    if (ch == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F) return true;
+  }
+  return false;
+}
+
+bool LooksLikeFormula(const std::string& text) {
+  return !text.empty() && std::string("=+-@\t\r").find(text.front()) != std::string::npos;
+}
+
+// A CSV cell read back is clean UTF-8 that no spreadsheet takes for a formula; from a clean
+// text it is that text, after a single quote when the text looks like a formula.
+bool CellHolds(const std::string& cell, const std::string& text) {
+  if (!ValidUtf8(cell) || HasControl(cell) || LooksLikeFormula(cell)) return false;
+  if (!ValidUtf8(text) || HasControl(text)) return true;
+  return cell == (LooksLikeFormula(text) ? "'" + text : text);
+}
+
+// The \xNN of a console line read back as their bytes.
+std::string Unescaped(const std::string& shown) {
+  const auto hex = [](char ch) {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    Fault();
+  };
+  std::string bytes;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (shown.compare(i, 2, "\\x") != 0) {
+      bytes += shown[i];
+    } else if (i + 4 > shown.size()) {
+      Fault();
+    } else {
+      bytes += static_cast<char>(hex(shown[i + 2]) * 16 + hex(shown[i + 3]));
+      i += 3;
+    }
+  }
+  return bytes;
+}
+
+// A host path on the console is valid UTF-8 without any control character, not even a tab or a
+// line break; it is the path itself when that was so, and (without a backslash of its own to
+// mislead the reading) its \xNN read back give the path.
+void CheckConsoleText(const std::string& path) {
+  const std::string shown = tagmora::ConsoleText(path);
+  const auto plain = [](const std::string& text) {
+    return ValidUtf8(text) && !HasControl(text) && text.find_first_of("\t\n\r") == std::string::npos;
+  };
+  if (!plain(shown)) Fault();
+  if (plain(path) && shown != path) Fault();
+  if (path.find('\\') == std::string::npos && Unescaped(shown) != path) Fault();
 }
 
 // A small strict JSON reader: values, with every string decoded into `strings` in order.
@@ -206,7 +265,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       tagmora::Utf8FromCp437(row.label),
       row.error,
   };
-  if (ReadCsvRow(tagmora::CsvRow(row)) != expected) Fault();
+  CheckConsoleText(row.disk);
+  const std::vector<std::string> cells = ReadCsvRow(tagmora::CsvRow(row));
+  if (cells.size() != expected.size()) Fault();
+  for (size_t i = 0; i < cells.size(); ++i) {
+    if (!CellHolds(cells[i], expected[i])) Fault();
+  }
 
   const std::string json = tagmora::JsonRow(row);
   if (!ValidUtf8(json)) Fault();

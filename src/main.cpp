@@ -7,8 +7,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "batch/batch_command.h"
+#include "platform/host_io.h"
 #include "platform/host_path.h"
 #include "platform/terminal/end_signals.h"
 #include "platform/terminal/terminal_check.h"
@@ -80,6 +82,16 @@ tagmora::TerminalConfig ConfigFromEnvironment() {
   return config;
 }
 
+// What the printer may never write into: the settings file and the disks of the drives.
+std::vector<tagmora::KeptFile> KeptFiles(const tagmora::TerminalConfig& config) {
+  std::vector<tagmora::KeptFile> kept{tagmora::SettingsFileKept(
+      (std::filesystem::path(config.startupDirectory) / tagmora::kSettingsFileName).string())};
+  kept.push_back({config.driveA, "the disk of drive A: " + config.driveA + " (TAGMORA_DRIVE_A)"});
+  if (config.driveB)
+    kept.push_back({*config.driveB, "the disk of drive B: " + *config.driveB + " (TAGMORA_DRIVE_B)"});
+  return kept;
+}
+
 using Arguments = std::span<char* const>;
 
 int ShowHelp(Arguments /*rest*/) {
@@ -106,7 +118,8 @@ int RunBatch(Arguments rest) {
   tagmora::UndoStack undo;
   tagmora::InstallEndSignals(undo);
   return tagmora::RunBatchCommand({rest.begin(), rest.end()}, Variable("TAGMORA_PRINTER"),
-                                  [] { return tagmora::PendingEndSignal(); });
+                                  [] { return tagmora::PendingEndSignal(); },
+                                  {stdout, stderr, tagmora::StandardErrorIsTerminal()});
 }
 
 int RunRender(Arguments rest) {
@@ -178,10 +191,9 @@ int RunProgram() {
   }
   tagmora::TerminalConfig config = ConfigFromEnvironment();
   const char* printer = Variable("TAGMORA_PRINTER");
-  tagmora::Destination destination = tagmora::OpenDestination(
-      printer ? printer : tagmora::kDefaultPrinter, config.startupDirectory,
-      (std::filesystem::path(config.startupDirectory) / tagmora::kSettingsFileName).string(),
-      [] { return tagmora::PendingEndSignal(); });
+  tagmora::Destination destination =
+      tagmora::OpenDestination(printer ? printer : tagmora::kDefaultPrinter, config.startupDirectory,
+                               KeptFiles(config), [] { return tagmora::PendingEndSignal(); });
   if (!destination.sink) {
     std::fprintf(stderr, "tagmora: TAGMORA_PRINTER: %s\n", destination.refusal.c_str());
     return 1;

@@ -1,6 +1,5 @@
 #include "batch/batch_command.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -8,11 +7,12 @@
 #include "batch/batch_run.h"
 #include "batch/batch_settings.h"
 #include "batch/catalogue.h"
+#include "batch/host_text.h"
 #include "batch/sink_pages.h"
+#include "platform/dos_errors.h"
 #include "platform/host_file_store.h"
 #include "platform/host_io.h"
 #include "platform/host_path.h"
-#include "platform/text.h"
 #include "print/destination.h"
 #include "setup/settings_file.h"
 #include "tui/dos_error.h"
@@ -22,17 +22,12 @@ namespace {
 
 constexpr int kNothingDone = 1;
 
-int Refuse(const std::string& why) {
-  std::fprintf(stderr, "tagmora batch: %s\n", why.c_str());
-  return kNothingDone;
-}
-
-// True for the endings of disk image files, in any case.
-bool IsImageFileName(const std::string& name) {
-  static constexpr std::string_view kEndings[] = {".img", ".ima", ".vfd", ".dsk", ".flp", ".144"};
-  return std::ranges::any_of(kEndings, [&name](std::string_view ending) {
-    return name.size() > ending.size() && EndsWithNoCase(name, ending);
-  });
+// What the run's outputs may never write into: every disk and the settings file.
+std::vector<KeptFile> KeptInputs(const std::vector<std::string>& disks, const std::string& settingsPath) {
+  std::vector<KeptFile> kept{SettingsFileKept(settingsPath)};
+  kept.reserve(disks.size() + 2);
+  for (const std::string& disk : disks) kept.push_back({disk, "the input disk " + disk});
+  return kept;
 }
 
 }  // namespace
@@ -50,45 +45,53 @@ std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<
     }
     const std::string prefix = argument.path.back() == '/' ? argument.path : argument.path + "/";
     for (const std::string& name : names) {
-      if (IsImageFileName(name)) disks.push_back(prefix + name);
+      if (HasDiskImageEnding(name)) disks.push_back(prefix + name);
     }
   }
   return "";
 }
 
 int RunBatchCommand(const std::vector<std::string>& arguments, const char* printerVariable,
-                    const std::function<int()>& endSignal) {
+                    const std::function<int()>& endSignal, const BatchStreams& streams) {
+  const auto refuse = [&streams](const std::string& why) {
+    std::fprintf(streams.err, "tagmora batch: %s\n", ConsoleText(why).c_str());
+    return kNothingDone;
+  };
   BatchOptions options;
   if (const std::string error = ParseBatchOptions(arguments, options); !error.empty()) {
-    return Refuse(error + " (tagmora batch --help tells the options)");
+    return refuse(error + " (tagmora batch --help tells the options)");
   }
   if (options.help) {
-    std::fputs(kBatchUsage, stdout);
+    std::fputs(kBatchUsage, streams.out);
     return 0;
   }
   Settings settings;
-  if (const std::string error = LoadBatchSettings(options, settings); !error.empty()) return Refuse(error);
+  if (const std::string error = LoadBatchSettings(options, settings); !error.empty()) return refuse(error);
   std::vector<std::string> disks;
-  if (const std::string error = ExpandDisks(options.disks, disks); !error.empty()) return Refuse(error);
-  if (disks.empty()) return Refuse("no disk images found");
+  if (const std::string error = ExpandDisks(options.disks, disks); !error.empty()) return refuse(error);
+  if (disks.empty()) return refuse("no disk images found");
 
+  // Both outputs are checked before either is opened: neither may be an input, the settings
+  // file or the other output.
   HostFileStore files;
-  std::optional<CatalogueWriter> catalogue;
+  std::vector<KeptFile> kept = KeptInputs(disks, options.settingsPath.value_or(kSettingsFileName));
+  const std::string cataloguePath =
+      options.cataloguePath ? AbsoluteHostPath(*options.cataloguePath, files.StartupDirectory()) : "";
   if (options.cataloguePath) {
-    catalogue.emplace(files, *options.cataloguePath, options.catalogueFormat);
-    if (const int code = catalogue->Open(); code != 0) {
-      return Refuse(*options.cataloguePath + ": " + DosErrorMessage(code, "", "", ""));
+    if (const std::string problem = OutputFileProblem(cataloguePath, kept); !problem.empty()) {
+      return refuse("--catalogue: " + problem);
     }
+    kept.push_back({cataloguePath, "the catalogue " + *options.cataloguePath});
   }
   std::unique_ptr<PrinterSink> sink;
   std::optional<SinkPages> pages;
   if (!options.dryRun) {
+    const char* source = options.output ? "-o: " : printerVariable != nullptr ? "TAGMORA_PRINTER: " : "";
     const std::string value =
         options.output.value_or(printerVariable != nullptr ? printerVariable : kDefaultPrinter);
-    Destination destination = OpenDestination(value, files.StartupDirectory(),
-                                              options.settingsPath.value_or(kSettingsFileName), endSignal);
+    Destination destination = OpenDestination(value, files.StartupDirectory(), kept, endSignal);
     if (!destination.sink) {
-      Refuse(value + ": " + destination.refusal);
+      refuse(source + destination.refusal);
       // A signal that ended the check ends the program as that signal.
       const int signal = endSignal ? endSignal() : 0;
       return signal != 0 ? 128 + signal : kNothingDone;
@@ -96,7 +99,18 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
     sink = std::move(destination.sink);
     pages.emplace(*sink, value);
   }
-  StdioConsole console(stdout, stderr, StandardErrorIsTerminal());
+  std::optional<CatalogueWriter> catalogue;
+  if (options.cataloguePath) {
+    catalogue.emplace(files, *options.cataloguePath, options.catalogueFormat);
+    if (const int code = catalogue->Open(); code != 0) {
+      // Access denied (another user's link, a file without write permission) in the words of
+      // the check above.
+      return refuse("--catalogue: " + (code == kAccessDenied
+                                           ? cataloguePath + " cannot be written"
+                                           : cataloguePath + ": " + DosErrorMessage(code, "", "", "")));
+    }
+  }
+  StdioConsole console(streams.out, streams.err, streams.errIsTerminal);
   BatchRun run(options, settings, console, pages ? &*pages : nullptr, catalogue ? &*catalogue : nullptr,
                endSignal);
   return run.Run(disks);

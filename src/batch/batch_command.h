@@ -1,6 +1,7 @@
 #pragma once
 // `tagmora batch`: the second front end of the program, over the same scan, page and printer
 // code as the interactive one, without the screen.
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,10 +16,20 @@ namespace tagmora {
 // folder cannot be searched.
 std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<std::string>& disks);
 
+// Where a run's words go: the --help text and the --dry-run table, the errors and the progress
+// line (shown only when the error stream is a terminal).
+struct BatchStreams {
+  std::FILE* out;
+  std::FILE* err;
+  bool errIsTerminal;
+};
+
 // Runs the command on the arguments after "batch"; `printerVariable` is TAGMORA_PRINTER (null
 // when unset); `endSignal` names a signal that asked the run to end (0: none). Returns the exit
-// status.
+// status. Nothing is written, and the status is 1, when the destination or the catalogue would
+// write into a disk of the run, the settings file or each other (the same file, or the same
+// path once resolved).
 int RunBatchCommand(const std::vector<std::string>& arguments, const char* printerVariable,
-                    const std::function<int()>& endSignal);
+                    const std::function<int()>& endSignal, const BatchStreams& streams);
 
 }  // namespace tagmora

@@ -1,5 +1,7 @@
 #include "batch/batch_console.h"
 
+#include "batch/host_text.h"
+
 namespace tagmora {
 namespace {
 
@@ -24,20 +26,20 @@ void StdioConsole::ClearProgress() {
 
 void StdioConsole::Error(const std::string& line) {
   ClearProgress();
-  std::fprintf(err_, "tagmora: %s\n", line.c_str());
+  std::fprintf(err_, "tagmora: %s\n", ConsoleText(line).c_str());
   std::fflush(err_);
 }
 
 void StdioConsole::Progress(const std::string& line) {
   if (!errIsTerminal_) return;
-  std::fprintf(err_, "%s%s", kEraseLine, line.c_str());
+  std::fprintf(err_, "%s%s", kEraseLine, ConsoleText(line).c_str());
   std::fflush(err_);
   progressShown_ = true;
 }
 
 void StdioConsole::Table(const std::string& line) {
   ClearProgress();
-  std::fprintf(out_, "%s\n", line.c_str());
+  std::fprintf(out_, "%s\n", ConsoleText(line).c_str());
   if (errIsTerminal_) std::fflush(out_);
 }
 

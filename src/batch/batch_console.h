@@ -1,6 +1,7 @@
 #pragma once
 // The run's words on the standard streams: errors on stderr, the --dry-run table on stdout, and
-// the progress line on stderr only when stderr is a terminal (rewritten in place there).
+// the progress line on stderr only when stderr is a terminal (rewritten in place there). Every
+// line goes out as ConsoleText, so a disk's name shows its control bytes as \xNN.
 #include <cstdio>
 #include <string>
 

@@ -36,6 +36,8 @@ const char* const kBatchUsage =
     "\n"
     "Titles and comments keep printable ASCII, at most 36 characters (23 on the\n"
     "3.5-inch sheet). A disk that cannot be read is named on stderr and left out.\n"
+    "No output is written over a DISK, a disk image, the settings or the other\n"
+    "output: such a run is refused before anything is written.\n"
     "Exit status: 0 every disk labelled, 2 some left out, 1 nothing done.\n";
 
 namespace {
@@ -98,16 +100,46 @@ constexpr ValueOption kValueOptions[] = {
     {"--catalogue", nullptr, TakeCatalogue},
 };
 
+// The value option `argument` names, alone or as NAME=VALUE (then `value` is what follows "="
+// and `joined` is true); null when it names none.
+const ValueOption* MatchValueOption(std::string_view argument, std::string_view& value, bool& joined) {
+  joined = false;
+  for (const ValueOption& option : kValueOptions) {
+    if (argument == option.name) return &option;
+    if (argument.size() > option.name.size() && argument.substr(0, option.name.size()) == option.name &&
+        argument[option.name.size()] == '=') {
+      value = argument.substr(option.name.size() + 1);
+      joined = true;
+      return &option;
+    }
+  }
+  return nullptr;
+}
+
+// A word that can only be meant as one of the long options ("--help", "--start=3"). Given as an
+// option's value it is taken for a value forgotten, not for the value.
+bool IsLongOption(std::string_view word) {
+  if (word == "--help" || word == "--dry-run") return true;
+  std::string_view value;
+  bool joined = false;
+  const ValueOption* option = MatchValueOption(word, value, joined);
+  return option != nullptr && option->name.starts_with("--");
+}
+
 }  // namespace
 
 std::string ParseBatchOptions(const std::vector<std::string>& arguments, BatchOptions& options) {
   options = BatchOptions{};
-  for (const std::string& argument : arguments) {
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
     if (argument == "--help" || argument == "-h") {
       options.help = true;
       return "";
     }
     if (argument == "--") break;
+    std::string_view value;
+    bool joined = false;
+    if (MatchValueOption(argument, value, joined) != nullptr && !joined) ++i;  // its value is no --help
   }
 
   bool optionsEnded = false;
@@ -125,24 +157,14 @@ std::string ParseBatchOptions(const std::vector<std::string>& arguments, BatchOp
       options.dryRun = true;
       continue;
     }
-    const ValueOption* matched = nullptr;
     std::string_view value;
-    bool hasValue = false;
-    for (const ValueOption& option : kValueOptions) {
-      if (argument == option.name) {
-        matched = &option;
-      } else if (argument.size() > option.name.size() &&
-                 argument.substr(0, option.name.size()) == option.name &&
-                 argument[option.name.size()] == '=') {
-        matched = &option;
-        value = argument.substr(option.name.size() + 1);
-        hasValue = true;
-      }
-      if (matched != nullptr) break;
-    }
+    bool joined = false;
+    const ValueOption* matched = MatchValueOption(argument, value, joined);
     if (matched == nullptr) return "unknown option \"" + std::string(argument) + "\"";
-    if (!hasValue) {
-      if (i + 1 >= arguments.size()) return std::string(matched->name) + " needs a value";
+    if (!joined) {
+      if (i + 1 >= arguments.size() || IsLongOption(arguments[i + 1])) {
+        return "option " + std::string(matched->name) + " needs a value";
+      }
       value = arguments[++i];
     }
     if (matched->field != nullptr) {

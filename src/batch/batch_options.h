@@ -32,7 +32,10 @@ struct BatchOptions {
 };
 
 // Reads the arguments after "batch". Returns an empty text and fills `options`, or the reason the
-// command line is refused. --help is taken whatever else is there.
+// command line is refused. --help (or -h) is taken whatever else is there, but as an option's
+// value. An option's value may begin with "-", but a long option of the command given where a
+// value belongs ("--title --help") is refused as a value forgotten; "--title=--help" is the
+// literal value.
 std::string ParseBatchOptions(const std::vector<std::string>& arguments, BatchOptions& options);
 
 // The --help text, at most 80 columns wide.

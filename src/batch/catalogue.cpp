@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <iterator>
+#include <string_view>
 
+#include "batch/host_text.h"
 #include "platform/cp437.h"
 #include "platform/dos_errors.h"
 
@@ -13,35 +15,21 @@ std::string NameText(const CatalogueName& name) {
   return Utf8FromCp437(name.name) + (name.directory ? "\\" : "");
 }
 
+// A CSV cell. A spreadsheet takes a cell that begins with = + - @ (or a tab or carriage return)
+// for a formula, which a volume label or a file name must never become: such a cell starts with
+// a single quote. A host path need not be clean text: see CleanUtf8.
 std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string cell = CleanUtf8(text);
+  if (!cell.empty() && std::string_view("=+-@\t\r").find(cell.front()) != std::string_view::npos) {
+    cell.insert(0, 1, '\'');
+  }
+  if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
   std::string out = "\"";
-  for (const char ch : text) {
+  for (const char ch : cell) {
     if (ch == '"') out += '"';
     out += ch;
   }
   return out + "\"";
-}
-
-// The length of the well-formed UTF-8 sequence at text[i], or 0 when there is none.
-size_t Utf8SequenceAt(const std::string& text, size_t i) {
-  const auto byte = [&text](size_t at) { return static_cast<unsigned char>(text[at]); };
-  const unsigned char lead = byte(i);
-  if (lead < 0x80) return 1;
-  const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                        : lead >= 0xE0 && lead <= 0xEF ? 3
-                        : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                       : 0;
-  if (length == 0 || i + length > text.size()) return 0;
-  for (size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-  }
-  const unsigned char second = byte(i + 1);
-  if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
-      (lead == 0xF4 && second > 0x8F)) {
-    return 0;  // overlong forms, surrogates, beyond U+10FFFF
-  }
-  return length;
 }
 
 // A JSON string. A host path need not be UTF-8: a byte that is not part of a well-formed sequence

@@ -4,9 +4,11 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/link_policy.h"
+#include "platform/text.h"
 
 namespace tagmora {
 namespace {
@@ -44,9 +46,27 @@ std::string ResolvedHostPath(const std::string& path) {
 }
 
 bool SameHostFile(const std::string& a, const std::string& b) {
+  const std::optional<std::string> targetA = FollowTrustedLinks(a);
+  const std::optional<std::string> targetB = FollowTrustedLinks(b);
   struct stat sa {};
   struct stat sb {};
-  return StatOf(a, sa) && StatOf(b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  const bool hasA = targetA && stat(targetA->c_str(), &sa) == 0;
+  const bool hasB = targetB && stat(targetB->c_str(), &sb) == 0;
+  if (hasA && hasB) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  if (hasA || hasB) return false;  // the same path would be there for both
+  const auto resolved = [](const std::optional<std::string>& target, const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(target.value_or(path), error);
+    return (error ? std::filesystem::path(path) : absolute).lexically_normal();
+  };
+  return resolved(targetA, a) == resolved(targetB, b);
+}
+
+bool HasDiskImageEnding(std::string_view name) {
+  static constexpr std::string_view kEndings[] = {".img", ".ima", ".vfd", ".dsk", ".flp", ".144"};
+  return std::ranges::any_of(kEndings, [name](std::string_view ending) {
+    return name.size() > ending.size() && EndsWithNoCase(name, ending);
+  });
 }
 
 bool HostPathWritable(const std::string& path) {

@@ -1,7 +1,9 @@
 #include "print/destination.h"
 
+#include <charconv>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "platform/device_sink.h"
 #include "platform/file_sink.h"
@@ -9,6 +11,7 @@
 #include "platform/text.h"
 #include "print/cups_destination.h"
 #include "print/drawn_sinks.h"
+#include "print/page_files.h"
 
 namespace tagmora {
 namespace {
@@ -19,17 +22,55 @@ Destination Refuse(std::string why) {
   return {nullptr, std::move(why), ""};
 }
 
-bool IsSettingsFile(const std::string& path, const std::string& settingsPath) {
-  return path == settingsPath || SameHostFile(path, settingsPath) ||
-         ResolvedHostPath(path) == ResolvedHostPath(settingsPath);
+// "PATH is NAME" for the first of `kept` that writing at `path` would write into; empty for none.
+std::string KeptProblem(const std::string& path, const std::vector<KeptFile>& kept) {
+  for (const KeptFile& file : kept) {
+    if (SameHostFile(path, file.path)) return path + " is " + file.name;
+  }
+  return "";
 }
 
-// Why printing into a file at `path` can never work; empty when it can.
-std::string FileProblem(const std::string& path, const std::string& settingsPath) {
+// The page number N of a name NAME-N.png, for the proof `first` (NAME.png); 0 for another name.
+int ProofPageNumber(const std::string& name, const std::string& first) {
+  constexpr size_t kSuffix = 4;  // ".png", in any case
+  const std::string prefix = first.substr(0, first.size() - kSuffix) + "-";
+  const std::string suffix = first.substr(first.size() - kSuffix);
+  if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+    return 0;
+  const std::string_view digits(name.data() + prefix.size(), name.size() - prefix.size() - suffix.size());
+  int number = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  return error == std::errc() && end == digits.data() + digits.size() ? number : 0;
+}
+
+// The pages of a proof after its first, NAME-2.png, NAME-3.png..., are files too: a kept file
+// that one of them would be, by the kept file's name or the name its links lead to, is refused.
+// (`path` ends in .png.)
+std::string ProofPagesProblem(const std::string& path, const std::vector<KeptFile>& kept) {
+  const std::string first = fs::path(path).filename().string();
+  for (const KeptFile& file : kept) {
+    for (const std::string& name : {fs::path(file.path).filename().string(),
+                                    fs::path(ResolvedHostPath(file.path)).filename().string()}) {
+      const int number = ProofPageNumber(name, first);
+      if (number < 2) continue;
+      const std::string page = ProofPagePath(path, number);
+      if (SameHostFile(page, file.path)) return page + " is " + file.name;
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string OutputFileProblem(const std::string& path, const std::vector<KeptFile>& kept) {
   const HostPathKind kind = KindOfHostPath(path);
   if (kind == HostPathKind::Directory) return path + " is a folder";
   if (kind == HostPathKind::Missing && path.starts_with("/dev/")) return "there is no device " + path;
-  if (IsSettingsFile(path, settingsPath)) return path + " is the settings file";
+  if (std::string problem = KeptProblem(path, kept); !problem.empty()) return problem;
+  // A disk image is never written over, named as an input or not: `-o *.img` is the first image.
+  if (kind == HostPathKind::RegularFile && HasDiskImageEnding(path)) {
+    return path + " is a disk image (no print or catalogue is written over one)";
+  }
   if (kind == HostPathKind::Other) return path + " is neither a file, a printer device nor a FIFO";
   // Another user's link is refused when the print file is opened, with access denied.
   if (kind == HostPathKind::UntrustedLink) return "";
@@ -43,10 +84,8 @@ std::string FileProblem(const std::string& path, const std::string& settingsPath
   return "";
 }
 
-}  // namespace
-
 Destination OpenDestination(const std::string& value, const std::string& startupDirectory,
-                            const std::string& settingsPath, const EndSignalCheck& endSignal) {
+                            const std::vector<KeptFile>& kept, const EndSignalCheck& endSignal) {
   // A cups: queue prints each run drawn as a PDF; without the page fonts it is refused.
   const bool drawnForCups = value.starts_with("cups:");
   std::string fontsMissing;
@@ -56,10 +95,11 @@ Destination OpenDestination(const std::string& value, const std::string& startup
     return Destination{std::move(cups->sink), std::move(cups->refusal), std::move(cups->description)};
   }
   const std::string path = AbsoluteHostPath(value, startupDirectory);
-  const std::string settings = AbsoluteHostPath(settingsPath, startupDirectory);
   const bool pdf = EndsWithNoCase(path, ".pdf");
   if (pdf || EndsWithNoCase(path, ".png")) {
-    if (std::string problem = FileProblem(path, settings); !problem.empty()) return Refuse(problem);
+    std::string problem = OutputFileProblem(path, kept);
+    if (problem.empty() && !pdf) problem = ProofPagesProblem(path, kept);
+    if (!problem.empty()) return Refuse(problem);
     Destination out;
     out.sink = pdf ? MakePdfSink(path, out.refusal) : MakePngSink(path, out.refusal);
     out.description = path + (pdf ? " (PDF)" : " (PNG proof)");
@@ -68,11 +108,13 @@ Destination OpenDestination(const std::string& value, const std::string& startup
   switch (KindOfHostPath(path)) {
     case HostPathKind::CharacterDevice:
       if (IsOwnTerminal(path)) return Refuse(path + " is the terminal the program runs in");
+      [[fallthrough]];
+    case HostPathKind::Fifo:
+      if (std::string problem = KeptProblem(path, kept); !problem.empty()) return Refuse(problem);
       return {std::make_unique<DeviceSink>(path), "", path};
-    case HostPathKind::Fifo: return {std::make_unique<DeviceSink>(path), "", path};
     default: break;
   }
-  if (std::string problem = FileProblem(path, settings); !problem.empty()) return Refuse(problem);
+  if (std::string problem = OutputFileProblem(path, kept); !problem.empty()) return Refuse(problem);
   return {std::make_unique<FileSink>(path), "", path};
 }
 

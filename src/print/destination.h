@@ -4,6 +4,7 @@
 // CUPS queue. Returns the sink, or why the destination can never work, in words.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/cups_exchange.h"
 #include "platform/printer_sink.h"
@@ -19,6 +20,24 @@ struct Destination {
   std::string description;
 };
 
+// A file no output may write into (an input disk, the settings file, the other output), and
+// the words a refusal names it by.
+struct KeptFile {
+  std::string path;  // absolute, or from the current directory
+  std::string name;  // "the settings file", "the input disk a.img"
+};
+
+inline KeptFile SettingsFileKept(std::string path) {
+  return {std::move(path), "the settings file"};
+}
+
+// Why writing a file at `path` (absolute) can never work, in the words a refusal gives; empty
+// when it can. Refused: a folder, a missing path under /dev, one of `kept` (see SameHostFile), an
+// existing file named as a disk image is (see HasDiskImageEnding), a socket or other special file, a file
+// whose folder is missing or cannot be written, a file that cannot be written. Print files and catalogues
+// share it, so both are refused in the same words.
+std::string OutputFileProblem(const std::string& path, const std::vector<KeptFile>& kept);
+
 // Where the print goes when neither TAGMORA_PRINTER nor batch mode's -o names a destination.
 inline constexpr const char* kDefaultPrinter = "LPT1.PCL";
 
@@ -28,13 +47,14 @@ inline constexpr const char* kDefaultPrinter = "LPT1.PCL";
 //   a path ending in .pdf or .png   a PDF of the pages, or a proof on the label stock
 //   a character device or a FIFO    that device, opened at every print run
 //   any other path                  a print file
-// A relative path is taken from startupDirectory. Refused: a folder, a missing path under /dev,
-// settingsPath itself, the program's own terminal, a file whose folder is missing or cannot be
-// written, a CUPS queue that does not exist or a scheduler that does not answer. A device or
-// FIFO that is not ready yet is not refused: it is the printer's not-ready error at a print run.
-// `endSignal` names the signal that asks the program to end: a wait for a CUPS scheduler, at the
-// check or later, gives up at once when there is one.
+// A relative path is taken from startupDirectory. Refused: what OutputFileProblem refuses (for a
+// PNG proof NAME.png, also a kept file that is one of its later pages NAME-2.png, NAME-3.png...
+// by name), a device or FIFO that is one of `kept`, the program's own terminal, a CUPS queue
+// that does not exist or a scheduler that does not answer. A device or FIFO that is not ready yet
+// is not refused: it is the printer's not-ready error at a print run. `endSignal` names the signal
+// that asks the program to end: a wait for a CUPS scheduler, at the check or later, gives up at
+// once when there is one.
 Destination OpenDestination(const std::string& value, const std::string& startupDirectory,
-                            const std::string& settingsPath, const EndSignalCheck& endSignal = nullptr);
+                            const std::vector<KeptFile>& kept, const EndSignalCheck& endSignal = nullptr);
 
 }  // namespace tagmora

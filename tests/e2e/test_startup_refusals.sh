@@ -1,5 +1,6 @@
 # Start-up refuses what can never work: one line on stderr naming the variable, the path or queue
-# and the reason, status 1, and the terminal untouched. A FIFO with no reader yet is not refused.
+# and the reason, status 1, and the terminal untouched; among them a printer that would write
+# into a drive's disk. A FIFO with no reader yet is not refused.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -24,6 +25,19 @@ refused "TAGMORA_PRINTER: there is no device /dev/usb/lp-none" TAGMORA_PRINTER=/
 refused "TAGMORA_PRINTER: $E2E_WORK/folder is a folder" TAGMORA_PRINTER="$E2E_WORK/folder"
 refused "TAGMORA_PRINTER: $E2E_RUN_DIR/TAGMORA.DTA is the settings file" TAGMORA_PRINTER=TAGMORA.DTA
 [[ ! -e "$E2E_RUN_DIR/TAGMORA.DTA" ]] || fail "the refused print file became a settings file"
+
+# The printer never writes into a drive's disk, by its own name or another one.
+command -v mformat >/dev/null || fail "mtools is not installed"
+mformat -f 1440 -C -i "$E2E_RUN_DIR/disk.img" -v DISK ::
+ln "$E2E_RUN_DIR/disk.img" "$E2E_RUN_DIR/hard.pcl"
+sum=$(md5sum <"$E2E_RUN_DIR/disk.img")
+refused "TAGMORA_PRINTER: $E2E_RUN_DIR/disk.img is the disk of drive A: $E2E_RUN_DIR/disk.img (TAGMORA_DRIVE_A)" \
+  TAGMORA_DRIVE_A=disk.img TAGMORA_PRINTER=./disk.img
+refused "TAGMORA_PRINTER: $E2E_RUN_DIR/hard.pcl is the disk of drive B: $E2E_RUN_DIR/disk.img (TAGMORA_DRIVE_B)" \
+  TAGMORA_DRIVE_B="$E2E_RUN_DIR/disk.img" TAGMORA_PRINTER=hard.pcl
+refused "TAGMORA_PRINTER: $E2E_RUN_DIR/disk.img is a disk image" TAGMORA_PRINTER=disk.img
+assert_eq "$sum" "$(md5sum <"$E2E_RUN_DIR/disk.img")" "the disk after the refusals"
+rm "$E2E_RUN_DIR/disk.img" "$E2E_RUN_DIR/hard.pcl"
 refused "TAGMORA_PRINTER: /dev/tty is the terminal the program runs in" TAGMORA_PRINTER=/dev/tty
 refused "TAGMORA_PRINTER: /dev/stdout is the terminal the program runs in" TAGMORA_PRINTER=/dev/stdout
 refused "TAGMORA_PRINTER: queue labels: the CUPS scheduler at $E2E_WORK/none.sock does not answer" \

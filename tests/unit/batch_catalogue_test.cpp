@@ -49,6 +49,47 @@ TEST(CatalogueTest, CsvQuotesWhatNeedsIt) {
   EXPECT_EQ(CsvRow(LeftOut()), "bad.img,,,,,,0,,,General Error Reading Disk in Drive A:\\!\r\n");
 }
 
+// A spreadsheet runs a cell that begins with = + - @ (or a tab or carriage return) as a formula.
+TEST(CatalogueTest, NoCsvCellIsAFormula) {
+  const struct {
+    const char* text;
+    const char* cell;
+  } cases[] = {
+      {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+      {"+1", "'+1"},
+      {"-2+3", "'-2+3"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"\tTAB", "'\tTAB"},
+      {"\r=1", "\"'\r=1\""},
+      {"a=1+1", "a=1+1"},
+      {"'quoted", "'quoted"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    CatalogueRow row = LeftOut();
+    row.disk = c.text;
+    EXPECT_EQ(CsvRow(row), std::string(c.cell) + ",,,,,,0,,,General Error Reading Disk in Drive A:\\!\r\n");
+  }
+  // Every text of the disk is such a cell: the title, comment, names and label.
+  CatalogueRow row = Labelled();
+  row.disk = "d";
+  row.title = "=1";
+  row.comment = "+2";
+  row.names = {{"-3.TXT", false}, {"=4.TXT", false}};
+  row.label = "@5";
+  EXPECT_EQ(CsvRow(row), "d,2,11,'=1,'+2,'-3.TXT =4.TXT,3,1A2B-3C4D,'@5,\r\n");
+}
+
+TEST(CatalogueTest, CsvStaysUtf8WithoutControlBytes) {
+  CatalogueRow row = LeftOut();
+  // UTF-8, Latin-1, an escape sequence and a bell, a C1 CSI, U+1F4BE; a line break stays, quoted.
+  row.disk = "/box/\xC3\xA9t\xE9-\x1B]0;OWNED\x07-\xC2\x9B-\xF0\x9F\x92\xBE\n.img";
+  EXPECT_EQ(
+      CsvRow(row),
+      "\"/box/\xC3\xA9t\xEF\xBF\xBD-\xEF\xBF\xBD]0;OWNED\xEF\xBF\xBD-\xEF\xBF\xBD-\xF0\x9F\x92\xBE\n.img\","
+      ",,,,,0,,,General Error Reading Disk in Drive A:\\!\r\n");
+}
+
 TEST(CatalogueTest, JsonEscapesAndUsesNullForWhatIsMissing) {
   EXPECT_EQ(
       JsonRow(Labelled()),

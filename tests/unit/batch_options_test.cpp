@@ -87,6 +87,26 @@ TEST(BatchOptionsTest, HelpWinsOverAnythingElse) {
   EXPECT_EQ(options.disks[0].path, "--help");
 }
 
+// A value may begin with "-" as long as it is no long option; joined with "=" it is anything.
+TEST(BatchOptionsTest, ValuesThatLookLikeOptions) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string title;
+  } cases[] = {
+      {{"--title=--help", "d"}, "--help"},
+      {{"--title", "-h", "d"}, "-h"},
+      {{"--title", "-x-", "d"}, "-x-"},
+      {{"--title", "--", "d"}, "--"},
+      {{"--title", "--helpful", "d"}, "--helpful"},
+  };
+  for (const auto& c : cases) {
+    const BatchOptions o = Parsed(c.arguments);
+    EXPECT_FALSE(o.help) << c.title;
+    EXPECT_EQ(o.titleTemplate, c.title);
+    EXPECT_EQ(o.disks.size(), 1u) << c.title;
+  }
+}
+
 TEST(BatchOptionsTest, RefusedCommandLines) {
   const struct {
     std::vector<std::string> arguments;
@@ -103,7 +123,12 @@ TEST(BatchOptionsTest, RefusedCommandLines) {
       {{"d", "--catalogue", "cat.txt"}, ".csv or .json"},
       {{"d", "--catalog", "c.csv"}, "unknown option \"--catalog\""},
       {{"d", "-x"}, "unknown option"},
-      {{"d", "-o"}, "-o needs a value"},
+      {{"d", "-o"}, "option -o needs a value"},
+      // A long option where a value belongs is a value forgotten, not the value.
+      {{"d", "--title", "--help"}, "option --title needs a value"},
+      {{"d", "-o", "--dry-run"}, "option -o needs a value"},
+      {{"--catalogue", "--start=3", "d"}, "option --catalogue needs a value"},
+      {{"--settings", "--title", "x", "d"}, "option --settings needs a value"},
   };
   for (const auto& c : cases) {
     BatchOptions options;

@@ -13,12 +13,14 @@
 #include "batch/batch_settings.h"
 #include "model/settings_record.h"
 #include "platform/host_file_store.h"
+#include "support/captured_stream.h"
 #include "support/fat_tools.h"
 #include "support/temp_dir.h"
 
 namespace tagmora {
 namespace {
 
+using testing::CapturedStream;
 using testing::TempDir;
 
 struct RecordingConsole : BatchConsole {
@@ -292,27 +294,37 @@ TEST_F(BatchRunTest, ADryRunShowsTheTableAndPrintsNothing) {
 // The standard streams: the progress line only on a terminal, and gone when the run ends.
 TEST(BatchConsoleTest, ProgressOnlyOnATerminal) {
   for (const bool terminal : {false, true}) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
+    CapturedStream out;
+    CapturedStream err;
     {
-      StdioConsole console(out, err, terminal);
+      StdioConsole console(out.file(), err.file(), terminal);
       console.Progress("disk 1 of 2, sheet 1");
       console.Error("x.img: broken");
       console.Progress("disk 2 of 2, sheet 1");
     }
-    std::rewind(err);
-    std::string text(4096, '\0');
-    text.resize(std::fread(text.data(), 1, text.size(), err));
     if (terminal) {
       EXPECT_EQ(
-          text,
+          err.Text(),
           "\r\x1B[Kdisk 1 of 2, sheet 1\r\x1B[Ktagmora: x.img: broken\n\r\x1B[Kdisk 2 of 2, sheet 1\r\x1B[K");
     } else {
-      EXPECT_EQ(text, "tagmora: x.img: broken\n");
+      EXPECT_EQ(err.Text(), "tagmora: x.img: broken\n");
     }
-    std::fclose(out);
-    std::fclose(err);
   }
+}
+
+// Every line goes out escaped, on both streams: a disk's name cannot drive the terminal.
+TEST(BatchConsoleTest, EveryLineIsConsoleText) {
+  CapturedStream out;
+  CapturedStream err;
+  {
+    StdioConsole console(out.file(), err.file(), true);
+    console.Progress("disk 1 of 1 \x1B]0;A\x07");
+    console.Error("x\x1B]0;B\x07.img: broken");
+    console.Table("   1    1     1  X  x\x1B]0;C\x07.img");
+  }
+  EXPECT_EQ(out.Text(), "   1    1     1  X  x\\x1b]0;C\\x07.img\n");
+  // The console's own line erasing is the only escape sequence left.
+  EXPECT_EQ(err.Text(), "\r\x1B[Kdisk 1 of 1 \\x1b]0;A\\x07\r\x1B[Ktagmora: x\\x1b]0;B\\x07.img: broken\n");
 }
 
 // The settings a run prints with.

@@ -131,7 +131,7 @@ TEST_F(LinkPolicyTest, ALoopIsNotFollowed) {
 
 // Writes text to LPT1.PCL in `folder` through the destination the program would choose for it.
 int PrintThroughDestination(const std::string& folder, std::string_view text) {
-  Destination destination = OpenDestination("LPT1.PCL", folder, folder + "/TAGMORA.DTA");
+  Destination destination = OpenDestination("LPT1.PCL", folder, {SettingsFileKept(folder + "/TAGMORA.DTA")});
   if (!destination.sink) return -1;
   size_t accepted = 0;
   destination.sink->BeginRun({"", 12});

@@ -80,7 +80,7 @@ TEST(DestinationTest, ChoosesTheSinkOrRefusesInWords) {
     ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     const std::string value = c.value(dir);
 
-    const Destination d = OpenDestination(value, dir.path(), dir.path() + "/TAGMORA.DTA");
+    const Destination d = OpenDestination(value, dir.path(), {SettingsFileKept(dir.path() + "/TAGMORA.DTA")});
     switch (c.expect) {
       case Expect::File: EXPECT_NE(dynamic_cast<FileSink*>(d.sink.get()), nullptr) << d.refusal; break;
       case Expect::Device: EXPECT_NE(dynamic_cast<DeviceSink*>(d.sink.get()), nullptr) << d.refusal; break;
@@ -100,10 +100,64 @@ TEST(DestinationTest, AnExistingSettingsFileIsRefusedThroughAnyName) {
   TempDir dir;
   const std::string settings = dir.File("TAGMORA.DTA", std::string(24, '\1'));
   fs::create_hard_link(settings, dir.path() + "/other.pcl");
-  const Destination d = OpenDestination("other.pcl", dir.path(), settings);
+  const Destination d = OpenDestination("other.pcl", dir.path(), {SettingsFileKept(settings)});
   EXPECT_EQ(d.sink, nullptr);
   EXPECT_NE(d.refusal.find("is the settings file"), std::string::npos) << d.refusal;
   EXPECT_EQ(dir.Read("TAGMORA.DTA"), std::string(24, '\1'));
+}
+
+// The disks of the drives (or of a batch run) and the other output are kept like the settings
+// file: the same file by any name, and for a proof its later pages' names too.
+TEST(DestinationTest, NeverWritesIntoAKeptFile) {
+  const struct {
+    const char* name;
+    const char* value;
+    const char* refusalHas;  // empty: chosen ("@" stands for the start-up folder)
+  } cases[] = {
+      {"an input disk by its name", "disk.img", "@/disk.img is the input disk disk.img"},
+      {"an input disk through ./ and ..", "box/../././disk.img", "@/disk.img is the input disk disk.img"},
+      {"a hard link to an input disk", "hard.pcl", "@/hard.pcl is the input disk disk.img"},
+      {"a link to an input disk", "link.pcl", "@/link.pcl is the input disk disk.img"},
+      {"a FIFO that is an input", "fifo", "@/fifo is the input disk fifo"},
+      {"the other output, not there yet", "cat.csv", "@/cat.csv is the catalogue cat.csv"},
+      {"a proof whose second page is an input", "proof.png", "@/proof-2.png is the input disk proof-2.png"},
+      {"a proof whose first page is an input", "proof-2.png", "@/proof-2.png is the input disk proof-2.png"},
+      {"a proof whose second page is a link to an input", "shot.png",
+       "@/shot-2.png is the input disk shot-2.png"},
+      {"a proof whose pages are other names", "PROOF.PNG", ""},
+      {"a proof whose pages have no leading zeros", "old.png", ""},
+      {"a disk image no one named", "other.img", "@/other.img is a disk image"},
+      {"a new file named like an image", "new.img", ""},
+      {"a print file inside a folder disk", "box/LPT1.PCL", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string disk = dir.File("disk.img", "a disk");
+    fs::create_hard_link(disk, dir.path() + "/hard.pcl");
+    fs::create_symlink(disk, dir.path() + "/link.pcl");
+    fs::create_symlink(disk, dir.path() + "/shot-2.png");
+    dir.File("other.img", "another disk");
+    ASSERT_EQ(mkfifo((dir.path() + "/fifo").c_str(), 0600), 0);
+    const std::vector<KeptFile> kept = {SettingsFileKept(dir.path() + "/TAGMORA.DTA"),
+                                        {disk, "the input disk disk.img"},
+                                        {dir.File("proof-2.png", "a disk"), "the input disk proof-2.png"},
+                                        {dir.File("old-02.png", "a disk"), "the input disk old-02.png"},
+                                        {dir.path() + "/shot-2.png", "the input disk shot-2.png"},
+                                        {dir.path() + "/fifo", "the input disk fifo"},
+                                        {dir.Folder("box"), "the input disk box"},
+                                        {dir.path() + "/cat.csv", "the catalogue cat.csv"}};
+
+    const Destination d = OpenDestination(c.value, dir.path(), kept);
+    if (*c.refusalHas == '\0') {
+      EXPECT_NE(d.sink, nullptr) << d.refusal;
+    } else {
+      EXPECT_EQ(d.sink, nullptr);
+      EXPECT_NE(d.refusal.find(Replace(c.refusalHas, dir.path())), std::string::npos) << d.refusal;
+    }
+    EXPECT_EQ(dir.Read("disk.img"), "a disk");
+    EXPECT_EQ(dir.Read("proof-2.png"), "a disk");
+  }
 }
 
 TEST(DestinationTest, AFolderOrFileThatCannotBeWrittenIsRefused) {
@@ -113,8 +167,10 @@ TEST(DestinationTest, AFolderOrFileThatCannotBeWrittenIsRefused) {
   const std::string readOnly = dir.File("ro.pcl", "old");
   chmod(readOnly.c_str(), 0444);
   chmod(locked.c_str(), 0555);
-  const Destination inLocked = OpenDestination("locked/LPT1.PCL", dir.path(), dir.path() + "/TAGMORA.DTA");
-  const Destination onReadOnly = OpenDestination("ro.pcl", dir.path(), dir.path() + "/TAGMORA.DTA");
+  const Destination inLocked =
+      OpenDestination("locked/LPT1.PCL", dir.path(), {SettingsFileKept(dir.path() + "/TAGMORA.DTA")});
+  const Destination onReadOnly =
+      OpenDestination("ro.pcl", dir.path(), {SettingsFileKept(dir.path() + "/TAGMORA.DTA")});
   chmod(locked.c_str(), 0755);
   EXPECT_EQ(inLocked.refusal, "the folder " + locked + " cannot be written");
   EXPECT_EQ(onReadOnly.refusal, readOnly + " cannot be written");
@@ -124,7 +180,7 @@ TEST(DestinationTest, PdfAndPngAreKnownByTheirSuffixInAnyCase) {
   for (const char* name : {"labels.pdf", "LABELS.PDF", "proof.png", "Proof.Png"}) {
     SCOPED_TRACE(name);
     TempDir dir;
-    const Destination d = OpenDestination(name, dir.path(), dir.path() + "/TAGMORA.DTA");
+    const Destination d = OpenDestination(name, dir.path(), {SettingsFileKept(dir.path() + "/TAGMORA.DTA")});
     EXPECT_EQ(dynamic_cast<FileSink*>(d.sink.get()), nullptr) << "not a print file of PCL";
     EXPECT_FALSE(fs::exists(dir.path() + "/" + name));
   }

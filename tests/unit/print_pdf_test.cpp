@@ -334,16 +334,19 @@ TEST(PdfSinkTest, TheDestinationIsChosenByTheName) {
   TempDir dir;
   const std::string page = PrintedPage([](Program& program) { FillLabel(program, 1, "FIRST", {{"A.TXT"}}); });
   for (const char* name : {"labels.pdf", "LABELS.Pdf", "proof.png", "proof.PNG"}) {
-    Destination destination = OpenDestination(name, dir.path(), dir.path() + "/TAGMORA.DTA");
+    Destination destination =
+        OpenDestination(name, dir.path(), {SettingsFileKept(dir.path() + "/TAGMORA.DTA")});
     ASSERT_NE(destination.sink, nullptr) << name << ": " << destination.refusal;
     ASSERT_EQ(RunThrough(*destination.sink, page, 12), 0) << name;
     const std::string bytes = dir.Read(name);
     EXPECT_EQ(bytes.substr(0, 4), EndsWithNoCase(name, ".pdf") ? "%PDF" : "\x89PNG") << name;
   }
-  const Destination missing = OpenDestination("gone/labels.pdf", dir.path(), dir.path() + "/TAGMORA.DTA");
+  const Destination missing =
+      OpenDestination("gone/labels.pdf", dir.path(), {SettingsFileKept(dir.path() + "/TAGMORA.DTA")});
   EXPECT_EQ(missing.sink, nullptr);
   EXPECT_NE(missing.refusal.find("gone"), std::string::npos) << missing.refusal;
-  const Destination folder = OpenDestination(dir.Folder("x.png"), dir.path(), dir.path() + "/TAGMORA.DTA");
+  const Destination folder =
+      OpenDestination(dir.Folder("x.png"), dir.path(), {SettingsFileKept(dir.path() + "/TAGMORA.DTA")});
   EXPECT_EQ(folder.sink, nullptr);
   EXPECT_NE(folder.refusal.find("folder"), std::string::npos) << folder.refusal;
 }

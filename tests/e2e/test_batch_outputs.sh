@@ -1,0 +1,80 @@
+# Batch mode never writes an output over an input: `-o *.img`, an input named as -o, the
+# catalogue on a disk or on the destination are refused with status 1 and one line naming both,
+# every disk unchanged byte for byte. A catalogue in a folder that cannot be written is refused
+# in the words -o uses, and an option's value is no long option.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+command -v mformat >/dev/null || fail "mtools is not installed"
+set -e
+
+box="$E2E_WORK/box"
+mkdir -p "$box"
+echo "some text" >"$E2E_WORK/t.txt"
+for n in 1 2 3; do
+  mformat -f 1440 -C -i "$box/disk$n.img" -v "DISK$n" ::
+  mcopy -i "$box/disk$n.img" "$E2E_WORK/t.txt" "::FILE$n.TXT"
+done
+ln -s "$box/disk2.img" "$box/disk.csv"
+cd "$box"
+sums=$(md5sum disk1.img disk2.img disk3.img)
+out="$E2E_WORK/out" err="$E2E_WORK/err"
+
+# refused WORDS ARG...: status 1, one line on stderr holding WORDS, the disks as they were and
+# no file made beside them.
+refused() {
+  local words=$1
+  shift
+  set +e
+  env -u TAGMORA_PRINTER "$E2E_BIN" batch "$@" >"$out" 2>"$err" </dev/null
+  local status=$?
+  set -e
+  assert_eq 1 "$status" "status of batch $*"
+  assert_eq 1 "$(wc -l <"$err")" "lines on stderr for batch $*"
+  grep -qF -- "$words" "$err" || fail "batch $* does not say \"$words\": $(cat "$err")"
+  assert_eq "$sums" "$(md5sum disk1.img disk2.img disk3.img)" "the disks after batch $*"
+  assert_eq "disk.csv disk1.img disk2.img disk3.img" "$(echo *)" "the files after batch $*"
+}
+
+[[ "$(echo -o *.img)" == "-o disk1.img disk2.img disk3.img" ]] || fail "the glob"
+refused "tagmora batch: -o: $box/disk1.img is a disk image" -o *.img
+refused "tagmora batch: -o: $box/disk3.img is the input disk disk3.img" disk1.img disk2.img disk3.img -o disk3.img
+refused "tagmora batch: -o: $box/disk1.img is the input disk ./disk1.img" ./disk1.img -o ../box/disk1.img
+refused "tagmora batch: -o: $box/disk2.img is the input disk $box/disk2.img" --images "$box" -o disk2.img
+refused "tagmora batch: --catalogue: $box/disk.csv is the input disk disk2.img" disk1.img disk2.img --catalogue disk.csv
+refused "tagmora batch: -o: $box/x.csv is the catalogue ./x.csv" disk1.img -o x.csv --catalogue ./x.csv
+refused "tagmora batch: option --title needs a value" --title --help disk1.img
+
+# The same command lines without the clash run, and --title=--help is a literal title.
+set +e
+env -u TAGMORA_PRINTER "$E2E_BIN" batch disk1.img disk2.img -o "$E2E_WORK/p.pcl" --catalogue "$E2E_WORK/c.csv" \
+  --title=--help >"$out" 2>"$err" </dev/null
+status=$?
+set -e
+assert_eq 0 "$status" "status of a run beside the disks: $(cat "$err")"
+grep -qa "FILE2.TXT" "$E2E_WORK/p.pcl" || fail "the print does not hold the second disk"
+assert_eq 2 "$(grep -c "^disk[12].img,1,[12],'--help," "$E2E_WORK/c.csv")" "catalogue rows titled --help"
+
+# A catalogue in a folder this user cannot write: the words of -o, not a DOS error number. Root
+# writes everywhere, so the run is made as nobody then.
+locked="$E2E_WORK/locked"
+mkdir -p "$locked"
+chmod 0555 "$locked"
+as_user=()
+if ((EUID == 0)); then
+  command -v setpriv >/dev/null || fail "setpriv is not installed"
+  chmod 0755 "$E2E_WORK" "$box"
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
+words() {
+  set +e
+  env -u TAGMORA_PRINTER "${as_user[@]}" "$E2E_BIN" batch disk1.img "$@" >"$out" 2>"$err" </dev/null
+  status=$?
+  set -e
+  assert_eq 1 "$status" "status of batch $*"
+  cat "$err"
+}
+assert_eq "tagmora batch: --catalogue: the folder $locked cannot be written" \
+  "$(words --catalogue "$locked/c.csv" --dry-run)" "a catalogue in a locked folder"
+assert_eq "tagmora batch: -o: the folder $locked cannot be written" "$(words -o "$locked/p.pcl")" \
+  "a print file in a locked folder"
+pass

@@ -1,0 +1,144 @@
+// The outputs of a batch run never write into its inputs, the settings file or each other: such a
+// command line is refused with status 1 and one line naming both, before anything is written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "batch/batch_command.h"
+#include "model/settings_record.h"
+#include "support/captured_stream.h"
+#include "support/temp_dir.h"
+
+namespace tagmora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CapturedStream;
+using testing::TempDir;
+
+struct Outcome {
+  int status = 0;
+  std::string out;
+  std::string err;
+};
+
+Outcome RunBatch(const std::vector<std::string>& arguments, const char* printer = nullptr) {
+  CapturedStream out;
+  CapturedStream err;
+  const int status = RunBatchCommand(arguments, printer, [] { return 0; }, {out.file(), err.file(), false});
+  return {status, out.Text(), err.Text()};
+}
+
+// The files of a folder and their contents, to tell that nothing was written.
+std::vector<std::pair<std::string, std::string>> Contents(const TempDir& dir) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+    const std::string relative = fs::relative(entry.path(), dir.path()).string();
+    files.push_back({relative, entry.is_regular_file() ? dir.Read(relative) : "(" + relative + ")"});
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(BatchOutputsTest, AnOutputOverAnInputIsRefusedBeforeAnythingIsWritten) {
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;  // "@" stands for the folder of the disks, "%" for it relative
+    std::string errorHas;                // both names, "@" for the folder
+  } cases[] = {
+      {"-o *.img", {"-o", "@/disk1.img", "@/disk2.img", "@/disk3.img"}, "-o: @/disk1.img is a disk image"},
+      {"the destination is the last disk",
+       {"@/disk1.img", "@/disk2.img", "-o", "@/disk2.img"},
+       "-o: @/disk2.img is the input disk @/disk2.img"},
+      {"the destination is a folder's image",
+       {"--images", "@", "-o", "@/./disk3.img"},
+       "-o: @/disk3.img is the input disk @/disk3.img"},
+      {"a hard link to a disk",
+       {"@/disk1.img", "-o", "@/hard.pcl"},
+       "-o: @/hard.pcl is the input disk @/disk1.img"},
+      {"a link to a disk",
+       {"@/disk1.img", "--output=@/link.pcl"},
+       "-o: @/link.pcl is the input disk @/disk1.img"},
+      {"a relative name of a disk",
+       {"@/disk1.img", "-o", "%/disk1.img"},
+       "-o: @/disk1.img is the input disk @/disk1.img"},
+      {"the catalogue is a disk",
+       {"@/disk1.img", "--catalogue", "@/disk.csv", "--dry-run"},
+       "--catalogue: @/disk.csv is the input disk @/disk1.img"},
+      {"the destination is the catalogue, neither there yet",
+       {"@/disk1.img", "-o", "@/out.csv", "--catalogue", "@/sub/../out.csv"},
+       "-o: @/out.csv is the catalogue @/sub/../out.csv"},
+      {"the catalogue is the settings file",
+       {"@/disk1.img", "--settings", "@/s.json", "--catalogue", "@/s.json"},
+       "--catalogue: @/s.json is the settings file"},
+      {"the proof's second page is a disk",
+       {"@/disk1.img", "@/p-2.png", "-o", "@/p.png"},
+       "-o: @/p-2.png is the input disk @/p-2.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const auto at = [&dir](std::string text) {
+      for (size_t i; (i = text.find('@')) != std::string::npos;) text.replace(i, 1, dir.path());
+      const std::string relative = fs::relative(dir.path(), fs::current_path()).string();
+      for (size_t i; (i = text.find('%')) != std::string::npos;) text.replace(i, 1, relative);
+      return text;
+    };
+    for (const char* name : {"disk1.img", "disk2.img", "disk3.img", "p-2.png"}) dir.File(name, name);
+    fs::create_hard_link(dir.path() + "/disk1.img", dir.path() + "/hard.pcl");
+    fs::create_symlink(dir.path() + "/disk1.img", dir.path() + "/link.pcl");
+    fs::create_symlink(dir.path() + "/disk1.img", dir.path() + "/disk.csv");
+    const SettingsRecord settings = EncodeSettings(Settings{});
+    dir.File("s.json", std::string(settings.begin(), settings.end()));
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.arguments) arguments.push_back(at(argument));
+    const auto before = Contents(dir);
+
+    const Outcome outcome = RunBatch(arguments);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("tagmora batch: " + at(c.errorHas)), std::string::npos) << outcome.err;
+    EXPECT_EQ(Contents(dir), before);
+  }
+}
+
+TEST(BatchOutputsTest, TheVariableAndTheDefaultDestinationAreCheckedToo) {
+  TempDir dir;
+  const std::string disk = dir.File("LPT1.PCL", "a disk without an image's name");
+  const Outcome variable = RunBatch({disk}, disk.c_str());
+  EXPECT_EQ(variable.status, 1);
+  EXPECT_NE(variable.err.find("TAGMORA_PRINTER: " + disk + " is the input disk " + disk), std::string::npos)
+      << variable.err;
+  EXPECT_EQ(dir.Read("LPT1.PCL"), "a disk without an image's name");
+}
+
+// A catalogue that cannot be written is said in the words of -o, for root too (whom only the
+// file's own permission bits stop), never as a DOS error number.
+TEST(BatchOutputsTest, AReadOnlyCatalogueIsRefusedInWords) {
+  TempDir dir;
+  dir.File("box/F.TXT", "a file");
+  const std::string catalogue = dir.File("old.csv", "old");
+  fs::permissions(catalogue, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const Outcome outcome = RunBatch({dir.path() + "/box", "--dry-run", "--catalogue", catalogue});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "tagmora batch: --catalogue: " + catalogue + " cannot be written\n");
+  EXPECT_EQ(dir.Read("old.csv"), "old");
+}
+
+// Outputs beside the inputs, and a print file inside a folder disk, are no input.
+TEST(BatchOutputsTest, OutputsBesideTheDisksAreWritten) {
+  TempDir dir;
+  dir.File("box/F.TXT", "a file");
+  const Outcome outcome = RunBatch(
+      {dir.path() + "/box", "-o", dir.path() + "/box/LPT1.PCL", "--catalogue", dir.path() + "/box.csv"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_NE(dir.Read("box/LPT1.PCL").find("F.TXT"), std::string::npos);
+  EXPECT_NE(dir.Read("box.csv").find("F.TXT"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tagmora
