@@ -35,7 +35,7 @@ batch_ended_by() {
 
 # The start-up check of the queue, for each of the three signals.
 start_hostile_scheduler dribble
-checked="tagmora batch: cups:Q: ended by signal"
+checked="tagmora batch: -o: ended by signal"
 batch_ended_by TERM 143 1 "$checked 15 while waiting for the CUPS scheduler at $E2E_HOSTILE"
 batch_ended_by INT 130 2 "$checked 2 while waiting for the CUPS scheduler at $E2E_HOSTILE"
 batch_ended_by HUP 129 3 "$checked 1 while waiting for the CUPS scheduler at $E2E_HOSTILE"
@@ -71,7 +71,7 @@ for mode in endless-header endless-body huge; do
     2>"$E2E_WORK/err" || got=$?
   echo "$mode: refused after $(($(now_ms) - started)) ms"
   assert_eq 1 "$got" "exit status of a batch run against $mode"
-  assert_eq "tagmora batch: cups-raw:Q: queue Q: the CUPS scheduler at $E2E_HOSTILE does not answer properly" \
+  assert_eq "tagmora batch: -o: queue Q: the CUPS scheduler at $E2E_HOSTILE does not answer properly" \
     "$(cat "$E2E_WORK/err")" "the refusal of $mode"
 done
 start_app TAGMORA_DRIVE_A="$disk" TAGMORA_PRINTER=cups: CUPS_SERVER="$E2E_HOSTILE"

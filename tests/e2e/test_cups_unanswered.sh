@@ -26,6 +26,6 @@ got=0
 wait "$pid" || got=$?
 echo "dribble: refused after $(($(now_ms) - started)) ms"
 assert_eq 1 "$got" "exit status of a batch run against a dribbling scheduler"
-assert_eq "tagmora batch: cups-raw:Q: queue Q: the CUPS scheduler at $E2E_HOSTILE does not answer" \
+assert_eq "tagmora batch: -o: queue Q: the CUPS scheduler at $E2E_HOSTILE does not answer" \
   "$(cat "$E2E_WORK/err")" "the refusal"
 pass
