@@ -50,7 +50,7 @@ class OutputFile {
   std::string target_;     // the regular file the new one replaces (there or not)
   std::string temporary_;  // the temporary file's name; empty while it has none
   int fd_ = -1;
-  bool inPlace_ = false;   // a FIFO or device, written directly
+  bool inPlace_ = false;  // a FIFO or device, written directly
 };
 
 }  // namespace tagmora
