@@ -119,7 +119,7 @@ int OutputFile::CreateTemporary(mode_t mode) {
   });
 }
 
-void OutputFile::KeepModeAndOwner(const struct stat& old) {
+void OutputFile::KeepModeAndOwner(const struct stat& old) const {
   // The owner first: giving a file away clears its set-user-ID and set-group-ID bits. Where the
   // user may not give it to the old owner, it stays the user's, in the old group if the user
   // is in it.

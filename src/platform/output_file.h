@@ -41,7 +41,7 @@ class OutputFile {
  private:
   int OpenInPlace();
   int CreateTemporary(mode_t mode);
-  void KeepModeAndOwner(const struct stat& old);
+  void KeepModeAndOwner(const struct stat& old) const;
   // A fresh name beside the target for the file `make(name)` makes (it returns an fd, or -1
   // with errno set). 0 or the DOS error code.
   int NameBeside(const std::function<int(const std::string&)>& make);

@@ -475,7 +475,8 @@ size_t PclReader::SpotHash::operator()(const Spot& spot) const {
   size_t hash = std::hash<char32_t>()(spot.ch);
   for (const size_t part : {number(spot.x), number(spot.baseline), number(spot.font.sizePt)})
     hash = hash * 1000003 ^ part;
-  const auto style = static_cast<size_t>(spot.font.typeface) * 4 + spot.font.bold * 2 + spot.font.italic;
+  const size_t style =
+      static_cast<size_t>(spot.font.typeface) * 4 + (spot.font.bold ? 2U : 0U) + (spot.font.italic ? 1U : 0U);
   return hash * 31 + style;
 }
 

@@ -43,7 +43,7 @@ std::string ReadError(WholeFile outcome) {
     case WholeFile::Missing: return "no such file";
     case WholeFile::NotRegularFile: return "not a regular file";
     case WholeFile::TooLarge:
-      return "larger than " + std::to_string(kMaxRenderInputBytes / (1024 * 1024)) +
+      return "larger than " + std::to_string(kMaxRenderInputBytes / (size_t{1024} * 1024)) +
              " MB, the most --render reads";
     default: return "cannot be read";
   }

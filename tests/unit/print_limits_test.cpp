@@ -53,7 +53,8 @@ TEST(DrawnPagesTest, ARunDrawsItsPagesWithTextAndOneBlankSheetOnlyWhenItHasNoOth
   ASSERT_EQ(RunThrough(*sink, std::string(100000, '\x0C'), 12), 0);
   EXPECT_EQ(PdfPages(pdf), 1) << "a flood of form feeds is one blank sheet";
 
-  ASSERT_EQ(RunThrough(*sink, Page("FIRST") + std::string(5000, '\x0C') + Page("SECOND") + "\x0C\x0C", 12), 0);
+  ASSERT_EQ(RunThrough(*sink, Page("FIRST") + std::string(5000, '\x0C') + Page("SECOND") + "\x0C\x0C", 12),
+            0);
   const std::vector<std::vector<PdfWord>> pages = PdfWords(pdf);
   ASSERT_EQ(pages.size(), 3u) << "the first run's sheet, then the two pages with text";
   EXPECT_TRUE(pages[0].empty());
@@ -119,7 +120,8 @@ TEST_F(RenderLimitsTest, APrintOfMorePagesThanItDrawsIsRefusedBeforeAnythingIsWr
   CommandOutcome done = Render(Times(Page("A"), kMaxRenderPages + 1), "out.pdf");
   EXPECT_EQ(done.status, 1);
   EXPECT_EQ(done.out, "");
-  EXPECT_EQ(done.error, "tagmora: " + dir.path() + "/in.pcl: more than 1000 pages, the most --render draws\n");
+  EXPECT_EQ(done.error,
+            "tagmora: " + dir.path() + "/in.pcl: more than 1000 pages, the most --render draws\n");
   EXPECT_EQ(dir.Read("out.pdf"), "earlier");
 
   done = Render(Times(Page("A"), kMaxRenderPages + 1), "proof.png");
@@ -136,8 +138,8 @@ TEST_F(RenderLimitsTest, AnOverfullPageIsRefusedInWords) {
   const CommandOutcome done = Render(Page("FIRST") + "\x0C" + Overfull(1), "out.pdf");
   EXPECT_EQ(done.status, 1);
   EXPECT_EQ(done.out, "");
-  EXPECT_EQ(done.error,
-            "tagmora: " + dir.path() + "/in.pcl: page 2 holds more than 100000 characters, the most a page may hold\n");
+  EXPECT_EQ(done.error, "tagmora: " + dir.path() +
+                            "/in.pcl: page 2 holds more than 100000 characters, the most a page may hold\n");
   EXPECT_FALSE(fs::exists(dir.path() + "/out.pdf"));
   // At the limit the page is drawn.
   EXPECT_EQ(Render(Overfull(0), "full.pdf").status, 0);
@@ -152,10 +154,8 @@ TEST_F(RenderLimitsTest, OnlyARegularFileOfBoundedSizeIsRead) {
     std::string input, reason;
   };
   const std::vector<Case> cases = {
-      {"/dev/zero", "not a regular file"},
-      {fifo, "not a regular file"},
-      {dir.Folder("folder"), "not a regular file"},
-      {large, "larger than 64 MB, the most --render reads"},
+      {"/dev/zero", "not a regular file"},           {fifo, "not a regular file"},
+      {dir.Folder("folder"), "not a regular file"},  {large, "larger than 64 MB, the most --render reads"},
       {dir.path() + "/missing.pcl", "no such file"},
   };
   for (const Case& c : cases) {

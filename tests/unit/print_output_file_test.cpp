@@ -195,9 +195,11 @@ TEST(OutputFileTest, RenderSaysWhyAnOutputCannotBeWritten) {
   const std::string input = dir.File("in.pcl", kPage);
   const std::string fifo = dir.path() + "/pipe.pdf";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_EQ(RenderCommand({input, fifo}).error, "tagmora: " + fifo + ": cannot be written (not ready, nothing reads it)\n");
+  EXPECT_EQ(RenderCommand({input, fifo}).error,
+            "tagmora: " + fifo + ": cannot be written (not ready, nothing reads it)\n");
   const std::string folder = dir.Folder("folder.pdf");
-  EXPECT_EQ(RenderCommand({input, folder}).error, "tagmora: " + folder + ": cannot be written (access denied)\n");
+  EXPECT_EQ(RenderCommand({input, folder}).error,
+            "tagmora: " + folder + ": cannot be written (access denied)\n");
 }
 
 }  // namespace
