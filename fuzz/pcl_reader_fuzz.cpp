@@ -1,5 +1,6 @@
 // The PCL reader over any bytes, fed in two pieces cut where the first byte says: it must not
-// crash, and every character it places must lie on the sheet.
+// crash, every character it places must lie on the sheet, and no page holds more characters
+// than a page may.
 // fuzz-seconds: 30
 #include <cmath>
 #include <cstddef>
@@ -16,12 +17,15 @@ struct HalfEmMetrics : tagmora::FontMetrics {
 };
 
 void Check(const tagmora::PclPage& page) {
+  size_t glyphs = 0;
   for (const tagmora::TextRun& run : page.runs) {
+    glyphs += run.glyphs.size();
     if (run.glyphs.empty() || !(run.font.sizePt > 0) || !std::isfinite(run.font.sizePt)) __builtin_trap();
     if (!(run.baseline >= 0 && run.baseline <= tagmora::kLetterHeightPt)) __builtin_trap();
     for (const tagmora::PclGlyph& glyph : run.glyphs)
       if (!(glyph.x >= 0 && glyph.x <= tagmora::kLetterWidthPt)) __builtin_trap();
   }
+  if (glyphs > tagmora::kMaxPageGlyphs) __builtin_trap();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -57,7 +58,9 @@ constexpr const char* kUsage =
     "\n"
     "--render draws a print file made earlier as a PDF or as proofs, and tells for\n"
     "each page how many text lines fall outside every label (--sheet: the stock of\n"
-    "the proof and the count, 5.25 unless told).\n"
+    "the proof and the count, 5.25 unless told). Pages with nothing on them are\n"
+    "counted, not drawn. It reads a regular file of at most 64 MB and draws at most\n"
+    "1000 pages of at most 100000 characters each; it refuses a print beyond that.\n"
     "\n"
     "Needs a terminal of at least 80x25 characters and a UTF-8 locale. Under tmux,\n"
     "set a short escape-time (set -g escape-time 10) so that Escape answers at once.\n";
@@ -114,6 +117,16 @@ struct Command {
   bool answerOnly;
 };
 
+// Runs a command without the screen; memory running out ends it in words, not with an abort.
+int InWords(int (*run)(Arguments), Arguments rest) {
+  try {
+    return run(rest);
+  } catch (const std::bad_alloc&) {
+    std::fputs("tagmora: out of memory\n", stderr);
+    return 1;
+  }
+}
+
 int RunBatch(Arguments rest) {
   tagmora::UndoStack undo;
   tagmora::InstallEndSignals(undo);
@@ -160,7 +173,7 @@ int Dispatch(Arguments args) {
       if (other == nullptr || !other->answerOnly) return UnknownArgument(arg);
     }
   }
-  return command->run(rest);
+  return InWords(command->run, rest);
 }
 
 }  // namespace

@@ -43,6 +43,40 @@ int ReadFileStart(const std::string& path, void* buffer, size_t size, size_t& go
   return code;
 }
 
+WholeFile ReadWholeFile(const std::string& path, size_t limit, std::string& bytes) {
+  bytes.clear();
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? WholeFile::Missing : WholeFile::Unreadable;
+  struct stat info {};
+  WholeFile outcome = WholeFile::Read;
+  if (fstat(fd, &info) != 0) {
+    outcome = WholeFile::Unreadable;
+  } else if (!S_ISREG(info.st_mode)) {
+    outcome = WholeFile::NotRegularFile;
+  } else if (static_cast<uintmax_t>(info.st_size) > limit) {
+    outcome = WholeFile::TooLarge;
+  } else {
+    // Read to its end, however long it has grown since fstat looked.
+    bytes.reserve(static_cast<size_t>(info.st_size));
+    std::vector<char> piece(size_t{64} * 1024);
+    while (outcome == WholeFile::Read) {
+      const ssize_t n = read(fd, piece.data(), piece.size());
+      if (n == 0) break;
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        outcome = WholeFile::Unreadable;
+      } else if (bytes.size() + static_cast<size_t>(n) > limit) {
+        outcome = WholeFile::TooLarge;
+      } else {
+        bytes.append(piece.data(), static_cast<size_t>(n));
+      }
+    }
+    if (outcome != WholeFile::Read) bytes.clear();
+  }
+  close(fd);
+  return outcome;
+}
+
 bool StandardErrorIsTerminal() {
   return isatty(STDERR_FILENO) == 1;
 }

@@ -2,6 +2,7 @@
 // Host files and streams as a run without the screen meets them: the files of a folder, the start
 // of a small file, and whether the standard error stream is a terminal.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,14 @@ namespace tagmora {
 // Reads up to `size` bytes from the start of a regular file, read-only. Returns 0 (with `got`
 // bytes read) or a DOS error code (2 no such file, 5 not a regular file or denied).
 [[nodiscard]] int ReadFileStart(const std::string& path, void* buffer, size_t size, size_t& got);
+
+// How reading a whole file went.
+enum class WholeFile : uint8_t { Read, Missing, NotRegularFile, TooLarge, Unreadable };
+
+// Reads the whole of a regular file of at most `limit` bytes into `bytes`, read-only. Anything
+// else (a FIFO, a device such as /dev/zero, a folder) is refused unread, and a FIFO put in the
+// file's place never holds the program. May throw std::bad_alloc.
+[[nodiscard]] WholeFile ReadWholeFile(const std::string& path, size_t limit, std::string& bytes);
 
 // True when the process's standard error stream is a terminal.
 bool StandardErrorIsTerminal();

@@ -1,8 +1,9 @@
 #pragma once
 // Documents of letter-size pages: a PDF of any number of pages, or one page as a PNG image.
 // The caller draws each page on a canvas whose units are points from the sheet's top-left
-// corner. A file is written beside its final path under a fresh temporary name and renamed over
-// it only when complete, so an earlier file survives any failure whole.
+// corner. A file goes where output_file.h says: through the user's own links, beside the file
+// it replaces and renamed over it only when complete (so an earlier file survives any failure
+// whole, with its mode), or straight into a FIFO or device.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -41,8 +42,8 @@ class PageCanvas {
 // not grow with the number of pages.
 class PdfWriter {
  public:
-  // Into a fresh temporary file beside `path`, renamed over it by Commit. Null, with `error` set
-  // to the DOS error code (see WritePdfDocument), when the temporary file cannot be made.
+  // Into the file at `path` (output_file.h), complete after Commit. Null, with `error` set to
+  // the DOS error code (see WritePdfDocument), when it cannot be opened.
   [[nodiscard]] static std::unique_ptr<PdfWriter> ToFile(const std::string& path, PageFonts& fonts,
                                                          int& error);
   // Into `out`, complete after Commit.
@@ -52,13 +53,13 @@ class PdfWriter {
 
   virtual void AddPage(const std::function<void(PageCanvas&)>& draw) = 0;
   virtual size_t PageCount() const = 0;
-  // Ends the document and, for a file, renames it over its path. 0 or a DOS error code; after a
-  // failure the file at the path is what it was.
+  // Ends the document and, for a file, puts it in its place. 0 or a DOS error code; after a
+  // failure a regular file at the path is what it was.
   [[nodiscard]] virtual int Commit() = 0;
 };
 
 // Each returns 0 or the DOS error code of the failure: 3 no such folder, 5 access denied,
-// 101 the write failed.
+// 8 out of memory, 101 the write failed, 160 a FIFO or device that is not ready.
 [[nodiscard]] int WritePdfDocument(const std::string& path, size_t pageCount, PageFonts& fonts,
                                    const std::function<void(size_t page, PageCanvas&)>& draw);
 [[nodiscard]] int WritePngPage(const std::string& path, int dotsPerInch, PageFonts& fonts,

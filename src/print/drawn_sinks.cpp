@@ -1,11 +1,14 @@
 #include "print/drawn_sinks.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "platform/byte_spool.h"
+#include "platform/dos_errors.h"
 #include "platform/page_document.h"
 #include "platform/page_fonts.h"
+#include "print/drawn_pages.h"
 #include "print/label_stock.h"
 #include "print/page_files.h"
 #include "print/page_painter.h"
@@ -16,7 +19,9 @@ namespace tagmora {
 namespace {
 
 // What both sinks share: the fonts and the reader (the printer's state lasts from run to run, as
-// a printer's does). Each page is drawn as soon as the reader finishes it, so no page is held.
+// a printer's does). Each page is drawn as soon as the reader finishes it, so no page is held;
+// a run's blank pages are left out as DrawnPages says. A page too full to be drawn, or memory
+// running out, ends the run with "out of memory".
 class DrawnSink : public PrinterSink {
  public:
   DrawnSink(std::string path, std::unique_ptr<PageFonts> fonts)
@@ -29,36 +34,51 @@ class DrawnSink : public PrinterSink {
   int BeginRun(const PrintJob& job) override {
     job_ = job;
     error_ = 0;  // before Begin, which may draw already
-    error_ = Begin();
+    run_ = std::make_unique<DrawnPages>(painter_, [this](const PclPage& page) {
+      if (error_ == 0) Draw(page);
+    });
+    Guarded([&] { error_ = Begin(); });
     return 0;
   }
   int Write(std::span<const uint8_t> bytes, size_t& accepted, int /*waitMs*/) override {
-    reader_.Feed(bytes);
-    Taken(bytes);
-    DrawPages(reader_);
+    Guarded([&] {
+      reader_.Feed(bytes);
+      Taken(bytes);
+      TakePages();
+    });
     accepted = bytes.size();
     return 0;
   }
   int EndRun(bool /*cancelled*/) override {
     // A page the run left without its form feed is printed as it stands.
-    reader_.Finish();
-    DrawPages(reader_);
-    const int error = End();
+    Guarded([&] {
+      reader_.Finish();
+      TakePages();
+      run_->End();
+    });
+    int error = 0;
+    Guarded([&] { error = End(error_ == 0); });
     return error_ != 0 ? error_ : error;
   }
   uint8_t Status() override { return kAlwaysReady; }
 
  protected:
-  // A run begins, ends: 0 or the DOS error code the run ends with.
+  // A run begins, ends (its pages to be kept, or given up after a failure): 0 or the DOS error
+  // code the run ends with.
   virtual int Begin() = 0;
-  virtual int End() = 0;
+  virtual int End(bool keep) = 0;
   // The run's bytes as they come, after the reader has them.
   virtual void Taken(std::span<const uint8_t> /*bytes*/) {}
   virtual void Draw(const PclPage& page) = 0;
 
-  void DrawPages(PclReader& reader) {
-    for (const PclPage& page : reader.TakePages())
-      if (error_ == 0) Draw(page);
+  // Runs `step`; memory running out in it fails the run instead of ending the program.
+  template <typename Step>
+  void Guarded(const Step& step) {
+    try {
+      step();
+    } catch (const std::bad_alloc&) {
+      if (error_ == 0) error_ = kOutOfMemory;
+    }
   }
 
   std::string path_;
@@ -68,6 +88,14 @@ class DrawnSink : public PrinterSink {
   PclReader reader_;
   PrintJob job_{"", 12};
   int error_ = 0;  // the first failure of the run
+
+ private:
+  void TakePages() {
+    run_->Take(reader_.TakePages());
+    if (run_->Refused() != 0 && error_ == 0) error_ = kOutOfMemory;
+  }
+
+  std::unique_ptr<DrawnPages> run_;
 };
 
 // The document holds every page since start-up. Each run writes it anew, beside the old one,
@@ -85,12 +113,14 @@ class PdfSink : public DrawnSink {
     PclReader again(metrics_);
     size_t from = 0;
     for (const size_t end : runEnds_) {
+      DrawnPages run(painter_, [&](const PclPage& page) { Draw(page); });
       spool_.Read(from, end, [&](std::span<const uint8_t> bytes) {
         again.Feed(bytes);
-        DrawPages(again);
+        run.Take(again.TakePages());
       });
       again.Finish();
-      DrawPages(again);
+      run.Take(again.TakePages());
+      run.End();
       from = end;
     }
     return 0;
@@ -99,11 +129,11 @@ class PdfSink : public DrawnSink {
   void Draw(const PclPage& page) override {
     document_->AddPage([&](PageCanvas& canvas) { painter_.DrawPrint(canvas, page); });
   }
-  int End() override {
+  int End(bool keep) override {
     runEnds_.push_back(spool_.Size());
     std::unique_ptr<PdfWriter> document = std::move(document_);
     // Nothing printed yet: no document at all.
-    if (!document || document->PageCount() == 0) return 0;
+    if (!keep || !document || document->PageCount() == 0) return 0;
     return document->Commit();
   }
 
@@ -124,7 +154,7 @@ class PngSink : public DrawnSink {
   void Draw(const PclPage& page) override {
     error_ = WriteProofPng(ProofPagePath(path_, ++pagesWritten_), page, labels_, painter_);
   }
-  int End() override { return 0; }
+  int End(bool /*keep*/) override { return 0; }
 
   std::vector<LabelRect> labels_;
   int pagesWritten_ = 0;
@@ -142,26 +172,30 @@ std::unique_ptr<PrinterSink> Make(const std::string& path, std::string& error) {
 DocumentComposer PdfComposer(std::string& error) {
   std::shared_ptr<PageFonts> fonts = PageFonts::Load(error);
   if (!fonts) return nullptr;
-  return [fonts](std::span<const uint8_t> pcl) {
-    PageFontMetrics metrics(*fonts);
-    PclReader reader(metrics);
-    PagePainter painter(*fonts);
-    std::string pdf;
-    std::unique_ptr<PdfWriter> document = PdfWriter::ToMemory(pdf, *fonts);
-    const auto drawPages = [&] {
-      for (const PclPage& page : reader.TakePages())
+  return [fonts](std::span<const uint8_t> pcl) -> std::vector<uint8_t> {
+    try {
+      PageFontMetrics metrics(*fonts);
+      PclReader reader(metrics);
+      PagePainter painter(*fonts);
+      std::string pdf;
+      std::unique_ptr<PdfWriter> document = PdfWriter::ToMemory(pdf, *fonts);
+      DrawnPages run(painter, [&](const PclPage& page) {
         document->AddPage([&](PageCanvas& canvas) { painter.DrawPrint(canvas, page); });
-    };
-    // In pieces, so that no more than a few pages are held before they are drawn.
-    constexpr size_t kPiece = size_t{64} * 1024;
-    for (size_t at = 0; at < pcl.size(); at += kPiece) {
-      reader.Feed(pcl.subspan(at, std::min(kPiece, pcl.size() - at)));
-      drawPages();
+      });
+      // In pieces, so that no more than a few pages are held before they are drawn.
+      constexpr size_t kPiece = size_t{64} * 1024;
+      for (size_t at = 0; at < pcl.size() && run.Refused() == 0; at += kPiece) {
+        reader.Feed(pcl.subspan(at, std::min(kPiece, pcl.size() - at)));
+        run.Take(reader.TakePages());
+      }
+      reader.Finish();
+      run.Take(reader.TakePages());
+      run.End();
+      if (run.Refused() != 0 || document->Commit() != 0) return {};
+      return {pdf.begin(), pdf.end()};
+    } catch (const std::bad_alloc&) {
+      return {};
     }
-    reader.Finish();
-    drawPages();
-    if (document->Commit() != 0) pdf.clear();
-    return std::vector<uint8_t>(pdf.begin(), pdf.end());
   };
 }
 

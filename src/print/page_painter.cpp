@@ -74,6 +74,14 @@ void PagePainter::DrawText(PageCanvas& canvas, const PclPage& page, const std::v
   }
 }
 
+bool PagePainter::HasInk(const PclPage& page) {
+  return std::any_of(page.runs.begin(), page.runs.end(), [&](const TextRun& run) {
+    const PageFace face = FaceOf(run.font);
+    return std::any_of(run.glyphs.begin(), run.glyphs.end(),
+                       [&](const PclGlyph& glyph) { return fonts_.Glyph(face, glyph.ch).inkWidth > 0; });
+  });
+}
+
 LineCount PagePainter::CountLines(const PclPage& page, const std::vector<LabelRect>& labels) {
   LineCount count;
   bool lineHasInk = false;

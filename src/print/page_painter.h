@@ -46,6 +46,8 @@ class PagePainter {
   // elsewhere (a change of font does not break it): a title, a separator, or the names of one
   // label on one name line. Lines of blanks do not count.
   LineCount CountLines(const PclPage& page, const std::vector<LabelRect>& labels);
+  // Whether any character of the page leaves ink (blanks leave none).
+  bool HasInk(const PclPage& page);
 
  private:
   void DrawText(PageCanvas& canvas, const PclPage& page, const std::vector<LabelRect>* labels);

@@ -1,6 +1,7 @@
 #pragma once
 // A printed page as the PCL reader sees it: runs of text placed on a letter-size sheet, each with
 // the font the printer would use. Pure data; drawing it is the page painter's business.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,12 +38,19 @@ struct TextRun {
   double end = 0;  // where the character after the last would start
 };
 
+// The most characters one page holds, each on a spot of its own (a character printed again on
+// the same spot in the same font is held once). A page of labels holds fewer than 10,000.
+inline constexpr size_t kMaxPageGlyphs = 100000;
+
 struct PclPage {
   std::vector<TextRun> runs;
   // The page was begun by the end of the page before it (a form feed or a line feed past the
   // bottom of the text area), not by the start of the stream or a reset: it is a further sheet
   // of the same print.
   bool continuesPrevious = false;
+  // More than kMaxPageGlyphs characters were printed on it: those past the limit were dropped,
+  // and the page is not to be drawn.
+  bool overfull = false;
 };
 
 // Advance widths of the fonts the pages are drawn with, for proportional text.

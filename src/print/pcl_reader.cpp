@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/cp437.h"
 
@@ -385,6 +386,7 @@ void PclReader::EndPage(bool always) {
 
 void PclReader::StartPage(bool continues) {
   page_ = PclPage{};
+  spots_.clear();
   page_.continuesPrevious = continues;
   cursor_.y = FirstLine();
   if (!continues) cursor_.x = leftMargin_;
@@ -445,6 +447,8 @@ void PclReader::Print(uint8_t code) {
   if (cursor_.x + advance > kLogicalWidthPt + 0.01) return;  // beyond the page: not printed
 
   const double x = kLogicalLeftPt + cursor_.x;
+  cursor_.x += advance;
+  if (!Hold(Spot{ch, font, x, cursor_.y})) return;
   TextRun* run = page_.runs.empty() ? nullptr : &page_.runs.back();
   if (run == nullptr || run->font != font || run->baseline != cursor_.y || std::abs(run->end - x) > 0.01) {
     page_.runs.push_back(TextRun{font, cursor_.y, {}, x});
@@ -452,7 +456,28 @@ void PclReader::Print(uint8_t code) {
   }
   run->glyphs.push_back(PclGlyph{ch, x});
   run->end = x + advance;
-  cursor_.x += advance;
+}
+
+// Whether a character printed on `spot` goes on the page: not when the same one is there
+// already (overprinting it changes nothing), nor when the page is full, which makes it overfull.
+bool PclReader::Hold(const Spot& spot) {
+  if (spots_.contains(spot)) return false;
+  if (spots_.size() >= kMaxPageGlyphs) {
+    page_.overfull = true;
+    return false;
+  }
+  spots_.insert(spot);
+  return true;
+}
+
+size_t PclReader::SpotHash::operator()(const Spot& spot) const {
+  const std::hash<double> number;
+  size_t hash = std::hash<char32_t>()(spot.ch);
+  for (const size_t part : {number(spot.x), number(spot.baseline), number(spot.font.sizePt)})
+    hash = hash * 1000003 ^ part;
+  const size_t style =
+      static_cast<size_t>(spot.font.typeface) * 4 + (spot.font.bold ? 2U : 0U) + (spot.font.italic ? 1U : 0U);
+  return hash * 31 + style;
 }
 
 }  // namespace tagmora

@@ -5,11 +5,14 @@
 // place text (cursor by rows, columns, decipoints and PCL units, margins, line spacing, HMI,
 // VMI, font selection by characteristics, symbol sets, line termination) and skips every other
 // command as a printer skips it, with the binary data that some carry. Bytes may arrive in
-// pieces of any size: a command cut between two pieces is read whole.
+// pieces of any size: a command cut between two pieces is read whole. A page holds a character
+// printed again on the same spot once, and at most kMaxPageGlyphs characters (pcl_page.h), so
+// no stream makes a page larger than that.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "print/pcl_page.h"
@@ -54,6 +57,16 @@ class PclReader {
     double x = 0;  // points from the logical page's left edge
     double y = 0;  // points from the logical page's top edge (the baseline)
   };
+  // A character where it was printed on the page.
+  struct Spot {
+    char32_t ch;
+    PclFont font;
+    double x, baseline;
+    bool operator==(const Spot&) const = default;
+  };
+  struct SpotHash {
+    size_t operator()(const Spot& spot) const;
+  };
 
   void Byte(uint8_t b);
   void TextByte(uint8_t b);
@@ -76,6 +89,7 @@ class PclReader {
   void EndPage(bool always);
   void StartPage(bool continues);
   void Print(uint8_t code);
+  bool Hold(const Spot& spot);
   void Tab();
   const PclFont& Font();
   double Hmi();
@@ -88,6 +102,7 @@ class PclReader {
   FontMetrics& metrics_;
   std::vector<PclPage> done_;
   PclPage page_;
+  std::unordered_set<Spot, SpotHash> spots_;  // of the characters on page_
 
   Parse parse_ = Parse::Text;
   uint8_t parameter_ = 0;

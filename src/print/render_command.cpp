@@ -1,14 +1,16 @@
 #include "print/render_command.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
+#include <new>
+#include <string_view>
 
 #include "model/disk_size.h"
 #include "platform/dos_errors.h"
+#include "platform/host_io.h"
+#include "platform/page_document.h"
 #include "platform/page_fonts.h"
 #include "platform/text.h"
+#include "print/drawn_pages.h"
 #include "print/label_stock.h"
 #include "print/page_files.h"
 #include "print/page_painter.h"
@@ -19,6 +21,8 @@ namespace tagmora {
 namespace {
 
 constexpr const char* kRenderUsage = "usage: tagmora --render IN.PCL OUT.pdf|OUT.png [--sheet 5.25|3.5]";
+// The reader is fed this much at a time, so that only the pages of one piece wait to be taken.
+constexpr size_t kPiece = size_t{64} * 1024;
 
 CommandOutcome Failed(int status, std::string line) {
   return CommandOutcome{status, "", "tagmora: " + std::move(line) + "\n"};
@@ -28,13 +32,54 @@ std::string WriteError(int code) {
   switch (code) {
     case kPathNotFound: return "its folder does not exist";
     case kAccessDenied: return "access denied";
+    case kOutOfMemory: return "out of memory";
+    case kDeviceNotReady: return "not ready, nothing reads it";
     default: return "the write failed";
   }
 }
 
-}  // namespace
+std::string ReadError(WholeFile outcome) {
+  switch (outcome) {
+    case WholeFile::Missing: return "no such file";
+    case WholeFile::NotRegularFile: return "not a regular file";
+    case WholeFile::TooLarge:
+      return "larger than " + std::to_string(kMaxRenderInputBytes / (size_t{1024} * 1024)) +
+             " MB, the most --render reads";
+    default: return "cannot be read";
+  }
+}
 
-CommandOutcome RenderCommand(const std::vector<std::string>& arguments) {
+// Reads the print with a fresh reader, handing its pages to `run` as they end, and stops early
+// once the run has refused a page or drawn more pages than it may.
+void ReadPages(std::string_view bytes, FontMetrics& metrics, DrawnPages& run) {
+  PclReader reader(metrics);
+  const auto within = [&] { return run.Refused() == 0 && run.Drawn() <= kMaxRenderPages; };
+  for (size_t at = 0; at < bytes.size() && within(); at += kPiece) {
+    reader.Feed(bytes.substr(at, kPiece));
+    run.Take(reader.TakePages());
+  }
+  if (!within()) return;
+  reader.Finish();
+  run.Take(reader.TakePages());
+  run.End(true);
+}
+
+// Why the print cannot be drawn, or "".
+std::string Refusal(const DrawnPages& run) {
+  if (run.Refused() != 0)
+    return "page " + std::to_string(run.Refused()) + " holds more than " + std::to_string(kMaxPageGlyphs) +
+           " characters, the most a page may hold";
+  if (run.Drawn() > kMaxRenderPages)
+    return "more than " + std::to_string(kMaxRenderPages) + " pages, the most --render draws";
+  return "";
+}
+
+std::string PageReport(int number, const LineCount& count) {
+  return "page " + std::to_string(number) + ": " + std::to_string(count.outside) + " of " +
+         std::to_string(count.lines) + " text lines outside every label\n";
+}
+
+CommandOutcome Render(const std::vector<std::string>& arguments) {
   std::vector<std::string> files;
   int labelsPerSheet = PositionCount(DiskSize::Size525);
   for (size_t i = 0; i < arguments.size(); ++i) {
@@ -52,42 +97,53 @@ CommandOutcome RenderCommand(const std::vector<std::string>& arguments) {
   const bool pdf = EndsWithNoCase(output, ".pdf");
   if (!pdf && !EndsWithNoCase(output, ".png")) return Failed(2, kRenderUsage);
 
-  std::error_code error;
-  if (!std::filesystem::exists(input, error)) return Failed(1, input + ": no such file");
-  std::ifstream in(input, std::ios::binary);
-  if (!in || std::filesystem::is_directory(input, error)) return Failed(1, input + ": cannot be read");
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Failed(1, input + ": cannot be read");
+  std::string bytes;
+  if (const WholeFile read = ReadWholeFile(input, kMaxRenderInputBytes, bytes); read != WholeFile::Read)
+    return Failed(1, input + ": " + ReadError(read));
 
   std::string fontError;
   std::unique_ptr<PageFonts> fonts = PageFonts::Load(fontError);
   if (!fonts) return Failed(1, fontError);
   PageFontMetrics metrics(*fonts);
-  PclReader reader(metrics);
-  reader.Feed(bytes);
-  reader.Finish();
-  std::vector<PclPage> pages = reader.TakePages();
-  if (pages.empty()) pages.emplace_back();  // a stream without text still gives its blank sheet
-
   PagePainter painter(*fonts);
-  const std::vector<LabelRect> labels = LabelStock(labelsPerSheet);
-  int written = 0;
-  if (pdf) {
-    written = WritePdf(output, pages, painter);
-  } else {
-    for (size_t i = 0; i < pages.size() && written == 0; ++i) {
-      written = WriteProofPng(ProofPagePath(output, static_cast<int>(i) + 1), pages[i], labels, painter);
-    }
-  }
-  if (written != 0) return Failed(1, output + ": cannot be written (" + WriteError(written) + ")");
 
+  // The whole print is read once before anything is drawn, so that one it refuses leaves every
+  // file as it was.
+  DrawnPages check(painter, nullptr);
+  ReadPages(bytes, metrics, check);
+  if (const std::string refusal = Refusal(check); !refusal.empty()) return Failed(1, input + ": " + refusal);
+
+  const std::vector<LabelRect> labels = LabelStock(labelsPerSheet);
   CommandOutcome outcome;
-  for (size_t i = 0; i < pages.size(); ++i) {
-    const LineCount count = painter.CountLines(pages[i], labels);
-    outcome.out += "page " + std::to_string(i + 1) + ": " + std::to_string(count.outside) + " of " +
-                   std::to_string(count.lines) + " text lines outside every label\n";
-  }
+  int written = 0;
+  int number = 0;  // of the page drawn
+  std::unique_ptr<PdfWriter> document = pdf ? PdfWriter::ToFile(output, *fonts, written) : nullptr;
+  DrawnPages run(painter, [&](const PclPage& page) {
+    if (written != 0) return;
+    ++number;
+    outcome.out += PageReport(number, painter.CountLines(page, labels));
+    if (document) {
+      document->AddPage([&](PageCanvas& canvas) { painter.DrawPrint(canvas, page); });
+    } else {
+      written = WriteProofPng(ProofPagePath(output, number), page, labels, painter);
+    }
+  });
+  if (written == 0) ReadPages(bytes, metrics, run);
+  if (written == 0 && document) written = document->Commit();
+  if (written != 0) return Failed(1, output + ": cannot be written (" + WriteError(written) + ")");
+  if (const int blank = run.LeftBlank(); blank > 0)
+    outcome.out += std::to_string(blank) + (blank == 1 ? " blank page" : " blank pages") + " not drawn\n";
   return outcome;
+}
+
+}  // namespace
+
+CommandOutcome RenderCommand(const std::vector<std::string>& arguments) {
+  try {
+    return Render(arguments);
+  } catch (const std::bad_alloc&) {
+    return Failed(1, "out of memory");
+  }
 }
 
 }  // namespace tagmora

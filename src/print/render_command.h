@@ -2,13 +2,22 @@
 // `tagmora --render IN.PCL OUT.pdf|OUT.png [--sheet 5.25|3.5]`: turns a print file made
 // earlier into a PDF, or into PNG proofs on the outlines of the sheet's label stock (5.25-inch
 // unless told), and tells for every page how many lines of text fall outside every label.
+// Pages with nothing on them are counted, not drawn (a print with no text at all still gives
+// its one blank sheet). What it reads is bounded: the print file is a regular file of at most
+// kMaxRenderInputBytes, and it draws at most kMaxRenderPages pages, each of at most
+// kMaxPageGlyphs characters (pcl_page.h); a print beyond these is refused before anything is
+// written.
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace tagmora {
 
+inline constexpr size_t kMaxRenderInputBytes = size_t{64} * 1024 * 1024;
+inline constexpr int kMaxRenderPages = 1000;
+
 struct CommandOutcome {
-  int status = 0;     // 0 done; 1 the input could not be read or the output written; 2 misuse
+  int status = 0;     // 0 done; 1 the input could not be read or drawn, or the output written; 2 misuse
   std::string out;    // for standard output
   std::string error;  // one line for standard error
 };

@@ -249,5 +249,60 @@ TEST_F(PclReaderTest, AStreamEndingInsideACommandEndsThePage) {
   EXPECT_TRUE(Read(Esc("&a1")).empty()) << "nothing printed, no page";
 }
 
+size_t GlyphCount(const PclPage& page) {
+  size_t count = 0;
+  for (const TextRun& run : page.runs) count += run.glyphs.size();
+  return count;
+}
+
+std::string Times(const std::string& piece, size_t count) {
+  std::string out;
+  out.reserve(piece.size() * count);
+  for (size_t i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
+// HMI 0 or VMI 0 prints every character on one spot; a printer shows it once, and so does the
+// page, however long the stream.
+TEST_F(PclReaderTest, ACharacterOverprintedOnItsSpotIsHeldOnce) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    size_t glyphs;
+  };
+  const std::vector<Case> cases = {
+      {"HMI 0", Esc("&k0H") + std::string(200000, 'A'), 1},
+      {"VMI 0, a line at a time", Esc("&l0C") + Times("A\r\n", 200000), 1},
+      {"HMI 0, two characters by turns", Esc("&k0H") + Times("AB", 100000), 2},
+      {"bold by overprinting, then on", "A\bAB", 2},
+      {"another font on the same spot", "A\b" + Esc("(s3B") + "A", 2},
+      {"the same character a hair to the right", "A\b" + Esc("&a+0.1H") + "A", 2},
+  };
+  for (const Case& c : cases) {
+    const std::vector<PclPage> pages = Read(c.bytes);
+    ASSERT_EQ(pages.size(), 1u) << c.what;
+    EXPECT_EQ(GlyphCount(pages[0]), c.glyphs) << c.what;
+    EXPECT_FALSE(pages[0].overfull) << c.what;
+  }
+}
+
+// An HMI of 1/1,200,000 inch puts every character on a spot of its own: the page keeps the
+// first kMaxPageGlyphs and is marked overfull; the page after it starts empty.
+TEST_F(PclReaderTest, APageHoldsAtMostItsLimitOfCharacters) {
+  const std::string tiny = Esc("&k0.0001H");
+  const std::vector<PclPage> full = Read(tiny + std::string(kMaxPageGlyphs, 'A') + "\x0C" + tiny + "B");
+  ASSERT_EQ(full.size(), 2u);
+  EXPECT_EQ(GlyphCount(full[0]), kMaxPageGlyphs);
+  EXPECT_FALSE(full[0].overfull) << "exactly the limit";
+
+  const std::vector<PclPage> over =
+      Read(tiny + std::string(kMaxPageGlyphs + 5000, 'A') + "\x0C" + tiny + "B");
+  ASSERT_EQ(over.size(), 2u);
+  EXPECT_EQ(GlyphCount(over[0]), kMaxPageGlyphs);
+  EXPECT_TRUE(over[0].overfull);
+  EXPECT_EQ(GlyphCount(over[1]), 1u);
+  EXPECT_FALSE(over[1].overfull) << "the next page has its own limit";
+}
+
 }  // namespace
 }  // namespace tagmora::testing

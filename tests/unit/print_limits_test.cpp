@@ -1,0 +1,183 @@
+// --render and the drawn destinations in bounded memory and output: blank pages are counted, not
+// drawn; --render reads only a regular file of bounded size, draws a bounded number of pages
+// and refuses a page with more characters than a page holds, before anything is written.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/dos_errors.h"
+#include "platform/host_io.h"
+#include "print/pcl_page.h"
+#include "print/render_command.h"
+#include "print_pages_fixture.h"
+#include "support/temp_dir.h"
+
+namespace tagmora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Times(const std::string& piece, size_t count) {
+  std::string out;
+  out.reserve(piece.size() * count);
+  for (size_t i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
+// A page of one word, ended by a form feed; the carriage return keeps the next one at the left.
+std::string Page(const std::string& word) {
+  return word + "\r\x0C";
+}
+
+// kMaxPageGlyphs characters each on a spot of its own, and `more` beyond them, on one page.
+std::string Overfull(size_t more) {
+  return "\x1B&k0.0001H" + std::string(kMaxPageGlyphs + more, 'A') + "\r\x0C";
+}
+
+// The page count pdfinfo reads from a PDF; -1 when it cannot read one.
+int PdfPages(const std::string& pdf) {
+  const std::string info = CommandOutput("pdfinfo '" + pdf + "' 2>/dev/null");
+  const size_t at = info.find("Pages:");
+  return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+}
+
+size_t FilesIn(const std::string& folder) {
+  return static_cast<size_t>(std::distance(fs::directory_iterator(folder), {}));
+}
+
+TEST(DrawnPagesTest, ARunDrawsItsPagesWithTextAndOneBlankSheetOnlyWhenItHasNoOther) {
+  TempDir dir;
+  const std::string pdf = dir.path() + "/out.pdf";
+  std::unique_ptr<PrinterSink> sink = PdfSinkAt(pdf);
+  ASSERT_EQ(RunThrough(*sink, std::string(100000, '\x0C'), 12), 0);
+  EXPECT_EQ(PdfPages(pdf), 1) << "a flood of form feeds is one blank sheet";
+
+  ASSERT_EQ(RunThrough(*sink, Page("FIRST") + std::string(5000, '\x0C') + Page("SECOND") + "\x0C\x0C", 12),
+            0);
+  const std::vector<std::vector<PdfWord>> pages = PdfWords(pdf);
+  ASSERT_EQ(pages.size(), 3u) << "the first run's sheet, then the two pages with text";
+  EXPECT_TRUE(pages[0].empty());
+  ASSERT_EQ(pages[1].size(), 1u);
+  EXPECT_EQ(pages[1][0].text, "FIRST");
+  ASSERT_EQ(pages[2].size(), 1u);
+  EXPECT_EQ(pages[2][0].text, "SECOND");
+
+  // A page of blanks has nothing to draw either.
+  TempDir proofs;
+  std::string error;
+  std::unique_ptr<PrinterSink> png = MakePngSink(proofs.path() + "/proof.png", error);
+  ASSERT_NE(png, nullptr) << error;
+  ASSERT_EQ(RunThrough(*png, Page("ONE") + "\x0C\x0C" + Page("      ") + Page("TWO") + "\x0C", 12), 0);
+  EXPECT_TRUE(fs::exists(proofs.path() + "/proof.png"));
+  EXPECT_TRUE(fs::exists(proofs.path() + "/proof-2.png"));
+  EXPECT_EQ(FilesIn(proofs.path()), 2u);
+}
+
+TEST(DrawnPagesTest, ASinkRefusesAnOverfullPageAsOutOfMemory) {
+  TempDir dir;
+  const std::string pdf = dir.path() + "/out.pdf";
+  std::unique_ptr<PrinterSink> sink = PdfSinkAt(pdf);
+  ASSERT_EQ(RunThrough(*sink, Page("KEPT"), 12), 0);
+  EXPECT_EQ(RunThrough(*sink, Page("BEFORE") + Overfull(1) + Page("AFTER"), 12), kOutOfMemory);
+  const std::vector<std::vector<PdfWord>> pages = PdfWords(pdf);
+  ASSERT_EQ(pages.size(), 1u) << "the document of the run before stays";
+  EXPECT_EQ(pages[0][0].text, "KEPT");
+  EXPECT_EQ(FilesIn(dir.path()), 1u) << "no temporary file is left";
+}
+
+struct RenderLimitsTest : ::testing::Test {
+  TempDir dir;
+  CommandOutcome Render(const std::string& bytes, const std::string& output) {
+    return RenderCommand({dir.File("in.pcl", bytes), dir.path() + "/" + output});
+  }
+};
+
+TEST_F(RenderLimitsTest, BlankPagesAreCountedNotDrawn) {
+  CommandOutcome done = Render(std::string(1000000, '\x0C'), "flood.pdf");
+  EXPECT_EQ(done.status, 0) << done.error;
+  EXPECT_EQ(done.out, "page 1: 0 of 0 text lines outside every label\n999999 blank pages not drawn\n");
+  EXPECT_EQ(PdfPages(dir.path() + "/flood.pdf"), 1);
+
+  done = Render(std::string(10000, '\x0C'), "flood.png");
+  EXPECT_EQ(done.status, 0) << done.error;
+  EXPECT_TRUE(fs::exists(dir.path() + "/flood.png"));
+  EXPECT_FALSE(fs::exists(dir.path() + "/flood-2.png"));
+
+  done = Render("\x0C" + Page("ONE") + "\x0C\x0C" + Page("TWO") + "\x0C", "pages.pdf");
+  EXPECT_EQ(done.status, 0) << done.error;
+  EXPECT_EQ(done.out,
+            "page 1: 1 of 1 text lines outside every label\npage 2: 1 of 1 text lines outside every label\n"
+            "4 blank pages not drawn\n");
+  EXPECT_EQ(PdfPages(dir.path() + "/pages.pdf"), 2);
+
+  done = Render("", "empty.pdf");
+  EXPECT_EQ(done.out, "page 1: 0 of 0 text lines outside every label\n") << "no text: its one blank sheet";
+}
+
+TEST_F(RenderLimitsTest, APrintOfMorePagesThanItDrawsIsRefusedBeforeAnythingIsWritten) {
+  const std::string earlier = dir.File("out.pdf", "earlier");
+  CommandOutcome done = Render(Times(Page("A"), kMaxRenderPages + 1), "out.pdf");
+  EXPECT_EQ(done.status, 1);
+  EXPECT_EQ(done.out, "");
+  EXPECT_EQ(done.error,
+            "tagmora: " + dir.path() + "/in.pcl: more than 1000 pages, the most --render draws\n");
+  EXPECT_EQ(dir.Read("out.pdf"), "earlier");
+
+  done = Render(Times(Page("A"), kMaxRenderPages + 1), "proof.png");
+  EXPECT_EQ(done.status, 1);
+  EXPECT_FALSE(fs::exists(dir.path() + "/proof.png"));
+
+  // As many as it draws, and blank pages after them: drawn.
+  done = Render(Times(Page("A"), kMaxRenderPages) + std::string(10, '\x0C'), "out.pdf");
+  EXPECT_EQ(done.status, 0) << done.error;
+  EXPECT_EQ(PdfPages(dir.path() + "/out.pdf"), kMaxRenderPages);
+}
+
+TEST_F(RenderLimitsTest, AnOverfullPageIsRefusedInWords) {
+  const CommandOutcome done = Render(Page("FIRST") + "\x0C" + Overfull(1), "out.pdf");
+  EXPECT_EQ(done.status, 1);
+  EXPECT_EQ(done.out, "");
+  EXPECT_EQ(done.error, "tagmora: " + dir.path() +
+                            "/in.pcl: page 2 holds more than 100000 characters, the most a page may hold\n");
+  EXPECT_FALSE(fs::exists(dir.path() + "/out.pdf"));
+  // At the limit the page is drawn.
+  EXPECT_EQ(Render(Overfull(0), "full.pdf").status, 0);
+}
+
+TEST_F(RenderLimitsTest, OnlyARegularFileOfBoundedSizeIsRead) {
+  const std::string fifo = dir.path() + "/print.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string large = dir.File("large.pcl");
+  fs::resize_file(large, kMaxRenderInputBytes + 1);  // sparse: nothing is written
+  struct Case {
+    std::string input, reason;
+  };
+  const std::vector<Case> cases = {
+      {"/dev/zero", "not a regular file"},           {fifo, "not a regular file"},
+      {dir.Folder("folder"), "not a regular file"},  {large, "larger than 64 MB, the most --render reads"},
+      {dir.path() + "/missing.pcl", "no such file"},
+  };
+  for (const Case& c : cases) {
+    const CommandOutcome done = RenderCommand({c.input, dir.path() + "/out.pdf"});
+    EXPECT_EQ(done.status, 1) << c.input;
+    EXPECT_EQ(done.error, "tagmora: " + c.input + ": " + c.reason + "\n");
+    EXPECT_EQ(done.out, "");
+  }
+  EXPECT_FALSE(fs::exists(dir.path() + "/out.pdf"));
+}
+
+TEST(ReadWholeFileTest, AFileIsReadUpToItsLimit) {
+  TempDir dir;
+  const std::string path = dir.File("ten", "0123456789");
+  std::string bytes;
+  EXPECT_EQ(ReadWholeFile(path, 10, bytes), WholeFile::Read);
+  EXPECT_EQ(bytes, "0123456789");
+  EXPECT_EQ(ReadWholeFile(path, 9, bytes), WholeFile::TooLarge);
+  EXPECT_EQ(bytes, "");
+  EXPECT_EQ(ReadWholeFile(dir.File("empty"), 0, bytes), WholeFile::Read);
+  EXPECT_EQ(ReadWholeFile(dir.path() + "/none", 10, bytes), WholeFile::Missing);
+}
+
+}  // namespace
+}  // namespace tagmora::testing
