@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/disk_drive.h"
-#include "platform/host_file_store.h"
+#include "platform/host/host_file_store.h"
 #include "platform/platform.h"
 
 namespace tagmora::bench {

@@ -14,13 +14,13 @@
 
 #include "bench_platform.h"
 #include "model/file_list.h"
-#include "platform/page_fonts.h"
+#include "platform/canvas/page_fonts.h"
 #include "print/drawn_sinks.h"
 #include "print/label_renderer.h"
-#include "print/label_stock.h"
-#include "print/page_files.h"
-#include "print/page_painter.h"
-#include "print/pcl_reader.h"
+#include "proof/label_stock.h"
+#include "proof/page_files.h"
+#include "proof/page_painter.h"
+#include "proof/pcl_reader.h"
 #include "shell/program.h"
 
 namespace {

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "bench_platform.h"
-#include "platform/device_sink.h"
-#include "platform/file_sink.h"
+#include "platform/sinks/device_sink.h"
+#include "platform/sinks/file_sink.h"
 #include "platform/keys.h"
 #include "print/label_renderer.h"
 #include "shell/program.h"

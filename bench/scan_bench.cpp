@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bench_platform.h"
-#include "platform/dos_search.h"
-#include "platform/host_drive.h"
+#include "platform/dos/dos_search.h"
+#include "platform/host/host_drive.h"
 
 using namespace tagmora;
 using bench::BenchPlatform;

@@ -15,7 +15,7 @@
 #include "batch/disk_title.h"
 #include "batch/host_text.h"
 #include "labels/label_text_entry.h"
-#include "platform/cp437.h"
+#include "platform/dos/cp437.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/cups_http_answer.h"
-#include "platform/cups_ipp.h"
+#include "platform/sinks/cups_http_answer.h"
+#include "platform/sinks/cups_ipp.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <span>
 
-#include "print/pcl_page.h"
-#include "print/pcl_reader.h"
+#include "proof/pcl_page.h"
+#include "proof/pcl_reader.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "batch/batch_command.h"
-#include "platform/host_io.h"
-#include "platform/host_path.h"
+#include "platform/host/host_io.h"
+#include "platform/host/host_path.h"
 #include "platform/terminal/end_signals.h"
 #include "platform/terminal/terminal_check.h"
 #include "platform/terminal/terminal_platform.h"
 #include "platform/terminal/undo_stack.h"
 #include "print/destination.h"
-#include "print/render_command.h"
+#include "proof/render_command.h"
 #include "setup/settings_file.h"
 #include "shell/program.h"
 

@@ -2,12 +2,27 @@
 # Include-direction check over src/: every "#include" of a project header must point down the
 # folder map, from the launcher to the platform:
 #
-#   main.cpp -> shell | batch -> labels | print | setup | help -> tui -> screen -> model -> platform
+#   main.cpp -> shell | batch -> labels | print | setup | help -> proof -> tui -> screen -> model
+#            -> platform
 #
 # A folder may include its own headers and any folder on a lower floor; rooms of one floor never
-# include each other (what two rooms share belongs in model/). Only main.cpp includes
-# platform/terminal/, and no file outside platform/ includes a system header (<unistd.h>,
-# <curses.h>, <sys/...>: any angle-bracket name ending in .h or under sys/).
+# include each other (what two rooms share belongs in model/). No file outside platform/ includes
+# a system header (<unistd.h>, <curses.h>, <sys/...>: any angle-bracket name ending in .h or under
+# sys/).
+#
+# platform/ is the seam (its own headers: the interfaces and plain types) and its parts by
+# concern, each of which may include the seam and the parts named after it:
+#   dos/       the DOS layer, host-independent     (nothing else)
+#   fat/       FAT volumes on images and devices   dos/
+#   host/      host paths, files, links, folders   dos/ fat/
+#   sinks/     printer sinks, CUPS                 dos/ host/
+#   canvas/    the Cairo page document and fonts   dos/ host/
+#   terminal/  curses, keys, signals               dos/ host/
+# The seam's own headers include only the seam. From above platform/: terminal/ only from
+# main.cpp; sinks/ only from main.cpp and the print destinations (print/destination*,
+# print/cups_destination*, print/drawn_sinks*); canvas/ only from those and proof/; host/ only
+# from main.cpp, batch/, print/ and proof/ (the screens reach the host through the Platform);
+# fat/ from nowhere above; dos/ from anywhere.
 # Prints every offending line as FILE:LINE: TEXT (why) and exits 1 when there is one.
 # Usage: tools/check-includes.sh [SRC_DIR]
 set -euo pipefail
@@ -17,15 +32,42 @@ find "$src" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
   xargs -0 grep -Hn '^[[:space:]]*#[[:space:]]*include' |
   awk -v src="$src/" '
     BEGIN {
-      floor["shell"] = 5; floor["batch"] = 5  # the two front ends
-      floor["labels"] = 4; floor["print"] = 4; floor["setup"] = 4; floor["help"] = 4
+      floor["shell"] = 6; floor["batch"] = 6  # the two front ends
+      floor["labels"] = 5; floor["print"] = 5; floor["setup"] = 5; floor["help"] = 5
+      floor["proof"] = 4  # reading print files back, below print/
       floor["tui"] = 3
       floor["screen"] = 2
       floor["model"] = 1
       floor["platform"] = 0
+      # The parts of platform/ and the parts each may include besides the seam and itself.
+      part["dos"] = " "
+      part["fat"] = " dos "
+      part["host"] = " dos fat "
+      part["sinks"] = " dos host "
+      part["canvas"] = " dos host "
+      part["terminal"] = " dos host "
       bad = 0
     }
     function report(why) { print location ": " text "  (" why ")"; bad = 1 }
+    # The part of platform/ a path under src/ lies in: "" for the seam itself, "-" outside platform/.
+    function platformPart(p,   rest) {
+      if (p !~ /^platform\//) return "-"
+      rest = substr(p, length("platform/") + 1)
+      if (rest !~ /\//) return ""
+      sub(/\/.*/, "", rest)
+      return rest
+    }
+    # May a file above platform/ (at `p`, room `room`; "" for the launcher) reach part `to`?
+    function reachesFromAbove(p, room, to) {
+      if (to == "" || to == "dos") return 1
+      if (to == "terminal") return room == ""
+      if (to == "fat") return 0
+      destination = p ~ /^print\/(destination|cups_destination|drawn_sinks)\./
+      if (to == "sinks") return room == "" || destination
+      if (to == "canvas") return room == "" || destination || room == "proof"
+      if (to == "host") return room == "" || room == "batch" || room == "print" || room == "proof"
+      return 0
+    }
     {
       # FILE:LINE:TEXT, where TEXT may itself hold colons.
       first = index($0, ":"); file = substr($0, 1, first - 1); rest = substr($0, first + 1)
@@ -49,9 +91,22 @@ find "$src" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
         report("include a project header by its folder path")
         next
       }
-      if (name ~ /^platform\/terminal\// && from != "" && path !~ /^platform\/terminal\//) {
-        report("only main.cpp includes platform/terminal/")
-        next
+      if (to == "platform") {
+        toPart = platformPart(name)
+        if (toPart != "" && !(toPart in part)) { report("platform/" toPart "/ is not a part of the platform"); next }
+        if (from == "platform") {
+          fromPart = platformPart(path)
+          if (fromPart == toPart) next
+          if (fromPart == "") { report("the seam includes only the seam"); next }
+          if (!(fromPart in part)) { report("platform/" fromPart "/ is not a part of the platform"); next }
+          if (toPart != "" && index(part[fromPart], " " toPart " ") == 0)
+            report("platform/" fromPart "/ may not include platform/" toPart "/")
+          next
+        }
+        if (!reachesFromAbove(path, from, toPart)) {
+          report((from == "" ? "main.cpp" : path) " may not reach platform/" toPart "/")
+          next
+        }
       }
       if (from == "" || from == to) next
       if (!(to in floor)) { report("unknown folder " to "/"); next }

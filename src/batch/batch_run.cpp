@@ -6,7 +6,7 @@
 #include "batch/disk_at_path.h"
 #include "batch/disk_title.h"
 #include "labels/file_scan.h"
-#include "platform/host_path.h"
+#include "platform/host/host_path.h"
 #include "tui/dos_error.h"
 
 namespace tagmora {

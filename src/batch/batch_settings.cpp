@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "model/settings_record.h"
-#include "platform/host_io.h"
-#include "platform/host_path.h"
+#include "platform/host/host_io.h"
+#include "platform/host/host_path.h"
 #include "setup/settings_file.h"
 #include "tui/dos_error.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "batch/host_text.h"
-#include "platform/cp437.h"
+#include "platform/dos/cp437.h"
 #include "platform/dos_errors.h"
 
 namespace tagmora {

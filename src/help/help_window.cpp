@@ -1,6 +1,6 @@
 #include "help/help_window.h"
 
-#include "platform/cp437.h"
+#include "platform/dos/cp437.h"
 #include "platform/keys.h"
 
 namespace tagmora {

@@ -5,7 +5,7 @@
 #include "model/file_list.h"
 #include "model/flags.h"
 #include "model/settings.h"
-#include "platform/dos_search.h"
+#include "platform/dos/dos_search.h"
 #include "platform/dos_state.h"
 #include "platform/text.h"
 #include "screen/screen.h"

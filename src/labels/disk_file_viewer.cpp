@@ -4,7 +4,7 @@
 #include <string>
 
 #include "model/label_page.h"
-#include "platform/cp437.h"
+#include "platform/dos/cp437.h"
 #include "platform/keys.h"
 
 namespace tagmora {

@@ -4,7 +4,7 @@
 // interactive scan and batch mode both fill their file lists through it.
 #include "model/file_list.h"
 #include "model/settings.h"
-#include "platform/dos_search.h"
+#include "platform/dos/dos_search.h"
 #include "platform/dos_state.h"
 #include "platform/text.h"
 

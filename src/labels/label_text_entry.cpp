@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/cp437.h"
+#include "platform/dos/cp437.h"
 #include "tui/entry_dialog.h"
 
 namespace tagmora {

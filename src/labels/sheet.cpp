@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "platform/cp437.h"
+#include "platform/dos/cp437.h"
 
 namespace tagmora {
 namespace {

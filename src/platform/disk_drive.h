@@ -7,11 +7,18 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "platform/dos_path.h"
 #include "platform/text.h"
 
 namespace tagmora {
+
+// A search spec such as "A:\GAMES\*.COM", split.
+struct SearchPath {
+  char drive = 0;                 // upper-case drive letter
+  std::vector<Text> directories;  // DOS names below the root, "." and ".." already resolved
+  Text mask;                      // what follows the last backslash
+};
 
 // Search attribute and entry attribute bits.
 inline constexpr uint8_t kAttrReadOnly = 0x01;

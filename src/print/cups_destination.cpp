@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/cups_scheduler.h"
+#include "platform/sinks/cups_scheduler.h"
 
 namespace tagmora {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/cups_sink.h"
+#include "platform/sinks/cups_sink.h"
 #include "platform/printer_sink.h"
 
 namespace tagmora {

@@ -5,13 +5,13 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/device_sink.h"
-#include "platform/file_sink.h"
-#include "platform/host_path.h"
+#include "platform/sinks/device_sink.h"
+#include "platform/sinks/file_sink.h"
+#include "platform/host/host_path.h"
 #include "platform/text.h"
 #include "print/cups_destination.h"
 #include "print/drawn_sinks.h"
-#include "print/page_files.h"
+#include "proof/page_files.h"
 
 namespace tagmora {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cups_exchange.h"
+#include "platform/end_signal.h"
 #include "platform/printer_sink.h"
 
 namespace tagmora {

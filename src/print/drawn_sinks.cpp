@@ -4,15 +4,15 @@
 #include <new>
 #include <vector>
 
-#include "platform/byte_spool.h"
+#include "platform/host/byte_spool.h"
 #include "platform/dos_errors.h"
-#include "platform/page_document.h"
-#include "platform/page_fonts.h"
-#include "print/drawn_pages.h"
-#include "print/label_stock.h"
-#include "print/page_files.h"
-#include "print/page_painter.h"
-#include "print/pcl_reader.h"
+#include "platform/canvas/page_document.h"
+#include "platform/canvas/page_fonts.h"
+#include "proof/drawn_pages.h"
+#include "proof/label_stock.h"
+#include "proof/page_files.h"
+#include "proof/page_painter.h"
+#include "proof/pcl_reader.h"
 
 namespace tagmora {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/cups_sink.h"
+#include "platform/sinks/cups_sink.h"
 #include "platform/printer_sink.h"
 
 namespace tagmora {

@@ -1,6 +1,6 @@
 #include "print/print_run.h"
 
-#include "platform/cp437.h"
+#include "platform/dos/cp437.h"
 #include "platform/keys.h"
 
 namespace tagmora {

@@ -1,6 +1,6 @@
 #include "screen/screen.h"
 
-#include "platform/cp437.h"
+#include "platform/dos/cp437.h"
 
 namespace tagmora {
 

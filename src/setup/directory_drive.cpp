@@ -1,6 +1,6 @@
 #include "setup/directory_drive.h"
 
-#include "platform/cp437.h"
+#include "platform/dos/cp437.h"
 #include "setup/timed_notice.h"
 #include "tui/entry_dialog.h"
 

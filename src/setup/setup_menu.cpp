@@ -1,6 +1,6 @@
 #include "setup/setup_menu.h"
 
-#include "platform/cp437.h"
+#include "platform/dos/cp437.h"
 #include "platform/keys.h"
 #include "setup/setup_texts.h"
 #include "setup/timed_notice.h"

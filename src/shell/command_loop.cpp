@@ -1,7 +1,7 @@
 // The main screen's command loop and its dispatch table.
 #include <string>
 
-#include "platform/cp437.h"
+#include "platform/dos/cp437.h"
 #include "platform/keys.h"
 #include "shell/program.h"
 

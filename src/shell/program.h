@@ -12,7 +12,7 @@
 #include "model/flags.h"
 #include "model/label_page.h"
 #include "model/settings.h"
-#include "platform/dos_search.h"
+#include "platform/dos/dos_search.h"
 #include "platform/dos_state.h"
 #include "platform/platform.h"
 #include "print/printing.h"

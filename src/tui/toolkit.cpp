@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/cp437.h"
+#include "platform/dos/cp437.h"
 #include "platform/keys.h"
 
 namespace tagmora {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/host_file_store.h"
+#include "platform/host/host_file_store.h"
 
 namespace tagmora::testing {
 

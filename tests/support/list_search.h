@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos_search.h"
+#include "platform/dos/dos_search.h"
 
 namespace tagmora::testing {
 

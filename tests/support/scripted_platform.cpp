@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/host_file_store.h"
+#include "platform/host/host_file_store.h"
 
 namespace tagmora::testing {
 

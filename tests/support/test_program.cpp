@@ -1,6 +1,6 @@
 #include "support/test_program.h"
 
-#include "platform/cp437.h"
+#include "platform/dos/cp437.h"
 
 namespace tagmora::testing {
 

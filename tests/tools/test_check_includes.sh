@@ -33,6 +33,34 @@ tui/beeps.cpp|#include <unistd.h>|no
 screen/screen.cpp|#include <sys/ioctl.h>|no
 labels/sheet.cpp|#include "sheet.h"|no
 labels/sheet.cpp|#include "widgets/box.h"|no
+platform/dos/dos_search.cpp|#include "platform/disk_drive.h"|yes
+platform/fat/fat_search.cpp|#include "platform/dos/dos_mask.h"|yes
+platform/host/open_drive.cpp|#include "platform/fat/image_drive.h"|yes
+platform/sinks/file_sink.cpp|#include "platform/host/link_policy.h"|yes
+platform/canvas/page_document.cpp|#include "platform/host/output_file.h"|yes
+platform/terminal/terminal_platform.h|#include "platform/host/host_file_store.h"|yes
+platform/dos/dos_search.cpp|#include "platform/host/host_drive.h"|no
+platform/dos/cp437.cpp|#include "platform/canvas/page_fonts.h"|no
+platform/fat/image_drive.cpp|#include "platform/host/host_io.h"|no
+platform/sinks/cups_sink.cpp|#include "platform/canvas/page_document.h"|no
+platform/canvas/page_fonts.cpp|#include "platform/sinks/file_sink.h"|no
+platform/host/host_io.cpp|#include "platform/terminal/undo_stack.h"|no
+platform/disk_drive.h|#include "platform/dos/dos_path.h"|no
+platform/host/x.cpp|#include "platform/widgets/box.h"|no
+labels/sheet.cpp|#include "platform/dos/cp437.h"|yes
+print/destination.cpp|#include "platform/sinks/file_sink.h"|yes
+print/drawn_sinks.cpp|#include "platform/canvas/page_document.h"|yes
+proof/page_painter.h|#include "platform/canvas/page_document.h"|yes
+batch/batch_command.cpp|#include "platform/host/host_io.h"|yes
+main.cpp|#include "platform/sinks/cups_sink.h"|yes
+print/print_run.cpp|#include "platform/sinks/file_sink.h"|no
+proof/page_painter.cpp|#include "platform/sinks/cups_sink.h"|no
+batch/batch_run.cpp|#include "platform/canvas/page_fonts.h"|no
+labels/file_scan.cpp|#include "platform/host/host_drive.h"|no
+shell/program.cpp|#include "platform/fat/image_drive.h"|no
+print/drawn_sinks.cpp|#include "proof/page_painter.h"|yes
+proof/page_painter.cpp|#include "print/pcl.h"|no
+tui/toolkit.cpp|#include "proof/pcl_reader.h"|no
 '
 n=0
 while IFS='|' read -r file line allowed; do

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "batch/catalogue.h"
-#include "platform/host_file_store.h"
+#include "platform/host/host_file_store.h"
 #include "support/temp_dir.h"
 
 namespace tagmora {

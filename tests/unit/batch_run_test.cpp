@@ -12,7 +12,7 @@
 #include "batch/batch_console.h"
 #include "batch/batch_settings.h"
 #include "model/settings_record.h"
-#include "platform/host_file_store.h"
+#include "platform/host/host_file_store.h"
 #include "support/captured_stream.h"
 #include "support/fat_tools.h"
 #include "support/temp_dir.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cups_http_answer.h"
-#include "platform/cups_ipp.h"
+#include "platform/sinks/cups_http_answer.h"
+#include "platform/sinks/cups_ipp.h"
 
 namespace tagmora {
 namespace {

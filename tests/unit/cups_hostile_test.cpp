@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cups_scheduler.h"
-#include "platform/cups_sink.h"
+#include "platform/sinks/cups_scheduler.h"
+#include "platform/sinks/cups_sink.h"
 #include "support/hostile_scheduler.h"
 
 namespace tagmora::testing {

@@ -1,6 +1,6 @@
 // LPT1 as a CUPS queue, against a real scheduler of the test's own (never the machine's) whose
 // queues print to loopback listeners that keep each job's bytes.
-#include "platform/cups_sink.h"
+#include "platform/sinks/cups_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cups_scheduler.h"
+#include "platform/sinks/cups_scheduler.h"
 #include "print/cups_destination.h"
 #include "print_pages_fixture.h"
 #include "support/private_cupsd.h"

@@ -1,4 +1,4 @@
-#include "platform/dos_mask.h"
+#include "platform/dos/dos_mask.h"
 
 #include <gtest/gtest.h>
 

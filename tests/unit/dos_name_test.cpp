@@ -1,4 +1,4 @@
-#include "platform/dos_name.h"
+#include "platform/dos/dos_name.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/dos_search.h"
+#include "platform/dos/dos_search.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,9 +18,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dos_tilde_cache.h"
-#include "platform/folder_drive.h"
-#include "platform/host_drive.h"
+#include "platform/dos/dos_tilde_cache.h"
+#include "platform/host/folder_drive.h"
+#include "platform/host/host_drive.h"
 #include "support/list_search.h"
 #include "support/scripted_platform.h"
 #include "support/temp_dir.h"

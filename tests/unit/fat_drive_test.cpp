@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/disk_drive.h"
-#include "platform/dos_search.h"
+#include "platform/dos/dos_search.h"
 #include "platform/fat/sector_source.h"
 #include "support/fat_tools.h"
 #include "support/list_search.h"

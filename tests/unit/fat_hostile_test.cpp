@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_search.h"
+#include "platform/dos/dos_search.h"
 #include "support/list_search.h"
 #include "support/scripted_platform.h"
 #include "support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "platform/host_file_store.h"
+#include "platform/host/host_file_store.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

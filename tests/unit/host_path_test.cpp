@@ -1,7 +1,7 @@
 // Host paths as the outputs' checks see them: whether writing at one path writes into the file at
 // another (by device and inode for files that are there, by the resolved path for one that is
 // not there yet), and which names are disk images'.
-#include "platform/host_path.h"
+#include "platform/host/host_path.h"
 
 #include <gtest/gtest.h>
 

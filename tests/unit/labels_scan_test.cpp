@@ -10,7 +10,7 @@
 
 #include "labels/directory_scan.h"
 #include "labels_fixture.h"
-#include "platform/host_drive.h"
+#include "platform/host/host_drive.h"
 #include "platform/keys.h"
 #include "support/fat_tools.h"
 #include "support/tiny_fat.h"

@@ -1,7 +1,7 @@
 // Which links the print file and the settings file may be reached through, with real links in a
 // temporary folder. Links of another user need root to be made (lchown); without root those
 // cases are skipped.
-#include "platform/link_policy.h"
+#include "platform/host/link_policy.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "platform/host_file_store.h"
+#include "platform/host/host_file_store.h"
 #include "print/destination.h"
 #include "support/temp_dir.h"
 

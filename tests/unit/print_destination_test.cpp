@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/device_sink.h"
-#include "platform/file_sink.h"
+#include "platform/sinks/device_sink.h"
+#include "platform/sinks/file_sink.h"
 #include "print/destination.h"
 #include "support/temp_dir.h"
 

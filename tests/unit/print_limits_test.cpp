@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "platform/dos_errors.h"
-#include "platform/host_io.h"
-#include "print/pcl_page.h"
-#include "print/render_command.h"
+#include "platform/host/host_io.h"
+#include "proof/pcl_page.h"
+#include "proof/render_command.h"
 #include "print_pages_fixture.h"
 #include "support/temp_dir.h"
 

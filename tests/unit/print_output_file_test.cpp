@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "platform/dos_errors.h"
-#include "print/render_command.h"
+#include "proof/render_command.h"
 #include "print_pages_fixture.h"
 #include "support/temp_dir.h"
 

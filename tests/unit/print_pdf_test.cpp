@@ -11,10 +11,10 @@
 #include <cmath>
 #include <filesystem>
 
-#include "platform/cp437.h"
+#include "platform/dos/cp437.h"
 #include "platform/text.h"
 #include "print/destination.h"
-#include "print/page_files.h"
+#include "proof/page_files.h"
 #include "print_pages_fixture.h"
 #include "support/temp_dir.h"
 

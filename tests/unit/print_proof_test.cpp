@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/page_fonts.h"
-#include "print/label_stock.h"
-#include "print/page_files.h"
-#include "print/page_painter.h"
-#include "print/pcl_reader.h"
-#include "print/render_command.h"
+#include "platform/canvas/page_fonts.h"
+#include "proof/label_stock.h"
+#include "proof/page_files.h"
+#include "proof/page_painter.h"
+#include "proof/pcl_reader.h"
+#include "proof/render_command.h"
 #include "print_pages_fixture.h"
 #include "support/temp_dir.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "print/pcl_reader.h"
+#include "proof/pcl_reader.h"
 
 namespace tagmora::testing {
 namespace {

@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "platform/device_sink.h"
-#include "platform/file_sink.h"
+#include "platform/sinks/device_sink.h"
+#include "platform/sinks/file_sink.h"
 #include "support/temp_dir.h"
 
 namespace tagmora::testing {

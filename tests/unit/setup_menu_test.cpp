@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/cp437.h"
+#include "platform/dos/cp437.h"
 #include "setup_fixture.h"
 
 namespace tagmora {

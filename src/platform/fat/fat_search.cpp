@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/dos_errors.h"
-#include "platform/dos_mask.h"
-#include "platform/dos_name.h"
+#include "platform/dos/dos_mask.h"
+#include "platform/dos/dos_name.h"
 
 namespace tagmora {
 namespace {

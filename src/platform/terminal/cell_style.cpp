@@ -1,6 +1,6 @@
 #include "platform/terminal/cell_style.h"
 
-#include "platform/cp437.h"
+#include "platform/dos/cp437.h"
 
 namespace tagmora {
 namespace {

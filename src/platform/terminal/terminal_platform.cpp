@@ -15,7 +15,7 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/dos/cp437.h"
 #include "platform/keys.h"
 #include "platform/terminal/curses_api.h"
 #include "platform/terminal/end_signals.h"

@@ -1,0 +1,84 @@
+#include "platform/host/host_io.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/dos_errors.h"
+#include "platform/host/host_file_store.h"
+#include "platform/host/host_path.h"
+
+namespace tagmora {
+int ListFolderFiles(const std::string& folder, std::vector<std::string>& names) {
+  names.clear();
+  DIR* directory = opendir(folder.c_str());
+  if (directory == nullptr) return errno == ENOENT ? kPathNotFound : DosErrorFromErrno(errno);
+  const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  while (const dirent* entry = readdir(directory)) {
+    if (entry->d_name[0] == '.') continue;
+    const std::string name = entry->d_name;
+    if (KindOfHostPath(prefix + name) == HostPathKind::RegularFile) names.push_back(name);
+  }
+  closedir(directory);
+  std::sort(names.begin(), names.end());
+  return 0;
+}
+
+int ReadFileStart(const std::string& path, void* buffer, size_t size, size_t& got) {
+  got = 0;
+  // Not blocking, and checked once open: a FIFO in the file's place must not hold the run.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return DosErrorFromErrno(errno);
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return kAccessDenied;
+  }
+  const int code = ReadFully(fd, buffer, size, got);
+  close(fd);
+  return code;
+}
+
+WholeFile ReadWholeFile(const std::string& path, size_t limit, std::string& bytes) {
+  bytes.clear();
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? WholeFile::Missing : WholeFile::Unreadable;
+  struct stat info {};
+  WholeFile outcome = WholeFile::Read;
+  if (fstat(fd, &info) != 0) {
+    outcome = WholeFile::Unreadable;
+  } else if (!S_ISREG(info.st_mode)) {
+    outcome = WholeFile::NotRegularFile;
+  } else if (static_cast<uintmax_t>(info.st_size) > limit) {
+    outcome = WholeFile::TooLarge;
+  } else {
+    // Read to its end, however long it has grown since fstat looked.
+    bytes.reserve(static_cast<size_t>(info.st_size));
+    std::vector<char> piece(size_t{64} * 1024);
+    while (outcome == WholeFile::Read) {
+      const ssize_t n = read(fd, piece.data(), piece.size());
+      if (n == 0) break;
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        outcome = WholeFile::Unreadable;
+      } else if (bytes.size() + static_cast<size_t>(n) > limit) {
+        outcome = WholeFile::TooLarge;
+      } else {
+        bytes.append(piece.data(), static_cast<size_t>(n));
+      }
+    }
+    if (outcome != WholeFile::Read) bytes.clear();
+  }
+  close(fd);
+  return outcome;
+}
+
+bool StandardErrorIsTerminal() {
+  return isatty(STDERR_FILENO) == 1;
+}
+
+}  // namespace tagmora

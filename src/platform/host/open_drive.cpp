@@ -1,0 +1,51 @@
+// OpenDriveAt: a host path served as a folder drive or as a FAT drive, whichever it is when a
+// search comes.
+#include <sys/stat.h>
+
+#include "platform/disk_drive.h"
+#include "platform/fat/image_drive.h"
+#include "platform/host/folder_drive.h"
+#include "platform/host/host_drive.h"
+
+namespace tagmora {
+namespace {
+
+class HostPathDrive : public DiskDrive {
+ public:
+  explicit HostPathDrive(const std::string& hostPath)
+      : hostPath_(hostPath),
+        folder_(hostPath),
+        folderDrive_(folder_),
+        imageDrive_(
+            [this](std::unique_ptr<SectorSource>& source) { return OpenSectorFile(hostPath_, source); }) {}
+  HostPathDrive(const HostPathDrive&) = delete;
+  HostPathDrive& operator=(const HostPathDrive&) = delete;
+
+  int FindFirst(const SearchPath& path, uint8_t attributes, std::unique_ptr<DiskListing>& listing) override {
+    return Current().FindFirst(path, attributes, listing);
+  }
+  int Volume(VolumeInfo& volume) override { return Current().Volume(volume); }
+
+ private:
+  // An image file or a block device is a FAT volume; anything else is served as a folder, which
+  // answers "drive not ready" when it is no folder either.
+  DiskDrive& Current() {
+    struct stat info {};
+    const bool volume =
+        stat(hostPath_.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode));
+    return volume ? static_cast<DiskDrive&>(imageDrive_) : folderDrive_;
+  }
+
+  std::string hostPath_;
+  HostDrive folder_;
+  FolderDrive folderDrive_;
+  ImageDrive imageDrive_;
+};
+
+}  // namespace
+
+std::unique_ptr<DiskDrive> OpenDriveAt(const std::string& hostPath) {
+  return std::make_unique<HostPathDrive>(hostPath);
+}
+
+}  // namespace tagmora

@@ -1,0 +1,69 @@
+#include "platform/sinks/cups_sink.h"
+
+#include "platform/dos/cp437.h"
+#include "platform/dos_errors.h"
+
+namespace tagmora {
+namespace {
+
+constexpr size_t kMaxTitleBytes = 255;
+
+}  // namespace
+
+CupsDocument RawCupsDocument() {
+  return CupsDocument{"application/vnd.cups-raw", nullptr};
+}
+
+std::string CupsJobTitle(const std::string& labelTitles) {
+  if (labelTitles.empty()) return "Labels";
+  std::string title = Utf8FromCp437(labelTitles);
+  if (title.size() <= kMaxTitleBytes) return title;
+  size_t end = kMaxTitleBytes;
+  while (end > 0 && (static_cast<uint8_t>(title[end]) & 0xC0) == 0x80) --end;  // not inside a character
+  title.resize(end);
+  return title;
+}
+
+CupsSink::CupsSink(CupsScheduler scheduler, std::string queue, CupsDocument document)
+    : scheduler_(std::move(scheduler)), queue_(std::move(queue)), document_(std::move(document)) {}
+
+int CupsSink::BeginRun(const PrintJob& job) {
+  title_ = CupsJobTitle(job.title);
+  failure_.clear();
+  acceptingQueue_.reset();
+  run_.clear();
+  return 0;
+}
+
+int CupsSink::Write(std::span<const uint8_t> bytes, size_t& accepted, int /*waitMs*/) {
+  accepted = 0;
+  if (bytes.empty()) return 0;
+  if (!acceptingQueue_) acceptingQueue_ = scheduler_.AcceptingQueue(queue_);
+  if (!acceptingQueue_) {
+    failure_ = scheduler_.Failure();
+    return kDeviceNotReady;
+  }
+  run_.insert(run_.end(), bytes.begin(), bytes.end());
+  accepted = bytes.size();
+  return 0;
+}
+
+int CupsSink::EndRun(bool cancelled) {
+  failure_.clear();
+  const std::optional<std::string> queue = std::move(acceptingQueue_);
+  acceptingQueue_.reset();
+  std::vector<uint8_t> run = std::move(run_);
+  run_.clear();
+  if (!queue || cancelled) return 0;
+  // A run has bytes once its queue was found, so only a failed composer leaves nothing to send.
+  const std::vector<uint8_t> document = document_.compose ? document_.compose(run) : std::move(run);
+  if (document.empty()) {
+    failure_ = "the run could not be made a " + document_.format + " document";
+    return kDeviceNotReady;
+  }
+  if (scheduler_.PrintDocument(*queue, title_, document_.format, document)) return 0;
+  failure_ = scheduler_.Failure();
+  return kDeviceNotReady;
+}
+
+}  // namespace tagmora

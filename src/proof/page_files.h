@@ -1,0 +1,24 @@
+#pragma once
+// Pages to files: a PDF of letter pages as the printer prints them, and PNG proofs at 150 dpi
+// on the label stock (1275 x 1650 pixels).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "proof/label_stock.h"
+#include "proof/page_painter.h"
+#include "proof/pcl_page.h"
+
+namespace tagmora {
+
+inline constexpr int kProofDpi = 150;
+
+// The file of page `number` (1-based) of a proof: NAME.png, NAME-2.png, NAME-3.png...
+std::string ProofPagePath(const std::string& path, int number);
+
+// Each returns 0 or the DOS error code of the failure (see WritePdfDocument).
+[[nodiscard]] int WritePdf(const std::string& path, const std::vector<PclPage>& pages, PagePainter& painter);
+[[nodiscard]] int WriteProofPng(const std::string& path, const PclPage& page,
+                                const std::vector<LabelRect>& labels, PagePainter& painter);
+
+}  // namespace tagmora

@@ -1,0 +1,483 @@
+#include "proof/pcl_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/dos/cp437.h"
+
+namespace tagmora {
+
+namespace {
+
+constexpr uint8_t kEsc = 0x1B;
+// The logical page of letter paper in portrait: 8 inches of the sheet's 8.5, centred.
+constexpr double kLogicalLeftPt = 0.25 * kPointsPerInch;
+constexpr double kLogicalWidthPt = 8.0 * kPointsPerInch;
+constexpr double kPageLengthPt = kLetterHeightPt;
+constexpr double kDefaultTopMarginPt = 0.5 * kPointsPerInch;
+constexpr double kBottomMarginPt = 0.5 * kPointsPerInch;
+constexpr double kDefaultVmiPt = 8.0 / 48.0 * kPointsPerInch;
+constexpr double kMaxValue = 32767;
+constexpr size_t kCursorStackDepth = 20;
+
+constexpr int SymbolSet(int number, char letter) {
+  return number * 32 + (letter - 64);
+}
+constexpr int kPc8 = SymbolSet(10, 'U');
+constexpr int kLatin1 = SymbolSet(0, 'N');
+
+bool IsDigit(uint8_t b) {
+  return b >= '0' && b <= '9';
+}
+bool IsGroupOrParameter(uint8_t b) {
+  return b >= 0x60 && b <= 0x7E;
+}
+bool IsTerminator(uint8_t b) {
+  return b >= 0x40 && b <= 0x5E;
+}
+
+// Typeface numbers of the sans-serif faces of PCL printers: Helvetica (4), Univers (52), and
+// the later numbering's Univers, Arial and Helvetica.
+bool IsSansTypeface(int typeface) {
+  switch (typeface) {
+    case 4:
+    case 52:
+    case 4148:
+    case 16602:
+    case 24580: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+PclReader::PclReader(FontMetrics& metrics) : metrics_(metrics) {
+  Reset();
+}
+
+void PclReader::Feed(std::span<const uint8_t> bytes) {
+  for (uint8_t b : bytes) Byte(b);
+}
+
+void PclReader::Feed(std::string_view bytes) {
+  for (char c : bytes) Byte(static_cast<uint8_t>(c));
+}
+
+void PclReader::Finish() {
+  parse_ = Parse::Text;
+  dataLeft_ = 0;
+  EndPage(false);
+  StartPage(false);
+}
+
+std::vector<PclPage> PclReader::TakePages() {
+  std::vector<PclPage> pages = std::move(done_);
+  done_.clear();
+  return pages;
+}
+
+void PclReader::Byte(uint8_t b) {
+  switch (parse_) {
+    case Parse::Text: TextByte(b); break;
+    case Parse::Escape: EscapeByte(b); break;
+    case Parse::ParameterStart: ParameterStartByte(b); break;
+    case Parse::Value: ValueByte(b); break;
+    case Parse::Data: DataByte(b); break;
+  }
+}
+
+void PclReader::TextByte(uint8_t b) {
+  if (b == kEsc) {
+    parse_ = Parse::Escape;
+    return;
+  }
+  if (inHpgl_) return;  // plotter commands: nothing of them is text
+  switch (b) {
+    case 0x00:
+    case 0x0E:
+    case 0x0F: return;  // no secondary font is kept
+    case '\r':
+      CarriageReturn();
+      if (lineTermination_ == 1 || lineTermination_ == 3) LineFeed(vmi_);
+      return;
+    case '\n':
+      if (lineTermination_ >= 2) CarriageReturn();
+      LineFeed(vmi_);
+      return;
+    case 0x0C:
+      if (lineTermination_ >= 2) CarriageReturn();
+      FormFeed();
+      return;
+    case 0x08: MoveToX(std::max(leftMargin_, cursor_.x - Hmi())); return;
+    case 0x09: Tab(); return;
+    default: Print(b);
+  }
+}
+
+void PclReader::EscapeByte(uint8_t b) {
+  parse_ = Parse::Text;
+  if (b == kEsc) {
+    parse_ = Parse::Escape;
+  } else if (b >= 0x21 && b <= 0x2F) {
+    parameter_ = b;
+    group_ = 0;
+    value_ = Value{};
+    parse_ = Parse::ParameterStart;
+  } else if (b == 'E') {
+    Reset();
+  } else if (inHpgl_) {
+    return;
+  } else if (b == '9') {
+    leftMargin_ = 0;
+    rightMargin_ = kLogicalWidthPt;
+  } else if (b == '=') {
+    LineFeed(vmi_ / 2);
+  }
+  // Any other two-character command is one this printer does not have: skipped.
+}
+
+void PclReader::ParameterStartByte(uint8_t b) {
+  if (IsGroupOrParameter(b) && !inHpgl_) {
+    group_ = b;
+    parse_ = Parse::Value;
+    return;
+  }
+  parse_ = Parse::Value;
+  ValueByte(b);
+}
+
+void PclReader::ValueByte(uint8_t b) {
+  if (IsDigit(b)) {
+    AddDigit(b);
+  } else if ((b == '+' || b == '-') && !value_.hasSign && !value_.hasDigits && !value_.inFraction) {
+    value_.hasSign = true;
+    value_.negative = b == '-';
+  } else if (b == '.' && !value_.inFraction) {
+    value_.inFraction = true;
+  } else if (IsGroupOrParameter(b)) {
+    Execute(static_cast<char>(b - 0x20));
+    if (parse_ == Parse::Value) value_ = Value{};
+  } else if (IsTerminator(b)) {
+    parse_ = Parse::Text;
+    Execute(static_cast<char>(b));
+  } else if (b == kEsc) {
+    parse_ = Parse::Escape;  // the broken command is dropped; a new one starts
+  } else {
+    parse_ = Parse::Text;  // not a command: dropped with the byte that broke it
+  }
+}
+
+void PclReader::AddDigit(uint8_t b) {
+  value_.hasDigits = true;
+  const int digit = b - '0';
+  if (value_.inFraction) {
+    if (value_.fractionDigits < 4) {
+      ++value_.fractionDigits;
+      value_.number += digit * std::pow(10.0, -value_.fractionDigits);
+    }
+  } else if (value_.integerDigits < 6) {
+    ++value_.integerDigits;
+    value_.number = value_.number * 10 + digit;
+  } else {
+    value_.number = kMaxValue + 1;
+  }
+}
+
+double PclReader::ValueNumber() const {
+  const double magnitude = std::min(value_.number, kMaxValue);
+  return value_.negative ? -magnitude : magnitude;
+}
+
+void PclReader::DataByte(uint8_t b) {
+  if (dataPrinted_) Print(b);
+  if (--dataLeft_ == 0) parse_ = Parse::Text;
+}
+
+void PclReader::Execute(char letter) {
+  const double v = ValueNumber();
+  const bool relative = value_.hasSign;
+
+  // Commands followed by binary data: the data is skipped (or, for transparent print data,
+  // printed as characters), whatever the command is.
+  const bool transparent = parameter_ == '&' && group_ == 'p' && letter == 'X';
+  if (letter == 'W' || transparent) {
+    if (v >= 1) {
+      dataLeft_ = static_cast<size_t>(v);
+      dataPrinted_ = transparent && !inHpgl_;
+      parse_ = Parse::Data;
+    }
+    return;
+  }
+  if (parameter_ == '%') {
+    if (letter == 'B') inHpgl_ = true;
+    if (letter == 'A' || letter == 'X') inHpgl_ = false;
+    return;
+  }
+  if (inHpgl_) return;
+
+  if (parameter_ == '&' && group_ == 'a') {
+    ExecuteCursor(letter, v, relative);
+  } else if (parameter_ == '*' && group_ == 'p') {
+    const double points = v * kPointsPerInch / unitsPerInch_;
+    if (letter == 'X') MoveToX(relative ? cursor_.x + points : points);
+    if (letter == 'Y') MoveToY(relative ? cursor_.y + points : topMargin_ + points);
+  } else if (parameter_ == '&' && (group_ == 'l' || group_ == 'k' || group_ == 'u' || group_ == 'f')) {
+    ExecutePageFormat(letter, v);
+  } else if (parameter_ == '(' && group_ == 's') {
+    ExecuteFont(letter, v);
+  } else if (parameter_ == '(' && group_ == 0 && letter != 'X' && letter != '@' && v >= 0 && v <= 1023) {
+    request_.symbolSet = SymbolSet(static_cast<int>(v), letter);
+    fontPending_ = true;
+  }
+}
+
+void PclReader::ExecuteCursor(char letter, double v, bool relative) {
+  switch (letter) {
+    case 'R':  // rows of the current VMI; row 0 is the first line below the top margin
+      MoveToY(relative ? cursor_.y + v * vmi_ : FirstLine() + v * vmi_);
+      break;
+    case 'C':  // columns of the current HMI, from the logical page's left edge
+      MoveToX(relative ? cursor_.x + v * Hmi() : v * Hmi());
+      break;
+    case 'H':  // decipoints
+      MoveToX(relative ? cursor_.x + v / 10 : v / 10);
+      break;
+    case 'V': MoveToY(relative ? cursor_.y + v / 10 : topMargin_ + v / 10); break;
+    case 'L': {
+      const double margin = v * Hmi();
+      if (v >= 0 && margin < rightMargin_) {
+        leftMargin_ = margin;
+        if (cursor_.x < leftMargin_) cursor_.x = leftMargin_;
+      }
+      break;
+    }
+    case 'M': {
+      const double margin = std::min((v + 1) * Hmi(), kLogicalWidthPt);
+      if (v >= 0 && margin > leftMargin_) rightMargin_ = margin;
+      break;
+    }
+    default: break;
+  }
+}
+
+void PclReader::ExecutePageFormat(char letter, double v) {
+  switch (group_) {
+    case 'l':
+      switch (letter) {
+        case 'C':  // VMI in 1/48 inch
+          if (v >= 0 && v <= 336) vmi_ = v / 48 * kPointsPerInch;
+          break;
+        case 'D':  // lines per inch
+          if (v > 0 && v <= 48) vmi_ = kPointsPerInch / v;
+          if (v == 0) vmi_ = 0;
+          break;
+        case 'E': {  // top margin in lines
+          const double margin = v * vmi_;
+          if (v >= 0 && vmi_ > 0 && margin <= kPageLengthPt) {
+            topMargin_ = margin;
+            textLength_ = std::max(0.0, kPageLengthPt - topMargin_ - kBottomMarginPt);
+          }
+          break;
+        }
+        case 'F':  // text length in lines
+          if (v >= 0 && vmi_ > 0 && topMargin_ + v * vmi_ <= kPageLengthPt) textLength_ = v * vmi_;
+          break;
+        case 'L': perforationSkip_ = v != 0; break;
+        // Orientation (only portrait is drawn; a change of it is not followed), page size,
+        // page length, copies and paper source change nothing on the drawn page.
+        default: break;
+      }
+      break;
+    case 'k':
+      if (letter == 'H' && v >= 0) {
+        Hmi();  // a font chosen earlier sets its HMI first; this one overrides it
+        hmi_ = v / 120 * kPointsPerInch;
+      } else if (letter == 'G' && v >= 0 && v <= 3) {
+        lineTermination_ = static_cast<int>(v);
+      } else if (letter == 'S') {
+        const int mode = static_cast<int>(v);
+        if (mode == 0 || mode == 2 || mode == 4) {
+          request_.pitch = mode == 0 ? 10 : mode == 2 ? 16.67 : 12;
+          fontPending_ = true;
+        }
+      }
+      break;
+    case 'u':
+      if (letter == 'D' && v >= 96 && v <= 7200) unitsPerInch_ = v;
+      break;
+    case 'f':
+      if (letter == 'S' && v == 0 && cursorStack_.size() < kCursorStackDepth) cursorStack_.push_back(cursor_);
+      if (letter == 'S' && v == 1 && !cursorStack_.empty()) {
+        cursor_ = cursorStack_.back();
+        cursorStack_.pop_back();
+      }
+      break;
+    default: break;
+  }
+}
+
+void PclReader::ExecuteFont(char letter, double v) {
+  switch (letter) {
+    case 'P':
+      if (v == 0 || v == 1) request_.spacing = static_cast<int>(v);
+      break;
+    case 'H':
+      if (v > 0 && v <= 576) request_.pitch = v;
+      break;
+    case 'V':
+      if (v > 0 && v <= 999.75) request_.height = v;
+      break;
+    case 'S':
+      if (v >= 0 && v <= 32767) request_.style = static_cast<int>(v);
+      break;
+    case 'B':
+      if (v >= -7 && v <= 7) request_.weight = static_cast<int>(v);
+      break;
+    case 'T':
+      if (v >= 0 && v <= 65535) request_.typeface = static_cast<int>(v);
+      break;
+    default: return;  // print quality and the like select nothing
+  }
+  fontPending_ = true;
+}
+
+void PclReader::Reset() {
+  EndPage(false);
+  topMargin_ = kDefaultTopMarginPt;
+  textLength_ = kPageLengthPt - kDefaultTopMarginPt - kBottomMarginPt;
+  leftMargin_ = 0;
+  rightMargin_ = kLogicalWidthPt;
+  vmi_ = kDefaultVmiPt;
+  perforationSkip_ = true;
+  lineTermination_ = 0;
+  unitsPerInch_ = 300;
+  cursorStack_.clear();
+  request_ = FontRequest{};
+  fontPending_ = true;
+  inHpgl_ = false;
+  StartPage(false);
+}
+
+void PclReader::CarriageReturn() {
+  cursor_.x = leftMargin_;
+}
+
+void PclReader::LineFeed(double distance) {
+  const double y = cursor_.y + distance;
+  if ((perforationSkip_ && y > TextBottom()) || y > kPageLengthPt) {
+    FormFeed();
+  } else {
+    cursor_.y = y;
+  }
+}
+
+// The column is kept: only line termination modes 2 and 3 add a carriage return.
+void PclReader::FormFeed() {
+  EndPage(true);
+  StartPage(true);
+}
+
+void PclReader::EndPage(bool always) {
+  if (!always && page_.runs.empty()) return;
+  done_.push_back(std::move(page_));
+  page_ = PclPage{};
+}
+
+void PclReader::StartPage(bool continues) {
+  page_ = PclPage{};
+  spots_.clear();
+  page_.continuesPrevious = continues;
+  cursor_.y = FirstLine();
+  if (!continues) cursor_.x = leftMargin_;
+}
+
+void PclReader::MoveToX(double x) {
+  cursor_.x = std::clamp(x, 0.0, kLogicalWidthPt);
+}
+
+void PclReader::MoveToY(double y) {
+  cursor_.y = std::clamp(y, 0.0, kPageLengthPt);
+}
+
+void PclReader::Tab() {
+  const double stop = 8 * Hmi();
+  if (stop <= 0) return;
+  const double from = cursor_.x - leftMargin_;
+  MoveToX(leftMargin_ + (std::floor(from / stop + 1e-9) + 1) * stop);
+}
+
+const PclFont& PclReader::Font() {
+  if (!fontPending_) return font_;
+  fontPending_ = false;
+  // Spacing outranks typeface: the one fixed-pitch face is Courier, whatever face was asked.
+  const bool fixed = request_.spacing == 0;
+  font_.typeface = fixed                               ? PclTypeface::Courier
+                   : IsSansTypeface(request_.typeface) ? PclTypeface::Sans
+                                                       : PclTypeface::Times;
+  font_.bold = request_.weight >= 1;
+  const int posture = request_.style % 4;
+  font_.italic = posture == 1 || posture == 2;
+  // A scalable fixed-pitch face is sized by its pitch (Courier's advance is 0.6 em); height
+  // selects a proportional face's size.
+  font_.sizePt = fixed ? 120.0 / request_.pitch : request_.height;
+  hmi_ = fixed ? kPointsPerInch / request_.pitch : metrics_.Advance(font_, U' ');
+  return font_;
+}
+
+double PclReader::Hmi() {
+  Font();
+  return hmi_;
+}
+
+char32_t PclReader::Glyph(uint8_t code) const {
+  if (request_.symbolSet == kPc8) return Cp437ToUnicode(code);
+  if (code < 0x20) return 0;
+  if (code >= 0x7F && code < 0xA0) return 0;
+  if (code >= 0x80 && request_.symbolSet != kLatin1) return 0;
+  return code;
+}
+
+void PclReader::Print(uint8_t code) {
+  const char32_t ch = Glyph(code);
+  if (ch == 0) return;
+  const PclFont& font = Font();
+  const bool fixed = font.typeface == PclTypeface::Courier;
+  const double advance = fixed || ch == U' ' ? hmi_ : metrics_.Advance(font, ch);
+  if (cursor_.x + advance > kLogicalWidthPt + 0.01) return;  // beyond the page: not printed
+
+  const double x = kLogicalLeftPt + cursor_.x;
+  cursor_.x += advance;
+  if (!Hold(Spot{ch, font, x, cursor_.y})) return;
+  TextRun* run = page_.runs.empty() ? nullptr : &page_.runs.back();
+  if (run == nullptr || run->font != font || run->baseline != cursor_.y || std::abs(run->end - x) > 0.01) {
+    page_.runs.push_back(TextRun{font, cursor_.y, {}, x});
+    run = &page_.runs.back();
+  }
+  run->glyphs.push_back(PclGlyph{ch, x});
+  run->end = x + advance;
+}
+
+// Whether a character printed on `spot` goes on the page: not when the same one is there
+// already (overprinting it changes nothing), nor when the page is full, which makes it overfull.
+bool PclReader::Hold(const Spot& spot) {
+  if (spots_.contains(spot)) return false;
+  if (spots_.size() >= kMaxPageGlyphs) {
+    page_.overfull = true;
+    return false;
+  }
+  spots_.insert(spot);
+  return true;
+}
+
+size_t PclReader::SpotHash::operator()(const Spot& spot) const {
+  const std::hash<double> number;
+  size_t hash = std::hash<char32_t>()(spot.ch);
+  for (const size_t part : {number(spot.x), number(spot.baseline), number(spot.font.sizePt)})
+    hash = hash * 1000003 ^ part;
+  const size_t style =
+      static_cast<size_t>(spot.font.typeface) * 4 + (spot.font.bold ? 2U : 0U) + (spot.font.italic ? 1U : 0U);
+  return hash * 31 + style;
+}
+
+}  // namespace tagmora

@@ -1,0 +1,134 @@
+#pragma once
+// Reads a PCL 5 stream as an HP LaserJet-class printer does and lays its text out on letter
+// pages: portrait, the logical page a quarter inch in from the sheet's left edge, a half-inch
+// top margin, 6 lines per inch and Courier 10 pitch after a reset. It knows the commands that
+// place text (cursor by rows, columns, decipoints and PCL units, margins, line spacing, HMI,
+// VMI, font selection by characteristics, symbol sets, line termination) and skips every other
+// command as a printer skips it, with the binary data that some carry. Bytes may arrive in
+// pieces of any size: a command cut between two pieces is read whole. A page holds a character
+// printed again on the same spot once, and at most kMaxPageGlyphs characters (pcl_page.h), so
+// no stream makes a page larger than that.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "proof/pcl_page.h"
+
+namespace tagmora {
+
+class PclReader {
+ public:
+  // `metrics` gives the advance widths of proportional text; it must outlive the reader.
+  explicit PclReader(FontMetrics& metrics);
+
+  void Feed(std::span<const uint8_t> bytes);
+  void Feed(std::string_view bytes);
+  // The stream has ended (or stopped): a command cut off is dropped and a page with text on it
+  // is finished, as a printer prints a page it holds when no more data comes.
+  void Finish();
+
+  // The pages finished since the last call, in print order.
+  std::vector<PclPage> TakePages();
+
+ private:
+  enum class Parse : uint8_t { Text, Escape, ParameterStart, Value, Data };
+  struct Value {
+    double number = 0;
+    bool negative = false;
+    bool hasSign = false;
+    bool hasDigits = false;
+    int fractionDigits = 0;
+    int integerDigits = 0;
+    bool inFraction = false;
+  };
+  struct FontRequest {
+    int symbolSet = 8 * 32 + ('U' - 64);  // Roman-8
+    int spacing = 0;
+    double pitch = 10;
+    double height = 12;
+    int style = 0;
+    int weight = 0;
+    int typeface = 3;
+  };
+  struct Cursor {
+    double x = 0;  // points from the logical page's left edge
+    double y = 0;  // points from the logical page's top edge (the baseline)
+  };
+  // A character where it was printed on the page.
+  struct Spot {
+    char32_t ch;
+    PclFont font;
+    double x, baseline;
+    bool operator==(const Spot&) const = default;
+  };
+  struct SpotHash {
+    size_t operator()(const Spot& spot) const;
+  };
+
+  void Byte(uint8_t b);
+  void TextByte(uint8_t b);
+  void EscapeByte(uint8_t b);
+  void ParameterStartByte(uint8_t b);
+  void ValueByte(uint8_t b);
+  void DataByte(uint8_t b);
+  void AddDigit(uint8_t b);
+  double ValueNumber() const;
+  // Runs one command of a parameterized sequence (the letter in upper case).
+  void Execute(char letter);
+  void ExecuteCursor(char letter, double v, bool relative);
+  void ExecutePageFormat(char letter, double v);
+  void ExecuteFont(char letter, double v);
+
+  void Reset();
+  void CarriageReturn();
+  void LineFeed(double distance);
+  void FormFeed();
+  void EndPage(bool always);
+  void StartPage(bool continues);
+  void Print(uint8_t code);
+  bool Hold(const Spot& spot);
+  void Tab();
+  const PclFont& Font();
+  double Hmi();
+  char32_t Glyph(uint8_t code) const;
+  double FirstLine() const { return topMargin_ + 0.75 * vmi_; }
+  double TextBottom() const { return topMargin_ + textLength_; }
+  void MoveToY(double y);
+  void MoveToX(double x);
+
+  FontMetrics& metrics_;
+  std::vector<PclPage> done_;
+  PclPage page_;
+  std::unordered_set<Spot, SpotHash> spots_;  // of the characters on page_
+
+  Parse parse_ = Parse::Text;
+  uint8_t parameter_ = 0;
+  uint8_t group_ = 0;
+  Value value_;
+  size_t dataLeft_ = 0;
+  bool dataPrinted_ = false;  // transparent print data: printed, not skipped
+  bool inHpgl_ = false;
+
+  // Page format and cursor.
+  double topMargin_ = 0;
+  double textLength_ = 0;
+  double leftMargin_ = 0;
+  double rightMargin_ = 0;
+  double vmi_ = 0;
+  double hmi_ = 0;
+  bool perforationSkip_ = true;
+  int lineTermination_ = 0;
+  double unitsPerInch_ = 300;
+  Cursor cursor_;
+  std::vector<Cursor> cursorStack_;
+
+  // Font: the characteristics asked for and the font they select, resolved when first used.
+  FontRequest request_;
+  PclFont font_;
+  bool fontPending_ = true;
+};
+
+}  // namespace tagmora
