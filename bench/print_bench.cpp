@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "bench_platform.h"
+#include "platform/keys.h"
 #include "platform/sinks/device_sink.h"
 #include "platform/sinks/file_sink.h"
-#include "platform/keys.h"
 #include "print/label_renderer.h"
 #include "shell/program.h"
 

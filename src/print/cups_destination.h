@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/sinks/cups_sink.h"
 #include "platform/printer_sink.h"
+#include "platform/sinks/cups_sink.h"
 
 namespace tagmora {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/host/host_path.h"
 #include "platform/sinks/device_sink.h"
 #include "platform/sinks/file_sink.h"
-#include "platform/host/host_path.h"
 #include "platform/text.h"
 #include "print/cups_destination.h"
 #include "print/drawn_sinks.h"

@@ -4,10 +4,10 @@
 #include <new>
 #include <vector>
 
-#include "platform/host/byte_spool.h"
-#include "platform/dos_errors.h"
 #include "platform/canvas/page_document.h"
 #include "platform/canvas/page_fonts.h"
+#include "platform/dos_errors.h"
+#include "platform/host/byte_spool.h"
 #include "proof/drawn_pages.h"
 #include "proof/label_stock.h"
 #include "proof/page_files.h"

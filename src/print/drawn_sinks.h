@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/sinks/cups_sink.h"
 #include "platform/printer_sink.h"
+#include "platform/sinks/cups_sink.h"
 
 namespace tagmora {
 

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "model/disk_size.h"
-#include "platform/dos_errors.h"
-#include "platform/host/host_io.h"
 #include "platform/canvas/page_document.h"
 #include "platform/canvas/page_fonts.h"
+#include "platform/dos_errors.h"
+#include "platform/host/host_io.h"
 #include "platform/text.h"
 #include "proof/drawn_pages.h"
 #include "proof/label_stock.h"

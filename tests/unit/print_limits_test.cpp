@@ -8,9 +8,9 @@
 
 #include "platform/dos_errors.h"
 #include "platform/host/host_io.h"
+#include "print_pages_fixture.h"
 #include "proof/pcl_page.h"
 #include "proof/render_command.h"
-#include "print_pages_fixture.h"
 #include "support/temp_dir.h"
 
 namespace tagmora::testing {

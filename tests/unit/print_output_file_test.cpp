@@ -11,8 +11,8 @@
 #include <functional>
 
 #include "platform/dos_errors.h"
-#include "proof/render_command.h"
 #include "print_pages_fixture.h"
+#include "proof/render_command.h"
 #include "support/temp_dir.h"
 
 namespace tagmora::testing {

@@ -14,8 +14,8 @@
 #include "platform/dos/cp437.h"
 #include "platform/text.h"
 #include "print/destination.h"
-#include "proof/page_files.h"
 #include "print_pages_fixture.h"
+#include "proof/page_files.h"
 #include "support/temp_dir.h"
 
 namespace tagmora::testing {

@@ -8,12 +8,12 @@
 #include <filesystem>
 
 #include "platform/canvas/page_fonts.h"
+#include "print_pages_fixture.h"
 #include "proof/label_stock.h"
 #include "proof/page_files.h"
 #include "proof/page_painter.h"
 #include "proof/pcl_reader.h"
 #include "proof/render_command.h"
-#include "print_pages_fixture.h"
 #include "support/temp_dir.h"
 
 namespace tagmora::testing {

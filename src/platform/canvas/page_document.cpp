@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/canvas/page_fonts_cairo.h"
 #include "platform/dos_errors.h"
 #include "platform/host/output_file.h"
-#include "platform/canvas/page_fonts_cairo.h"
 
 namespace tagmora {
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "platform/dos/cp437.h"
 #include "platform/canvas/page_fonts_cairo.h"
+#include "platform/dos/cp437.h"
 
 namespace tagmora {
 

@@ -1,8 +1,8 @@
 #include "platform/dos/dos_path.h"
 
-#include "platform/dos_errors.h"
 #include "platform/dos/dos_listing.h"
 #include "platform/dos/dos_name.h"
+#include "platform/dos_errors.h"
 
 namespace tagmora {
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/dos/dos_search.h"
 
-#include "platform/dos_errors.h"
 #include "platform/dos/dos_path.h"
+#include "platform/dos_errors.h"
 
 namespace tagmora {
 DirectorySearch::DirectorySearch(DriveLetters& drives, DosState& dos) : drives_(drives), dos_(dos) {}

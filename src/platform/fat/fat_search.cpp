@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/dos_errors.h"
 #include "platform/dos/dos_mask.h"
 #include "platform/dos/dos_name.h"
+#include "platform/dos_errors.h"
 
 namespace tagmora {
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/host/folder_drive.h"
 
-#include "platform/dos_errors.h"
 #include "platform/dos/dos_listing.h"
+#include "platform/dos_errors.h"
 
 namespace tagmora {
 

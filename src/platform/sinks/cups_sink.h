@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sinks/cups_scheduler.h"
 #include "platform/printer_sink.h"
+#include "platform/sinks/cups_scheduler.h"
 
 namespace tagmora {
 
