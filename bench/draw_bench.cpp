@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
       const std::vector<PclPage> proof = pngReader.TakePages();
       for (size_t i = 0; i < proof.size(); ++i)
         if (WriteProofPng(ProofPagePath(work + "/proof.png", static_cast<int>(i) + 1), proof[i],
-                          LabelStock(labels), painter) != 0)
+                          SheetStock(size), painter) != 0)
           return 1;
       png.ms.push_back(Ms(start));
     }
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
   const std::vector<uint8_t> bytes = FullPage(DiskSize::Size525);
   start = Clock::now();
   std::unique_ptr<PrinterSink> sink = MakePdfSink(work + "/sink.pdf", error);
-  sink->BeginRun(PrintJob{"", 12});
+  sink->BeginRun(PrintJob{"", "avery-5197"});
   size_t accepted = 0;
   sink->Write(bytes, accepted, 0);
   const int result = sink->EndRun(false);

@@ -21,9 +21,9 @@ void Check(const tagmora::PclPage& page) {
   for (const tagmora::TextRun& run : page.runs) {
     glyphs += run.glyphs.size();
     if (run.glyphs.empty() || !(run.font.sizePt > 0) || !std::isfinite(run.font.sizePt)) __builtin_trap();
-    if (!(run.baseline >= 0 && run.baseline <= tagmora::kLetterHeightPt)) __builtin_trap();
+    if (!(run.baseline >= 0 && run.baseline <= tagmora::kLetter.heightPt)) __builtin_trap();
     for (const tagmora::PclGlyph& glyph : run.glyphs)
-      if (!(glyph.x >= 0 && glyph.x <= tagmora::kLetterWidthPt)) __builtin_trap();
+      if (!(glyph.x >= 0 && glyph.x <= tagmora::kLetter.widthPt)) __builtin_trap();
   }
   if (glyphs > tagmora::kMaxPageGlyphs) __builtin_trap();
 }

@@ -16,8 +16,8 @@ namespace tagmora {
 // What a sink may want to know of the run it is given: a CUPS job is titled after it, a PNG proof
 // draws the outlines of the label stock the page is printed on.
 struct PrintJob {
-  std::string title;   // the titles of the filled labels, in print order, joined with ", "
-  int labelsPerSheet;  // 12: the 5.25-inch sheet; 9: the 3.5-inch sheet
+  std::string title;  // the titles of the filled labels, in print order, joined with ", "
+  std::string stock;  // the label stock the page is printed on, by name ("avery-5197")
 };
 
 class PrinterSink {

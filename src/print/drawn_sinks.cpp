@@ -86,7 +86,7 @@ class DrawnSink : public PrinterSink {
   PageFontMetrics metrics_;
   PagePainter painter_;
   PclReader reader_;
-  PrintJob job_{"", 12};
+  PrintJob job_;
   int error_ = 0;  // the first failure of the run
 
  private:
@@ -108,7 +108,7 @@ class PdfSink : public DrawnSink {
  private:
   int Begin() override {
     int error = 0;
-    document_ = PdfWriter::ToFile(path_, *fonts_, error);
+    document_ = PdfWriter::ToFile(path_, kLetter, *fonts_, error);
     if (error != 0) return error;
     PclReader again(metrics_);
     size_t from = 0;
@@ -148,15 +148,16 @@ class PngSink : public DrawnSink {
 
  private:
   int Begin() override {
-    labels_ = LabelStock(job_.labelsPerSheet);
+    const LabelStock* stock = StockNamed(job_.stock);
+    stock_ = stock != nullptr ? stock : &SheetStock(DiskSize::Size525);
     return 0;
   }
   void Draw(const PclPage& page) override {
-    error_ = WriteProofPng(ProofPagePath(path_, ++pagesWritten_), page, labels_, painter_);
+    error_ = WriteProofPng(ProofPagePath(path_, ++pagesWritten_), page, *stock_, painter_);
   }
   int End(bool /*keep*/) override { return 0; }
 
-  std::vector<LabelRect> labels_;
+  const LabelStock* stock_ = nullptr;
   int pagesWritten_ = 0;
 };
 
@@ -178,7 +179,7 @@ DocumentComposer PdfComposer(std::string& error) {
       PclReader reader(metrics);
       PagePainter painter(*fonts);
       std::string pdf;
-      std::unique_ptr<PdfWriter> document = PdfWriter::ToMemory(pdf, *fonts);
+      std::unique_ptr<PdfWriter> document = PdfWriter::ToMemory(pdf, kLetter, *fonts);
       DrawnPages run(painter, [&](const PclPage& page) {
         document->AddPage([&](PageCanvas& canvas) { painter.DrawPrint(canvas, page); });
       });

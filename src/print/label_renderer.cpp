@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "proof/label_stock.h"
+
 namespace tagmora {
 namespace {
 
@@ -257,8 +259,8 @@ PagePcl RenderPage(const LabelPage& page, const Settings& settings) {
 
 PrintJob JobFor(const LabelPage& page, const Settings& settings) {
   PrintJob job;
-  job.labelsPerSheet = PositionCount(settings.diskSize);
-  for (int n = 0; n < job.labelsPerSheet; ++n) {
+  job.stock = SheetStock(settings.diskSize).name;
+  for (int n = 0; n < PositionCount(settings.diskSize); ++n) {
     const LabelEntry& label = page.entries[static_cast<size_t>(n)];
     const size_t end = label.title.find_last_not_of(' ');
     if (!label.filled || end == Text::npos) continue;

@@ -14,13 +14,14 @@ std::string ProofPagePath(const std::string& path, int number) {
 }
 
 int WritePdf(const std::string& path, const std::vector<PclPage>& pages, PagePainter& painter) {
-  return WritePdfDocument(path, pages.size(), painter.Fonts(),
+  return WritePdfDocument(path, kLetter, pages.size(), painter.Fonts(),
                           [&](size_t page, PageCanvas& canvas) { painter.DrawPrint(canvas, pages[page]); });
 }
 
-int WriteProofPng(const std::string& path, const PclPage& page, const std::vector<LabelRect>& labels,
+int WriteProofPng(const std::string& path, const PclPage& page, const LabelStock& stock,
                   PagePainter& painter) {
-  return WritePngPage(path, kProofDpi, painter.Fonts(),
+  const std::vector<LabelRect> labels = stock.Labels();
+  return WritePngPage(path, *stock.paper, kProofDpi, painter.Fonts(),
                       [&](PageCanvas& canvas) { painter.DrawProof(canvas, page, labels); });
 }
 

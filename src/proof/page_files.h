@@ -1,6 +1,6 @@
 #pragma once
-// Pages to files: a PDF of letter pages as the printer prints them, and PNG proofs at 150 dpi
-// on the label stock (1275 x 1650 pixels).
+// Pages to files: a PDF of the pages as the printer prints them on letter paper, and PNG proofs
+// at 150 dpi on the label stock (1275 x 1650 pixels on letter).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +18,7 @@ std::string ProofPagePath(const std::string& path, int number);
 
 // Each returns 0 or the DOS error code of the failure (see WritePdfDocument).
 [[nodiscard]] int WritePdf(const std::string& path, const std::vector<PclPage>& pages, PagePainter& painter);
-[[nodiscard]] int WriteProofPng(const std::string& path, const PclPage& page,
-                                const std::vector<LabelRect>& labels, PagePainter& painter);
+[[nodiscard]] int WriteProofPng(const std::string& path, const PclPage& page, const LabelStock& stock,
+                                PagePainter& painter);
 
 }  // namespace tagmora

@@ -1,16 +1,14 @@
 #pragma once
-// A printed page as the PCL reader sees it: runs of text placed on a letter-size sheet, each with
+// A printed page as the PCL reader sees it: runs of text placed on a sheet of paper, each with
 // the font the printer would use. Pure data; drawing it is the page painter's business.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace tagmora {
+#include "platform/paper.h"
 
-inline constexpr double kPointsPerInch = 72.0;
-inline constexpr double kLetterWidthPt = 8.5 * kPointsPerInch;    // 612
-inline constexpr double kLetterHeightPt = 11.0 * kPointsPerInch;  // 792
+namespace tagmora {
 
 // The printer's typefaces, as the fonts that stand in for them.
 enum class PclTypeface : uint8_t { Courier, Times, Sans };

@@ -11,12 +11,6 @@ namespace tagmora {
 namespace {
 
 constexpr uint8_t kEsc = 0x1B;
-// The logical page of letter paper in portrait: 8 inches of the sheet's 8.5, centred.
-constexpr double kLogicalLeftPt = 0.25 * kPointsPerInch;
-constexpr double kLogicalWidthPt = 8.0 * kPointsPerInch;
-constexpr double kPageLengthPt = kLetterHeightPt;
-constexpr double kDefaultTopMarginPt = 0.5 * kPointsPerInch;
-constexpr double kBottomMarginPt = 0.5 * kPointsPerInch;
 constexpr double kDefaultVmiPt = 8.0 / 48.0 * kPointsPerInch;
 constexpr double kMaxValue = 32767;
 constexpr size_t kCursorStackDepth = 20;
@@ -52,7 +46,7 @@ bool IsSansTypeface(int typeface) {
 
 }  // namespace
 
-PclReader::PclReader(FontMetrics& metrics) : metrics_(metrics) {
+PclReader::PclReader(FontMetrics& metrics, const Paper& paper) : metrics_(metrics), paper_(paper) {
   Reset();
 }
 
@@ -130,7 +124,7 @@ void PclReader::EscapeByte(uint8_t b) {
     return;
   } else if (b == '9') {
     leftMargin_ = 0;
-    rightMargin_ = kLogicalWidthPt;
+    rightMargin_ = paper_.logicalWidthPt;
   } else if (b == '=') {
     LineFeed(vmi_ / 2);
   }
@@ -253,7 +247,7 @@ void PclReader::ExecuteCursor(char letter, double v, bool relative) {
       break;
     }
     case 'M': {
-      const double margin = std::min((v + 1) * Hmi(), kLogicalWidthPt);
+      const double margin = std::min((v + 1) * Hmi(), paper_.logicalWidthPt);
       if (v >= 0 && margin > leftMargin_) rightMargin_ = margin;
       break;
     }
@@ -274,14 +268,14 @@ void PclReader::ExecutePageFormat(char letter, double v) {
           break;
         case 'E': {  // top margin in lines
           const double margin = v * vmi_;
-          if (v >= 0 && vmi_ > 0 && margin <= kPageLengthPt) {
+          if (v >= 0 && vmi_ > 0 && margin <= paper_.heightPt) {
             topMargin_ = margin;
-            textLength_ = std::max(0.0, kPageLengthPt - topMargin_ - kBottomMarginPt);
+            textLength_ = std::max(0.0, paper_.heightPt - topMargin_ - paper_.bottomMarginPt);
           }
           break;
         }
         case 'F':  // text length in lines
-          if (v >= 0 && vmi_ > 0 && topMargin_ + v * vmi_ <= kPageLengthPt) textLength_ = v * vmi_;
+          if (v >= 0 && vmi_ > 0 && topMargin_ + v * vmi_ <= paper_.heightPt) textLength_ = v * vmi_;
           break;
         case 'L': perforationSkip_ = v != 0; break;
         // Orientation (only portrait is drawn; a change of it is not followed), page size,
@@ -344,10 +338,10 @@ void PclReader::ExecuteFont(char letter, double v) {
 
 void PclReader::Reset() {
   EndPage(false);
-  topMargin_ = kDefaultTopMarginPt;
-  textLength_ = kPageLengthPt - kDefaultTopMarginPt - kBottomMarginPt;
+  topMargin_ = paper_.topMarginPt;
+  textLength_ = paper_.heightPt - paper_.topMarginPt - paper_.bottomMarginPt;
   leftMargin_ = 0;
-  rightMargin_ = kLogicalWidthPt;
+  rightMargin_ = paper_.logicalWidthPt;
   vmi_ = kDefaultVmiPt;
   perforationSkip_ = true;
   lineTermination_ = 0;
@@ -365,7 +359,7 @@ void PclReader::CarriageReturn() {
 
 void PclReader::LineFeed(double distance) {
   const double y = cursor_.y + distance;
-  if ((perforationSkip_ && y > TextBottom()) || y > kPageLengthPt) {
+  if ((perforationSkip_ && y > TextBottom()) || y > paper_.heightPt) {
     FormFeed();
   } else {
     cursor_.y = y;
@@ -393,11 +387,11 @@ void PclReader::StartPage(bool continues) {
 }
 
 void PclReader::MoveToX(double x) {
-  cursor_.x = std::clamp(x, 0.0, kLogicalWidthPt);
+  cursor_.x = std::clamp(x, 0.0, paper_.logicalWidthPt);
 }
 
 void PclReader::MoveToY(double y) {
-  cursor_.y = std::clamp(y, 0.0, kPageLengthPt);
+  cursor_.y = std::clamp(y, 0.0, paper_.heightPt);
 }
 
 void PclReader::Tab() {
@@ -444,9 +438,9 @@ void PclReader::Print(uint8_t code) {
   const PclFont& font = Font();
   const bool fixed = font.typeface == PclTypeface::Courier;
   const double advance = fixed || ch == U' ' ? hmi_ : metrics_.Advance(font, ch);
-  if (cursor_.x + advance > kLogicalWidthPt + 0.01) return;  // beyond the page: not printed
+  if (cursor_.x + advance > paper_.logicalWidthPt + 0.01) return;  // beyond the page: not printed
 
-  const double x = kLogicalLeftPt + cursor_.x;
+  const double x = paper_.logicalLeftPt + cursor_.x;
   cursor_.x += advance;
   if (!Hold(Spot{ch, font, x, cursor_.y})) return;
   TextRun* run = page_.runs.empty() ? nullptr : &page_.runs.back();

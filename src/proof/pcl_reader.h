@@ -1,7 +1,8 @@
 #pragma once
-// Reads a PCL 5 stream as an HP LaserJet-class printer does and lays its text out on letter
-// pages: portrait, the logical page a quarter inch in from the sheet's left edge, a half-inch
-// top margin, 6 lines per inch and Courier 10 pitch after a reset. It knows the commands that
+// Reads a PCL 5 stream as an HP LaserJet-class printer does and lays its text out on pages of its
+// paper: portrait, the paper's logical page and default margins (on letter: a quarter inch in
+// from the sheet's left edge, a half-inch top margin), 6 lines per inch and Courier 10 pitch
+// after a reset. It knows the commands that
 // place text (cursor by rows, columns, decipoints and PCL units, margins, line spacing, HMI,
 // VMI, font selection by characteristics, symbol sets, line termination) and skips every other
 // command as a printer skips it, with the binary data that some carry. Bytes may arrive in
@@ -22,7 +23,7 @@ namespace tagmora {
 class PclReader {
  public:
   // `metrics` gives the advance widths of proportional text; it must outlive the reader.
-  explicit PclReader(FontMetrics& metrics);
+  explicit PclReader(FontMetrics& metrics, const Paper& paper = kLetter);
 
   void Feed(std::span<const uint8_t> bytes);
   void Feed(std::string_view bytes);
@@ -100,6 +101,7 @@ class PclReader {
   void MoveToX(double x);
 
   FontMetrics& metrics_;
+  const Paper paper_;
   std::vector<PclPage> done_;
   PclPage page_;
   std::unordered_set<Spot, SpotHash> spots_;  // of the characters on page_

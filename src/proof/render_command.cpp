@@ -81,12 +81,12 @@ std::string PageReport(int number, const LineCount& count) {
 
 CommandOutcome Render(const std::vector<std::string>& arguments) {
   std::vector<std::string> files;
-  int labelsPerSheet = PositionCount(DiskSize::Size525);
+  DiskSize sheetSize = DiskSize::Size525;
   for (size_t i = 0; i < arguments.size(); ++i) {
     if (arguments[i] == "--sheet") {
       const std::string sheet = i + 1 < arguments.size() ? arguments[++i] : "";
       if (sheet != "5.25" && sheet != "3.5") return Failed(2, kRenderUsage);
-      labelsPerSheet = PositionCount(sheet == "3.5" ? DiskSize::Size35 : DiskSize::Size525);
+      sheetSize = sheet == "3.5" ? DiskSize::Size35 : DiskSize::Size525;
     } else {
       files.push_back(arguments[i]);
     }
@@ -113,11 +113,12 @@ CommandOutcome Render(const std::vector<std::string>& arguments) {
   ReadPages(bytes, metrics, check);
   if (const std::string refusal = Refusal(check); !refusal.empty()) return Failed(1, input + ": " + refusal);
 
-  const std::vector<LabelRect> labels = LabelStock(labelsPerSheet);
+  const LabelStock& stock = SheetStock(sheetSize);
+  const std::vector<LabelRect> labels = stock.Labels();
   CommandOutcome outcome;
   int written = 0;
   int number = 0;  // of the page drawn
-  std::unique_ptr<PdfWriter> document = pdf ? PdfWriter::ToFile(output, *fonts, written) : nullptr;
+  std::unique_ptr<PdfWriter> document = pdf ? PdfWriter::ToFile(output, kLetter, *fonts, written) : nullptr;
   DrawnPages run(painter, [&](const PclPage& page) {
     if (written != 0) return;
     ++number;
@@ -125,7 +126,7 @@ CommandOutcome Render(const std::vector<std::string>& arguments) {
     if (document) {
       document->AddPage([&](PageCanvas& canvas) { painter.DrawPrint(canvas, page); });
     } else {
-      written = WriteProofPng(ProofPagePath(output, number), page, labels, painter);
+      written = WriteProofPng(ProofPagePath(output, number), page, stock, painter);
     }
   });
   if (written == 0) ReadPages(bytes, metrics, run);

@@ -63,7 +63,7 @@ void ExpectEveryRequestRefused(const Hostile& hostile) {
              [&] { EXPECT_EQ(scheduler.QueueProblem(""), "the default destination: " + refusal); });
 
   CupsSink sink(scheduler, "labels", RawCupsDocument());
-  ASSERT_EQ(sink.BeginRun(PrintJob{"A", 12}), 0);
+  ASSERT_EQ(sink.BeginRun(PrintJob{"A", "avery-5197"}), 0);
   EndsInTime(hostile.mode + ", the lookup at a run's first write", [&] {
     size_t accepted = 99;
     const uint8_t page[] = {'P', 'A', 'G', 'E'};

@@ -64,7 +64,7 @@ class CupsSinkTest : public ::testing::Test {
 TEST_F(CupsSinkTest, ARawRunIsOneJobCarryingThePrinterBytesUnchanged) {
   CupsSink sink = RawSink();
   const std::string page = SamplePage();
-  ASSERT_EQ(sink.BeginRun(PrintJob{"GAMES, TOOLS", 12}), 0);
+  ASSERT_EQ(sink.BeginRun(PrintJob{"GAMES, TOOLS", "avery-5197"}), 0);
   WriteInPieces(sink, page, 7);
   ASSERT_EQ(sink.EndRun(false), 0) << sink.Failure();
 
@@ -78,7 +78,7 @@ TEST_F(CupsSinkTest, ARawRunIsOneJobCarryingThePrinterBytesUnchanged) {
 TEST_F(CupsSinkTest, EachRunIsAJobOfItsOwn) {
   CupsSink sink = RawSink();
   for (const std::string page : {"FIRST\x0C", "SECOND\x0C"}) {
-    ASSERT_EQ(sink.BeginRun(PrintJob{page.substr(0, page.size() - 1), 9}), 0);
+    ASSERT_EQ(sink.BeginRun(PrintJob{page.substr(0, page.size() - 1), "avery-5196"}), 0);
     WriteInPieces(sink, page, 4);
     ASSERT_EQ(sink.EndRun(false), 0) << sink.Failure();
   }
@@ -91,13 +91,13 @@ TEST_F(CupsSinkTest, EachRunIsAJobOfItsOwn) {
 
 TEST_F(CupsSinkTest, ACancelledRunLeavesNoJobAndTheNextRunPrintsAlone) {
   CupsSink sink = RawSink();
-  ASSERT_EQ(sink.BeginRun(PrintJob{"HALF A PAGE", 12}), 0);
+  ASSERT_EQ(sink.BeginRun(PrintJob{"HALF A PAGE", "avery-5197"}), 0);
   WriteInPieces(sink, SamplePage().substr(0, 100), 10);
   ASSERT_EQ(sink.EndRun(true), 0);
   EXPECT_EQ(cupsd_.OpenJobs(), "");
   EXPECT_TRUE(cupsd_.Jobs().empty()) << "the cancelled run reached the scheduler";
 
-  ASSERT_EQ(sink.BeginRun(PrintJob{"WHOLE", 12}), 0);
+  ASSERT_EQ(sink.BeginRun(PrintJob{"WHOLE", "avery-5197"}), 0);
   WriteInPieces(sink, "NEXT PAGE", 4);
   ASSERT_EQ(sink.EndRun(false), 0) << sink.Failure();
   EXPECT_EQ(cupsd_.ReceivedJob("labels", 1, kJobArrives), "NEXT PAGE");
@@ -106,14 +106,14 @@ TEST_F(CupsSinkTest, ACancelledRunLeavesNoJobAndTheNextRunPrintsAlone) {
 
 TEST_F(CupsSinkTest, ARunWithoutBytesMakesNoJob) {
   CupsSink sink = RawSink();
-  ASSERT_EQ(sink.BeginRun(PrintJob{"", 12}), 0);
+  ASSERT_EQ(sink.BeginRun(PrintJob{"", "avery-5197"}), 0);
   ASSERT_EQ(sink.EndRun(false), 0) << sink.Failure();
   EXPECT_TRUE(cupsd_.Jobs().empty());
 }
 
 TEST_F(CupsSinkTest, AMissingQueueIsNotReadyAtTheFirstWriteAndAgainAtTheNext) {
   CupsSink sink = RawSink("nosuchqueue");
-  ASSERT_EQ(sink.BeginRun(PrintJob{"A", 12}), 0);
+  ASSERT_EQ(sink.BeginRun(PrintJob{"A", "avery-5197"}), 0);
   size_t accepted = 99;
   EXPECT_EQ(sink.Write(Bytes("\x1B"
                              "E"),
@@ -132,7 +132,7 @@ TEST_F(CupsSinkTest, AMissingQueueIsNotReadyAtTheFirstWriteAndAgainAtTheNext) {
 TEST_F(CupsSinkTest, ARefusedJobIsNotReadyUntilTheQueueAcceptsAgain) {
   cupsd_.Tool("cupsreject", "labels");
   CupsSink sink = RawSink();
-  ASSERT_EQ(sink.BeginRun(PrintJob{"RETRIED", 12}), 0);
+  ASSERT_EQ(sink.BeginRun(PrintJob{"RETRIED", "avery-5197"}), 0);
   size_t accepted = 99;
   EXPECT_EQ(sink.Write(Bytes("PAGE"), accepted, 100), kNotReady);
   EXPECT_EQ(accepted, 0u);
@@ -148,7 +148,7 @@ TEST_F(CupsSinkTest, ARefusedJobIsNotReadyUntilTheQueueAcceptsAgain) {
 TEST_F(CupsSinkTest, AStoppedSchedulerIsNotReadyAtTheFirstWrite) {
   CupsSink sink = RawSink();
   cupsd_.Stop();
-  ASSERT_EQ(sink.BeginRun(PrintJob{"A", 12}), 0);
+  ASSERT_EQ(sink.BeginRun(PrintJob{"A", "avery-5197"}), 0);
   size_t accepted = 99;
   EXPECT_EQ(sink.Write(Bytes("PAGE"), accepted, 100), kNotReady);
   EXPECT_EQ(accepted, 0u);
@@ -160,7 +160,7 @@ TEST_F(CupsSinkTest, TheDefaultDestinationTakesTheJobWhenNoQueueIsNamed) {
   cupsd_.AddQueue("other");
   cupsd_.Tool("lpadmin", "-d other");
   CupsSink sink = RawSink("");
-  ASSERT_EQ(sink.BeginRun(PrintJob{"DEFAULT", 12}), 0);
+  ASSERT_EQ(sink.BeginRun(PrintJob{"DEFAULT", "avery-5197"}), 0);
   WriteInPieces(sink, "TO THE DEFAULT", 100);
   ASSERT_EQ(sink.EndRun(false), 0) << sink.Failure();
   EXPECT_EQ(cupsd_.ReceivedJob("other", 1, kJobArrives), "TO THE DEFAULT");
@@ -178,7 +178,7 @@ TEST_F(CupsSinkTest, AComposedJobCarriesTheComposersDocumentOfTheWholeRun) {
                    }};
   CupsSink sink(CupsScheduler(cupsd_.Socket()), "labels", pdf);
   const std::string page = SamplePage();
-  ASSERT_EQ(sink.BeginRun(PrintJob{"COMPOSED", 12}), 0);
+  ASSERT_EQ(sink.BeginRun(PrintJob{"COMPOSED", "avery-5197"}), 0);
   WriteInPieces(sink, page, 33);
   ASSERT_EQ(sink.EndRun(false), 0) << sink.Failure();
 
@@ -196,7 +196,7 @@ TEST_F(CupsSinkTest, ACancelledComposedRunIsNeverComposed) {
                      return std::vector<uint8_t>{'%'};
                    }};
   CupsSink sink(CupsScheduler(cupsd_.Socket()), "labels", pdf);
-  ASSERT_EQ(sink.BeginRun(PrintJob{"CANCELLED", 12}), 0);
+  ASSERT_EQ(sink.BeginRun(PrintJob{"CANCELLED", "avery-5197"}), 0);
   WriteInPieces(sink, "HALF", 4);
   ASSERT_EQ(sink.EndRun(true), 0);
   EXPECT_FALSE(composed);
@@ -206,7 +206,7 @@ TEST_F(CupsSinkTest, ACancelledComposedRunIsNeverComposed) {
 TEST_F(CupsSinkTest, ARunThatCannotBeComposedIsNotReadyAndMakesNoJob) {
   CupsDocument failing{"application/pdf", [](std::span<const uint8_t>) { return std::vector<uint8_t>{}; }};
   CupsSink sink(CupsScheduler(cupsd_.Socket()), "labels", failing);
-  ASSERT_EQ(sink.BeginRun(PrintJob{"UNDRAWN", 12}), 0);
+  ASSERT_EQ(sink.BeginRun(PrintJob{"UNDRAWN", "avery-5197"}), 0);
   WriteInPieces(sink, "PAGE", 4);
   EXPECT_EQ(sink.EndRun(false), kNotReady);
   EXPECT_TRUE(cupsd_.Jobs().empty());
@@ -281,7 +281,7 @@ TEST_F(CupsSinkTest, CupsRawSendsThePclAndCupsSendsItsPdfDrawing) {
   for (const std::string value : {"cups-raw:labels", "cups:labels"}) {
     std::optional<CupsDestination> destination = OpenCupsDestination(value, toPdf, cupsd_.Socket());
     ASSERT_TRUE(destination && destination->sink) << value;
-    ASSERT_EQ(destination->sink->BeginRun(PrintJob{"QUEUED", 12}), 0);
+    ASSERT_EQ(destination->sink->BeginRun(PrintJob{"QUEUED", "avery-5197"}), 0);
     WriteInPieces(*destination->sink, page, 1000);
     ASSERT_EQ(destination->sink->EndRun(false), 0);
   }

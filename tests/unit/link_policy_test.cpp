@@ -134,7 +134,7 @@ int PrintThroughDestination(const std::string& folder, std::string_view text) {
   Destination destination = OpenDestination("LPT1.PCL", folder, {SettingsFileKept(folder + "/TAGMORA.DTA")});
   if (!destination.sink) return -1;
   size_t accepted = 0;
-  destination.sink->BeginRun({"", 12});
+  (void)destination.sink->BeginRun({"", "avery-5197"});
   return destination.sink->Write({reinterpret_cast<const uint8_t*>(text.data()), text.size()}, accepted, 0);
 }
 

@@ -50,10 +50,11 @@ TEST(DrawnPagesTest, ARunDrawsItsPagesWithTextAndOneBlankSheetOnlyWhenItHasNoOth
   TempDir dir;
   const std::string pdf = dir.path() + "/out.pdf";
   std::unique_ptr<PrinterSink> sink = PdfSinkAt(pdf);
-  ASSERT_EQ(RunThrough(*sink, std::string(100000, '\x0C'), 12), 0);
+  ASSERT_EQ(RunThrough(*sink, std::string(100000, '\x0C'), DiskSize::Size525), 0);
   EXPECT_EQ(PdfPages(pdf), 1) << "a flood of form feeds is one blank sheet";
 
-  ASSERT_EQ(RunThrough(*sink, Page("FIRST") + std::string(5000, '\x0C') + Page("SECOND") + "\x0C\x0C", 12),
+  ASSERT_EQ(RunThrough(*sink, Page("FIRST") + std::string(5000, '\x0C') + Page("SECOND") + "\x0C\x0C",
+                       DiskSize::Size525),
             0);
   const std::vector<std::vector<PdfWord>> pages = PdfWords(pdf);
   ASSERT_EQ(pages.size(), 3u) << "the first run's sheet, then the two pages with text";
@@ -68,7 +69,9 @@ TEST(DrawnPagesTest, ARunDrawsItsPagesWithTextAndOneBlankSheetOnlyWhenItHasNoOth
   std::string error;
   std::unique_ptr<PrinterSink> png = MakePngSink(proofs.path() + "/proof.png", error);
   ASSERT_NE(png, nullptr) << error;
-  ASSERT_EQ(RunThrough(*png, Page("ONE") + "\x0C\x0C" + Page("      ") + Page("TWO") + "\x0C", 12), 0);
+  ASSERT_EQ(
+      RunThrough(*png, Page("ONE") + "\x0C\x0C" + Page("      ") + Page("TWO") + "\x0C", DiskSize::Size525),
+      0);
   EXPECT_TRUE(fs::exists(proofs.path() + "/proof.png"));
   EXPECT_TRUE(fs::exists(proofs.path() + "/proof-2.png"));
   EXPECT_EQ(FilesIn(proofs.path()), 2u);
@@ -78,8 +81,8 @@ TEST(DrawnPagesTest, ASinkRefusesAnOverfullPageAsOutOfMemory) {
   TempDir dir;
   const std::string pdf = dir.path() + "/out.pdf";
   std::unique_ptr<PrinterSink> sink = PdfSinkAt(pdf);
-  ASSERT_EQ(RunThrough(*sink, Page("KEPT"), 12), 0);
-  EXPECT_EQ(RunThrough(*sink, Page("BEFORE") + Overfull(1) + Page("AFTER"), 12), kOutOfMemory);
+  ASSERT_EQ(RunThrough(*sink, Page("KEPT"), DiskSize::Size525), 0);
+  EXPECT_EQ(RunThrough(*sink, Page("BEFORE") + Overfull(1) + Page("AFTER"), DiskSize::Size525), kOutOfMemory);
   const std::vector<std::vector<PdfWord>> pages = PdfWords(pdf);
   ASSERT_EQ(pages.size(), 1u) << "the document of the run before stays";
   EXPECT_EQ(pages[0][0].text, "KEPT");

@@ -32,7 +32,7 @@ struct Writer {
 
 int ThroughSink(std::unique_ptr<PrinterSink> sink, const std::string& error) {
   EXPECT_NE(sink, nullptr) << error;
-  return sink ? RunThrough(*sink, kPage, 12) : -1;
+  return sink ? RunThrough(*sink, kPage, DiskSize::Size525) : -1;
 }
 
 const Writer kWriters[] = {

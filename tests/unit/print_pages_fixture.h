@@ -13,6 +13,7 @@
 #include "platform/keys.h"
 #include "print/drawn_sinks.h"
 #include "print_fixture.h"
+#include "proof/label_stock.h"
 #include "support/run_command.h"
 #include "support/test_program.h"
 
@@ -30,9 +31,10 @@ inline std::string PrintedPage(const std::function<void(Program&)>& fill) {
 }
 
 // One print run into a sink: its bytes in pieces of `piece` bytes.
-inline int RunThrough(PrinterSink& sink, const std::string& bytes, int labelsPerSheet, bool cancelled = false,
+// The run is printed on the stock of `sheet`.
+inline int RunThrough(PrinterSink& sink, const std::string& bytes, DiskSize sheet, bool cancelled = false,
                       size_t piece = 4096) {
-  EXPECT_EQ(sink.BeginRun(PrintJob{"", labelsPerSheet}), 0);
+  EXPECT_EQ(sink.BeginRun(PrintJob{"", SheetStock(sheet).name}), 0);
   for (size_t at = 0; at < bytes.size(); at += piece) {
     const std::string part = bytes.substr(at, piece);
     size_t accepted = 0;

@@ -157,7 +157,7 @@ TEST_P(PdfPageTest, EveryWordIsWhereThePclPutsIt) {
   TempDir dir;
   const std::string pdf = dir.path() + "/page.pdf";
   std::unique_ptr<PrinterSink> sink = PdfSinkAt(pdf);
-  ASSERT_EQ(RunThrough(*sink, bytes, PositionCount(c.size)), 0);
+  ASSERT_EQ(RunThrough(*sink, bytes, c.size), 0);
 
   const std::vector<ExpectedWord> expected = ExpectedPage(settings, c.labels);
   const std::vector<std::vector<PdfWord>> pages = PdfWords(pdf);
@@ -221,7 +221,7 @@ TEST(PdfSinkTest, EveryRunAddsItsPagesToTheOneDocument) {
   const std::string page = PrintedPage([](Program& program) { FillLabel(program, 1, "FIRST", {{"A.TXT"}}); });
   std::unique_ptr<PrinterSink> sink = PdfSinkAt(pdf);
   EXPECT_FALSE(std::filesystem::exists(pdf)) << "nothing is written before a run ends";
-  ASSERT_EQ(RunThrough(*sink, page, 12), 0);
+  ASSERT_EQ(RunThrough(*sink, page, DiskSize::Size525), 0);
   EXPECT_EQ(PdfWords(pdf).size(), 1u);
 
   // A run cancelled during the title of label 1: the page as far as it was printed, ended by
@@ -231,7 +231,7 @@ TEST(PdfSinkTest, EveryRunAddsItsPagesToTheOneDocument) {
   ASSERT_EQ(RunThrough(*sink,
                        page.substr(0, title + 3) + "\x0C\x1B"
                                                    "E",
-                       12, true, 7),
+                       DiskSize::Size525, true, 7),
             0);
   const std::vector<std::vector<PdfWord>> pages = PdfWords(pdf);
   ASSERT_EQ(pages.size(), 2u);
@@ -246,13 +246,13 @@ TEST(PdfSinkTest, AFailedWriteLeavesWhatWasThere) {
   TempDir dir;
   const std::string page = PrintedPage([](Program& program) { FillLabel(program, 1, "FIRST", {{"A.TXT"}}); });
   std::unique_ptr<PrinterSink> missing = PdfSinkAt(dir.path() + "/no/such/folder/out.pdf");
-  EXPECT_EQ(RunThrough(*missing, page, 12), 3);
+  EXPECT_EQ(RunThrough(*missing, page, DiskSize::Size525), 3);
 
   // A folder took the document's name after start-up: the rename fails, the folder and what is
   // in it stay, and no temporary file is left behind.
   std::unique_ptr<PrinterSink> sink = PdfSinkAt(dir.path() + "/out.pdf");
   dir.File("out.pdf/kept.txt", "kept");
-  EXPECT_EQ(RunThrough(*sink, page, 12), 5);
+  EXPECT_EQ(RunThrough(*sink, page, DiskSize::Size525), 5);
   EXPECT_EQ(dir.Read("out.pdf/kept.txt"), "kept");
   const auto entries = std::distance(std::filesystem::directory_iterator(dir.path()), {});
   EXPECT_EQ(entries, 1);
@@ -284,7 +284,7 @@ TEST(PdfSinkTest, PagesGoOutAsTheyEndNotAtTheEndOfTheRun) {
     for (int n = 1; n <= 12; ++n) FillLabel(program, n, "DISK" + std::to_string(n), FortyFiveNames(n));
   });
   std::unique_ptr<PrinterSink> sink = PdfSinkAt(dir.path() + "/many.pdf");
-  ASSERT_EQ(sink->BeginRun(PrintJob{"", 12}), 0);
+  ASSERT_EQ(sink->BeginRun(PrintJob{"", "avery-5197"}), 0);
   const auto write = [&](int pages) {
     for (int i = 0; i < pages; ++i) {
       size_t accepted = 0;
@@ -314,13 +314,13 @@ TEST(PdfSinkTest, ARunWhoseDocumentFailedIsInTheNextOne) {
     return PrintedPage([&](Program& program) { FillLabel(program, 1, title, {{"A.TXT"}}); });
   };
   std::unique_ptr<PrinterSink> sink = PdfSinkAt(dir.path() + "/out.pdf");
-  ASSERT_EQ(RunThrough(*sink, titled("FIRST"), 12), 0);
+  ASSERT_EQ(RunThrough(*sink, titled("FIRST"), DiskSize::Size525), 0);
   // A folder in the document's place makes the second run's rename fail.
   std::filesystem::rename(dir.path() + "/out.pdf", dir.path() + "/first.pdf");
   dir.Folder("out.pdf");
-  EXPECT_EQ(RunThrough(*sink, titled("SECOND"), 12), 5);
+  EXPECT_EQ(RunThrough(*sink, titled("SECOND"), DiskSize::Size525), 5);
   std::filesystem::remove(dir.path() + "/out.pdf");
-  ASSERT_EQ(RunThrough(*sink, titled("THIRD"), 12), 0);
+  ASSERT_EQ(RunThrough(*sink, titled("THIRD"), DiskSize::Size525), 0);
   const std::vector<std::vector<PdfWord>> pages = PdfWords(dir.path() + "/out.pdf");
   ASSERT_EQ(pages.size(), 3u);
   const char* titles[] = {"FIRST", "SECOND", "THIRD"};
@@ -337,7 +337,7 @@ TEST(PdfSinkTest, TheDestinationIsChosenByTheName) {
     Destination destination =
         OpenDestination(name, dir.path(), {SettingsFileKept(dir.path() + "/TAGMORA.DTA")});
     ASSERT_NE(destination.sink, nullptr) << name << ": " << destination.refusal;
-    ASSERT_EQ(RunThrough(*destination.sink, page, 12), 0) << name;
+    ASSERT_EQ(RunThrough(*destination.sink, page, DiskSize::Size525), 0) << name;
     const std::string bytes = dir.Read(name);
     EXPECT_EQ(bytes.substr(0, 4), EndsWithNoCase(name, ".pdf") ? "%PDF" : "\x89PNG") << name;
   }
@@ -376,7 +376,7 @@ TEST(PdfSinkTest, TheFontsAreSubsetAndEmbedded) {
     for (int n = 1; n <= 12; ++n) FillLabel(program, n, "DISK", FortyFiveNames(n), 0xC4, "COMMENT");
   });
   std::unique_ptr<PrinterSink> sink = PdfSinkAt(pdf);
-  ASSERT_EQ(RunThrough(*sink, bytes, 12), 0);
+  ASSERT_EQ(RunThrough(*sink, bytes, DiskSize::Size525), 0);
   const std::string fonts = CommandOutput("pdffonts '" + pdf + "'");
   for (const char* name :
        {"NimbusSans-Regular", "NimbusRoman-Regular", "NimbusMonoPS-Regular", "NimbusMonoPS-BoldItalic"})

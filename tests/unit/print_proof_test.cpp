@@ -73,9 +73,9 @@ struct ProofTest : ::testing::Test {
     reader.Finish();
     return reader.TakePages();
   }
-  Image Proof(const PclPage& page, int labelsPerSheet, const std::string& name = "proof.png") {
+  Image Proof(const PclPage& page, DiskSize sheet, const std::string& name = "proof.png") {
     PagePainter painter(*fonts);
-    EXPECT_EQ(WriteProofPng(dir.path() + "/" + name, page, LabelStock(labelsPerSheet), painter), 0);
+    EXPECT_EQ(WriteProofPng(dir.path() + "/" + name, page, SheetStock(sheet), painter), 0);
     return Image::Load(dir.path() + "/" + name);
   }
 };
@@ -83,15 +83,16 @@ struct ProofTest : ::testing::Test {
 // The stocks as their makers give them, in inches: columns x rows, label size, the first
 // label's top-left corner, the pitch across and down.
 struct Stock {
-  int labelsPerSheet, columns, rows;
+  DiskSize sheet;
+  int columns, rows;
   double width, height, left, top, across, down;
 };
-constexpr Stock kStocks[] = {{12, 2, 6, 4.0, 1.5, 0.1875, 1.0, 4.125, 1.5},
-                             {9, 3, 3, 2.75, 2.75, 0.125, 0.5, 2.75, 3.0}};
+constexpr Stock kStocks[] = {{DiskSize::Size525, 2, 6, 4.0, 1.5, 0.1875, 1.0, 4.125, 1.5},
+                             {DiskSize::Size35, 3, 3, 2.75, 2.75, 0.125, 0.5, 2.75, 3.0}};
 
 TEST_F(ProofTest, TheOutlinesAreWhereTheStockPutsThem) {
   for (const Stock& stock : kStocks) {
-    const Image image = Proof(PclPage{}, stock.labelsPerSheet);
+    const Image image = Proof(PclPage{}, stock.sheet);
     ASSERT_EQ(image.width, 1275);
     ASSERT_EQ(image.height, 1650);
     // An outline is a light grey line within a pixel of where the edge falls at 150 dpi, with
@@ -108,7 +109,7 @@ TEST_F(ProofTest, TheOutlinesAreWhereTheStockPutsThem) {
         const double top = stock.top + row * stock.down;
         const int midX = static_cast<int>((left + stock.width / 2) * kDpi);
         const int midY = static_cast<int>((top + stock.height / 2) * kDpi);
-        const std::string where = std::to_string(stock.labelsPerSheet) + " labels, row " +
+        const std::string where = std::to_string(PositionCount(stock.sheet)) + " labels, row " +
                                   std::to_string(row) + " column " + std::to_string(column);
         EXPECT_TRUE(lineNear(left, [&](int x) { return image.LightGrey(x, midY); })) << where << " left";
         EXPECT_TRUE(lineNear(left + stock.width, [&](int x) { return image.LightGrey(x, midY); })) << where;
@@ -135,7 +136,7 @@ TEST_F(ProofTest, TextOffTheLabelsIsRed) {
   };
   const int left = static_cast<int>((18 + 36) / 72.0 * kDpi);
   const int right = left + 7 * 15 + 10;  // 7 characters of 1/10 inch
-  const Image sheet525 = Proof(page, 12, "525.png");
+  const Image sheet525 = Proof(page, DiskSize::Size525, "525.png");
   auto [outsideTop, outsideBottom] = box(0);
   auto [insideTop, insideBottom] = box(6);
   auto [gapTop, gapBottom] = box(17);
@@ -146,7 +147,7 @@ TEST_F(ProofTest, TextOffTheLabelsIsRed) {
   EXPECT_EQ(sheet525.Count(left, gapTop, right, gapBottom, true), 0)
       << "inside label 5 of the 5.25-inch sheet";
 
-  const Image sheet35 = Proof(page, 9, "35.png");
+  const Image sheet35 = Proof(page, DiskSize::Size35, "35.png");
   EXPECT_GT(sheet35.Count(left, gapTop, right, gapBottom, true), 30);
   EXPECT_EQ(sheet35.Count(left, gapTop, right, gapBottom, false), 0);
   EXPECT_EQ(sheet35.Count(left, outsideTop, right, outsideBottom, true), 0)
@@ -157,25 +158,27 @@ TEST_F(ProofTest, LinesOutsideEveryLabelAreCounted) {
   struct Case {
     const char* what;
     std::string bytes;
-    int labelsPerSheet, lines, outside;
+    DiskSize sheet;
+    int lines, outside;
   };
   const std::vector<Case> cases = {
-      {"one line inside a label", "\x1B&a6R\x1B&a5CTITLE", 12, 1, 0},
-      {"above the stock", "\x1B&a0R\x1B&a5CTITLE", 12, 1, 1},
-      {"a font change does not break a line", "\x1B&a6R\x1B&a5CAB\x1B(s3BCD\x1B(s0BEF", 12, 1, 0},
-      {"a move breaks it", "\x1B&a6R\x1B&a5CAB\x1B&a45CCD", 12, 2, 0},
-      {"blanks are no line", "\x1B&a6R\x1B&a5C      ", 12, 0, 0},
+      {"one line inside a label", "\x1B&a6R\x1B&a5CTITLE", DiskSize::Size525, 1, 0},
+      {"above the stock", "\x1B&a0R\x1B&a5CTITLE", DiskSize::Size525, 1, 1},
+      {"a font change does not break a line", "\x1B&a6R\x1B&a5CAB\x1B(s3BCD\x1B(s0BEF", DiskSize::Size525, 1,
+       0},
+      {"a move breaks it", "\x1B&a6R\x1B&a5CAB\x1B&a45CCD", DiskSize::Size525, 2, 0},
+      {"blanks are no line", "\x1B&a6R\x1B&a5C      ", DiskSize::Size525, 0, 0},
       // A baseline 3 points below 2.5 inches, the edge between the first two labels of the
       // 5.25-inch sheet: the capitals stand in both.
-      {"astride two labels", "\x1B&a1470V\x1B&a5CEDGE", 12, 1, 1},
-      {"across the gap between two columns", "\x1B&a6R\x1B&a38CACROSS", 12, 1, 1},
-      {"a second page lies off this sheet", "\x0C\x1B&a6R\x1B&a5CNEXT", 12, 1, 1},
+      {"astride two labels", "\x1B&a1470V\x1B&a5CEDGE", DiskSize::Size525, 1, 1},
+      {"across the gap between two columns", "\x1B&a6R\x1B&a38CACROSS", DiskSize::Size525, 1, 1},
+      {"a second page lies off this sheet", "\x0C\x1B&a6R\x1B&a5CNEXT", DiskSize::Size525, 1, 1},
   };
   for (const Case& c : cases) {
     const std::vector<PclPage> pages = Pages(c.bytes);
     ASSERT_FALSE(pages.empty()) << c.what;
     PagePainter painter(*fonts);
-    const LineCount count = painter.CountLines(pages.back(), LabelStock(c.labelsPerSheet));
+    const LineCount count = painter.CountLines(pages.back(), SheetStock(c.sheet).Labels());
     EXPECT_EQ(count.lines, c.lines) << c.what;
     EXPECT_EQ(count.outside, c.outside) << c.what;
   }
@@ -190,7 +193,7 @@ TEST_F(ProofTest, AProofPageMatchesItsGoldenImage) {
               "1994");
   });
   const PclPage page = Pages(bytes).at(0);
-  const Image image = Proof(page, 9);
+  const Image image = Proof(page, DiskSize::Size35);
   const std::string golden = std::string(TAGMORA_SOURCE_DIR) + "/tests/golden/proof_35.png";
   if (std::getenv("TAGMORA_UPDATE_GOLDEN") != nullptr)
     std::filesystem::copy_file(dir.path() + "/proof.png", golden,
@@ -222,7 +225,7 @@ TEST_F(ProofTest, TheSinkWritesOnePngPerPage) {
   });
   std::unique_ptr<PrinterSink> sink = MakePngSink(dir.path() + "/Proof.PNG", error);
   ASSERT_NE(sink, nullptr) << error;
-  ASSERT_EQ(RunThrough(*sink, full, 9), 0);
+  ASSERT_EQ(RunThrough(*sink, full, DiskSize::Size35), 0);
   const Image first = Image::Load(dir.path() + "/Proof.PNG");
   const Image second = Image::Load(dir.path() + "/Proof-2.PNG");
   ASSERT_EQ(first.width, 1275);
@@ -234,7 +237,7 @@ TEST_F(ProofTest, TheSinkWritesOnePngPerPage) {
   // The next run's page follows on.
   const std::string one =
       PrintedPage([](Program& program) { FillLabel(program, 1, "NEXT", NumberedNames(1)); });
-  ASSERT_EQ(RunThrough(*sink, one, 12), 0);
+  ASSERT_EQ(RunThrough(*sink, one, DiskSize::Size525), 0);
   EXPECT_EQ(Image::Load(dir.path() + "/Proof-3.PNG").width, 1275);
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Proof-4.PNG"));
 }

@@ -223,7 +223,7 @@ TEST_F(SenderTest, ARunBeginsAndEndsAtThePrinter) {
   ASSERT_TRUE(p.Until([&] { p.program.printing.run.PrintPage(); }));
   ASSERT_EQ(p.platform.printerRuns.size(), 1u);
   EXPECT_EQ(p.platform.printerRuns[0].title, "TOOLS, GAMES");
-  EXPECT_EQ(p.platform.printerRuns[0].labelsPerSheet, 12);
+  EXPECT_EQ(p.platform.printerRuns[0].stock, "avery-5197");
   EXPECT_EQ(p.platform.printerRunsCancelled, std::vector<bool>{false});
 }
 

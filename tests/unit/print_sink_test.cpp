@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const PrintJob kJob{"A LABEL", 12};
+const PrintJob kJob{"A LABEL", "avery-5197"};
 
 std::span<const uint8_t> Bytes(std::string_view text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};

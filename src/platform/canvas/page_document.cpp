@@ -71,9 +71,9 @@ int CairoFailure(cairo_status_t status) {
 class CairoPdfWriter : public PdfWriter {
  public:
   // Into `file`, or, when `memory` is given, into it.
-  CairoPdfWriter(PageFonts& fonts, OutputFile file, std::string* memory)
+  CairoPdfWriter(const Paper& paper, PageFonts& fonts, OutputFile file, std::string* memory)
       : fonts_(fonts), file_(std::move(file)), memory_(memory) {
-    surface_ = cairo_pdf_surface_create_for_stream(Deliver, this, kSheetWidthPt, kSheetHeightPt);
+    surface_ = cairo_pdf_surface_create_for_stream(Deliver, this, paper.widthPt, paper.heightPt);
     cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "Tagmora");
     cr_ = cairo_create(surface_);
   }
@@ -130,33 +130,34 @@ class CairoPdfWriter : public PdfWriter {
 
 }  // namespace
 
-std::unique_ptr<PdfWriter> PdfWriter::ToFile(const std::string& path, PageFonts& fonts, int& error) {
+std::unique_ptr<PdfWriter> PdfWriter::ToFile(const std::string& path, const Paper& paper, PageFonts& fonts,
+                                             int& error) {
   OutputFile file;
   error = file.Open(path);
   if (error != 0) return nullptr;
-  return std::make_unique<CairoPdfWriter>(fonts, std::move(file), nullptr);
+  return std::make_unique<CairoPdfWriter>(paper, fonts, std::move(file), nullptr);
 }
 
-std::unique_ptr<PdfWriter> PdfWriter::ToMemory(std::string& out, PageFonts& fonts) {
-  return std::make_unique<CairoPdfWriter>(fonts, OutputFile{}, &out);
+std::unique_ptr<PdfWriter> PdfWriter::ToMemory(std::string& out, const Paper& paper, PageFonts& fonts) {
+  return std::make_unique<CairoPdfWriter>(paper, fonts, OutputFile{}, &out);
 }
 
-int WritePdfDocument(const std::string& path, size_t pageCount, PageFonts& fonts,
+int WritePdfDocument(const std::string& path, const Paper& paper, size_t pageCount, PageFonts& fonts,
                      const std::function<void(size_t page, PageCanvas&)>& draw) {
   int error = 0;
-  std::unique_ptr<PdfWriter> writer = PdfWriter::ToFile(path, fonts, error);
+  std::unique_ptr<PdfWriter> writer = PdfWriter::ToFile(path, paper, fonts, error);
   if (!writer) return error;
   for (size_t page = 0; page < pageCount; ++page)
     writer->AddPage([&](PageCanvas& canvas) { draw(page, canvas); });
   return writer->Commit();
 }
 
-int WritePngPage(const std::string& path, int dotsPerInch, PageFonts& fonts,
+int WritePngPage(const std::string& path, const Paper& paper, int dotsPerInch, PageFonts& fonts,
                  const std::function<void(PageCanvas&)>& draw) {
   const double scale = dotsPerInch / 72.0;
   cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(kSheetWidthPt * scale)),
-                                 static_cast<int>(std::lround(kSheetHeightPt * scale)));
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(paper.widthPt * scale)),
+                                 static_cast<int>(std::lround(paper.heightPt * scale)));
   cairo_t* cr = cairo_create(surface);
   cairo_scale(cr, scale, scale);
   {

@@ -1,6 +1,6 @@
 #pragma once
-// Documents of letter-size pages: a PDF of any number of pages, or one page as a PNG image.
-// The caller draws each page on a canvas whose units are points from the sheet's top-left
+// Documents of pages the size of their paper: a PDF of any number of pages, or one page as a PNG
+// image. The caller draws each page on a canvas whose units are points from the sheet's top-left
 // corner. A file goes where output_file.h says: through the user's own links, beside the file
 // it replaces and renamed over it only when complete (so an earlier file survives any failure
 // whole, with its mode), or straight into a FIFO or device.
@@ -11,11 +11,9 @@
 #include <vector>
 
 #include "platform/canvas/page_fonts.h"
+#include "platform/paper.h"
 
 namespace tagmora {
-
-inline constexpr double kSheetWidthPt = 612;   // 8.5 inches
-inline constexpr double kSheetHeightPt = 792;  // 11 inches
 
 struct Rgb {
   double r = 0, g = 0, b = 0;
@@ -44,10 +42,11 @@ class PdfWriter {
  public:
   // Into the file at `path` (output_file.h), complete after Commit. Null, with `error` set to
   // the DOS error code (see WritePdfDocument), when it cannot be opened.
-  [[nodiscard]] static std::unique_ptr<PdfWriter> ToFile(const std::string& path, PageFonts& fonts,
-                                                         int& error);
+  // Its pages are the size of `paper`.
+  [[nodiscard]] static std::unique_ptr<PdfWriter> ToFile(const std::string& path, const Paper& paper,
+                                                         PageFonts& fonts, int& error);
   // Into `out`, complete after Commit.
-  static std::unique_ptr<PdfWriter> ToMemory(std::string& out, PageFonts& fonts);
+  static std::unique_ptr<PdfWriter> ToMemory(std::string& out, const Paper& paper, PageFonts& fonts);
   // A document never committed leaves no file behind.
   virtual ~PdfWriter() = default;
 
@@ -60,9 +59,10 @@ class PdfWriter {
 
 // Each returns 0 or the DOS error code of the failure: 3 no such folder, 5 access denied,
 // 8 out of memory, 101 the write failed, 160 a FIFO or device that is not ready.
-[[nodiscard]] int WritePdfDocument(const std::string& path, size_t pageCount, PageFonts& fonts,
+[[nodiscard]] int WritePdfDocument(const std::string& path, const Paper& paper, size_t pageCount,
+                                   PageFonts& fonts,
                                    const std::function<void(size_t page, PageCanvas&)>& draw);
-[[nodiscard]] int WritePngPage(const std::string& path, int dotsPerInch, PageFonts& fonts,
+[[nodiscard]] int WritePngPage(const std::string& path, const Paper& paper, int dotsPerInch, PageFonts& fonts,
                                const std::function<void(PageCanvas&)>& draw);
 
 }  // namespace tagmora
