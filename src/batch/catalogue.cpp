@@ -70,8 +70,6 @@ std::string JsonTextOrNull(const std::string& text) {
 
 }  // namespace
 
-const char* const kCsvHeader = "disk,page,position,title,comment,names,left_out,serial,label,error\r\n";
-
 std::string SerialText(uint32_t serial) {
   char text[16];
   std::snprintf(text, sizeof text, "%04X-%04X", static_cast<unsigned>(serial >> 16),
@@ -79,39 +77,71 @@ std::string SerialText(uint32_t serial) {
   return text;
 }
 
-std::string CsvRow(const CatalogueRow& row) {
+namespace {
+
+std::string NamesJoined(const CatalogueRow& row, const char* separator,
+                        std::string (*cell)(const std::string&)) {
   std::string names;
-  for (const CatalogueName& name : row.names) names += (names.empty() ? "" : " ") + NameText(name);
-  const auto number = [](int value) { return value > 0 ? std::to_string(value) : std::string(); };
-  const std::string fields[] = {
-      row.disk,
-      number(row.page),
-      number(row.position),
-      Utf8FromCp437(row.title),
-      Utf8FromCp437(row.comment),
-      names,
-      std::to_string(row.leftOut),
-      row.serial ? SerialText(*row.serial) : std::string(),
-      Utf8FromCp437(row.label),
-      row.error,
-  };
+  for (const CatalogueName& name : row.names)
+    names += (names.empty() ? "" : separator) + cell(NameText(name));
+  return names;
+}
+
+std::string Same(const std::string& text) {
+  return text;
+}
+
+std::string NumberOrEmpty(int value) {
+  return value > 0 ? std::to_string(value) : std::string();
+}
+
+std::string Serial(const CatalogueRow& row) {
+  return row.serial ? SerialText(*row.serial) : std::string();
+}
+
+}  // namespace
+
+const CatalogueColumn kCatalogueColumns[kCatalogueColumnCount] = {
+    {"disk", [](const CatalogueRow& r) { return r.disk; },
+     [](const CatalogueRow& r) { return JsonString(r.disk); }},
+    {"page", [](const CatalogueRow& r) { return NumberOrEmpty(r.page); },
+     [](const CatalogueRow& r) { return JsonNumberOrNull(r.page); }},
+    {"position", [](const CatalogueRow& r) { return NumberOrEmpty(r.position); },
+     [](const CatalogueRow& r) { return JsonNumberOrNull(r.position); }},
+    {"title", [](const CatalogueRow& r) { return Utf8FromCp437(r.title); },
+     [](const CatalogueRow& r) { return JsonString(Utf8FromCp437(r.title)); }},
+    {"comment", [](const CatalogueRow& r) { return Utf8FromCp437(r.comment); },
+     [](const CatalogueRow& r) { return JsonString(Utf8FromCp437(r.comment)); }},
+    {"names", [](const CatalogueRow& r) { return NamesJoined(r, " ", Same); },
+     [](const CatalogueRow& r) { return "[" + NamesJoined(r, ", ", JsonString) + "]"; }},
+    {"left_out", [](const CatalogueRow& r) { return std::to_string(r.leftOut); },
+     [](const CatalogueRow& r) { return std::to_string(r.leftOut); }},
+    {"serial", Serial, [](const CatalogueRow& r) { return JsonTextOrNull(Serial(r)); }},
+    {"label", [](const CatalogueRow& r) { return Utf8FromCp437(r.label); },
+     [](const CatalogueRow& r) { return JsonTextOrNull(Utf8FromCp437(r.label)); }},
+    {"error", [](const CatalogueRow& r) { return r.error; },
+     [](const CatalogueRow& r) { return JsonTextOrNull(r.error); }},
+};
+
+std::string CsvHeader() {
   std::string line;
-  for (size_t i = 0; i < std::size(fields); ++i) line += (i == 0 ? "" : ",") + CsvField(fields[i]);
+  for (const CatalogueColumn& column : kCatalogueColumns)
+    line += (line.empty() ? "" : ",") + std::string(column.name);
+  return line + "\r\n";
+}
+
+std::string CsvRow(const CatalogueRow& row) {
+  std::string line;
+  for (const CatalogueColumn& column : kCatalogueColumns)
+    line += (&column == kCatalogueColumns ? "" : ",") + CsvField(column.csv(row));
   return line + "\r\n";
 }
 
 std::string JsonRow(const CatalogueRow& row) {
-  std::string names;
-  for (const CatalogueName& name : row.names)
-    names += (names.empty() ? "" : ", ") + JsonString(NameText(name));
-  return "  {\"disk\": " + JsonString(row.disk) + ", \"page\": " + JsonNumberOrNull(row.page) +
-         ", \"position\": " + JsonNumberOrNull(row.position) +
-         ", \"title\": " + JsonString(Utf8FromCp437(row.title)) +
-         ", \"comment\": " + JsonString(Utf8FromCp437(row.comment)) + ", \"names\": [" + names +
-         "], \"left_out\": " + std::to_string(row.leftOut) +
-         ", \"serial\": " + (row.serial ? JsonString(SerialText(*row.serial)) : "null") +
-         ", \"label\": " + JsonTextOrNull(Utf8FromCp437(row.label)) +
-         ", \"error\": " + JsonTextOrNull(row.error) + "}";
+  std::string object;
+  for (const CatalogueColumn& column : kCatalogueColumns)
+    object += (object.empty() ? "{" : ", ") + JsonString(column.name) + ": " + column.json(row);
+  return "  " + object + "}";
 }
 
 CatalogueWriter::CatalogueWriter(FileStore& files, std::string path, CatalogueFormat format)
@@ -132,7 +162,7 @@ int CatalogueWriter::Open() {
     handle_ = -1;
     return code;
   }
-  return Put(format_ == CatalogueFormat::Csv ? kCsvHeader : "[");
+  return Put(format_ == CatalogueFormat::Csv ? CsvHeader() : "[");
 }
 
 int CatalogueWriter::Write(const CatalogueRow& row) {

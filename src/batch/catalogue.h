@@ -37,7 +37,18 @@ std::string SerialText(uint32_t serial);
 // the disk (code page 437) are written as UTF-8; a directory's name ends with "\".
 std::string CsvRow(const CatalogueRow& row);
 std::string JsonRow(const CatalogueRow& row);
-extern const char* const kCsvHeader;
+std::string CsvHeader();
+
+// The catalogue's columns in order, one table: the CSV header and the JSON keys are their names,
+// and `batch --help` and the manual page list them (a test holds the two to it). A cell's CSV
+// text (before quoting) and its JSON value.
+struct CatalogueColumn {
+  const char* name;
+  std::string (*csv)(const CatalogueRow& row);
+  std::string (*json)(const CatalogueRow& row);
+};
+inline constexpr int kCatalogueColumnCount = 10;
+extern const CatalogueColumn kCatalogueColumns[kCatalogueColumnCount];
 
 class CatalogueWriter {
  public:

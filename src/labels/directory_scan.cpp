@@ -17,7 +17,7 @@ DirectoryScan::DirectoryScan(const UiContext& ui, DirectorySearch& search, const
       settings_(settings),
       search_(search, ui.dos, settings, files, scanDirectoryPart) {}
 
-void DirectoryScan::ScanDirectory() {
+bool DirectoryScan::ScanDirectory() {
   const ColorScheme& colors = toolkit_.Colors();
   screen_.SaveRect(kNoticeRow, 1, kNoticeRows, kScreenCols, save_);
   toolkit_.InfoBox(kNoticeRow, colors.noticeFrame, static_cast<uint16_t>(colors.noticeText | kBlink),
@@ -25,7 +25,6 @@ void DirectoryScan::ScanDirectory() {
   const FileScanOutcome outcome = search_.Scan(false);
   if (outcome.error != 0) {
     errors_.ReportDosError();
-    flags_.editConfirmed = false;
   } else {
     flags_.errorReported = false;
   }
@@ -34,6 +33,7 @@ void DirectoryScan::ScanDirectory() {
                         "No files found in " + search_.SearchSpec());
   }
   screen_.RestoreRect(kNoticeRow, 1, kNoticeRows, kScreenCols, save_);
+  return outcome.error == 0;
 }
 
 }  // namespace tagmora

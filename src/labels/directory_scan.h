@@ -21,12 +21,12 @@ class DirectoryScan {
   DirectoryScan(const UiContext& ui, DirectorySearch& search, const Settings& settings, FileList& files,
                 Text& scanDirectoryPart);
 
-  // Fills the file list and the search spec under a blinking notice and sets entriesAllocated.
-  // A failed search (one that finds nothing to list, or a directory that cannot be read to its
-  // end) is shown, ends with an empty list and leaves flags.errorReported set and
-  // flags.editConfirmed cleared; a successful one leaves errorReported clear. A subdirectory in which only
-  // "." and ".." match is reported as having no files and ends with an empty list.
-  void ScanDirectory();
+  // Fills the file list and the search spec under a blinking notice and sets entriesAllocated;
+  // returns whether the search succeeded. A failed search (one that finds nothing to list, or a
+  // directory that cannot be read to its end) is shown, ends with an empty list and leaves
+  // flags.errorReported set; a successful one leaves errorReported clear. A subdirectory in
+  // which only "." and ".." match is reported as having no files and ends with an empty list.
+  bool ScanDirectory();
 
   // Steps of the search, for the tests.
   void BuildSearchSpec() { search_.BuildSearchSpec(); }

@@ -52,15 +52,15 @@ constexpr EntryWindow kCommentWindow{
 LabelTextEntry::LabelTextEntry(const UiContext& ui, const LabelPage& page, const Settings& settings)
     : screen_(ui.screen), toolkit_(ui.toolkit), editor_(ui.editor), page_(page), settings_(settings) {}
 
-void LabelTextEntry::EnterTitle() {
-  RunWindow(kTitleWindow, titleBuffer, page_.Current().title);
+bool LabelTextEntry::EnterTitle() {
+  return RunWindow(kTitleWindow, titleBuffer, page_.Current().title);
 }
 
-void LabelTextEntry::EnterComment() {
-  RunWindow(kCommentWindow, commentBuffer, page_.Current().comment);
+bool LabelTextEntry::EnterComment() {
+  return RunWindow(kCommentWindow, commentBuffer, page_.Current().comment);
 }
 
-void LabelTextEntry::RunWindow(const EntryWindow& window, Text& buffer, const Text& stored) {
+bool LabelTextEntry::RunWindow(const EntryWindow& window, Text& buffer, const Text& stored) {
   const FieldPlace& field = settings_.diskSize == DiskSize::Size525 ? window.field525 : window.field35;
   buffer = Cut(stored, kLabelTextMax);
   const EntryDialog dialog{
@@ -76,7 +76,7 @@ void LabelTextEntry::RunWindow(const EntryWindow& window, Text& buffer, const Te
       .editCol = field.col,
       .editWidth = field.width,
   };
-  RunEntryDialog(screen_, toolkit_, editor_, save_, dialog, buffer);
+  return RunEntryDialog(screen_, toolkit_, editor_, save_, dialog, buffer);
 }
 
 }  // namespace tagmora

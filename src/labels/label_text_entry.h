@@ -23,11 +23,11 @@ class LabelTextEntry {
  public:
   LabelTextEntry(const UiContext& ui, const LabelPage& page, const Settings& settings);
 
-  // Each loads the current entry's title (comment) into its buffer, edits it, and leaves the
-  // outcome in flags.editConfirmed. On Escape the buffer holds the text it was loaded with.
+  // Each loads the current entry's title (comment) into its buffer, edits it, and returns
+  // whether Enter ended the edit. On Escape the buffer holds the text it was loaded with.
   // The screen under the window is given back and the cursor is hidden afterwards.
-  void EnterTitle();
-  void EnterComment();
+  bool EnterTitle();
+  bool EnterComment();
 
   // What the last windows left; StoreScanResult copies them into the label. The comment
   // keeps its text while the comment window is not used.
@@ -35,7 +35,7 @@ class LabelTextEntry {
   Text commentBuffer;
 
  private:
-  void RunWindow(const EntryWindow& window, Text& buffer, const Text& stored);
+  bool RunWindow(const EntryWindow& window, Text& buffer, const Text& stored);
 
   Screen& screen_;
   Toolkit& toolkit_;

@@ -5,7 +5,6 @@ namespace tagmora {
 
 struct Flags {
   bool quitRequested = false;
-  bool editConfirmed = false;  // the last line edit ended with Enter
   bool redrawNeeded = false;   // the command loop redraws sheet, size indicator and drive text
   bool errorReported = false;  // the last error check found and showed an error
   bool driveChangeAvailable = false;

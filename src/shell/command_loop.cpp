@@ -101,7 +101,6 @@ void Program::AskQuit() {
   const uint8_t answer =
       toolkit.AskYesNo(8, colors.alertFrame, colors.alertText, "Do you want to quit Tagmora?");
   flags.quitRequested = answer == 'Y';
-  if (flags.quitRequested) flags.editConfirmed = false;
 }
 
 void Program::AskClearPage() {
@@ -132,11 +131,10 @@ void Program::ChangeSize() {
 }
 
 void Program::FillLabel() {
-  labelText.EnterTitle();
-  if (settings.addComment) labelText.EnterComment();
+  bool confirmed = labelText.EnterTitle();
   // The last window's outcome decides.
-  if (flags.editConfirmed) scanner.ScanDirectory();
-  if (flags.editConfirmed && !flags.errorReported) {
+  if (settings.addComment) confirmed = labelText.EnterComment();
+  if (confirmed && scanner.ScanDirectory()) {
     page.StoreScanResult(labelText.titleBuffer, labelText.commentBuffer, settings.separator, files);
   }
 }

@@ -14,7 +14,6 @@ int Program::Run() {
   StartUp();
   do {
     files.entriesAllocated = false;
-    flags.editConfirmed = false;
     RunCommandLoop();
     if (files.entriesAllocated) files.Release();
   } while (!flags.quitRequested);
@@ -44,7 +43,6 @@ void Program::StartUp() {
   screen.SetTextAttribute(static_cast<uint8_t>(toolkit.Colors().panel));
   screen.SetCursorVisibility(kCursorHidden);
   flags.quitRequested = false;
-  flags.editConfirmed = false;
   flags.redrawNeeded = false;
   flags.printCancelled = false;
   flags.maskEditActive = false;

@@ -52,7 +52,7 @@ class Program {
   Flags flags;
   Screen screen;
   Toolkit toolkit;
-  LineEditor editor{platform, screen, toolkit, flags};
+  LineEditor editor{platform, screen, toolkit};
   Settings settings;
   LabelPage page;
   FileList files;

@@ -2,7 +2,7 @@
 
 namespace tagmora {
 
-void RunEntryDialog(Screen& screen, Toolkit& toolkit, LineEditor& editor, ScreenSave& save,
+bool RunEntryDialog(Screen& screen, Toolkit& toolkit, LineEditor& editor, ScreenSave& save,
                     const EntryDialog& dialog, Text& text) {
   const ColorScheme& colors = toolkit.Colors();
   screen.SetCursorVisibility(kCursorVisible);
@@ -22,10 +22,11 @@ void RunEntryDialog(Screen& screen, Toolkit& toolkit, LineEditor& editor, Screen
   toolkit.DrawFrame(field.row, field.col, field.height, field.width, dialog.fieldAttr, kSingleFrame);
   screen.FillRect(line, field.col + 1, 1, field.width - 2, dialog.fieldAttr, ' ');
   if (dialog.leadCol > 0) screen.WriteAt(line, dialog.leadCol, colors.dialogText, dialog.lead);
-  editor.EditLine(text, dialog.editWidth, dialog.editCol, line);
+  const bool confirmed = editor.EditLine(text, dialog.editWidth, dialog.editCol, line);
 
   screen.SetCursorVisibility(kCursorHidden);
   screen.RestoreRect(saved.row, saved.col, saved.height, saved.width, save);
+  return confirmed;
 }
 
 }  // namespace tagmora

@@ -27,10 +27,10 @@ struct EntryDialog {
   int editCol, editWidth;  // where the text is edited on the field's line, and in how many cells
 };
 
-// Shows the cursor in its normal shape, opens the dialog and edits `text` in the field (the
-// editor leaves in flags.editConfirmed whether Enter ended it); then hides the cursor and gives
-// back the cells under the dialog.
-void RunEntryDialog(Screen& screen, Toolkit& toolkit, LineEditor& editor, ScreenSave& save,
+// Shows the cursor in its normal shape, opens the dialog and edits `text` in the field; then
+// hides the cursor and gives back the cells under the dialog. Returns whether Enter ended the
+// edit.
+bool RunEntryDialog(Screen& screen, Toolkit& toolkit, LineEditor& editor, ScreenSave& save,
                     const EntryDialog& dialog, Text& text);
 
 }  // namespace tagmora

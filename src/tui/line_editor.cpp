@@ -20,6 +20,7 @@ struct LineEditor::Field {
   int row;
   Text original;
   size_t pos = 0;
+  bool confirmed = false;  // the edit ended with Enter
 };
 
 const LineEditor::ExtendedKey LineEditor::kExtendedKeys[] = {
@@ -29,8 +30,8 @@ const LineEditor::ExtendedKey LineEditor::kExtendedKeys[] = {
     {scan::F1, &LineEditor::OpenHelp},
 };
 
-LineEditor::LineEditor(Platform& platform, Screen& screen, Toolkit& toolkit, Flags& flags)
-    : platform_(platform), screen_(screen), toolkit_(toolkit), flags_(flags) {}
+LineEditor::LineEditor(Platform& platform, Screen& screen, Toolkit& toolkit)
+    : platform_(platform), screen_(screen), toolkit_(toolkit) {}
 
 void LineEditor::SetHelp(std::function<void()> openHelp) {
   openHelp_ = std::move(openHelp);
@@ -66,7 +67,7 @@ bool LineEditor::EditLine(Text& text, int width, int col, int row) {
     } else {
       ends = Refuse(field);
     }
-    if (ends) return flags_.editConfirmed;
+    if (ends) return field.confirmed;
   }
 }
 
@@ -143,7 +144,7 @@ bool LineEditor::OpenHelp(Field& /*field*/) {
 }
 
 bool LineEditor::Accept(Field& field) {
-  flags_.editConfirmed = true;
+  field.confirmed = true;
   const int length = static_cast<int>(field.text.size());
   const int rest = static_cast<int>(field.width) - length;
   if (rest > 0) screen_.FillRect(field.row, field.col + length, 1, rest, screen_.TextAttribute(), ' ');
@@ -151,7 +152,6 @@ bool LineEditor::Accept(Field& field) {
 }
 
 bool LineEditor::Cancel(Field& field) {
-  flags_.editConfirmed = false;
   field.text = field.original;
   return true;
 }

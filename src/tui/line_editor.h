@@ -3,7 +3,6 @@
 // insert mode; Enter accepts, Escape restores the text as it was on entry.
 #include <functional>
 
-#include "model/flags.h"
 #include "platform/platform.h"
 #include "platform/text.h"
 #include "screen/screen.h"
@@ -13,13 +12,13 @@ namespace tagmora {
 
 class LineEditor {
  public:
-  LineEditor(Platform& platform, Screen& screen, Toolkit& toolkit, Flags& flags);
+  LineEditor(Platform& platform, Screen& screen, Toolkit& toolkit);
 
   // F1 opens the editing help through this (the help room is above the toolkit).
   void SetHelp(std::function<void()> openHelp);
 
-  // Edits text in place in a field of `width` cells (1 to 36) at (row, col); returns and leaves
-  // in flags.editConfirmed whether it ended with Enter. Typing never makes the text longer than
+  // Edits text in place in a field of `width` cells (1 to 36) at (row, col); returns whether it
+  // ended with Enter. Typing never makes the text longer than
   // `width`, and a longer text is cut to it for editing; Escape gives back the text of entry.
   // The caller shows the cursor before and hides it after; the editor only places it.
   bool EditLine(Text& text, int width, int col, int row);
@@ -52,7 +51,6 @@ class LineEditor {
   Platform& platform_;
   Screen& screen_;
   Toolkit& toolkit_;
-  Flags& flags_;
   std::function<void()> openHelp_;
 };
 

@@ -2,8 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "batch/batch_options.h"
 #include "batch/catalogue.h"
 #include "platform/host/host_file_store.h"
 #include "support/temp_dir.h"
@@ -35,6 +40,48 @@ CatalogueRow LeftOut() {
   row.disk = "bad.img";
   row.error = "General Error Reading Disk in Drive A:\\!";
   return row;
+}
+
+// The column names in the order a text lists them: the words of `list` that name a column.
+std::vector<std::string> ColumnsNamedIn(const std::string& list) {
+  std::vector<std::string> found;
+  const std::regex word("[a-z_]+");
+  for (auto it = std::sregex_iterator(list.begin(), list.end(), word); it != std::sregex_iterator(); ++it) {
+    for (const CatalogueColumn& column : kCatalogueColumns) {
+      if (it->str() == column.name) found.push_back(column.name);
+    }
+  }
+  return found;
+}
+
+// The CSV header, the JSON keys, `batch --help` and the manual page list the same columns, in
+// the same order.
+TEST(CatalogueTest, EveryListOfTheColumnsIsTheTable) {
+  std::vector<std::string> table;
+  for (const CatalogueColumn& column : kCatalogueColumns) table.emplace_back(column.name);
+
+  EXPECT_EQ(ColumnsNamedIn(CsvHeader()), table) << CsvHeader();
+  std::vector<std::string> keys;
+  const std::string json = JsonRow(Labelled());
+  const std::regex key("\"([a-z_]+)\": ");
+  for (auto it = std::sregex_iterator(json.begin(), json.end(), key); it != std::sregex_iterator(); ++it)
+    keys.push_back((*it)[1]);
+  EXPECT_EQ(keys, table) << json;
+
+  const std::string usage = kBatchUsage;
+  const size_t option = usage.find("columns:", usage.find("--catalogue FILE"));
+  ASSERT_NE(option, std::string::npos);
+  const size_t end = usage.find("\n  --", option + 1);
+  EXPECT_EQ(ColumnsNamedIn(usage.substr(option, end - option)), table) << "batch --help";
+
+  std::ifstream page(std::string(TAGMORA_SOURCE_DIR) + "/docs/tagmora.1");
+  std::stringstream manual;
+  manual << page.rdbuf();
+  const std::string text = manual.str();
+  const size_t columns = text.find("The CSV columns are\n");
+  ASSERT_NE(columns, std::string::npos);
+  const size_t from = text.find('\n', columns) + 1;
+  EXPECT_EQ(ColumnsNamedIn(text.substr(from, text.find('\n', from) - from)), table) << "tagmora(1)";
 }
 
 TEST(CatalogueTest, SerialNumbersAsDosShowsThem) {
@@ -130,7 +177,7 @@ TEST(CatalogueTest, TheFileAppearsWholeAtClose) {
     ASSERT_EQ(writer.Write(LeftOut()), 0);
     ASSERT_EQ(writer.Close(), 0);
     if (format == CatalogueFormat::Csv) {
-      EXPECT_EQ(dir.Read("cat"), kCsvHeader + CsvRow(Labelled()) + CsvRow(LeftOut()));
+      EXPECT_EQ(dir.Read("cat"), CsvHeader() + CsvRow(Labelled()) + CsvRow(LeftOut()));
     } else {
       EXPECT_EQ(dir.Read("cat"), "[\n" + JsonRow(Labelled()) + ",\n" + JsonRow(LeftOut()) + "\n]\n");
     }

@@ -89,15 +89,12 @@ TEST_F(EntryWindowTest, TheSheetDecidesHowManyCharactersFit) {
       fresh.StartUp();
       fresh.program.settings.diskSize = c.size;
       fresh.platform.Keys(std::string(40, 'x')).Key(key::Enter);
-      if (comment) {
-        fresh.program.labelText.EnterComment();
-      } else {
-        fresh.program.labelText.EnterTitle();
-      }
+      const bool confirmed =
+          comment ? fresh.program.labelText.EnterComment() : fresh.program.labelText.EnterTitle();
       const Text& buffer =
           comment ? fresh.program.labelText.commentBuffer : fresh.program.labelText.titleBuffer;
       EXPECT_EQ(buffer.size(), c.kept) << "comment " << comment;
-      EXPECT_TRUE(fresh.program.flags.editConfirmed);
+      EXPECT_TRUE(confirmed);
     }
   }
 }
@@ -121,9 +118,8 @@ TEST_F(EntryWindowTest, EscapeKeepsTheLoadedTitleAndGivesTheScreenBack) {
   t.program.page.StoreScanResult("OLD", "", 0xC4, none);
   const std::vector<TextCell> before = Cells();
   t.platform.Keys("new").Key(key::Escape);
-  t.program.labelText.EnterTitle();
+  EXPECT_FALSE(t.program.labelText.EnterTitle());
   EXPECT_EQ(t.program.labelText.titleBuffer, "OLD");
-  EXPECT_FALSE(t.program.flags.editConfirmed);
   EXPECT_EQ(Cells(), before);
   EXPECT_FALSE(t.platform.Video().CursorVisible());
 }
@@ -131,9 +127,8 @@ TEST_F(EntryWindowTest, EscapeKeepsTheLoadedTitleAndGivesTheScreenBack) {
 TEST_F(EntryWindowTest, EnterKeepsTheEditedTextAndGivesTheScreenBack) {
   const std::vector<TextCell> before = Cells();
   t.platform.Keys("Utilities").Key(key::Enter);
-  t.program.labelText.EnterTitle();
+  EXPECT_TRUE(t.program.labelText.EnterTitle());
   EXPECT_EQ(t.program.labelText.titleBuffer, "Utilities");
-  EXPECT_TRUE(t.program.flags.editConfirmed);
   EXPECT_EQ(Cells(), before);
   EXPECT_FALSE(t.platform.Video().CursorVisible());
 }

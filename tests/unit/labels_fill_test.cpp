@@ -94,7 +94,6 @@ TEST_F(FillTest, FailedScanStoresNothing) {
   t.platform.Key(key::Enter).Keys("T").Key(key::Enter).Key(key::Escape);
   ASSERT_TRUE(Loop());
   EXPECT_FALSE(Current().filled);
-  EXPECT_FALSE(t.program.flags.editConfirmed);
   EXPECT_TRUE(t.program.flags.errorReported);
 }
 

@@ -273,7 +273,6 @@ TEST_F(ScanTest, FailedSearchesAreReported) {
     testing::ProgramOnFolder on;
     testing::TestProgram& fresh = on.t;
     c.prepare(on);
-    fresh.program.flags.editConfirmed = true;
     // Stop while the message waits, to read it.
     EXPECT_FALSE(fresh.Until([&] { fresh.program.scanner.ScanDirectory(); }));
     const Program& p = fresh.program;
@@ -285,10 +284,10 @@ TEST_F(ScanTest, FailedSearchesAreReported) {
     EXPECT_TRUE(shown) << message;
 
     // The same scan again, this time with the message answered.
-    fresh.program.flags.editConfirmed = true;
     fresh.platform.Key(key::Escape);
-    ASSERT_TRUE(fresh.Until([&] { fresh.program.scanner.ScanDirectory(); }));
-    EXPECT_FALSE(p.flags.editConfirmed);
+    bool succeeded = true;
+    ASSERT_TRUE(fresh.Until([&] { succeeded = fresh.program.scanner.ScanDirectory(); }));
+    EXPECT_FALSE(succeeded);
     EXPECT_TRUE(p.flags.errorReported);
     EXPECT_EQ(p.files.count, 0);
     EXPECT_EQ(p.files.entries[0], nullptr);

@@ -40,8 +40,7 @@ class LineEditorTest : public ::testing::Test {
   ScriptedPlatform platform;
   Screen screen{platform};
   Toolkit toolkit{platform, screen};
-  Flags flags;
-  LineEditor editor{platform, screen, toolkit, flags};
+  LineEditor editor{platform, screen, toolkit};
 };
 
 // Each case is followed by Enter; the cursor is where it stood when Enter was read.
@@ -96,14 +95,12 @@ TEST_F(LineEditorTest, KeyTable) {
     ScriptedPlatform fresh;
     Screen s{fresh};
     Toolkit t{fresh, s};
-    Flags f;
-    LineEditor e{fresh, s, t, f};
+    LineEditor e{fresh, s, t};
     for (uint8_t byte : c.keys) fresh.Key(byte);
     fresh.Key(key::Enter);
     Text text = c.start;
     EXPECT_TRUE(e.EditLine(text, c.width, kCol, kRow));
     const int cursorAtEnter = fresh.Video().cursorCol - kCol;
-    EXPECT_TRUE(f.editConfirmed);
     EXPECT_EQ(text, c.result);
     EXPECT_EQ(cursorAtEnter, c.cursor);
     EXPECT_EQ(fresh.ErrorTones(), c.errorTones);
@@ -150,9 +147,7 @@ TEST_F(LineEditorTest, EnterTurnsTheFillIntoBlanksInTheTextAttribute) {
 
 TEST_F(LineEditorTest, EscapeRestoresTheTextAndLeavesTheFieldAsDrawn) {
   Text text = "title";
-  flags.editConfirmed = true;
   EXPECT_FALSE(Edit(text, 8, {X, scan::CtrlEnd, 'n', 'e', 'w', key::Escape}));
-  EXPECT_FALSE(flags.editConfirmed);
   EXPECT_EQ(text, "title");
   EXPECT_EQ(Field(8), "new░░░░░");
 }
@@ -167,8 +162,7 @@ TEST_F(LineEditorTest, TextWiderThanTheFieldIsCutForEditingButEscapeGivesItAllBa
     ScriptedPlatform fresh;
     Screen s{fresh};
     Toolkit t{fresh, s};
-    Flags f;
-    LineEditor e{fresh, s, t, f};
+    LineEditor e{fresh, s, t};
     fresh.Key(c.endKey);
     Text text = stored;
     e.EditLine(text, 23, kCol, kRow);
