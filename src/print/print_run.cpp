@@ -15,13 +15,12 @@ constexpr int kNoticeCols = 80;
 }  // namespace
 
 PrintRun::PrintRun(const UiContext& ui, const LabelPage& page, const Settings& settings,
-                   LabelRenderer& renderer, PrinterWriter& writer, PrinterChannel& channel)
+                   PrinterWriter& writer, PrinterChannel& channel)
     : platform_(ui.platform),
       screen_(ui.screen),
       toolkit_(ui.toolkit),
       page_(page),
       settings_(settings),
-      renderer_(renderer),
       writer_(writer),
       channel_(channel),
       errors_(ui.errors),
@@ -47,11 +46,6 @@ size_t PrintRun::PrintRow(const PclStream& stream, size_t from, size_t to) {
     return from;
   }
   return writer_.Send(stream, from, to, flags_.printCancelled);
-}
-
-void PrintRun::PrintLabelRow(int8_t firstLabel) {
-  const PclStream& row = renderer_.RenderRow(firstLabel);
-  PrintRow(row, 0, row.Size());
 }
 
 void PrintRun::PrintRows() {

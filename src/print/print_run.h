@@ -19,24 +19,21 @@ namespace tagmora {
 
 class PrintRun {
  public:
-  PrintRun(const UiContext& ui, const LabelPage& page, const Settings& settings, LabelRenderer& renderer,
-           PrinterWriter& writer, PrinterChannel& channel);
+  PrintRun(const UiContext& ui, const LabelPage& page, const Settings& settings, PrinterWriter& writer,
+           PrinterChannel& channel);
 
   // Refuses an empty page; asks the user to ready the printer (Escape abandons, Enter starts);
   // prints the rows with a filled label. A cancelled run still ejects the page and resets the
   // printer, written straight to the channel.
   void PrintPage();
 
-  // One sheet row on its own: the printer status test, then the row's commands. Clears the
-  // print-cancelled flag first; sets it when the printer reports not ready (after a message,
-  // with nothing sent) or when printing is stopped.
-  void PrintLabelRow(int8_t firstLabel);
-
  private:
   // Waits at the ready notice; true for Enter, false for Escape.
   [[nodiscard]] bool WaitForStart();
   void PrintRows();
-  // The status test, then bytes [from, to) of the stream; returns the offset reached.
+  // One sheet row: the status test, then bytes [from, to) of the stream; returns the offset
+  // reached. Clears the print-cancelled flag first; sets it when the printer reports not ready
+  // (after a message, with nothing sent) or when printing is stopped.
   size_t PrintRow(const PclStream& stream, size_t from, size_t to);
   // A printer that cannot end the run (a document not taken) says so at once.
   void EndRun(bool cancelled);
@@ -46,7 +43,6 @@ class PrintRun {
   Toolkit& toolkit_;
   const LabelPage& page_;
   const Settings& settings_;
-  LabelRenderer& renderer_;
   PrinterWriter& writer_;
   PrinterChannel& channel_;
   DosErrorReporter& errors_;

@@ -1,7 +1,10 @@
 #pragma once
 // Shared pieces of the printing tests: expected printer bytes written in the printer language's
 // own notation (never taken from the program), and a quick way to fill labels.
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -68,6 +71,20 @@ namespace tagmora::testing {
 
 // Sends one text (cut to 40 characters) through the printer writer, as the printing code once
 // sent each command.
+// The bytes of the sheet row whose first label is `firstLabel`, as the page renders them (the
+// last row without the page end).
+inline std::string RowBytes(const Program& program, int8_t firstLabel) {
+  const PagePcl pcl = RenderPage(program.page, program.settings);
+  const std::span<const int8_t> rows = SheetRows(program.settings.diskSize);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i] != firstLabel) continue;
+    const size_t end = i + 1 < rows.size() ? pcl.rowStarts[i + 1] : pcl.endStart;
+    return pcl.stream.Data().substr(pcl.rowStarts[i], end - pcl.rowStarts[i]);
+  }
+  ADD_FAILURE() << "no sheet row begins with label " << int{firstLabel};
+  return "";
+}
+
 inline void SendText(PrinterWriter& writer, bool& cancel, std::string_view text) {
   PclStream stream;
   stream.Append(text);

@@ -19,14 +19,14 @@ std::vector<Name> UtilitiesNames() {
 struct PrintRenderTest : ::testing::Test {
   TestProgram t;
   Settings& settings() { return t.program.settings; }
-  LabelRenderer& renderer() { return t.program.printing.renderer; }
   void Fill(int number, std::string_view title, const std::vector<Name>& names = {}) {
     FillLabel(t.program, number, title, names);
   }
-  std::string PrintRow(int8_t firstLabel) {
-    t.platform.printed.clear();
-    t.program.printing.run.PrintLabelRow(firstLabel);
-    return t.platform.printed;
+  std::string PrintRow(int8_t firstLabel) { return RowBytes(t.program, firstLabel); }
+  // F3 and Enter at the ready notice.
+  bool PrintPage() {
+    t.platform.Keys("\r");
+    return t.Until([&] { t.program.printing.run.PrintPage(); });
   }
 };
 
@@ -111,24 +111,28 @@ TEST_F(PrintRenderTest, ARowWithoutFilledLabelsSendsOnlyItsEnd) {
   }
 }
 
+// A row tests the printer first: not ready, it shows the message and sends none of its bytes
+// (the cancelled page still ends with its form feed and reset).
 TEST_F(PrintRenderTest, NotReadyShowsTheMessageAndSendsNothing) {
   Fill(1, "UTILITIES");
   t.platform.printerStatus = 0xD0;  // bit 3 low: error
-  EXPECT_FALSE(t.Until([&] { PrintRow(1); }));
+  EXPECT_FALSE(PrintPage());
   EXPECT_NE(t.screen().RowText(12).find("Printer reported NOT ready!"), std::string::npos);
 
   TestProgram p;
   FillLabel(p.program, 1, "UTILITIES", {});
   p.platform.printerStatus = 0xD0;
-  p.platform.Key(key::Escape);
-  ASSERT_TRUE(p.Until([&] { p.program.printing.run.PrintLabelRow(1); }));
+  p.platform.Keys("\r").Key(key::Escape);
+  ASSERT_TRUE(p.Until([&] { p.program.printing.run.PrintPage(); }));
   EXPECT_TRUE(p.program.flags.printCancelled);
-  EXPECT_EQ(p.platform.printerAttempts, 0u);
+  EXPECT_EQ(p.platform.printed, kFormFeedReset);
 }
 
 TEST_F(PrintRenderTest, ANewRowClearsAnEarlierCancellation) {
+  Fill(1, "UTILITIES");
   t.program.flags.printCancelled = true;
-  EXPECT_EQ(PrintRow(1), kVmi8 + kLarge);
+  ASSERT_TRUE(PrintPage());
+  EXPECT_EQ(t.platform.printed, RenderPage(t.program.page, t.program.settings).stream.Data());
   EXPECT_FALSE(t.program.flags.printCancelled);
 }
 
@@ -149,10 +153,10 @@ TEST_F(PrintRenderTest, CommentsShortenTheNameList) {
     p.program.settings.diskSize = c.size;
     p.program.settings.addComment = true;
     FillLabel(p.program, 1, "TITLE", NumberedNames(45), 0xC4, "A COMMENT");
-    p.program.printing.run.PrintLabelRow(1);
-    const std::string& out = p.platform.printed;
-    EXPECT_EQ(p.program.printing.renderer.NameLines(), c.nameLines);
-    EXPECT_EQ(p.program.printing.renderer.LastNameIndex(), c.lastNameIndex);
+    LabelRenderer renderer(p.program.page, p.program.settings);
+    const std::string out = renderer.RenderRow(1).Data();
+    EXPECT_EQ(renderer.NameLines(), c.nameLines);
+    EXPECT_EQ(renderer.LastNameIndex(), c.lastNameIndex);
     EXPECT_NE(out.find(c.lastPrinted), std::string::npos);
     EXPECT_EQ(out.find(c.firstUnprinted), std::string::npos);
     const int startRow = c.size == DiskSize::Size525 ? 6 : 14;
@@ -169,8 +173,7 @@ TEST_F(PrintRenderTest, WithoutCommentsAllFortyFiveNamesPrint) {
     TestProgram p;
     p.program.settings.diskSize = size;
     FillLabel(p.program, 1, "TITLE", NumberedNames(45));
-    p.program.printing.run.PrintLabelRow(1);
-    EXPECT_NE(p.platform.printed.find(Cell("NAME45.TXT")), std::string::npos);
+    EXPECT_NE(RowBytes(p.program, 1).find(Cell("NAME45.TXT")), std::string::npos);
   }
 }
 
@@ -216,9 +219,10 @@ TEST_F(PrintRenderTest, PositionsOfEveryLabel) {
     SCOPED_TRACE(::testing::Message() << "label " << c.label << " line " << c.line);
     TestProgram p;
     p.program.settings.diskSize = c.size;
-    p.program.printing.renderer.PositionAtLabel(c.line, c.label);
-    EXPECT_EQ(p.program.printing.renderer.Output().Data(), c.bytes);
-    EXPECT_EQ(p.program.printing.renderer.LabelTextColumn(), c.textColumn);
+    LabelRenderer renderer(p.program.page, p.program.settings);
+    renderer.PositionAtLabel(c.line, c.label);
+    EXPECT_EQ(renderer.Output().Data(), c.bytes);
+    EXPECT_EQ(renderer.LabelTextColumn(), c.textColumn);
   }
 }
 
@@ -266,7 +270,8 @@ TEST_F(PrintRenderTest, SettingsOutsideTheScalesWrapAsSignedBytes) {
     (c.size == DiskSize::Size525 ? s.leftMargin525 : s.leftMargin35) = c.leftMargin;
     FillLabel(p.program, c.size == DiskSize::Size525 ? 12 : 9, "LAST", NumberedNames(45));
     FillLabel(p.program, 1, "FIRST", NumberedNames(45));
-    for (int8_t row : {1, 3, 4, 5, 7, 9, 11}) p.program.printing.run.PrintLabelRow(row);
+    p.platform.Keys("\r");
+    ASSERT_TRUE(p.Until([&] { p.program.printing.run.PrintPage(); }));
     EXPECT_NE(p.platform.printed.find(c.firstPosition + kBoldOn), std::string::npos);
     EXPECT_FALSE(p.program.flags.printCancelled);
   }
@@ -278,9 +283,9 @@ TEST_F(PrintRenderTest, CancellingInTheHeadersStopsTheRow) {
   const std::string upToTitle = kVmi5 + kCrLf + kVmi8 + kLarge + kVmi5 + kCrLf + kVmi8 + Row(6) + Col(1) +
                                 kBoldOn + Margin(0) + kSerif + kSans + "U";
   t.platform.keysAtPrinterByte[upToTitle.size() - 1] = {key::Escape};
-  t.platform.Keys("Y");
-  ASSERT_TRUE(t.Until([&] { PrintRow(1); }));
-  EXPECT_EQ(t.platform.printed, upToTitle);
+  t.platform.Keys("\rY");
+  ASSERT_TRUE(t.Until([&] { t.program.printing.run.PrintPage(); }));
+  EXPECT_EQ(t.platform.printed, upToTitle + kFormFeedReset);
   EXPECT_TRUE(t.program.flags.printCancelled);
 }
 

@@ -190,9 +190,7 @@ TEST_F(PrintRunTest, NotReadyAtTheFirstRowStillEjectsAndResets) {
 
 TEST_F(PrintRunTest, EveryRowTestsThePrinterAlsoWithoutFilledLabels) {
   FillLabel(t.program, 1, "UTILITIES", NumberedNames(3));
-  TestProgram alone;
-  FillLabel(alone.program, 1, "UTILITIES", NumberedNames(3));
-  alone.program.printing.run.PrintLabelRow(1);
+  const std::string firstRow = RowBytes(t.program, 1);
 
   // The printer goes off line while the first row prints; the second row holds nothing.
   t.platform.printerBehaviour = [&](size_t) {
@@ -201,7 +199,7 @@ TEST_F(PrintRunTest, EveryRowTestsThePrinterAlsoWithoutFilledLabels) {
   };
   t.platform.Keys("\r").Key(key::Escape);
   ASSERT_TRUE(t.Until([&] { t.program.printing.run.PrintPage(); }));
-  EXPECT_EQ(t.platform.printed, alone.platform.printed + kFormFeedReset);
+  EXPECT_EQ(t.platform.printed, firstRow + kFormFeedReset);
   EXPECT_TRUE(t.program.flags.printCancelled);
   EXPECT_EQ(t.platform.KeysLeft(), 0u) << "the not-ready message waited for Escape";
 }
