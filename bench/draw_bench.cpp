@@ -18,6 +18,7 @@
 #include "print/drawn_sinks.h"
 #include "print/label_renderer.h"
 #include "proof/label_stock.h"
+#include "proof/line_judge.h"
 #include "proof/page_files.h"
 #include "proof/page_painter.h"
 #include "proof/pcl_reader.h"
@@ -113,10 +114,14 @@ int main(int argc, char** argv) {
       pngReader.Feed(bytes);
       pngReader.Finish();
       const std::vector<PclPage> proof = pngReader.TakePages();
-      for (size_t i = 0; i < proof.size(); ++i)
+      LineJudge judge(*fonts, SheetStock(size));
+      for (size_t i = 0; i < proof.size(); ++i) {
+        const PageVerdict verdict = judge.Judge(proof[i]);
         if (WriteProofPng(ProofPagePath(work + "/proof.png", static_cast<int>(i) + 1), proof[i],
-                          SheetStock(size), painter) != 0)
+                          SheetStock(size), painter, verdict.runOutside,
+                          PageReport(static_cast<int>(i) + 1, verdict.count)) != 0)
           return 1;
+      }
       png.ms.push_back(Ms(start));
     }
     read.Report("reading the PCL");

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "model/settings.h"
 #include "platform/text.h"
 
 namespace tagmora {
@@ -20,6 +21,12 @@ const char* const kBatchUsage =
     "                    case), in name order, is a DISK\n"
     "  --start N         first position to fill, 1 to 12 (or 9); default 1\n"
     "  --sheet SIZE      5.25 (12 labels) or 3.5 (9 labels); default: the settings'\n"
+    "  --start-row N     the sheet's start row for this run, 1 to 15 (default: the\n"
+    "                    settings'; the settings file is not changed)\n"
+    "  --left-margin N   the sheet's left margin for this run, 1 to 15 (likewise)\n"
+    "  --fit             each page printed with the start row and left margin that\n"
+    "                    put every line inside its own label (the middle of those),\n"
+    "                    told on stdout; not with --start-row or --left-margin\n"
     "  --settings FILE   the settings (default: TAGMORA.DTA in this directory)\n"
     "  --title TEMPLATE  the title: {label} volume label, {name} file or folder\n"
     "                    name without extension, {n} the disk's number in the run\n"
@@ -38,7 +45,8 @@ const char* const kBatchUsage =
     "3.5-inch sheet). A disk that cannot be read is named on stderr and left out.\n"
     "No output is written over a DISK, a disk image, the settings or the other\n"
     "output: such a run is refused before anything is written.\n"
-    "Exit status: 0 every disk labelled, 2 some left out, 1 nothing done.\n";
+    "Exit status: 0 every disk labelled, 2 some left out (or, with --fit, a page\n"
+    "that nothing fits), 1 nothing done.\n";
 
 namespace {
 
@@ -63,6 +71,27 @@ std::string TakeStart(std::string_view value, BatchOptions& options) {
   }
   options.start = start;
   return "";
+}
+
+// A start row or left margin, as the margins dialog offers them.
+std::string TakeMargin(std::string_view name, std::string_view value, std::optional<int>& field) {
+  int number = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (error != std::errc() || end != value.data() + value.size() || number < kMarginLowest ||
+      number > kMarginHighest) {
+    return std::string(name) + " takes a number from " + std::to_string(kMarginLowest) + " to " +
+           std::to_string(kMarginHighest) + ", not \"" + std::string(value) + "\"";
+  }
+  field = number;
+  return "";
+}
+
+std::string TakeStartRow(std::string_view value, BatchOptions& options) {
+  return TakeMargin("--start-row", value, options.startRow);
+}
+
+std::string TakeLeftMargin(std::string_view value, BatchOptions& options) {
+  return TakeMargin("--left-margin", value, options.leftMargin);
 }
 
 std::string TakeSheet(std::string_view value, BatchOptions& options) {
@@ -92,6 +121,8 @@ constexpr ValueOption kValueOptions[] = {
     {"--images", nullptr, TakeImages},
     {"--start", nullptr, TakeStart},
     {"--sheet", nullptr, TakeSheet},
+    {"--start-row", nullptr, TakeStartRow},
+    {"--left-margin", nullptr, TakeLeftMargin},
     {"--settings", &BatchOptions::settingsPath, nullptr},
     {"--title", &BatchOptions::titleTemplate, nullptr},
     {"--comment", &BatchOptions::commentTemplate, nullptr},
@@ -119,7 +150,7 @@ const ValueOption* MatchValueOption(std::string_view argument, std::string_view&
 // A word that can only be meant as one of the long options ("--help", "--start=3"). Given as an
 // option's value it is taken for a value forgotten, not for the value.
 bool IsLongOption(std::string_view word) {
-  if (word == "--help" || word == "--dry-run") return true;
+  if (word == "--help" || word == "--dry-run" || word == "--fit") return true;
   std::string_view value;
   bool joined = false;
   const ValueOption* option = MatchValueOption(word, value, joined);
@@ -157,6 +188,10 @@ std::string ParseBatchOptions(const std::vector<std::string>& arguments, BatchOp
       options.dryRun = true;
       continue;
     }
+    if (argument == "--fit") {
+      options.fit = true;
+      continue;
+    }
     std::string_view value;
     bool joined = false;
     const ValueOption* matched = MatchValueOption(argument, value, joined);
@@ -172,6 +207,10 @@ std::string ParseBatchOptions(const std::vector<std::string>& arguments, BatchOp
     } else if (std::string error = matched->take(value, options); !error.empty()) {
       return error;
     }
+  }
+  if (options.fit && (options.startRow || options.leftMargin)) {
+    return "--fit chooses the start row and left margin itself: give it without --start-row and "
+           "--left-margin";
   }
   if (options.disks.empty()) return "no DISK given";
   return "";

@@ -11,6 +11,7 @@
 #include "batch/catalogue.h"
 #include "model/label_page.h"
 #include "model/settings.h"
+#include "proof/layout_fits.h"
 
 namespace tagmora {
 
@@ -35,27 +36,34 @@ class BatchConsole {
   virtual void Progress(const std::string& line) = 0;
   // A line of the --dry-run table.
   virtual void Table(const std::string& line) = 0;
+  // A line on how a page was printed (the margins --fit chose, what a proof found), where the
+  // table's lines go.
+  virtual void Report(const std::string& line) { Table(line); }
 };
 
 class BatchRun {
  public:
   // `settings` are in force for the run with the sheet already chosen; `pages` is null for a dry
   // run, `catalogue` when none was asked for (an open one). `endSignal`, asked before each disk
-  // and after a page that failed, names a signal that ends the run (0: none).
+  // and after a page that failed, names a signal that ends the run (0: none). With --fit,
+  // `fitter` chooses each page's start row and left margin (a dry run tells them too).
   BatchRun(
       const BatchOptions& options, const Settings& settings, BatchConsole& console, PageOutput* pages,
-      CatalogueWriter* catalogue, std::function<int()> endSignal = [] { return 0; });
+      CatalogueWriter* catalogue, std::function<int()> endSignal = [] { return 0; },
+      LabelFitter* fitter = nullptr);
 
   // Labels the disks in order and returns the exit status: 0 every disk labelled, 2 some left
-  // out, 1 when the pages or the catalogue could not be written (the run stops there), 128 plus
-  // the signal's number when a signal ended it (the sheet being filled is not printed and the
-  // catalogue not written).
+  // out or, with --fit, a page that no start row and left margin fit, 1 when the pages or the
+  // catalogue could not be written (the run stops there), 128 plus the signal's number when a
+  // signal ended it (the sheet being filled is not printed and the catalogue not written).
   [[nodiscard]] int Run(const std::vector<std::string>& disks);
 
  private:
   // Reads one disk into the label at the current position; false when it is left out.
   [[nodiscard]] bool LabelDisk(const std::string& path, int number, CatalogueRow& row);
   [[nodiscard]] int FlushPage();
+  // The run's settings with the start row and left margin --fit chooses for the page, told.
+  Settings Fitted();
   // Reports a failure (code not 0) on the console and returns whether there was one.
   [[nodiscard]] bool Failed(const std::string& what, int code);
   // The run's status after a page's code: 0 when it printed, 1 when it failed (reported), 128
@@ -69,8 +77,10 @@ class BatchRun {
   PageOutput* pages_;
   CatalogueWriter* catalogue_;
   std::function<int()> endSignal_;
+  LabelFitter* fitter_;
   LabelPage page_;
   int pageNumber_ = 1;
+  bool somePageUnfitted_ = false;
 };
 
 }  // namespace tagmora

@@ -36,6 +36,8 @@ std::string LoadBatchSettings(const BatchOptions& options, Settings& settings) {
     settings = *loaded;
   }
   if (options.sheet && *options.sheet != settings.diskSize) SwitchSheet(settings);
+  SetMargins(settings, options.startRow.value_or(StartRow(settings)),
+             options.leftMargin.value_or(LeftMargin(settings)));
   const int positions = PositionCount(settings.diskSize);
   if (options.start > positions) {
     return "--start " + std::to_string(options.start) + " is past the last of the sheet's " +

@@ -18,11 +18,11 @@ int WritePdf(const std::string& path, const std::vector<PclPage>& pages, PagePai
                           [&](size_t page, PageCanvas& canvas) { painter.DrawPrint(canvas, pages[page]); });
 }
 
-int WriteProofPng(const std::string& path, const PclPage& page, const LabelStock& stock,
-                  PagePainter& painter) {
+int WriteProofPng(const std::string& path, const PclPage& page, const LabelStock& stock, PagePainter& painter,
+                  const std::vector<bool>& runOutside, std::string_view note) {
   const std::vector<LabelRect> labels = stock.Labels();
   return WritePngPage(path, *stock.paper, kProofDpi, painter.Fonts(),
-                      [&](PageCanvas& canvas) { painter.DrawProof(canvas, page, labels); });
+                      [&](PageCanvas& canvas) { painter.DrawProof(canvas, page, labels, runOutside, note); });
 }
 
 }  // namespace tagmora

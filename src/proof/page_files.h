@@ -18,7 +18,9 @@ std::string ProofPagePath(const std::string& path, int number);
 
 // Each returns 0 or the DOS error code of the failure (see WritePdfDocument).
 [[nodiscard]] int WritePdf(const std::string& path, const std::vector<PclPage>& pages, PagePainter& painter);
+// The proof draws the runs `runOutside` marks in red, and `note` in the margin (PagePainter).
 [[nodiscard]] int WriteProofPng(const std::string& path, const PclPage& page, const LabelStock& stock,
-                                PagePainter& painter);
+                                PagePainter& painter, const std::vector<bool>& runOutside,
+                                std::string_view note);
 
 }  // namespace tagmora

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
 
 #include "model/disk_size.h"
@@ -11,7 +12,9 @@
 #include "platform/host/host_io.h"
 #include "platform/text.h"
 #include "proof/drawn_pages.h"
+#include "proof/fit_advice.h"
 #include "proof/label_stock.h"
+#include "proof/line_judge.h"
 #include "proof/page_files.h"
 #include "proof/page_painter.h"
 #include "proof/pcl_reader.h"
@@ -74,9 +77,19 @@ std::string Refusal(const DrawnPages& run) {
   return "";
 }
 
-std::string PageReport(int number, const LineCount& count) {
-  return "page " + std::to_string(number) + ": " + std::to_string(count.outside) + " of " +
-         std::to_string(count.lines) + " text lines outside every label\n";
+// A page that begins a sheet of labels: one that does not continue the one before, or the
+// print's first.
+bool BeginsSheet(const PclPage& page, int sheets) {
+  return !page.continuesPrevious || sheets == 0;
+}
+
+// The advice for the sheet judged last, found by moving its lines as a start row and left
+// margin would; "" for a sheet without text.
+std::string SheetAdvice(const LineJudge& judge, const LabelStock& stock) {
+  if (!judge.SheetHasText()) return "";
+  const std::optional<FitTable> fits = judge.ShiftedFits();
+  if (!fits) return "no advice: the labels are not where a start row and left margin put them on this sheet";
+  return AdviceText(Advise(*fits), stock.sheet);
 }
 
 CommandOutcome Render(const std::vector<std::string>& arguments) {
@@ -108,25 +121,46 @@ CommandOutcome Render(const std::vector<std::string>& arguments) {
   PagePainter painter(*fonts);
 
   // The whole print is read once before anything is drawn, so that one it refuses leaves every
-  // file as it was.
-  DrawnPages check(painter, nullptr);
+  // file as it was; the advice for each sheet, which takes all its pages, is found on the way.
+  const LabelStock& stock = SheetStock(sheetSize);
+  std::vector<std::string> advice;  // by sheet
+  LineJudge sheetJudge(*fonts, stock);
+  const auto endSheet = [&] {
+    if (!advice.empty()) advice.back() = SheetAdvice(sheetJudge, stock);
+  };
+  DrawnPages check(painter, [&](const PclPage& page) {
+    if (BeginsSheet(page, static_cast<int>(advice.size()))) {
+      endSheet();
+      advice.emplace_back();
+    }
+    sheetJudge.Judge(page);
+  });
   ReadPages(bytes, metrics, check);
   if (const std::string refusal = Refusal(check); !refusal.empty()) return Failed(1, input + ": " + refusal);
+  endSheet();
 
-  const LabelStock& stock = SheetStock(sheetSize);
-  const std::vector<LabelRect> labels = stock.Labels();
   CommandOutcome outcome;
   int written = 0;
   int number = 0;  // of the page drawn
+  int sheets = 0;
+  LineJudge judge(*fonts, stock);
   std::unique_ptr<PdfWriter> document = pdf ? PdfWriter::ToFile(output, kLetter, *fonts, written) : nullptr;
   DrawnPages run(painter, [&](const PclPage& page) {
     if (written != 0) return;
     ++number;
-    outcome.out += PageReport(number, painter.CountLines(page, labels));
+    const bool begins = BeginsSheet(page, sheets);
+    sheets += begins ? 1 : 0;
+    const PageVerdict verdict = judge.Judge(page);
+    const std::string report = PageReport(number, verdict.count);
+    const std::string& sheetAdvice = advice.at(static_cast<size_t>(sheets - 1));
+    outcome.out += report + "\n";
+    if (begins && !sheetAdvice.empty())
+      outcome.out += "page " + std::to_string(number) + ": " + sheetAdvice + "\n";
     if (document) {
       document->AddPage([&](PageCanvas& canvas) { painter.DrawPrint(canvas, page); });
     } else {
-      written = WriteProofPng(ProofPagePath(output, number), page, stock, painter);
+      written = WriteProofPng(ProofPagePath(output, number), page, stock, painter, verdict.runOutside,
+                              sheetAdvice.empty() ? report : report + "; " + sheetAdvice);
     }
   });
   if (written == 0) ReadPages(bytes, metrics, run);

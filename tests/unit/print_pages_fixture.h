@@ -19,6 +19,29 @@
 
 namespace tagmora::testing {
 
+// The stocks as their makers give them, in inches: columns x rows, label size, the first
+// label's top-left corner, the pitch across and down.
+struct Stock {
+  DiskSize sheet;
+  int columns, rows;
+  double width, height, left, top, across, down;
+
+  struct Box {
+    double left, top, right, bottom;  // points from the sheet's top-left corner
+  };
+  // Label n (1-based, row by row from the top-left).
+  Box Label(int n) const {
+    const double x = left + ((n - 1) % columns) * across;
+    const double y = top + ((n - 1) / columns) * down;
+    return {x * 72, y * 72, (x + width) * 72, (y + height) * 72};
+  }
+};
+inline constexpr Stock kStocks[] = {{DiskSize::Size525, 2, 6, 4.0, 1.5, 0.1875, 1.0, 4.125, 1.5},
+                                    {DiskSize::Size35, 3, 3, 2.75, 2.75, 0.125, 0.5, 2.75, 3.0}};
+inline const Stock& StockOf(DiskSize sheet) {
+  return kStocks[sheet == DiskSize::Size525 ? 0 : 1];
+}
+
 // The bytes one F3 print run of the program sends, after `fill` has set up the settings and
 // labels of a fresh program.
 inline std::string PrintedPage(const std::function<void(Program&)>& fill) {

@@ -1,6 +1,5 @@
 // The PNG proof: 150 dpi letter pages with the label stock's outlines where the stock has them,
 // text off the labels in red, one file per page; the line count of `--render`.
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,10 +9,12 @@
 #include "platform/canvas/page_fonts.h"
 #include "print_pages_fixture.h"
 #include "proof/label_stock.h"
+#include "proof/line_judge.h"
 #include "proof/page_files.h"
 #include "proof/page_painter.h"
 #include "proof/pcl_reader.h"
 #include "proof/render_command.h"
+#include "proof_image.h"
 #include "support/temp_dir.h"
 
 namespace tagmora::testing {
@@ -21,44 +22,11 @@ namespace {
 
 constexpr int kDpi = 150;
 
-struct Image {
-  int width = 0, height = 0, stride = 0;
-  std::vector<uint8_t> data;  // cairo RGB24: blue, green, red, unused
-
-  static Image Load(const std::string& path) {
-    Image image;
-    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
-      cairo_surface_flush(surface);
-      image.width = cairo_image_surface_get_width(surface);
-      image.height = cairo_image_surface_get_height(surface);
-      image.stride = cairo_image_surface_get_stride(surface);
-      const uint8_t* bytes = cairo_image_surface_get_data(surface);
-      image.data.assign(bytes, bytes + image.stride * image.height);
-    }
-    cairo_surface_destroy(surface);
-    return image;
-  }
-  int Red(int x, int y) const { return data[static_cast<size_t>(y * stride + x * 4 + 2)]; }
-  int Green(int x, int y) const { return data[static_cast<size_t>(y * stride + x * 4 + 1)]; }
-  int Blue(int x, int y) const { return data[static_cast<size_t>(y * stride + x * 4)]; }
-  bool White(int x, int y) const { return Red(x, y) > 245 && Green(x, y) > 245 && Blue(x, y) > 245; }
-  bool LightGrey(int x, int y) const {
-    const int r = Red(x, y);
-    return r < 245 && r > 120 && r == Green(x, y) && r == Blue(x, y);
-  }
-  // Pixels in the box that are ink of the colour: red (strong red, little green) or black.
-  int Count(int left, int top, int right, int bottom, bool red) const {
-    int n = 0;
-    for (int y = top; y < bottom; ++y)
-      for (int x = left; x < right; ++x) {
-        const bool isRed = Red(x, y) > 150 && Green(x, y) < 110;
-        const bool isBlack = Red(x, y) < 110 && Green(x, y) < 110;
-        n += red ? isRed : isBlack;
-      }
-    return n;
-  }
-};
+std::string Times(const std::string& text, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += text;
+  return out;
+}
 
 struct ProofTest : ::testing::Test {
   TempDir dir;
@@ -73,22 +41,27 @@ struct ProofTest : ::testing::Test {
     reader.Finish();
     return reader.TakePages();
   }
-  Image Proof(const PclPage& page, DiskSize sheet, const std::string& name = "proof.png") {
+  // The page judged as a print file's page is (its labels placed as its header lines show),
+  // drawn as a proof with `note` in the margin.
+  Image Proof(const PclPage& page, DiskSize sheet, const std::string& name = "proof.png",
+              const std::string& note = "") {
     PagePainter painter(*fonts);
-    EXPECT_EQ(WriteProofPng(dir.path() + "/" + name, page, SheetStock(sheet), painter), 0);
+    LineJudge judge(*fonts, SheetStock(sheet));
+    const PageVerdict verdict = judge.Judge(page);
+    EXPECT_EQ(
+        WriteProofPng(dir.path() + "/" + name, page, SheetStock(sheet), painter, verdict.runOutside, note),
+        0);
     return Image::Load(dir.path() + "/" + name);
   }
+  // Each page's count, the pages judged in order as one print.
+  std::vector<LineCount> Counts(const std::string& bytes, DiskSize sheet,
+                                const std::optional<Placement>& placement = std::nullopt) {
+    LineJudge judge(*fonts, SheetStock(sheet));
+    std::vector<LineCount> counts;
+    for (const PclPage& page : Pages(bytes)) counts.push_back(judge.Judge(page, placement).count);
+    return counts;
+  }
 };
-
-// The stocks as their makers give them, in inches: columns x rows, label size, the first
-// label's top-left corner, the pitch across and down.
-struct Stock {
-  DiskSize sheet;
-  int columns, rows;
-  double width, height, left, top, across, down;
-};
-constexpr Stock kStocks[] = {{DiskSize::Size525, 2, 6, 4.0, 1.5, 0.1875, 1.0, 4.125, 1.5},
-                             {DiskSize::Size35, 3, 3, 2.75, 2.75, 0.125, 0.5, 2.75, 3.0}};
 
 TEST_F(ProofTest, TheOutlinesAreWhereTheStockPutsThem) {
   for (const Stock& stock : kStocks) {
@@ -154,7 +127,10 @@ TEST_F(ProofTest, TextOffTheLabelsIsRed) {
       << "inside label 1 of the 3.5-inch sheet";
 }
 
-TEST_F(ProofTest, LinesOutsideEveryLabelAreCounted) {
+TEST_F(ProofTest, EachLineIsJudgedAgainstItsOwnLabel) {
+  // A name line 12 lines of 5/48 inch below its label's title at row 6 (1.625 inch): at 2.875
+  // inches, inside the label below.
+  const std::string belowTitle = "\x1B&a6R\x1B&a1CTITLE\x1B&l5C" + Times("\r\n", 12) + "NAME";
   struct Case {
     const char* what;
     std::string bytes;
@@ -163,6 +139,20 @@ TEST_F(ProofTest, LinesOutsideEveryLabelAreCounted) {
   };
   const std::vector<Case> cases = {
       {"one line inside a label", "\x1B&a6R\x1B&a5CTITLE", DiskSize::Size525, 1, 0},
+      {"a name line inside the label below is outside its own", belowTitle, DiskSize::Size525, 2, 1},
+      {"the same inside its own label", "\x1B&a6R\x1B&a1CTITLE\x1B&l5C\r\n\r\nNAME", DiskSize::Size525, 2, 0},
+      // Row 15 is where a start row of 6 puts label 3; a start row of 15, label 1, would print
+      // the same, and the lower start row is taken.
+      {"a header belongs to the label placed there", "\x1B&a15R\x1B&a1CTHREE\x1B&l5C\r\nNAME",
+       DiskSize::Size525, 2, 0},
+      // Names start where their label's header does: the right-hand ones after a move to
+      // column 42 (label 2 at the left margin 3), the others at the left margin.
+      {"names follow the header of their column",
+       "\x1B&a6R\x1B&a1CLEFT\x1B&a6R\x1B&a42CRIGHT\x1B&a1L\x1B&l5C\r\nLNAME\x1B&a42CRNAME" +
+           Times("\r\n", 10) + "\x1B&a42CLOW",
+       DiskSize::Size525, 5, 1},
+      {"a line before any header belongs to the label it starts in", "\x1B&a1470VFIRST\r\n\r\n\r\nLOWER",
+       DiskSize::Size525, 2, 1},
       {"above the stock", "\x1B&a0R\x1B&a5CTITLE", DiskSize::Size525, 1, 1},
       {"a font change does not break a line", "\x1B&a6R\x1B&a5CAB\x1B(s3BCD\x1B(s0BEF", DiskSize::Size525, 1,
        0},
@@ -175,13 +165,20 @@ TEST_F(ProofTest, LinesOutsideEveryLabelAreCounted) {
       {"a second page lies off this sheet", "\x0C\x1B&a6R\x1B&a5CNEXT", DiskSize::Size525, 1, 1},
   };
   for (const Case& c : cases) {
-    const std::vector<PclPage> pages = Pages(c.bytes);
-    ASSERT_FALSE(pages.empty()) << c.what;
-    PagePainter painter(*fonts);
-    const LineCount count = painter.CountLines(pages.back(), SheetStock(c.sheet).Labels());
-    EXPECT_EQ(count.lines, c.lines) << c.what;
-    EXPECT_EQ(count.outside, c.outside) << c.what;
+    const std::vector<LineCount> counts = Counts(c.bytes, c.sheet);
+    ASSERT_FALSE(counts.empty()) << c.what;
+    EXPECT_EQ(counts.back().lines, c.lines) << c.what;
+    EXPECT_EQ(counts.back().outside, c.outside) << c.what;
   }
+}
+
+// For a print of its own the program says where it placed the labels; the print alone would
+// put a lone label 1 at start row 15 on label 3.
+TEST_F(ProofTest, APlacementTheProgramGivesDecidesTheLabels) {
+  const std::string bytes = "\x1B&a15R\x1B&a1CONE\x1B&l5C\r\nNAME";
+  EXPECT_EQ(Counts(bytes, DiskSize::Size525).at(0).outside, 0);
+  EXPECT_EQ(Counts(bytes, DiskSize::Size525, Placement{15, 3}).at(0).outside, 2)
+      << "both lines lie in label 3, not in label 1";
 }
 
 TEST_F(ProofTest, AProofPageMatchesItsGoldenImage) {
@@ -252,9 +249,12 @@ TEST_F(ProofTest, TheRenderCommand) {
   EXPECT_EQ(done.status, 0) << done.error;
   EXPECT_EQ(done.error, "");
   // Two pages; everything on the second is off the sheet: the last two name lines of the three
-  // bottom labels.
+  // bottom labels. The advice for the sheet follows its first page's count.
   const std::regex report(
-      R"(page 1: ([0-9]+) of ([0-9]+) text lines outside every label\npage 2: 6 of 6 text lines outside every label\n)");
+      "page 1: ([0-9]+) of ([0-9]+) text lines outside their own label\n"
+      "page 1: fits with start row [0-9]+(\u2013[0-9]+)? and left margin [0-9]+(\u2013[0-9]+)? "
+      "\\(F6, Set 3\u00BD\" Label Margins\\)\n"
+      "page 2: 6 of 6 text lines outside their own label\n");
   std::smatch m;
   ASSERT_TRUE(std::regex_match(done.out, m, report)) << done.out;
   EXPECT_GT(std::stoi(m[1]), 0);

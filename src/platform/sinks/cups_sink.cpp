@@ -29,6 +29,7 @@ CupsSink::CupsSink(CupsScheduler scheduler, std::string queue, CupsDocument docu
 
 int CupsSink::BeginRun(const PrintJob& job) {
   title_ = CupsJobTitle(job.title);
+  media_ = document_.compose ? job.media : "";
   failure_.clear();
   acceptingQueue_.reset();
   run_.clear();
@@ -61,7 +62,7 @@ int CupsSink::EndRun(bool cancelled) {
     failure_ = "the run could not be made a " + document_.format + " document";
     return kDeviceNotReady;
   }
-  if (scheduler_.PrintDocument(*queue, title_, document_.format, document)) return 0;
+  if (scheduler_.PrintDocument(*queue, title_, document_.format, document, media_)) return 0;
   failure_ = scheduler_.Failure();
   return kDeviceNotReady;
 }

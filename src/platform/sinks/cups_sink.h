@@ -21,7 +21,9 @@ namespace tagmora {
 // Turns a whole run's PCL bytes into the document a job carries.
 using DocumentComposer = std::function<std::vector<uint8_t>(std::span<const uint8_t> pcl)>;
 
-// What a job carries: its document format, and how a run's PCL bytes become that document.
+// What a job carries: its document format, and how a run's PCL bytes become that document. A
+// composed document is drawn on the paper of the job's stock, and its job asks for that paper
+// unscaled (PrintJob::media); the PCL bytes unchanged ask for nothing.
 struct CupsDocument {
   std::string format;        // an IPP document-format, such as "application/pdf"
   DocumentComposer compose;  // empty: the PCL bytes go unchanged; it returns nothing when it fails
@@ -51,6 +53,7 @@ class CupsSink : public PrinterSink {
   std::string queue_;
   CupsDocument document_;
   std::string title_;
+  std::string media_;                          // asked for by a composed run
   std::optional<std::string> acceptingQueue_;  // found at the run's first write
   std::vector<uint8_t> run_;
   std::string failure_;
