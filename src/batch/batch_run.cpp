@@ -111,13 +111,13 @@ Settings BatchRun::Fitted() {
   const Placement chosen = advice.Middle();
   Settings fitted = settings_;
   SetMargins(fitted, chosen.startRow, chosen.leftMargin);
-  const std::string printed = "page " + std::to_string(pageNumber_) + ": printed with " +
+  const std::string printed = "page " + std::to_string(pageNumber_) +
+                              (options_.dryRun ? ": to be printed with " : ": printed with ") +
                               ValuesText("start row", chosen.startRow, chosen.startRow) + " and " +
                               ValuesText("left margin", chosen.leftMargin, chosen.leftMargin);
   console_.Report(printed + (advice.fits ? ", the middle of " + BlockText(advice) + " that fit"
-                                         : "; nothing fits: " + std::to_string(advice.outside) +
-                                               " lines stay outside their own label at best, with " +
-                                               BlockText(advice)));
+                                         : "; nothing fits, and at best " + LinesOutsideText(advice.outside) +
+                                               ", with " + BlockText(advice)));
   somePageUnfitted_ = somePageUnfitted_ || !advice.fits;
   return fitted;
 }

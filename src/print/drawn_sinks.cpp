@@ -167,13 +167,14 @@ class PngSink : public DrawnSink {
   void Draw(const PclPage& page) override {
     std::string advice;
     std::optional<Placement> placement;
-    if (!page.continuesPrevious && note_) {
+    const bool noted = !page.continuesPrevious && note_;
+    if (noted) {
       placement = Placement{note_->startRow, note_->leftMargin};
       if (note_->relayout)
         advice = AdviceText(Advise(FitsByLayout(note_->relayout, *fonts_, *stock_)), stock_->sheet);
       note_.reset();
     }
-    const PageVerdict verdict = judge_->Judge(page, placement);
+    const PageVerdict verdict = noted ? judge_->Judge(page, placement) : judge_->Judge(page);
     const std::string report = PageReport(++pagesWritten_, verdict.count);
     const std::string margin = advice.empty() ? report : report + "; " + advice;
     error_ = WriteProofPng(ProofPagePath(path_, pagesWritten_), page, *stock_, painter_, verdict.runOutside,

@@ -42,6 +42,11 @@ const char* MarginsMenuItem(DiskSize sheet) {
   return sheet == DiskSize::Size525 ? "Set 5\u00BC\" Label Margins" : "Set 3\u00BD\" Label Margins";
 }
 
+std::string LinesOutsideText(int lines) {
+  return std::to_string(lines) +
+         (lines == 1 ? " line stays outside its own label" : " lines stay outside their own label");
+}
+
 std::string BlockText(const Advice& advice) {
   return ValuesText("start row", advice.rowFrom, advice.rowTo) + " and " +
          ValuesText("left margin", advice.marginFrom, advice.marginTo);
@@ -51,8 +56,7 @@ std::string AdviceText(const Advice& advice, DiskSize sheet) {
   const std::string values = BlockText(advice);
   const std::string where = " (F6, " + std::string(MarginsMenuItem(sheet)) + ")";
   if (advice.fits) return "fits with " + values + where;
-  return "nothing fits: " + std::to_string(advice.outside) +
-         " lines stay outside their own label at best, with " + values + where;
+  return "nothing fits; at best " + LinesOutsideText(advice.outside) + ", with " + values + where;
 }
 
 }  // namespace tagmora

@@ -44,13 +44,16 @@ struct Advice {
 Advice Advise(const FitTable& table);
 
 // "fits with start row 3–4 and left margin 2–3 (F6, Set 5¼" Label Margins)", or, when nothing
-// fits, the values that leave the fewest lines outside and how many.
+// fits, how many lines stay outside at best and with which values ("nothing fits; at best 3
+// lines stay outside their own label, with start row 4 and left margin 3 (F6, ...)").
 std::string AdviceText(const Advice& advice, DiskSize sheet);
 
 // "start row 3–4", "left margin 2": a value or a range of them (UTF-8, an en dash between).
 std::string ValuesText(const char* what, int from, int to);
 // The advice's block: "start row 3–4 and left margin 2–3".
 std::string BlockText(const Advice& advice);
+// "1 line stays outside its own label", "3 lines stay outside their own label".
+std::string LinesOutsideText(int lines);
 
 // The Setup menu's item for the margins of a sheet, as the menu names it.
 const char* MarginsMenuItem(DiskSize sheet);

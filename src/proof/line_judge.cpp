@@ -41,29 +41,32 @@ std::string PageReport(int page, const LineCount& count) {
          std::to_string(count.lines) + " text lines outside their own label";
 }
 
-std::optional<Placement> InferPlacement(const std::vector<PageLine>& lines, const SheetLayout& layout) {
-  if (std::none_of(lines.begin(), lines.end(), [](const PageLine& line) { return line.PlacedByRow(); }))
-    return std::nullopt;
+void HeaderSpots::Add(const std::vector<PageLine>& lines) {
+  const auto most = static_cast<size_t>(layout_.labelCount * kLabelHeaderLines);
+  for (const PageLine& line : lines) {
+    if (!line.PlacedByRow() || tooMany_) continue;
+    spots_.insert({line.row, line.column});
+    tooMany_ = spots_.size() > most;
+  }
+  if (tooMany_) spots_.clear();
+}
+
+std::optional<Placement> HeaderSpots::Inferred() const {
+  if (spots_.empty() || tooMany_) return std::nullopt;
   std::optional<Placement> best;
   int bestTitles = -1;
   for (int row = kMarginLowest; row <= kMarginHighest; ++row) {
     for (int margin = kMarginLowest; margin <= kMarginHighest; ++margin) {
       const Placement placement{row, margin};
-      std::vector<int> firstLine(static_cast<size_t>(layout.labelCount) + 1, kLabelHeaderLines);
-      bool all = true;
-      for (const PageLine& line : lines) {
-        if (!line.PlacedByRow()) continue;
-        const PlacedLine placed = PlacedAt(layout, placement, line.row, line.column);
-        if (placed.label == 0) {
-          all = false;
-          break;
-        }
+      std::vector<int> firstLine(static_cast<size_t>(layout_.labelCount) + 1, kLabelHeaderLines);
+      const bool all = std::all_of(spots_.begin(), spots_.end(), [&](const HeaderSpot& spot) {
+        const PlacedLine placed = PlacedAt(layout_, placement, spot.row, spot.column);
         int& first = firstLine[static_cast<size_t>(placed.label)];
         first = std::min(first, placed.line);
-      }
-      if (!all) continue;
-      const auto titles = static_cast<int>(std::count(firstLine.begin(), firstLine.end(), 0));
-      if (titles > bestTitles) {
+        return placed.label != 0;
+      });
+      const auto titles = static_cast<int>(std::count(firstLine.begin() + 1, firstLine.end(), 0));
+      if (all && titles > bestTitles) {
         bestTitles = titles;
         best = placement;
       }
@@ -79,8 +82,8 @@ LineJudge::LineJudge(PageFonts& fonts, const LabelStock& stock)
       labels_(stock.Labels()),
       textBottom_(stock.paper->heightPt - stock.paper->bottomMarginPt) {}
 
-void LineJudge::BeginSheet(const std::vector<PageLine>& lines, const std::optional<Placement>& placement) {
-  placement_ = placement ? placement : InferPlacement(lines, layout_);
+void LineJudge::BeginSheet(const std::optional<Placement>& placement) {
+  placement_ = placement;
   headers_.clear();
   afterNames_ = false;
   pageTop_ = 0;
@@ -133,9 +136,20 @@ bool LineJudge::Inside(const InkBox& ink, int label, double dx, double dy) const
 }
 
 PageVerdict LineJudge::Judge(const PclPage& page, const std::optional<Placement>& placement) {
+  return Judge(page, LinesOf(page, fonts_), placement);
+}
+
+PageVerdict LineJudge::Judge(const PclPage& page) {
   const std::vector<PageLine> lines = LinesOf(page, fonts_);
+  HeaderSpots spots(layout_);
+  if (!page.continuesPrevious) spots.Add(lines);
+  return Judge(page, lines, spots.Inferred());
+}
+
+PageVerdict LineJudge::Judge(const PclPage& page, const std::vector<PageLine>& lines,
+                             const std::optional<Placement>& placement) {
   if (!page.continuesPrevious) {
-    BeginSheet(lines, placement);
+    BeginSheet(placement);
   } else if (page.unfoldedTop > 0) {
     pageTop_ += page.unfoldedTop;
   } else {
@@ -145,6 +159,9 @@ PageVerdict LineJudge::Judge(const PclPage& page, const std::optional<Placement>
   verdict.runOutside.resize(page.runs.size());
   for (const PageLine& line : lines) {
     const int label = OwnerOf(line);
+    // A move to a row places a line from the top of the page the printer is on, wherever the
+    // lines before it went: from here on this page lies where the first one would.
+    if (line.PlacedByRow()) pageTop_ = 0;
     if (!line.hasInk) continue;
     ++verdict.count.lines;
     const bool outside = page.continuesPrevious || !Inside(line.ink, label, 0, 0);

@@ -7,6 +7,7 @@
 // outside when any of its ink lies outside its label: in a gap, in another label, off the stock, or on a page
 // after the first of its sheet.
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,20 +33,42 @@ struct PageVerdict {
   std::vector<bool> runOutside;  // by run of the page: part of a line outside its own label
 };
 
-// The start row and left margin that put every header line of `lines` where the sheet layout
-// places a label's header lines; of several, the one that makes the most labels' first header
-// line a title line, then the lowest values. Nothing when no pair does.
-std::optional<Placement> InferPlacement(const std::vector<PageLine>& lines, const SheetLayout& layout);
+// Where a header line was placed: the printer row and column of the move to it.
+struct HeaderSpot {
+  double row, column;
+  auto operator<=>(const HeaderSpot&) const = default;
+};
+
+// The spots of a sheet's header lines, each once, gathered page by page. A sheet's layout has
+// kLabelHeaderLines spots for each label: one with more spots than that was not placed by it,
+// and no more are kept.
+class HeaderSpots {
+ public:
+  explicit HeaderSpots(const SheetLayout& layout) : layout_(layout) {}
+  void Add(const std::vector<PageLine>& lines);
+  // The start row and left margin that put every spot where the sheet layout places a label's
+  // header lines; of several, the one that makes the most labels' first header line a title
+  // line, then the lowest values. Nothing when no pair does, or there is no spot.
+  std::optional<Placement> Inferred() const;
+
+ private:
+  const SheetLayout& layout_;
+  std::set<HeaderSpot> spots_;
+  bool tooMany_ = false;
+};
 
 class LineJudge {
  public:
   LineJudge(PageFonts& fonts, const LabelStock& stock);
 
   // Judges the next page of the print. A page that does not continue the one before begins a
-  // sheet of labels, placed as `placement` says when the program knows it, else as the page's
-  // header lines show (InferPlacement); a header line no label is placed at, and a line before
-  // any header, belong to the label they start in (or the nearest).
-  PageVerdict Judge(const PclPage& page, const std::optional<Placement>& placement = std::nullopt);
+  // sheet of labels, placed as `placement` says (the program knows it, or --render has read it
+  // from all the sheet's pages; nothing: not as the layout places labels); a header line no
+  // label is placed at, and a line before any header, belong to the label they start in (or
+  // the nearest).
+  PageVerdict Judge(const PclPage& page, const std::optional<Placement>& placement);
+  // The same, a sheet placed as its first page's header lines show (HeaderSpots).
+  PageVerdict Judge(const PclPage& page);
 
   // The placement of the sheet judged last, when known or found.
   const std::optional<Placement>& SheetPlacement() const { return placement_; }
@@ -71,7 +94,9 @@ class LineJudge {
     bool placeable;  // false on a page a form feed began: no move brings it back
   };
 
-  void BeginSheet(const std::vector<PageLine>& lines, const std::optional<Placement>& placement);
+  PageVerdict Judge(const PclPage& page, const std::vector<PageLine>& lines,
+                    const std::optional<Placement>& placement);
+  void BeginSheet(const std::optional<Placement>& placement);
   int OwnerOf(const PageLine& line);
   int LabelPlacedAt(const PageLine& line) const;
   int LabelHolding(double x, double y) const;
@@ -86,7 +111,7 @@ class LineJudge {
   std::optional<Placement> placement_;
   std::vector<Header> headers_;  // of the row of labels printed last
   bool afterNames_ = false;      // a line not placed by a row came after them
-  double pageTop_ = 0;           // of the page judged, on the unfolded sheet
+  double pageTop_ = 0;           // of the page judged, on the unfolded sheet (0 once a row is placed)
   bool pagePlaceable_ = true;
   std::vector<SheetLine> sheet_;
 };

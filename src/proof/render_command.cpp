@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "model/disk_size.h"
+#include "model/sheet_layout.h"
 #include "platform/canvas/page_document.h"
 #include "platform/canvas/page_fonts.h"
 #include "platform/dos_errors.h"
@@ -16,6 +17,7 @@
 #include "proof/label_stock.h"
 #include "proof/line_judge.h"
 #include "proof/page_files.h"
+#include "proof/page_lines.h"
 #include "proof/page_painter.h"
 #include "proof/pcl_reader.h"
 
@@ -121,23 +123,31 @@ CommandOutcome Render(const std::vector<std::string>& arguments) {
   PagePainter painter(*fonts);
 
   // The whole print is read once before anything is drawn, so that one it refuses leaves every
-  // file as it was; the advice for each sheet, which takes all its pages, is found on the way.
+  // file as it was; on the way, where each sheet's labels are placed, from the header lines of
+  // all its pages. A second reading judges each sheet for its advice, which takes all its
+  // pages; the third draws.
   const LabelStock& stock = SheetStock(sheetSize);
-  std::vector<std::string> advice;  // by sheet
-  LineJudge sheetJudge(*fonts, stock);
-  const auto endSheet = [&] {
-    if (!advice.empty()) advice.back() = SheetAdvice(sheetJudge, stock);
-  };
+  std::vector<HeaderSpots> spots;  // by sheet
   DrawnPages check(painter, [&](const PclPage& page) {
-    if (BeginsSheet(page, static_cast<int>(advice.size()))) {
-      endSheet();
-      advice.emplace_back();
-    }
-    sheetJudge.Judge(page);
+    if (BeginsSheet(page, static_cast<int>(spots.size()))) spots.emplace_back(LayoutFor(sheetSize));
+    spots.back().Add(LinesOf(page, *fonts));
   });
   ReadPages(bytes, metrics, check);
   if (const std::string refusal = Refusal(check); !refusal.empty()) return Failed(1, input + ": " + refusal);
-  endSheet();
+  std::vector<std::optional<Placement>> placements;  // by sheet
+  for (const HeaderSpots& sheet : spots) placements.push_back(sheet.Inferred());
+
+  std::vector<std::string> advice;  // by sheet
+  LineJudge sheetJudge(*fonts, stock);
+  DrawnPages judged(painter, [&](const PclPage& page) {
+    if (BeginsSheet(page, static_cast<int>(advice.size()))) {
+      if (!advice.empty()) advice.back() = SheetAdvice(sheetJudge, stock);
+      advice.emplace_back();
+    }
+    sheetJudge.Judge(page, placements.at(advice.size() - 1));
+  });
+  ReadPages(bytes, metrics, judged);
+  if (!advice.empty()) advice.back() = SheetAdvice(sheetJudge, stock);
 
   CommandOutcome outcome;
   int written = 0;
@@ -150,9 +160,10 @@ CommandOutcome Render(const std::vector<std::string>& arguments) {
     ++number;
     const bool begins = BeginsSheet(page, sheets);
     sheets += begins ? 1 : 0;
-    const PageVerdict verdict = judge.Judge(page);
+    const auto sheet = static_cast<size_t>(sheets - 1);
+    const PageVerdict verdict = judge.Judge(page, placements.at(sheet));
     const std::string report = PageReport(number, verdict.count);
-    const std::string& sheetAdvice = advice.at(static_cast<size_t>(sheets - 1));
+    const std::string& sheetAdvice = advice.at(sheet);
     outcome.out += report + "\n";
     if (begins && !sheetAdvice.empty())
       outcome.out += "page " + std::to_string(number) + ": " + sheetAdvice + "\n";

@@ -30,6 +30,8 @@ TEST(BatchOptionsTest, EveryOptionInBothSpellings) {
          std::vector<std::pair<std::string, std::string>>{{"--images", "box"},
                                                           {"--start", "4"},
                                                           {"--sheet", "3.5"},
+                                                          {"--start-row", "15"},
+                                                          {"--left-margin", "1"},
                                                           {"--settings", "my.dta"},
                                                           {"--title", "Box {n}"},
                                                           {"--comment", "{label}"},
@@ -48,6 +50,8 @@ TEST(BatchOptionsTest, EveryOptionInBothSpellings) {
     EXPECT_EQ(o.disks[2].path, "b.img");
     EXPECT_EQ(o.start, 4);
     EXPECT_EQ(o.sheet, DiskSize::Size35);
+    EXPECT_EQ(o.startRow, 15);
+    EXPECT_EQ(o.leftMargin, 1);
     EXPECT_EQ(o.settingsPath, "my.dta");
     EXPECT_EQ(o.titleTemplate, "Box {n}");
     EXPECT_EQ(o.commentTemplate, "{label}");
@@ -70,7 +74,11 @@ TEST(BatchOptionsTest, DefaultsAndTheEndOfOptions) {
   EXPECT_FALSE(o.titleTemplate);
   EXPECT_FALSE(o.cataloguePath);
   EXPECT_FALSE(o.dryRun);
+  EXPECT_FALSE(o.startRow);
+  EXPECT_FALSE(o.leftMargin);
+  EXPECT_FALSE(o.fit);
   EXPECT_EQ(Parsed({"d", "--sheet", "5.25", "--catalogue", "c.Csv"}).catalogueFormat, CatalogueFormat::Csv);
+  EXPECT_TRUE(Parsed({"--fit", "d"}).fit);
 }
 
 TEST(BatchOptionsTest, HelpWinsOverAnythingElse) {
@@ -129,6 +137,13 @@ TEST(BatchOptionsTest, RefusedCommandLines) {
       {{"d", "-o", "--dry-run"}, "option -o needs a value"},
       {{"--catalogue", "--start=3", "d"}, "option --catalogue needs a value"},
       {{"--settings", "--title", "x", "d"}, "option --settings needs a value"},
+      {{"d", "--start-row", "0"}, "--start-row takes a number from 1 to 15, not \"0\""},
+      {{"d", "--start-row=16"}, "--start-row takes a number from 1 to 15"},
+      {{"d", "--left-margin", "2.5"}, "--left-margin takes a number from 1 to 15, not \"2.5\""},
+      {{"d", "--left-margin", "--fit"}, "option --left-margin needs a value"},
+      // --fit chooses both values itself: a value given as well is a contradiction.
+      {{"d", "--fit", "--start-row", "3"}, "--fit chooses the start row and left margin itself"},
+      {{"--left-margin=4", "--fit", "d"}, "--fit chooses the start row and left margin itself"},
   };
   for (const auto& c : cases) {
     BatchOptions options;
@@ -141,8 +156,9 @@ TEST(BatchOptionsTest, HelpFitsEightyColumnsAndNamesEveryOption) {
   std::istringstream lines(kBatchUsage);
   std::string line;
   while (std::getline(lines, line)) EXPECT_LT(line.size(), 80u) << line;
-  for (const char* option : {"--images", "--start", "--sheet", "--settings", "--title", "--comment", "-o ",
-                             "--catalogue", "--dry-run", "--help", "{label}", "{name}", "{n}"}) {
+  for (const char* option :
+       {"--images", "--start", "--sheet", "--start-row", "--left-margin", "--fit", "--settings", "--title",
+        "--comment", "-o ", "--catalogue", "--dry-run", "--help", "{label}", "{name}", "{n}"}) {
     EXPECT_NE(std::string(kBatchUsage).find(option), std::string::npos) << option;
   }
 }

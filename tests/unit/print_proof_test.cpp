@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/canvas/page_fonts.h"
+#include "print/label_renderer.h"
 #include "print_pages_fixture.h"
 #include "proof/label_stock.h"
 #include "proof/line_judge.h"
@@ -58,7 +59,8 @@ struct ProofTest : ::testing::Test {
                                 const std::optional<Placement>& placement = std::nullopt) {
     LineJudge judge(*fonts, SheetStock(sheet));
     std::vector<LineCount> counts;
-    for (const PclPage& page : Pages(bytes)) counts.push_back(judge.Judge(page, placement).count);
+    for (const PclPage& page : Pages(bytes))
+      counts.push_back((placement ? judge.Judge(page, placement) : judge.Judge(page)).count);
     return counts;
   }
 };
@@ -237,6 +239,74 @@ TEST_F(ProofTest, TheSinkWritesOnePngPerPage) {
   ASSERT_EQ(RunThrough(*sink, one, DiskSize::Size525), 0);
   EXPECT_EQ(Image::Load(dir.path() + "/Proof-3.PNG").width, 1275);
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Proof-4.PNG"));
+}
+
+// A page the program notes is judged by where the program placed its labels, and advised by
+// laying it out again: label 1 alone at start row 15 lies in label 3's place, wholly outside
+// label 1, though a print file of it would be taken for label 3. It fits from start row 3
+// (its title's capitals 7.3 points above a baseline 45 + 12 x 3 points down, below the top
+// edge at 72) to 8 (its second name line's baseline at 72 + 12 x 8 + 1.2 points of descent
+// above 180), and with left margins 1 to 3 (the 38-character separator at column
+// max(margin - 2, 0) ends by 301.5 points).
+TEST_F(ProofTest, APageTheProgramNotesIsJudgedByItsPlacementAndAdvised) {
+  LabelPage labels;
+  Settings settings;
+  const std::string bytes = PrintedPage([&](Program& program) {
+    program.settings.startRow525 = 15;
+    FillLabel(program, 1, "ALONE", NumberedNames(7));
+    labels = program.page;
+    settings = program.settings;
+  });
+  for (const bool noted : {true, false}) {
+    std::unique_ptr<PrinterSink> sink = MakePngSink(dir.path() + "/noted.png", error);
+    ASSERT_NE(sink, nullptr) << error;
+    std::vector<std::string> lines;
+    PrintJob job = JobFor(labels, settings);
+    job.report = [&lines](const std::string& line) { lines.push_back(line); };
+    ASSERT_EQ(sink->BeginRun(job), 0);
+    if (noted) sink->NotePage(NoteFor(labels, settings));
+    size_t accepted = 0;
+    ASSERT_EQ(sink->Write({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, accepted, 100), 0);
+    ASSERT_EQ(sink->EndRun(false), 0);
+    if (noted) {
+      EXPECT_EQ(lines,
+                (std::vector<std::string>{
+                    "page 1: 4 of 4 text lines outside their own label",
+                    "page 1: fits with start row 3\u20138 and left margin 1\u20133 (F6, Set 5\u00BC\" Label "
+                    "Margins)"}));
+      // The count and the advice in grey in the margin above the stock.
+      const Image image = Image::Load(dir.path() + "/noted.png");
+      int grey = 0;
+      for (int y = 20; y < 55; ++y)
+        for (int x = 30; x < 1200; ++x) grey += image.Red(x, y) < 200 && image.Red(x, y) == image.Blue(x, y);
+      EXPECT_GT(grey, 500);
+    } else {
+      EXPECT_EQ(lines, std::vector<std::string>{"page 1: 0 of 4 text lines outside their own label"});
+    }
+  }
+}
+
+// At start row 15 the print of labels 1 and 12 puts label 1 where label 3 goes, and label 12's
+// header on a second page: only with that page is it plain which start row the print was made
+// with, so --render reads the placement from all the sheet's pages. Moved up, label 12 comes
+// back to the first page and both fit from start row 3 to 8, as label 1 alone does (label
+// 12's rows lie 45 rows, 7.5 inches, below label 1's, as its label does), and from left margin
+// 2 to 3 (at margin 1 the right-hand label starts at column 40 plus 1/20 inch, 309.6 points,
+// short of its edge at 310.5).
+TEST_F(ProofTest, RenderPlacesASheetByAllItsPages) {
+  const std::string bytes = PrintedPage([&](Program& program) {
+    program.settings.startRow525 = 15;
+    FillLabel(program, 1, "FIRST", NumberedNames(7));
+    FillLabel(program, 12, "LAST", NumberedNames(7));
+  });
+  const CommandOutcome done = RenderCommand({dir.File("LPT1.PCL", bytes), dir.path() + "/out.pdf"});
+  ASSERT_EQ(done.status, 0) << done.error;
+  EXPECT_EQ(
+      done.out,
+      "page 1: 4 of 4 text lines outside their own label\n"
+      "page 1: fits with start row 3\u20138 and left margin 2\u20133 (F6, Set 5\u00BC\" Label Margins)\n"
+      "page 2: 2 of 2 text lines outside their own label\n"
+      "page 3: 2 of 2 text lines outside their own label\n");
 }
 
 TEST_F(ProofTest, TheRenderCommand) {
