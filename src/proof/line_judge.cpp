@@ -77,7 +77,6 @@ std::optional<Placement> HeaderSpots::Inferred() const {
 
 LineJudge::LineJudge(PageFonts& fonts, const LabelStock& stock)
     : fonts_(fonts),
-      stock_(stock),
       layout_(LayoutFor(stock.sheet)),
       labels_(stock.Labels()),
       textBottom_(stock.paper->heightPt - stock.paper->bottomMarginPt) {}
@@ -191,7 +190,7 @@ std::optional<FitTable> LineJudge::ShiftedFits() const {
                           kColumnPt;
         // A line below the text area is on a later page, off the labels.
         const bool onFirstPage = line.placeable && line.baseline + dy <= textBottom_;
-        outside += !onFirstPage || !Inside(line.ink, line.label, dx, dy);
+        if (!onFirstPage || !Inside(line.ink, line.label, dx, dy)) ++outside;
       }
       table.At(row, margin) = outside;
     }

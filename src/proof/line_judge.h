@@ -103,7 +103,6 @@ class LineJudge {
   bool Inside(const InkBox& ink, int label, double dx, double dy) const;
 
   PageFonts& fonts_;
-  const LabelStock& stock_;
   const SheetLayout& layout_;
   std::vector<LabelRect> labels_;
   double textBottom_;

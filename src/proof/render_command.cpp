@@ -135,6 +135,7 @@ CommandOutcome Render(const std::vector<std::string>& arguments) {
   ReadPages(bytes, metrics, check);
   if (const std::string refusal = Refusal(check); !refusal.empty()) return Failed(1, input + ": " + refusal);
   std::vector<std::optional<Placement>> placements;  // by sheet
+  placements.reserve(spots.size());
   for (const HeaderSpots& sheet : spots) placements.push_back(sheet.Inferred());
 
   std::vector<std::string> advice;  // by sheet
