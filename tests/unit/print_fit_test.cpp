@@ -118,29 +118,17 @@ std::string DrawnPdf(const TempDir& dir, const std::string& bytes, DiskSize shee
   return pdf;
 }
 
-// What the PNG destination says of a page the program prints: the job's report lines.
-std::vector<std::string> ProofReport(const TempDir& dir, DiskSize sheet, int startRow = 0,
-                                     int leftMargin = 0) {
+// What the PNG destination says of a full sheet the program prints at the defaults: the job's
+// report lines; the proof is DIR/proof.png.
+std::vector<std::string> SheetProofReport(const TempDir& dir, DiskSize sheet) {
   LabelPage page;
   Settings settings;
   const std::string bytes = PrintedPage([&](Program& program) {
     FillSheet(program, sheet);
-    if (startRow != 0) SetMargins(program.settings, startRow, leftMargin);
     page = program.page;
     settings = program.settings;
   });
-  std::string error;
-  std::unique_ptr<PrinterSink> sink = MakePngSink(dir.path() + "/proof.png", error);
-  EXPECT_NE(sink, nullptr) << error;
-  std::vector<std::string> lines;
-  PrintJob job = JobFor(page, settings);
-  job.report = [&lines](const std::string& line) { lines.push_back(line); };
-  EXPECT_EQ(sink->BeginRun(job), 0);
-  sink->NotePage(NoteFor(page, settings));
-  size_t accepted = 0;
-  EXPECT_EQ(sink->Write({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, accepted, 100), 0);
-  EXPECT_EQ(sink->EndRun(false), 0);
-  return lines;
+  return ProofReport(dir.path() + "/proof.png", page, settings, bytes);
 }
 
 Count ReportedCount(const std::string& line) {
@@ -182,7 +170,7 @@ TEST(StockFitTest, TwelveFullLabelsAtTheDefaultsAreCountedAsPopplerCountsThem) {
   TempDir dir;
   const std::string bytes = PrintedSheet(DiskSize::Size525);
   const Count poppler = PopplerCount(DrawnPdf(dir, bytes, DiskSize::Size525, "page.pdf"), DiskSize::Size525);
-  const std::vector<std::string> report = ProofReport(dir, DiskSize::Size525);
+  const std::vector<std::string> report = SheetProofReport(dir, DiskSize::Size525);
   ASSERT_EQ(report.size(), 2u);
   const Count proof = ReportedCount(report[0]);
   const CommandOutcome rendered = RenderCommand({dir.File("LPT1.PCL", bytes), dir.path() + "/render.png"});
@@ -203,7 +191,7 @@ TEST(StockFitTest, TwelveFullLabelsAtTheDefaultsAreCountedAsPopplerCountsThem) {
 // inches down) lies wholly inside label 3 (2.5 to 4 inches): outside its own label, so red.
 TEST(StockFitTest, ANameLineOfLabelOneInsideLabelThreeIsRed) {
   TempDir dir;
-  ProofReport(dir, DiskSize::Size525);
+  SheetProofReport(dir, DiskSize::Size525);
   const Image image = Image::Load(dir.path() + "/proof.png");
   ASSERT_EQ(image.width, 1275);
   const double baseline = 36 + 7 * 12 + 9 + 8 * 7.5;  // points
@@ -227,7 +215,7 @@ TEST(StockFitTest, ANameLineOfLabelOneInsideLabelThreeIsRed) {
 TEST(StockFitTest, EveryAdvisedStartRowAndLeftMarginFitsByPoppler) {
   for (const DiskSize sheet : {DiskSize::Size525, DiskSize::Size35}) {
     TempDir dir;
-    const std::vector<std::string> report = ProofReport(dir, sheet);
+    const std::vector<std::string> report = SheetProofReport(dir, sheet);
     ASSERT_GE(report.size(), 2u) << SheetName(sheet);
     const Block block = AdvisedBlock(report[1]);
     const CommandOutcome rendered = RenderCommand(

@@ -12,6 +12,7 @@
 
 #include "platform/keys.h"
 #include "print/drawn_sinks.h"
+#include "print/label_renderer.h"
 #include "print_fixture.h"
 #include "proof/label_stock.h"
 #include "support/run_command.h"
@@ -65,6 +66,26 @@ inline int RunThrough(PrinterSink& sink, const std::string& bytes, DiskSize shee
     EXPECT_EQ(accepted, part.size());
   }
   return sink.EndRun(cancelled);
+}
+
+// A PNG proof at `path` of the program's page `bytes` as F3 sends them, the page noted first
+// (unless `noted` is false) as the print run notes it; the lines the sink reports.
+inline std::vector<std::string> ProofReport(const std::string& path, const LabelPage& page,
+                                            const Settings& settings, const std::string& bytes,
+                                            bool noted = true) {
+  std::string error;
+  std::unique_ptr<PrinterSink> sink = MakePngSink(path, error);
+  EXPECT_NE(sink, nullptr) << error;
+  if (!sink) return {};
+  std::vector<std::string> lines;
+  PrintJob job = JobFor(page, settings);
+  job.report = [&lines](const std::string& line) { lines.push_back(line); };
+  EXPECT_EQ(sink->BeginRun(job), 0);
+  if (noted) sink->NotePage(NoteFor(page, settings));
+  size_t accepted = 0;
+  EXPECT_EQ(sink->Write({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, accepted, 100), 0);
+  EXPECT_EQ(sink->EndRun(false), 0);
+  return lines;
 }
 
 inline std::unique_ptr<PrinterSink> PdfSinkAt(const std::string& path) {

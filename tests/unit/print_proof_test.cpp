@@ -258,16 +258,8 @@ TEST_F(ProofTest, APageTheProgramNotesIsJudgedByItsPlacementAndAdvised) {
     settings = program.settings;
   });
   for (const bool noted : {true, false}) {
-    std::unique_ptr<PrinterSink> sink = MakePngSink(dir.path() + "/noted.png", error);
-    ASSERT_NE(sink, nullptr) << error;
-    std::vector<std::string> lines;
-    PrintJob job = JobFor(labels, settings);
-    job.report = [&lines](const std::string& line) { lines.push_back(line); };
-    ASSERT_EQ(sink->BeginRun(job), 0);
-    if (noted) sink->NotePage(NoteFor(labels, settings));
-    size_t accepted = 0;
-    ASSERT_EQ(sink->Write({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, accepted, 100), 0);
-    ASSERT_EQ(sink->EndRun(false), 0);
+    const std::vector<std::string> lines =
+        ProofReport(dir.path() + "/noted.png", labels, settings, bytes, noted);
     if (noted) {
       EXPECT_EQ(lines,
                 (std::vector<std::string>{
