@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/modules.h"
+
 namespace tagmora {
 
 inline constexpr size_t kMaxRenderInputBytes = size_t{64} * 1024 * 1024;
@@ -22,7 +24,10 @@ struct CommandOutcome {
   std::string error;  // one line for standard error
 };
 
-// `arguments` are those after --render.
-CommandOutcome RenderCommand(const std::vector<std::string>& arguments);
+// `arguments` are those after --render. The pages are drawn with the drawing module of `modules`;
+// without it the command fails in words. The print file is read in pieces, twice (checked whole,
+// then drawn), and each page is drawn and let go as it ends, so the memory used does not grow
+// with the number of pages.
+CommandOutcome RenderCommand(const std::vector<std::string>& arguments, Modules& modules);
 
 }  // namespace tagmora

@@ -11,6 +11,7 @@
 #include "platform/sinks/cups_scheduler.h"
 #include "print/cups_destination.h"
 #include "print_pages_fixture.h"
+#include "support/linked_modules.h"
 #include "support/private_cupsd.h"
 
 namespace tagmora::testing {
@@ -172,10 +173,12 @@ TEST_F(CupsSinkTest, TheDefaultDestinationTakesTheJobWhenNoQueueIsNamed) {
 TEST_F(CupsSinkTest, AComposedJobCarriesTheComposersDocumentOfTheWholeRun) {
   std::string composedFrom;
   const std::string document = "%PDF-1.4\n% stand-in document\n%%EOF\n";
-  CupsDocument pdf{"application/pdf", [&](std::span<const uint8_t> pcl) {
-                     composedFrom.assign(pcl.begin(), pcl.end());
-                     return std::vector<uint8_t>(document.begin(), document.end());
-                   }};
+  CupsDocument pdf{
+      "application/pdf", [&](const ByteSource& pcl, const ByteTaker& out) {
+        pcl([&](std::span<const uint8_t> piece) { composedFrom.append(piece.begin(), piece.end()); });
+        out({reinterpret_cast<const uint8_t*>(document.data()), document.size()});
+        return true;
+      }};
   CupsSink sink(CupsScheduler(cupsd_.Socket()), "labels", pdf);
   const std::string page = SamplePage();
   ASSERT_EQ(sink.BeginRun(PrintJob{"COMPOSED", "avery-5197"}), 0);
@@ -191,9 +194,10 @@ TEST_F(CupsSinkTest, AComposedJobCarriesTheComposersDocumentOfTheWholeRun) {
 
 TEST_F(CupsSinkTest, ACancelledComposedRunIsNeverComposed) {
   bool composed = false;
-  CupsDocument pdf{"application/pdf", [&](std::span<const uint8_t>) {
+  CupsDocument pdf{"application/pdf", [&](const ByteSource&, const ByteTaker& out) {
                      composed = true;
-                     return std::vector<uint8_t>{'%'};
+                     out(Bytes("%"));
+                     return true;
                    }};
   CupsSink sink(CupsScheduler(cupsd_.Socket()), "labels", pdf);
   ASSERT_EQ(sink.BeginRun(PrintJob{"CANCELLED", "avery-5197"}), 0);
@@ -204,7 +208,7 @@ TEST_F(CupsSinkTest, ACancelledComposedRunIsNeverComposed) {
 }
 
 TEST_F(CupsSinkTest, ARunThatCannotBeComposedIsNotReadyAndMakesNoJob) {
-  CupsDocument failing{"application/pdf", [](std::span<const uint8_t>) { return std::vector<uint8_t>{}; }};
+  CupsDocument failing{"application/pdf", [](const ByteSource&, const ByteTaker&) { return false; }};
   CupsSink sink(CupsScheduler(cupsd_.Socket()), "labels", failing);
   ASSERT_EQ(sink.BeginRun(PrintJob{"UNDRAWN", "avery-5197"}), 0);
   WriteInPieces(sink, "PAGE", 4);
@@ -233,12 +237,13 @@ TEST_F(CupsSinkTest, TheStartUpCheckNamesAMissingQueueOrDefault) {
 // The printer setting names a CUPS queue; the queue is checked when the setting is read.
 TEST(CupsDestinationTest, OnlyCupsSettingsAreCupsDestinations) {
   for (const std::string value : {"LPT1.PCL", "/dev/usb/lp0", "cups", "cupsfile.pcl", "CUPS:labels", ""}) {
-    EXPECT_FALSE(OpenCupsDestination(value, nullptr)) << value;
+    EXPECT_FALSE(OpenCupsDestination(value, Linked(), nullptr)) << value;
   }
 }
 
-std::vector<uint8_t> StandInPdf(std::span<const uint8_t>) {
-  return {'%', 'P', 'D', 'F'};
+bool StandInPdf(const ByteSource&, const ByteTaker& out) {
+  out(Bytes("%PDF"));
+  return true;
 }
 
 TEST_F(CupsSinkTest, ACupsSettingThatCannotWorkIsRefusedInWords) {
@@ -254,18 +259,19 @@ TEST_F(CupsSinkTest, ACupsSettingThatCannotWorkIsRefusedInWords) {
   };
   for (const auto& c : cases) {
     const std::optional<CupsDestination> destination =
-        OpenCupsDestination(c.value, StandInPdf, cupsd_.Socket());
+        OpenCupsDestination(c.value, Linked(), StandInPdf, cupsd_.Socket());
     ASSERT_TRUE(destination) << c.value;
     EXPECT_EQ(destination->refusal, c.refusal) << c.value;
     EXPECT_EQ(destination->sink == nullptr, !c.refusal.empty()) << c.value;
   }
   cupsd_.Stop();
   const std::optional<CupsDestination> stopped =
-      OpenCupsDestination("cups-raw:labels", nullptr, cupsd_.Socket());
+      OpenCupsDestination("cups-raw:labels", Linked(), nullptr, cupsd_.Socket());
   ASSERT_TRUE(stopped);
   EXPECT_EQ(stopped->refusal, "queue labels: the CUPS scheduler at " + cupsd_.Socket() + " does not answer");
   // Without a PDF drawing, cups: cannot send what it promises.
-  const std::optional<CupsDestination> undrawn = OpenCupsDestination("cups:labels", nullptr, cupsd_.Socket());
+  const std::optional<CupsDestination> undrawn =
+      OpenCupsDestination("cups:labels", Linked(), nullptr, cupsd_.Socket());
   ASSERT_TRUE(undrawn);
   EXPECT_EQ(undrawn->sink, nullptr);
   EXPECT_NE(undrawn->refusal, "");
@@ -274,12 +280,12 @@ TEST_F(CupsSinkTest, ACupsSettingThatCannotWorkIsRefusedInWords) {
 // The whole path of a printed page: the program's bytes to cups-raw:, their PDF drawing to cups:.
 TEST_F(CupsSinkTest, CupsRawSendsThePclAndCupsSendsItsPdfDrawing) {
   std::string fontsMissing;
-  const DocumentComposer toPdf = PdfComposer(fontsMissing);
+  const DocumentComposer toPdf = PdfComposer(CairoDrawing(), fontsMissing);
   ASSERT_TRUE(toPdf) << fontsMissing;
   const std::string page =
       PrintedPage([](Program& program) { FillLabel(program, 1, "QUEUED", {{"A.TXT"}}); });
   for (const std::string value : {"cups-raw:labels", "cups:labels"}) {
-    std::optional<CupsDestination> destination = OpenCupsDestination(value, toPdf, cupsd_.Socket());
+    std::optional<CupsDestination> destination = OpenCupsDestination(value, Linked(), toPdf, cupsd_.Socket());
     ASSERT_TRUE(destination && destination->sink) << value;
     ASSERT_EQ(destination->sink->BeginRun(PrintJob{"QUEUED", "avery-5197"}), 0);
     WriteInPieces(*destination->sink, page, 1000);

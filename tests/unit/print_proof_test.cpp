@@ -63,7 +63,7 @@ struct Image {
 struct ProofTest : ::testing::Test {
   TempDir dir;
   std::string error;
-  std::unique_ptr<PageFonts> fonts = PageFonts::Load(error);
+  std::unique_ptr<PageFonts> fonts = CairoDrawing().LoadFonts(error);
   void SetUp() override { ASSERT_NE(fonts, nullptr) << error; }
 
   std::vector<PclPage> Pages(const std::string& bytes) {
@@ -75,7 +75,7 @@ struct ProofTest : ::testing::Test {
   }
   Image Proof(const PclPage& page, DiskSize sheet, const std::string& name = "proof.png") {
     PagePainter painter(*fonts);
-    EXPECT_EQ(WriteProofPng(dir.path() + "/" + name, page, SheetStock(sheet), painter), 0);
+    EXPECT_EQ(WriteProofPng(CairoDrawing(), dir.path() + "/" + name, page, SheetStock(sheet), painter), 0);
     return Image::Load(dir.path() + "/" + name);
   }
 };
@@ -223,7 +223,7 @@ TEST_F(ProofTest, TheSinkWritesOnePngPerPage) {
     program.settings.diskSize = DiskSize::Size35;
     for (int n = 1; n <= 9; ++n) FillLabel(program, n, "DISK", NumberedNames(45));
   });
-  std::unique_ptr<PrinterSink> sink = MakePngSink(dir.path() + "/Proof.PNG", error);
+  std::unique_ptr<PrinterSink> sink = MakePngSink(CairoDrawing(), dir.path() + "/Proof.PNG", error);
   ASSERT_NE(sink, nullptr) << error;
   ASSERT_EQ(RunThrough(*sink, full, DiskSize::Size35), 0);
   const Image first = Image::Load(dir.path() + "/Proof.PNG");
@@ -248,7 +248,7 @@ TEST_F(ProofTest, TheRenderCommand) {
     for (int n = 1; n <= 9; ++n) FillLabel(program, n, "DISK", NumberedNames(45));
   });
   const std::string input = dir.File("LPT1.PCL", full);
-  CommandOutcome done = RenderCommand({input, dir.path() + "/out.pdf", "--sheet", "3.5"});
+  CommandOutcome done = RenderCommand({input, dir.path() + "/out.pdf", "--sheet", "3.5"}, Linked());
   EXPECT_EQ(done.status, 0) << done.error;
   EXPECT_EQ(done.error, "");
   // Two pages; everything on the second is off the sheet: the last two name lines of the three
@@ -260,7 +260,7 @@ TEST_F(ProofTest, TheRenderCommand) {
   EXPECT_GT(std::stoi(m[1]), 0);
   EXPECT_EQ(PdfWords(dir.path() + "/out.pdf").size(), 2u);
 
-  done = RenderCommand({input, dir.path() + "/out.png"});
+  done = RenderCommand({input, dir.path() + "/out.png"}, Linked());
   EXPECT_EQ(done.status, 0) << done.error;
   EXPECT_TRUE(std::filesystem::exists(dir.path() + "/out-2.png"));
 
@@ -277,7 +277,7 @@ TEST_F(ProofTest, TheRenderCommand) {
       {{input, dir.path() + "/x.pdf", "--sheet", "8"}, 2},
   };
   for (const Failure& f : failures) {
-    done = RenderCommand(f.arguments);
+    done = RenderCommand(f.arguments, Linked());
     EXPECT_EQ(done.status, f.status) << f.arguments[0];
     EXPECT_EQ(done.out, "");
     EXPECT_EQ(std::count(done.error.begin(), done.error.end(), '\n'), 1) << done.error;
