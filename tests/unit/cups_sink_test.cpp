@@ -157,6 +157,20 @@ TEST_F(CupsSinkTest, AStoppedSchedulerIsNotReadyAtTheFirstWrite) {
   EXPECT_EQ(sink.EndRun(false), 0);
 }
 
+// A long run waits in its spool file, and goes to the scheduler from it piece by piece.
+TEST_F(CupsSinkTest, ALongRunIsSentWholeFromItsSpool) {
+  std::string run;
+  for (int page = 0; run.size() < (size_t{3} << 20); ++page) run += "PAGE " + std::to_string(page) + "\f";
+  CupsSink sink = RawSink();
+  ASSERT_EQ(sink.BeginRun(PrintJob{"LONG", "avery-5197"}), 0);
+  WriteInPieces(sink, run, 30000);
+  ASSERT_EQ(sink.EndRun(false), 0) << sink.Failure();
+  const std::optional<std::string> received = cupsd_.ReceivedJob("labels", 1, kJobArrives);
+  ASSERT_TRUE(received);
+  EXPECT_EQ(received->size(), run.size());
+  EXPECT_TRUE(*received == run) << "the bytes arrive in order, each once";
+}
+
 TEST_F(CupsSinkTest, TheDefaultDestinationTakesTheJobWhenNoQueueIsNamed) {
   cupsd_.AddQueue("other");
   cupsd_.Tool("lpadmin", "-d other");

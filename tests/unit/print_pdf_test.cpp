@@ -16,6 +16,7 @@
 #include "print/destination.h"
 #include "print_pages_fixture.h"
 #include "proof/page_files.h"
+#include "proof/pcl_reader.h"
 #include "support/temp_dir.h"
 
 namespace tagmora::testing {
@@ -307,6 +308,37 @@ TEST(PdfSinkTest, PagesGoOutAsTheyEndNotAtTheEndOfTheRun) {
   EXPECT_EQ(PdfWords(dir.path() + "/many.pdf").size(), 81u);
   EXPECT_EQ(OpenFileSize(dir.path()), -1);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "only the document";
+}
+
+// Cairo hands a PDF over a few bytes at a time; the document goes out in pieces of 64 KiB.
+TEST(PdfSinkTest, APdfGoesOutInLargePieces) {
+  const std::string page = PrintedPage([](Program& program) {
+    for (int n = 1; n <= 12; ++n) FillLabel(program, n, "DISK" + std::to_string(n), FortyFiveNames(n));
+  });
+  std::string error;
+  std::unique_ptr<PageFonts> fonts = CairoDrawing().LoadFonts(error);
+  ASSERT_NE(fonts, nullptr) << error;
+  PageFontMetrics metrics(*fonts);
+  PagePainter painter(*fonts);
+  std::vector<size_t> pieces;
+  size_t total = 0;
+  std::unique_ptr<PdfWriter> pdf = CairoDrawing().PdfStream(
+      [&](std::span<const uint8_t> bytes) {
+        pieces.push_back(bytes.size());
+        total += bytes.size();
+      },
+      kLetter, *fonts);
+  PclReader reader(metrics);
+  for (int i = 0; i < 60; ++i) {
+    reader.Feed(page);
+    for (const PclPage& drawn : reader.TakePages())
+      pdf->AddPage([&](PageCanvas& canvas) { painter.DrawPrint(canvas, drawn); });
+  }
+  ASSERT_EQ(pdf->Commit(), 0);
+  ASSERT_GE(pieces.size(), 2u) << total << " bytes";
+  for (size_t i = 0; i + 1 < pieces.size(); ++i) {
+    EXPECT_EQ(pieces[i], 64u * 1024) << "piece " << i;
+  }
 }
 
 TEST(PdfSinkTest, ARunWhoseDocumentFailedIsInTheNextOne) {

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
 
 #include "platform/canvas/page_fonts.h"
+#include "platform/host/host_io.h"
 #include "print_pages_fixture.h"
 #include "proof/label_stock.h"
 #include "proof/page_files.h"
@@ -214,6 +216,38 @@ TEST_F(ProofTest, AProofPageMatchesItsGoldenImage) {
     }
   EXPECT_GT(inked, 5000) << "the golden image shows the page";
   EXPECT_LT(different, inked / 100) << different << " of " << inked << " inked pixels differ";
+}
+
+// A proof is written with a palette of the page's colours and their blends with the paper, four
+// bits a pixel: a full page is a third of what it takes in RGB.
+TEST_F(ProofTest, AProofIsAPaletteImageOfThePagesColours) {
+  const std::string bytes = PrintedPage([](Program& program) {
+    for (int n = 1; n <= 12; ++n) FillLabel(program, n, "DISK", NumberedNames(45));
+  });
+  const std::vector<PclPage> pages = Pages(bytes);
+  const Image image = Proof(pages.at(0), DiskSize::Size525);
+  ASSERT_EQ(image.width, 1275);
+  std::string png;
+  ASSERT_EQ(ReadWholeFile(dir.path() + "/proof.png", size_t{1} << 20, png), WholeFile::Read);
+  ASSERT_GT(png.size(), 33u);
+  EXPECT_EQ(png[24], 4) << "bits a pixel";
+  EXPECT_EQ(png[25], 3) << "a palette image";
+  const size_t plte = png.find("PLTE");
+  ASSERT_NE(plte, std::string::npos);
+  const auto length = static_cast<size_t>(static_cast<uint8_t>(png[plte - 1]));
+  ASSERT_EQ(length, 16u * 3) << "16 entries";
+  const auto entry = [&](size_t i) {
+    return std::tuple<int, int, int>{static_cast<uint8_t>(png[plte + 4 + i * 3]),
+                                     static_cast<uint8_t>(png[plte + 5 + i * 3]),
+                                     static_cast<uint8_t>(png[plte + 6 + i * 3])};
+  };
+  EXPECT_EQ(entry(0), std::make_tuple(255, 255, 255)) << "the paper";
+  // Each ink ends its ramp of five: black, the red of text off the labels, the outlines' grey.
+  EXPECT_EQ(entry(5), std::make_tuple(0, 0, 0));
+  EXPECT_EQ(entry(10), std::make_tuple(217, 0, 0));
+  EXPECT_EQ(entry(15), std::make_tuple(199, 199, 199));
+  EXPECT_GT(image.Count(0, 0, 1275, 1650, false), 10000) << "the names are there, in black";
+  EXPECT_LT(png.size(), 60000u) << "the same page in RGB took 119 KB";
 }
 
 TEST_F(ProofTest, TheSinkWritesOnePngPerPage) {

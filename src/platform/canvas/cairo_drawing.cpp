@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <string>
@@ -68,8 +69,8 @@ int CairoFailure(cairo_status_t status) {
   return status == CAIRO_STATUS_NO_MEMORY ? kOutOfMemory : kDiskWriteError;
 }
 
-// Where a PDF's bytes go: a file, or a taker. Cairo hands them over in small pieces; they are
-// gathered into pieces of kWritePiece first.
+// Where a PDF's bytes go: a file, or a taker. Cairo hands them over a few bytes at a time; they
+// go on in pieces of kWritePiece, the last one smaller.
 class PdfOutput {
  public:
   explicit PdfOutput(OutputFile file) : file_(std::move(file)) {}
@@ -77,9 +78,13 @@ class PdfOutput {
 
   // 0 or the DOS error code of the first failure; after one, nothing more goes out.
   int Take(const unsigned char* data, size_t length) {
-    if (error_ != 0) return error_;
-    if (pending_.size() + length > kWritePiece) Flush();
-    if (error_ == 0) pending_.insert(pending_.end(), data, data + length);
+    while (length > 0 && error_ == 0) {
+      const size_t taken = std::min(length, kWritePiece - pending_.size());
+      pending_.insert(pending_.end(), data, data + taken);
+      data += taken;
+      length -= taken;
+      if (pending_.size() == kWritePiece) Flush();
+    }
     return error_;
   }
   int Flush() {
