@@ -39,11 +39,13 @@ mcopy -i "$E2E_WORK/disk.img" "$E2E_WORK/readme.txt" ::README.TXT || fail "mcopy
   fail "batch to a PNG: $(cat "$E2E_WORK/err")"
 [[ "$(head -c 8 "$E2E_WORK/batch.png" | od -An -c | tr -d ' ')" == *PNG* ]] || fail "no PNG written"
 
-# A copy of the binary in a folder of its own, without lib/tagmora.
+# A copy of the binary in a folder of its own, without lib/tagmora: it looks where it would be
+# installed, lib/ARCH/tagmora beside its bin/.
 alone="$E2E_WORK/alone/bin"
 mkdir -p "$alone"
 cp "$E2E_BIN" "$alone/tagmora"
-modules="$E2E_WORK/alone/lib/tagmora"
+arch=$(gcc -print-multiarch 2>/dev/null || true)
+modules="$E2E_WORK/alone/lib${arch:+/$arch}/tagmora"
 drawing="the program's page drawing module $modules/tagmora-drawing.so cannot be loaded"
 drawing+=" (cannot open shared object file: No such file or directory)"
 cups="the program's CUPS module $modules/tagmora-cups.so cannot be loaded"

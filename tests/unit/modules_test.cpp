@@ -1,5 +1,6 @@
 // The program's modules as the binary loads them: the real files of this build, and a folder
-// where they are missing or are not modules, refused in words that name the file.
+// where they are missing or are not modules, refused in words that name the file. (Where the
+// binary finds them, built or installed, the end-to-end and installation tests show.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -48,14 +49,6 @@ TEST(ModulesTest, AModuleThatCannotBeLoadedIsRefusedInWords) {
                              std::filesystem::copy_options::overwrite_existing);
   EXPECT_EQ(modules.Cups(refusal), nullptr);
   EXPECT_TRUE(refusal.starts_with("the program's CUPS module " + cups + " is not one (")) << refusal;
-}
-
-TEST(ModulesTest, TheFolderIsBesideTheRunningProgram) {
-  // The unit tests run from tests/ of the build tree, which has no lib/tagmora of its own: the
-  // installed layout's ../lib/tagmora is the build tree's.
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-  EXPECT_EQ(ModuleFolder(), (self.parent_path().parent_path() / "lib" / "tagmora").string());
-  EXPECT_EQ(std::filesystem::canonical(ModuleFolder()), std::filesystem::canonical(TAGMORA_MODULE_DIR));
 }
 
 }  // namespace

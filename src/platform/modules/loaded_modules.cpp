@@ -57,7 +57,7 @@ std::string ModuleFolder() {
   const fs::path folder = error ? fs::path(".") : executable.parent_path();
   const fs::path built = folder / "lib" / "tagmora";
   if (fs::is_directory(built, error)) return built.string();
-  return (folder.parent_path() / "lib" / "tagmora").string();
+  return (folder / TAGMORA_INSTALLED_MODULES).lexically_normal().string();
 }
 
 }  // namespace tagmora

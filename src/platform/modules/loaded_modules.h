@@ -29,8 +29,9 @@ class LoadedModules : public Modules {
 };
 
 // The modules' folder of the running program: lib/tagmora beside the executable where there is
-// one (a build tree), otherwise ../lib/tagmora from its folder (installed: bin/ and lib/ under one
-// prefix). The executable is found through /proc/self/exe, so a link to it changes nothing.
+// one (a build tree), otherwise where they are installed from its bin/ (../lib/ARCH/tagmora, the
+// private library folder under the same prefix). The executable is found through /proc/self/exe,
+// so a link to it changes nothing.
 std::string ModuleFolder();
 
 }  // namespace tagmora
