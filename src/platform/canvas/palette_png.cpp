@@ -86,7 +86,7 @@ void Chunk(std::string& out, const char* type, const std::string& data) {
 // entries two to a byte, compressed as they are made.
 std::string CompressedRows(const uint8_t* pixels, int width, int height, int stride, Nearest& nearest) {
   z_stream stream{};
-  if (deflateInit(&stream, Z_BEST_COMPRESSION) != Z_OK) throw std::bad_alloc();
+  if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) throw std::bad_alloc();
   std::string out;
   std::vector<uint8_t> row(1 + (static_cast<size_t>(width) + 1) / 2);
   std::array<uint8_t, 16384> piece{};
