@@ -44,8 +44,8 @@ const char* const kBatchUsage =
     "the other output: such a run is refused before anything is written.\n"
     "\n"
     "Exit status: 0 every disk labelled; 1 nothing done; 2 some disks left out, or\n"
-    "a usage error (then nothing was read or written, stdout is empty and stderr's\n"
-    "last line points at --help).\n";
+    "a usage error (then nothing was read or written, and the last line on stderr\n"
+    "is the one that points at --help).\n";
 
 namespace {
 
