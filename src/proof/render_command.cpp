@@ -14,15 +14,66 @@
 #include "proof/page_files.h"
 #include "proof/page_painter.h"
 #include "proof/pcl_reader.h"
+#include "proof/print_file_check.h"
 
 namespace tagmora {
 
 namespace {
 
-constexpr const char* kRenderUsage = "usage: tagmora --render IN.PCL OUT.pdf|OUT.png [--sheet 5.25|3.5]";
+// Whether a file holds a print is judged on this much of its start: a print file's first escape
+// comes at its start, and a file given by mistake shows what it is there.
+constexpr size_t kPrintCheckBytes = size_t{1} << 20;
 
 CommandOutcome Failed(int status, std::string line) {
   return CommandOutcome{status, "", "tagmora: " + std::move(line) + "\n"};
+}
+
+// A command line --render cannot take: the problem, and where the usage is.
+CommandOutcome Misused(const std::string& problem) {
+  CommandOutcome outcome = Failed(2, "--render: " + problem);
+  outcome.error += "Try 'tagmora --help' for more information.\n";
+  return outcome;
+}
+
+struct RenderRequest {
+  std::string input;
+  std::string output;
+  bool pdf = false;
+  DiskSize sheet = DiskSize::Size525;
+};
+
+// The print file, the output and --sheet (as "--sheet SIZE" or "--sheet=SIZE", once), or the
+// usage error in words.
+std::string ParseRender(const std::vector<std::string>& arguments, RenderRequest& request) {
+  std::vector<std::string> files;
+  bool sheetGiven = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument != "--sheet" && !argument.starts_with("--sheet=")) {
+      files.push_back(argument);
+      continue;
+    }
+    if (sheetGiven) return "option --sheet given twice";
+    sheetGiven = true;
+    std::string sheet;
+    if (argument != "--sheet") {
+      sheet = argument.substr(argument.find('=') + 1);
+    } else if (i + 1 < arguments.size()) {
+      sheet = arguments[++i];
+    } else {
+      return "option --sheet needs a value";
+    }
+    if (sheet != "5.25" && sheet != "3.5") return "--sheet takes 5.25 or 3.5, not '" + sheet + "'";
+    request.sheet = sheet == "3.5" ? DiskSize::Size35 : DiskSize::Size525;
+  }
+  if (files.size() < 2) return "needs a print file and an output file (OUT.pdf or OUT.png)";
+  if (files.size() > 2) return "takes one print file and one output file, not '" + files[2] + "' too";
+  request.input = files[0];
+  request.output = files[1];
+  request.pdf = EndsWithNoCase(request.output, ".pdf");
+  if (!request.pdf && !EndsWithNoCase(request.output, ".png"))
+    return "the output file ends in .pdf or .png, not '" + request.output + "'";
+  return "";
 }
 
 std::string WriteError(int code) {
@@ -48,11 +99,14 @@ std::string ReadError(WholeFile outcome) {
 
 // Reads the print file with a fresh reader, a piece at a time, handing its pages to `run` as they
 // end, so that only the pages of one piece are held; once the run has refused a page or drawn
-// more pages than it may, the rest is not looked at. How the file was read.
-WholeFile ReadPages(const std::string& input, FontMetrics& metrics, DrawnPages& run) {
+// more pages than it may, the rest is not looked at. `start`, when given, gets the file's first
+// kPrintCheckBytes. How the file was read.
+WholeFile ReadPages(const std::string& input, FontMetrics& metrics, DrawnPages& run, std::string* start) {
   PclReader reader(metrics);
   const auto within = [&] { return run.Refused() == 0 && run.Drawn() <= kMaxRenderPages; };
   const WholeFile read = ReadFileInPieces(input, kMaxRenderInputBytes, [&](std::string_view piece) {
+    if (start != nullptr && start->size() < kPrintCheckBytes)
+      start->append(piece.substr(0, kPrintCheckBytes - start->size()));
     if (!within()) return;
     reader.Feed(piece);
     run.Take(reader.TakePages());
@@ -80,22 +134,12 @@ std::string PageReport(int number, const LineCount& count) {
 }
 
 CommandOutcome Render(const std::vector<std::string>& arguments, Modules& modules) {
-  std::vector<std::string> files;
-  DiskSize sheetSize = DiskSize::Size525;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    if (arguments[i] == "--sheet") {
-      const std::string sheet = i + 1 < arguments.size() ? arguments[++i] : "";
-      if (sheet != "5.25" && sheet != "3.5") return Failed(2, kRenderUsage);
-      sheetSize = sheet == "3.5" ? DiskSize::Size35 : DiskSize::Size525;
-    } else {
-      files.push_back(arguments[i]);
-    }
-  }
-  if (files.size() != 2) return Failed(2, kRenderUsage);
-  const std::string& input = files[0];
-  const std::string& output = files[1];
-  const bool pdf = EndsWithNoCase(output, ".pdf");
-  if (!pdf && !EndsWithNoCase(output, ".png")) return Failed(2, kRenderUsage);
+  RenderRequest request;
+  if (const std::string problem = ParseRender(arguments, request); !problem.empty()) return Misused(problem);
+  const std::string& input = request.input;
+  const std::string& output = request.output;
+  const bool pdf = request.pdf;
+  const DiskSize sheetSize = request.sheet;
 
   std::string problem;
   PageDrawing* drawing = modules.Drawing(problem);
@@ -108,8 +152,12 @@ CommandOutcome Render(const std::vector<std::string>& arguments, Modules& module
   // The whole print is read once before anything is drawn, so that one it refuses leaves every
   // file as it was; then it is read again, each page drawn and let go as it ends.
   DrawnPages check(painter, nullptr);
-  if (const WholeFile read = ReadPages(input, metrics, check); read != WholeFile::Read)
+  std::string start;
+  if (const WholeFile read = ReadPages(input, metrics, check, &start); read != WholeFile::Read)
     return Failed(1, input + ": " + ReadError(read));
+  if (!HoldsPrint(start))
+    return Failed(1, input + ": not a print file: it holds no PCL and is not plain text");
+  start = std::string();
   if (const std::string refusal = Refusal(check); !refusal.empty()) return Failed(1, input + ": " + refusal);
 
   const LabelStock& stock = SheetStock(sheetSize);
@@ -130,7 +178,7 @@ CommandOutcome Render(const std::vector<std::string>& arguments, Modules& module
   });
   // The file may have changed since it was checked: what is drawn now is what counts.
   if (written == 0) {
-    if (const WholeFile read = ReadPages(input, metrics, run); read != WholeFile::Read)
+    if (const WholeFile read = ReadPages(input, metrics, run, nullptr); read != WholeFile::Read)
       return Failed(1, input + ": " + ReadError(read));
     if (const std::string refusal = Refusal(run); !refusal.empty()) return Failed(1, input + ": " + refusal);
   }
