@@ -22,7 +22,7 @@ namespace {
 
 // Whether a file holds a print is judged on this much of its start: a print file's first escape
 // comes at its start, and a file given by mistake shows what it is there.
-constexpr size_t kPrintCheckBytes = size_t{1} << 20;
+constexpr size_t kPrintCheckBytes = size_t{64} * 1024;
 
 CommandOutcome Failed(int status, std::string line) {
   return CommandOutcome{status, "", "tagmora: " + std::move(line) + "\n"};

@@ -7,7 +7,7 @@
 // kMaxRenderInputBytes, and it draws at most kMaxRenderPages pages, each of at most
 // kMaxPageGlyphs characters (pcl_page.h); a print beyond these is refused before anything is
 // written, and so is a file that holds no print at all (print_file_check.h; judged on its first
-// megabyte).
+// 64 KiB).
 #include <cstddef>
 #include <string>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
@@ -171,6 +172,36 @@ class CairoPdfWriter : public PdfWriter {
   size_t pages_ = 0;
 };
 
+// A page's pixels in memory of their own, mapped for the page and unmapped after it: from the
+// heap, pages of several megabytes each would leave the heap as large as the worst moment of a
+// long run.
+class PagePixels {
+ public:
+  PagePixels(int width, int height)
+      : stride_(cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width)),
+        size_(static_cast<size_t>(stride_) * static_cast<size_t>(height)) {
+    void* mapped = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    data_ = mapped == MAP_FAILED ? nullptr : static_cast<unsigned char*>(mapped);
+    if (data_ != nullptr)
+      surface_ = cairo_image_surface_create_for_data(data_, CAIRO_FORMAT_RGB24, width, height, stride_);
+  }
+  ~PagePixels() {
+    if (surface_ != nullptr) cairo_surface_destroy(surface_);
+    if (data_ != nullptr) munmap(data_, size_);
+  }
+  PagePixels(const PagePixels&) = delete;
+  PagePixels& operator=(const PagePixels&) = delete;
+
+  // Null when the memory could not be had.
+  cairo_surface_t* Surface() const { return surface_; }
+
+ private:
+  int stride_;
+  size_t size_;
+  unsigned char* data_ = nullptr;
+  cairo_surface_t* surface_ = nullptr;
+};
+
 class Drawing : public PageDrawing {
  public:
   std::unique_ptr<PageFonts> LoadFonts(std::string& error) override { return CairoFonts::Load(error); }
@@ -190,9 +221,10 @@ class Drawing : public PageDrawing {
   int PngFile(const std::string& path, const Paper& paper, int dotsPerInch, const PngColours& colours,
               PageFonts& fonts, const std::function<void(PageCanvas&)>& draw) override {
     const double scale = dotsPerInch / kPointsPerInch;
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(paper.widthPt * scale)),
-                                   static_cast<int>(std::lround(paper.heightPt * scale)));
+    const PagePixels pixels(static_cast<int>(std::lround(paper.widthPt * scale)),
+                            static_cast<int>(std::lround(paper.heightPt * scale)));
+    cairo_surface_t* surface = pixels.Surface();
+    if (surface == nullptr) return kOutOfMemory;
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
     {
@@ -209,11 +241,9 @@ class Drawing : public PageDrawing {
                            cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface),
                            colours);
       } catch (const std::bad_alloc&) {
-        cairo_surface_destroy(surface);
         return kOutOfMemory;
       }
     }
-    cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) return CairoFailure(status);
     OutputFile file;
     if (const int code = file.Open(path); code != 0) return code;
