@@ -11,7 +11,7 @@
 #include <string>
 
 #include "model/sheet_layout.h"
-#include "platform/canvas/page_fonts.h"
+#include "platform/canvas/cairo_drawing.h"
 #include "proof/label_stock.h"
 #include "proof/line_judge.h"
 #include "proof/page_lines.h"
@@ -23,7 +23,7 @@ namespace {
 tagmora::PageFonts& Fonts() {
   static std::unique_ptr<tagmora::PageFonts> fonts = [] {
     std::string error;
-    std::unique_ptr<tagmora::PageFonts> loaded = tagmora::PageFonts::Load(error);
+    std::unique_ptr<tagmora::PageFonts> loaded = tagmora::CairoDrawing().LoadFonts(error);
     if (!loaded) std::abort();  // the fuzzer needs the page fonts installed
     return loaded;
   }();

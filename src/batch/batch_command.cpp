@@ -1,5 +1,6 @@
 #include "batch/batch_command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -8,19 +9,22 @@
 #include "batch/batch_settings.h"
 #include "batch/catalogue.h"
 #include "batch/host_text.h"
+#include "batch/natural_order.h"
+#include "batch/problem_words.h"
 #include "batch/sink_pages.h"
+#include "model/version.h"
 #include "platform/dos_errors.h"
 #include "platform/host/host_file_store.h"
 #include "platform/host/host_io.h"
 #include "platform/host/host_path.h"
 #include "print/destination.h"
 #include "setup/settings_file.h"
-#include "tui/dos_error.h"
 
 namespace tagmora {
 namespace {
 
 constexpr int kNothingDone = 1;
+constexpr int kUsageError = 2;
 
 // What the run's outputs may never write into: every disk and the settings file.
 std::vector<KeptFile> KeptInputs(const std::vector<std::string>& disks, const std::string& settingsPath) {
@@ -41,8 +45,9 @@ std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<
     }
     std::vector<std::string> names;
     if (const int code = ListFolderFiles(argument.path, names); code != 0) {
-      return argument.path + ": " + DosErrorMessage(code, "", "", "");
+      return "--images: " + argument.path + ": " + ProblemWords(code, "");
     }
+    std::sort(names.begin(), names.end(), NaturalLess);
     const std::string prefix = argument.path.back() == '/' ? argument.path : argument.path + "/";
     for (const std::string& name : names) {
       if (HasDiskImageEnding(name)) disks.push_back(prefix + name);
@@ -52,21 +57,26 @@ std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<
 }
 
 int RunBatchCommand(const std::vector<std::string>& arguments, const char* printerVariable,
-                    const std::function<int()>& endSignal, const BatchStreams& streams) {
+                    const std::function<int()>& endSignal, const BatchStreams& streams, Modules& modules) {
   const auto refuse = [&streams](const std::string& why) {
     std::fprintf(streams.err, "tagmora batch: %s\n", ConsoleText(why).c_str());
     return kNothingDone;
   };
+  const auto misused = [&refuse, &streams](const std::string& problem) {
+    refuse(problem);
+    std::fputs("Try 'tagmora batch --help' for more information.\n", streams.err);
+    return kUsageError;
+  };
   BatchOptions options;
-  if (const std::string error = ParseBatchOptions(arguments, options); !error.empty()) {
-    return refuse(error + " (tagmora batch --help tells the options)");
-  }
-  if (options.help) {
-    std::fputs(kBatchUsage, streams.out);
+  if (const std::string error = ParseBatchOptions(arguments, options); !error.empty()) return misused(error);
+  if (options.help || options.version) {
+    if (options.help) std::fputs(kBatchUsage, streams.out);
+    if (options.version) std::fprintf(streams.out, "Tagmora %s\n", kVersionText);
     return 0;
   }
   Settings settings;
   if (const std::string error = LoadBatchSettings(options, settings); !error.empty()) return refuse(error);
+  if (const std::string problem = StartProblem(options, settings); !problem.empty()) return misused(problem);
   std::vector<std::string> disks;
   if (const std::string error = ExpandDisks(options.disks, disks); !error.empty()) return refuse(error);
   if (disks.empty()) return refuse("no disk images found");
@@ -86,7 +96,7 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
   std::unique_ptr<LabelFitter> fitter;
   if (options.fit) {
     std::string fontsMissing;
-    fitter = LabelFitter::Load(fontsMissing);
+    fitter = LabelFitter::Load(modules, fontsMissing);
     if (!fitter) return refuse("--fit: " + fontsMissing);
   }
   StdioConsole console(streams.out, streams.err, streams.errIsTerminal);
@@ -96,7 +106,7 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
     const char* source = options.output ? "-o: " : printerVariable != nullptr ? "TAGMORA_PRINTER: " : "";
     const std::string value =
         options.output.value_or(printerVariable != nullptr ? printerVariable : kDefaultPrinter);
-    Destination destination = OpenDestination(value, files.StartupDirectory(), kept, endSignal);
+    Destination destination = OpenDestination(value, files.StartupDirectory(), kept, modules, endSignal);
     if (!destination.sink) {
       refuse(source + destination.refusal);
       // A signal that ended the check ends the program as that signal.
@@ -114,7 +124,7 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
       // the check above.
       return refuse("--catalogue: " + (code == kAccessDenied
                                            ? cataloguePath + " cannot be written"
-                                           : cataloguePath + ": " + DosErrorMessage(code, "", "", "")));
+                                           : cataloguePath + ": " + ProblemWords(code, "")));
     }
   }
   BatchRun run(options, settings, console, pages ? &*pages : nullptr, catalogue ? &*catalogue : nullptr,

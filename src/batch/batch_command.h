@@ -8,16 +8,17 @@
 #include <vector>
 
 #include "batch/batch_options.h"
+#include "platform/modules.h"
 
 namespace tagmora {
 
 // The disks of the command line in order, each --images folder replaced by its image files
-// (.img .ima .vfd .dsk .flp .144, any case) in name order. Returns an empty text, or why a
-// folder cannot be searched.
+// (.img .ima .vfd .dsk .flp .144, any case) in natural order (natural_order.h). Returns an empty
+// text, or why a folder cannot be searched.
 std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<std::string>& disks);
 
-// Where a run's words go: the --help text and the --dry-run table, the errors and the progress
-// line (shown only when the error stream is a terminal).
+// Where a run's words go: the --help text and the --dry-run table, the errors, and the progress
+// line and the summary (shown only when the error stream is a terminal).
 struct BatchStreams {
   std::FILE* out;
   std::FILE* err;
@@ -25,11 +26,13 @@ struct BatchStreams {
 };
 
 // Runs the command on the arguments after "batch"; `printerVariable` is TAGMORA_PRINTER (null
-// when unset); `endSignal` names a signal that asked the run to end (0: none). Returns the exit
-// status. Nothing is written, and the status is 1, when the destination or the catalogue would
+// when unset); `endSignal` names a signal that asked the run to end (0: none); a PDF, PNG or CUPS
+// output is drawn or sent with the module of `modules` it needs. Returns the exit status. A usage
+// error is status 2, said in one line and a second that points at --help, before anything is
+// read. Nothing is written, and the status is 1, when the destination or the catalogue would
 // write into a disk of the run, the settings file or each other (the same file, or the same
 // path once resolved).
 int RunBatchCommand(const std::vector<std::string>& arguments, const char* printerVariable,
-                    const std::function<int()>& endSignal, const BatchStreams& streams);
+                    const std::function<int()>& endSignal, const BatchStreams& streams, Modules& modules);
 
 }  // namespace tagmora

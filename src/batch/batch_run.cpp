@@ -5,10 +5,10 @@
 
 #include "batch/disk_at_path.h"
 #include "batch/disk_title.h"
+#include "batch/problem_words.h"
 #include "labels/file_scan.h"
 #include "platform/host/host_path.h"
 #include "print/label_renderer.h"
-#include "tui/dos_error.h"
 
 namespace tagmora {
 namespace {
@@ -27,6 +27,11 @@ std::string TableLine(const CatalogueRow& row) {
     return numbers + title + "  " + row.disk;
   }
   return "   -    -     -  left out: " + row.error + "  " + row.disk;
+}
+
+// "1 disk", "12 disks".
+std::string Count(int count, const std::string& thing) {
+  return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
 }
 
 }  // namespace
@@ -57,8 +62,7 @@ bool BatchRun::LabelDisk(const std::string& path, int number, CatalogueRow& row)
   FileScan scan(search, dos, diskSettings_, files, scanDirectoryPart);
   const FileScanOutcome outcome = scan.Scan(true);
   if (outcome.error != 0) {
-    row.error =
-        DosErrorMessage(outcome.error, diskSettings_.fileMask, diskSettings_.driveText, scanDirectoryPart);
+    row.error = DiskProblem(path, outcome.error, diskSettings_.fileMask);
     return false;
   }
   VolumeInfo volume;
@@ -90,7 +94,7 @@ bool BatchRun::LabelDisk(const std::string& path, int number, CatalogueRow& row)
 
 bool BatchRun::Failed(const std::string& what, int code) {
   if (code == 0) return false;
-  console_.Error(what + ": " + DosErrorMessage(code, settings_.fileMask, "", ""));
+  console_.Error(what + ": " + ProblemWords(code, settings_.fileMask));
   return true;
 }
 
@@ -126,6 +130,7 @@ int BatchRun::FlushPage() {
   if (!page_.hasFilledLabels) return 0;
   const Settings printed = fitter_ != nullptr ? Fitted() : settings_;
   const int code = pages_ != nullptr ? pages_->PrintPage(page_, printed) : 0;
+  ++sheetsFilled_;
   page_.Clear();
   page_.currentIndex = 0;
   ++pageNumber_;
@@ -135,7 +140,8 @@ int BatchRun::FlushPage() {
 int BatchRun::Run(const std::vector<std::string>& disks) {
   const int total = static_cast<int>(disks.size());
   const int positions = PositionCount(settings_.diskSize);
-  bool someLeftOut = false;
+  int labelled = 0;
+  int leftOut = 0;
   if (options_.dryRun) console_.Table(kTableHeading);
   for (int i = 0; i < total; ++i) {
     const std::string& path = disks[static_cast<size_t>(i)];
@@ -150,6 +156,7 @@ int BatchRun::Run(const std::vector<std::string>& disks) {
     CatalogueRow row;
     row.disk = path;
     if (LabelDisk(path, i + 1, row)) {
+      ++labelled;
       if (options_.dryRun) console_.Table(TableLine(row));
       if (page_.currentIndex + 1 == positions) {
         if (const int status = PageStatus(FlushPage()); status != 0) return status;
@@ -157,7 +164,7 @@ int BatchRun::Run(const std::vector<std::string>& disks) {
         ++page_.currentIndex;
       }
     } else {
-      someLeftOut = true;
+      ++leftOut;
       console_.Error(path + ": " + row.error);
       if (options_.dryRun) console_.Table(TableLine(row));
     }
@@ -168,7 +175,23 @@ int BatchRun::Run(const std::vector<std::string>& disks) {
     if (const int status = PageStatus(pages_->Finish()); status != 0) return status;
   }
   if (catalogue_ != nullptr && Failed(catalogue_->Path(), catalogue_->Close())) return 1;
-  return someLeftOut || somePageUnfitted_ ? 2 : 0;
+  console_.Summary(SummaryLine(labelled, leftOut));
+  return leftOut > 0 || somePageUnfitted_ ? 2 : 0;
+}
+
+std::string BatchRun::SummaryLine(int labelled, int leftOut) const {
+  std::string line = Count(labelled, "disk") + (pages_ != nullptr ? " labelled on " : " would fill ") +
+                     Count(sheetsFilled_, "sheet");
+  if (leftOut > 0) line += ", " + std::to_string(leftOut) + " left out";
+  if (pages_ == nullptr) {
+    line += ": nothing printed (dry run)";
+  } else if (sheetsFilled_ == 0) {
+    line += ": nothing printed";
+  } else {
+    line += ": printed to " + pages_->Name();
+  }
+  if (catalogue_ != nullptr) line += ", catalogue in " + catalogue_->Path();
+  return line;
 }
 
 }  // namespace tagmora

@@ -36,6 +36,8 @@ class BatchConsole {
   virtual void Progress(const std::string& line) = 0;
   // A line of the --dry-run table.
   virtual void Table(const std::string& line) = 0;
+  // What the run did, once it has done it all: disks labelled, sheets, left out, where to.
+  virtual void Summary(const std::string& line) = 0;
   // A line on how a page was printed (the margins --fit chose, what a proof found), where the
   // table's lines go.
   virtual void Report(const std::string& line) { Table(line); }
@@ -55,7 +57,8 @@ class BatchRun {
   // Labels the disks in order and returns the exit status: 0 every disk labelled, 2 some left
   // out or, with --fit, a page that no start row and left margin fit, 1 when the pages or the
   // catalogue could not be written (the run stops there), 128 plus the signal's number when a
-  // signal ended it (the sheet being filled is not printed and the catalogue not written).
+  // signal ended it (the sheet being filled is not printed and the catalogue not written). A
+  // run that got to its end (0 or 2) ends with the summary.
   [[nodiscard]] int Run(const std::vector<std::string>& disks);
 
  private:
@@ -69,6 +72,7 @@ class BatchRun {
   // The run's status after a page's code: 0 when it printed, 1 when it failed (reported), 128
   // plus the signal that ended the wait for the printer.
   [[nodiscard]] int PageStatus(int code);
+  std::string SummaryLine(int labelled, int leftOut) const;
 
   const BatchOptions& options_;
   Settings settings_;      // as the run prints
@@ -81,6 +85,7 @@ class BatchRun {
   LabelPage page_;
   int pageNumber_ = 1;
   bool somePageUnfitted_ = false;
+  int sheetsFilled_ = 0;
 };
 
 }  // namespace tagmora

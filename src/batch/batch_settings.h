@@ -13,7 +13,11 @@ namespace tagmora {
 // defaults when that one does not exist), puts the --sheet in force as F5 would, and then the
 // --start-row and --left-margin for that sheet. Returns an empty text, or why the run cannot
 // start: a named file that cannot be read, a file that is not one record the program could
-// have written (see DecodeSettings), a --start past the sheet's last position.
+// have written (see DecodeSettings).
 std::string LoadBatchSettings(const BatchOptions& options, Settings& settings);
+
+// A --start past the last position of the sheet in force: a usage error in words; "" when it is
+// on the sheet.
+std::string StartProblem(const BatchOptions& options, const Settings& settings);
 
 }  // namespace tagmora

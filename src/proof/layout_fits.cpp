@@ -24,8 +24,10 @@ FitTable FitsByLayout(const Relayout& relayout, PageFonts& fonts, const LabelSto
   return table;
 }
 
-std::unique_ptr<LabelFitter> LabelFitter::Load(std::string& error) {
-  std::unique_ptr<PageFonts> fonts = PageFonts::Load(error);
+std::unique_ptr<LabelFitter> LabelFitter::Load(Modules& modules, std::string& error) {
+  PageDrawing* drawing = modules.Drawing(error);
+  if (drawing == nullptr) return nullptr;
+  std::unique_ptr<PageFonts> fonts = drawing->LoadFonts(error);
   if (!fonts) return nullptr;
   return std::unique_ptr<LabelFitter>(new LabelFitter(std::move(fonts)));
 }

@@ -6,7 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/canvas/page_fonts.h"
+#include "platform/modules.h"
+#include "platform/page_drawing.h"
 #include "proof/fit_advice.h"
 #include "proof/label_stock.h"
 
@@ -17,11 +18,11 @@ using Relayout = std::function<std::string(int startRow, int leftMargin)>;
 
 FitTable FitsByLayout(const Relayout& relayout, PageFonts& fonts, const LabelStock& stock);
 
-// The same, with the page fonts of its own, for a front end that has none.
+// The same, with page fonts of its own, for a front end that has none.
 class LabelFitter {
  public:
-  // Null when the page fonts are missing, with `error` saying so.
-  static std::unique_ptr<LabelFitter> Load(std::string& error);
+  // Null when the drawing module or the page fonts are missing, with `error` saying so.
+  static std::unique_ptr<LabelFitter> Load(Modules& modules, std::string& error);
 
   // The advice for a page of the sheet, printed on the sheet's stock.
   Advice Advise(const Relayout& relayout, DiskSize sheet);

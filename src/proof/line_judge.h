@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "model/sheet_layout.h"
-#include "platform/canvas/page_fonts.h"
+#include "platform/page_drawing.h"
 #include "proof/fit_advice.h"
 #include "proof/label_stock.h"
 #include "proof/page_lines.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/canvas/page_fonts.h"
+#include "platform/page_drawing.h"
 #include "proof/pcl_page.h"
 
 namespace tagmora {

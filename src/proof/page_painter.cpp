@@ -10,7 +10,6 @@ constexpr Rgb kInk{0, 0, 0};
 constexpr Rgb kOffLabel{0.85, 0.0, 0.0};
 constexpr Rgb kOutline{0.78, 0.78, 0.78};
 constexpr Rgb kPaper{1, 1, 1};
-constexpr Rgb kNoteInk{0.5, 0.5, 0.5};
 constexpr double kOutlineWidthPt = 0.75;
 constexpr double kNoteSizePt = 8;
 // The note's baseline and left end: a quarter inch in, above the highest stock's first labels.
@@ -36,6 +35,10 @@ std::u32string Characters(std::string_view utf8) {
 }
 
 }  // namespace
+
+PngColours PagePainter::ProofColours() {
+  return {kPaper, kInk, kOffLabel, kOutline};
+}
 
 void PagePainter::DrawPrint(PageCanvas& canvas, const PclPage& page) {
   DrawText(canvas, page, nullptr);
@@ -74,7 +77,7 @@ void PagePainter::DrawNote(PageCanvas& canvas, std::string_view note) {
     glyphs.push_back(PlacedGlyph{info.index, x, kNoteBaselinePt});
     x += info.advance * kNoteSizePt;
   }
-  if (!glyphs.empty()) canvas.ShowGlyphs(face, kNoteSizePt, kNoteInk, glyphs);
+  if (!glyphs.empty()) canvas.ShowGlyphs(face, kNoteSizePt, kInk, glyphs);
 }
 
 bool PagePainter::HasInk(const PclPage& page) {

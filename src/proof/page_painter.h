@@ -4,8 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/canvas/page_document.h"
-#include "platform/canvas/page_fonts.h"
+#include "platform/page_drawing.h"
 #include "proof/label_stock.h"
 #include "proof/page_lines.h"
 #include "proof/pcl_page.h"
@@ -34,9 +33,11 @@ class PagePainter {
   void DrawPrint(PageCanvas& canvas, const PclPage& page);
   // A white sheet, the outlines of the labels in light grey, then the text: black, or red for
   // the runs `runOutside` marks (by run of the page; missing ones are black), and `note` (UTF-8)
-  // in grey in the margin above the stock.
+  // in the margin above the stock.
   void DrawProof(PageCanvas& canvas, const PclPage& page, const std::vector<LabelRect>& labels,
                  const std::vector<bool>& runOutside, std::string_view note);
+  // The colours of a proof: the paper, then its inks.
+  static PngColours ProofColours();
 
   // Whether any character of the page leaves ink (blanks leave none).
   bool HasInk(const PclPage& page);

@@ -7,10 +7,9 @@
 
 #include "model/disk_size.h"
 #include "model/sheet_layout.h"
-#include "platform/canvas/page_document.h"
-#include "platform/canvas/page_fonts.h"
 #include "platform/dos_errors.h"
 #include "platform/host/host_io.h"
+#include "platform/page_drawing.h"
 #include "platform/text.h"
 #include "proof/drawn_pages.h"
 #include "proof/fit_advice.h"
@@ -20,17 +19,66 @@
 #include "proof/page_lines.h"
 #include "proof/page_painter.h"
 #include "proof/pcl_reader.h"
+#include "proof/print_file_check.h"
 
 namespace tagmora {
 
 namespace {
 
-constexpr const char* kRenderUsage = "usage: tagmora --render IN.PCL OUT.pdf|OUT.png [--sheet 5.25|3.5]";
-// The reader is fed this much at a time, so that only the pages of one piece wait to be taken.
-constexpr size_t kPiece = size_t{64} * 1024;
+// Whether a file holds a print is judged on this much of its start: a print file's first escape
+// comes at its start, and a file given by mistake shows what it is there.
+constexpr size_t kPrintCheckBytes = size_t{64} * 1024;
 
 CommandOutcome Failed(int status, std::string line) {
   return CommandOutcome{status, "", "tagmora: " + std::move(line) + "\n"};
+}
+
+// A command line --render cannot take: the problem, and where the usage is.
+CommandOutcome Misused(const std::string& problem) {
+  CommandOutcome outcome = Failed(2, "--render: " + problem);
+  outcome.error += "Try 'tagmora --help' for more information.\n";
+  return outcome;
+}
+
+struct RenderRequest {
+  std::string input;
+  std::string output;
+  bool pdf = false;
+  DiskSize sheet = DiskSize::Size525;
+};
+
+// The print file, the output and --sheet (as "--sheet SIZE" or "--sheet=SIZE", once), or the
+// usage error in words.
+std::string ParseRender(const std::vector<std::string>& arguments, RenderRequest& request) {
+  std::vector<std::string> files;
+  bool sheetGiven = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument != "--sheet" && !argument.starts_with("--sheet=")) {
+      files.push_back(argument);
+      continue;
+    }
+    if (sheetGiven) return "option --sheet given twice";
+    sheetGiven = true;
+    std::string sheet;
+    if (argument != "--sheet") {
+      sheet = argument.substr(argument.find('=') + 1);
+    } else if (i + 1 < arguments.size()) {
+      sheet = arguments[++i];
+    } else {
+      return "option --sheet needs a value";
+    }
+    if (sheet != "5.25" && sheet != "3.5") return "--sheet takes 5.25 or 3.5, not '" + sheet + "'";
+    request.sheet = sheet == "3.5" ? DiskSize::Size35 : DiskSize::Size525;
+  }
+  if (files.size() < 2) return "needs a print file and an output file (OUT.pdf or OUT.png)";
+  if (files.size() > 2) return "takes one print file and one output file, not '" + files[2] + "' too";
+  request.input = files[0];
+  request.output = files[1];
+  request.pdf = EndsWithNoCase(request.output, ".pdf");
+  if (!request.pdf && !EndsWithNoCase(request.output, ".png"))
+    return "the output file ends in .pdf or .png, not '" + request.output + "'";
+  return "";
 }
 
 std::string WriteError(int code) {
@@ -54,19 +102,25 @@ std::string ReadError(WholeFile outcome) {
   }
 }
 
-// Reads the print with a fresh reader, handing its pages to `run` as they end, and stops early
-// once the run has refused a page or drawn more pages than it may.
-void ReadPages(std::string_view bytes, FontMetrics& metrics, DrawnPages& run) {
+// Reads the print file with a fresh reader, a piece at a time, handing its pages to `run` as they
+// end, so that only the pages of one piece are held; once the run has refused a page or drawn
+// more pages than it may, the rest is not looked at. `start`, when given, gets the file's first
+// kPrintCheckBytes. How the file was read.
+WholeFile ReadPages(const std::string& input, FontMetrics& metrics, DrawnPages& run, std::string* start) {
   PclReader reader(metrics);
   const auto within = [&] { return run.Refused() == 0 && run.Drawn() <= kMaxRenderPages; };
-  for (size_t at = 0; at < bytes.size() && within(); at += kPiece) {
-    reader.Feed(bytes.substr(at, kPiece));
+  const WholeFile read = ReadFileInPieces(input, kMaxRenderInputBytes, [&](std::string_view piece) {
+    if (start != nullptr && start->size() < kPrintCheckBytes)
+      start->append(piece.substr(0, kPrintCheckBytes - start->size()));
+    if (!within()) return;
+    reader.Feed(piece);
     run.Take(reader.TakePages());
-  }
-  if (!within()) return;
+  });
+  if (read != WholeFile::Read || !within()) return read;
   reader.Finish();
   run.Take(reader.TakePages());
   run.End(true);
+  return read;
 }
 
 // Why the print cannot be drawn, or "".
@@ -81,7 +135,7 @@ std::string Refusal(const DrawnPages& run) {
 
 // A page that begins a sheet of labels: one that does not continue the one before, or the
 // print's first.
-bool BeginsSheet(const PclPage& page, int sheets) {
+bool BeginsSheet(const PclPage& page, size_t sheets) {
   return !page.continuesPrevious || sheets == 0;
 }
 
@@ -94,88 +148,103 @@ std::string SheetAdvice(const LineJudge& judge, const LabelStock& stock) {
   return AdviceText(Advise(*fits), stock.sheet);
 }
 
-CommandOutcome Render(const std::vector<std::string>& arguments) {
-  std::vector<std::string> files;
-  DiskSize sheetSize = DiskSize::Size525;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    if (arguments[i] == "--sheet") {
-      const std::string sheet = i + 1 < arguments.size() ? arguments[++i] : "";
-      if (sheet != "5.25" && sheet != "3.5") return Failed(2, kRenderUsage);
-      sheetSize = sheet == "3.5" ? DiskSize::Size35 : DiskSize::Size525;
-    } else {
-      files.push_back(arguments[i]);
-    }
+// What --render knows of each sheet of the print before it draws it: where its labels are
+// placed, read from the header lines of all its pages, and the advice for it. The file is read
+// again for each; one that changed between readings gets no placement or advice for sheets it
+// did not have before.
+struct SheetProofs {
+  std::vector<std::optional<Placement>> placements;
+  std::vector<std::string> advice;
+
+  std::optional<Placement> PlacementOf(size_t sheet) const {
+    return sheet < placements.size() ? placements[sheet] : std::nullopt;
   }
-  if (files.size() != 2) return Failed(2, kRenderUsage);
-  const std::string& input = files[0];
-  const std::string& output = files[1];
-  const bool pdf = EndsWithNoCase(output, ".pdf");
-  if (!pdf && !EndsWithNoCase(output, ".png")) return Failed(2, kRenderUsage);
+  std::string AdviceOf(size_t sheet) const { return sheet < advice.size() ? advice[sheet] : ""; }
+};
 
-  std::string bytes;
-  if (const WholeFile read = ReadWholeFile(input, kMaxRenderInputBytes, bytes); read != WholeFile::Read)
-    return Failed(1, input + ": " + ReadError(read));
+CommandOutcome Render(const std::vector<std::string>& arguments, Modules& modules) {
+  RenderRequest request;
+  if (const std::string problem = ParseRender(arguments, request); !problem.empty()) return Misused(problem);
+  const std::string& input = request.input;
+  const std::string& output = request.output;
+  const bool pdf = request.pdf;
+  const DiskSize sheetSize = request.sheet;
 
-  std::string fontError;
-  std::unique_ptr<PageFonts> fonts = PageFonts::Load(fontError);
-  if (!fonts) return Failed(1, fontError);
+  std::string problem;
+  PageDrawing* drawing = modules.Drawing(problem);
+  if (drawing == nullptr) return Failed(1, problem);
+  std::unique_ptr<PageFonts> fonts = drawing->LoadFonts(problem);
+  if (!fonts) return Failed(1, problem);
   PageFontMetrics metrics(*fonts);
   PagePainter painter(*fonts);
 
   // The whole print is read once before anything is drawn, so that one it refuses leaves every
-  // file as it was; on the way, where each sheet's labels are placed, from the header lines of
-  // all its pages. A second reading judges each sheet for its advice, which takes all its
-  // pages; the third draws.
+  // file as it was, finding on the way where each sheet's labels are placed from the header
+  // lines of all its pages; then again, to judge each sheet for its advice, which takes all its
+  // pages; then again, each page drawn and let go as it ends.
   const LabelStock& stock = SheetStock(sheetSize);
   std::vector<HeaderSpots> spots;  // by sheet
   DrawnPages check(painter, [&](const PclPage& page) {
-    if (BeginsSheet(page, static_cast<int>(spots.size()))) spots.emplace_back(LayoutFor(sheetSize));
+    if (BeginsSheet(page, spots.size())) spots.emplace_back(LayoutFor(sheetSize));
     spots.back().Add(LinesOf(page, *fonts));
   });
-  ReadPages(bytes, metrics, check);
+  std::string start;
+  if (const WholeFile read = ReadPages(input, metrics, check, &start); read != WholeFile::Read)
+    return Failed(1, input + ": " + ReadError(read));
+  if (!HoldsPrint(start))
+    return Failed(1, input + ": not a print file: it holds no PCL and is not plain text");
+  start = std::string();
   if (const std::string refusal = Refusal(check); !refusal.empty()) return Failed(1, input + ": " + refusal);
-  std::vector<std::optional<Placement>> placements;  // by sheet
-  placements.reserve(spots.size());
-  for (const HeaderSpots& sheet : spots) placements.push_back(sheet.Inferred());
+  SheetProofs sheets;
+  sheets.placements.reserve(spots.size());
+  for (const HeaderSpots& sheet : spots) sheets.placements.push_back(sheet.Inferred());
+  spots.clear();
 
-  std::vector<std::string> advice;  // by sheet
   LineJudge sheetJudge(*fonts, stock);
-  DrawnPages judged(painter, [&](const PclPage& page) {
-    if (BeginsSheet(page, static_cast<int>(advice.size()))) {
-      if (!advice.empty()) advice.back() = SheetAdvice(sheetJudge, stock);
-      advice.emplace_back();
+  size_t judged = 0;  // sheets
+  const auto endSheet = [&] {
+    if (judged > 0) sheets.advice.push_back(SheetAdvice(sheetJudge, stock));
+  };
+  DrawnPages judging(painter, [&](const PclPage& page) {
+    if (BeginsSheet(page, judged)) {
+      endSheet();
+      ++judged;
     }
-    sheetJudge.Judge(page, placements.at(advice.size() - 1));
+    sheetJudge.Judge(page, sheets.PlacementOf(judged - 1));
   });
-  ReadPages(bytes, metrics, judged);
-  if (!advice.empty()) advice.back() = SheetAdvice(sheetJudge, stock);
+  if (const WholeFile read = ReadPages(input, metrics, judging, nullptr); read != WholeFile::Read)
+    return Failed(1, input + ": " + ReadError(read));
+  endSheet();
 
   CommandOutcome outcome;
   int written = 0;
   int number = 0;  // of the page drawn
-  int sheets = 0;
+  size_t drawnSheets = 0;
   LineJudge judge(*fonts, stock);
-  std::unique_ptr<PdfWriter> document = pdf ? PdfWriter::ToFile(output, kLetter, *fonts, written) : nullptr;
+  std::unique_ptr<PdfWriter> document = pdf ? drawing->PdfFile(output, kLetter, *fonts, written) : nullptr;
   DrawnPages run(painter, [&](const PclPage& page) {
     if (written != 0) return;
     ++number;
-    const bool begins = BeginsSheet(page, sheets);
-    sheets += begins ? 1 : 0;
-    const auto sheet = static_cast<size_t>(sheets - 1);
-    const PageVerdict verdict = judge.Judge(page, placements.at(sheet));
+    const bool begins = BeginsSheet(page, drawnSheets);
+    if (begins) ++drawnSheets;
+    const PageVerdict verdict = judge.Judge(page, sheets.PlacementOf(drawnSheets - 1));
     const std::string report = PageReport(number, verdict.count);
-    const std::string& sheetAdvice = advice.at(sheet);
+    const std::string advice = sheets.AdviceOf(drawnSheets - 1);
     outcome.out += report + "\n";
-    if (begins && !sheetAdvice.empty())
-      outcome.out += "page " + std::to_string(number) + ": " + sheetAdvice + "\n";
+    if (begins && !advice.empty()) outcome.out += "page " + std::to_string(number) + ": " + advice + "\n";
     if (document) {
       document->AddPage([&](PageCanvas& canvas) { painter.DrawPrint(canvas, page); });
     } else {
-      written = WriteProofPng(ProofPagePath(output, number), page, stock, painter, verdict.runOutside,
-                              sheetAdvice.empty() ? report : report + "; " + sheetAdvice);
+      written = WriteProofPng(*drawing, ProofPagePath(output, number), page, stock, painter,
+                              verdict.runOutside, advice.empty() ? report : report + "; " + advice);
     }
   });
-  if (written == 0) ReadPages(bytes, metrics, run);
+  // The file may have changed since it was checked: what is drawn now is what counts.
+  if (written == 0) {
+    if (const WholeFile read = ReadPages(input, metrics, run, nullptr); read != WholeFile::Read)
+      return Failed(1, input + ": " + ReadError(read));
+    if (const std::string refusal = Refusal(run); !refusal.empty()) return Failed(1, input + ": " + refusal);
+  }
   if (written == 0 && document) written = document->Commit();
   if (written != 0) return Failed(1, output + ": cannot be written (" + WriteError(written) + ")");
   if (const int blank = run.LeftBlank(); blank > 0)
@@ -185,9 +254,9 @@ CommandOutcome Render(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
-CommandOutcome RenderCommand(const std::vector<std::string>& arguments) {
+CommandOutcome RenderCommand(const std::vector<std::string>& arguments, Modules& modules) {
   try {
-    return Render(arguments);
+    return Render(arguments, modules);
   } catch (const std::bad_alloc&) {
     return Failed(1, "out of memory");
   }

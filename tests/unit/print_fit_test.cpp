@@ -13,7 +13,7 @@
 #include <regex>
 
 #include "batch/batch_command.h"
-#include "platform/canvas/page_fonts.h"
+#include "platform/canvas/cairo_drawing.h"
 #include "print/label_renderer.h"
 #include "print_pages_fixture.h"
 #include "proof/fit_advice.h"
@@ -173,7 +173,8 @@ TEST(StockFitTest, TwelveFullLabelsAtTheDefaultsAreCountedAsPopplerCountsThem) {
   const std::vector<std::string> report = SheetProofReport(dir, DiskSize::Size525);
   ASSERT_EQ(report.size(), 2u);
   const Count proof = ReportedCount(report[0]);
-  const CommandOutcome rendered = RenderCommand({dir.File("LPT1.PCL", bytes), dir.path() + "/render.png"});
+  const CommandOutcome rendered =
+      RenderCommand({dir.File("LPT1.PCL", bytes), dir.path() + "/render.png"}, Linked());
   ASSERT_EQ(rendered.status, 0) << rendered.error;
   const Count render = ReportedCount(rendered.out.substr(0, rendered.out.find('\n')));
   std::printf(
@@ -219,7 +220,8 @@ TEST(StockFitTest, EveryAdvisedStartRowAndLeftMarginFitsByPoppler) {
     ASSERT_GE(report.size(), 2u) << SheetName(sheet);
     const Block block = AdvisedBlock(report[1]);
     const CommandOutcome rendered = RenderCommand(
-        {dir.File("LPT1.PCL", PrintedSheet(sheet)), dir.path() + "/r.pdf", "--sheet", SheetName(sheet)});
+        {dir.File("LPT1.PCL", PrintedSheet(sheet)), dir.path() + "/r.pdf", "--sheet", SheetName(sheet)},
+        Linked());
     std::smatch m;
     ASSERT_TRUE(std::regex_search(rendered.out, m, std::regex("page 1: fits with [^\n]*"))) << rendered.out;
     EXPECT_EQ(AdvisedBlock(m[0]), block) << SheetName(sheet) << ": " << m[0] << " / " << report[1];
@@ -245,7 +247,8 @@ struct BatchOutcome {
 BatchOutcome RunBatch(const std::vector<std::string>& arguments) {
   CapturedStream out;
   CapturedStream err;
-  const int status = RunBatchCommand(arguments, nullptr, [] { return 0; }, {out.file(), err.file(), false});
+  const int status = RunBatchCommand(
+      arguments, nullptr, [] { return 0; }, {out.file(), err.file(), false}, Linked());
   return {status, out.Text(), err.Text()};
 }
 
@@ -384,7 +387,7 @@ TEST(FitAdviceTest, TheMenuItemNamedIsTheMenus) {
 
 struct PlacementTest : ::testing::Test {
   std::string error;
-  std::unique_ptr<PageFonts> fonts = PageFonts::Load(error);
+  std::unique_ptr<PageFonts> fonts = CairoDrawing().LoadFonts(error);
   void SetUp() override { ASSERT_NE(fonts, nullptr) << error; }
 
   std::optional<Placement> Inferred(const std::string& bytes, DiskSize sheet) {

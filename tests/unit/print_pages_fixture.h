@@ -15,6 +15,7 @@
 #include "print/label_renderer.h"
 #include "print_fixture.h"
 #include "proof/label_stock.h"
+#include "support/linked_modules.h"
 #include "support/run_command.h"
 #include "support/test_program.h"
 
@@ -74,7 +75,7 @@ inline std::vector<std::string> ProofReport(const std::string& path, const Label
                                             const Settings& settings, const std::string& bytes,
                                             bool noted = true) {
   std::string error;
-  std::unique_ptr<PrinterSink> sink = MakePngSink(path, error);
+  std::unique_ptr<PrinterSink> sink = MakePngSink(CairoDrawing(), path, error);
   EXPECT_NE(sink, nullptr) << error;
   if (!sink) return {};
   std::vector<std::string> lines;
@@ -90,7 +91,7 @@ inline std::vector<std::string> ProofReport(const std::string& path, const Label
 
 inline std::unique_ptr<PrinterSink> PdfSinkAt(const std::string& path) {
   std::string error;
-  std::unique_ptr<PrinterSink> sink = MakePdfSink(path, error);
+  std::unique_ptr<PrinterSink> sink = MakePdfSink(CairoDrawing(), path, error);
   EXPECT_NE(sink, nullptr) << error;
   return sink;
 }

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
 
 #include "platform/canvas/page_fonts.h"
+#include "platform/host/host_io.h"
 #include "print/label_renderer.h"
 #include "print_pages_fixture.h"
 #include "proof/label_stock.h"
@@ -32,7 +34,7 @@ std::string Times(const std::string& text, int count) {
 struct ProofTest : ::testing::Test {
   TempDir dir;
   std::string error;
-  std::unique_ptr<PageFonts> fonts = PageFonts::Load(error);
+  std::unique_ptr<PageFonts> fonts = CairoDrawing().LoadFonts(error);
   void SetUp() override { ASSERT_NE(fonts, nullptr) << error; }
 
   std::vector<PclPage> Pages(const std::string& bytes) {
@@ -49,9 +51,9 @@ struct ProofTest : ::testing::Test {
     PagePainter painter(*fonts);
     LineJudge judge(*fonts, SheetStock(sheet));
     const PageVerdict verdict = judge.Judge(page);
-    EXPECT_EQ(
-        WriteProofPng(dir.path() + "/" + name, page, SheetStock(sheet), painter, verdict.runOutside, note),
-        0);
+    EXPECT_EQ(WriteProofPng(CairoDrawing(), dir.path() + "/" + name, page, SheetStock(sheet), painter,
+                            verdict.runOutside, note),
+              0);
     return Image::Load(dir.path() + "/" + name);
   }
   // Each page's count, the pages judged in order as one print.
@@ -215,6 +217,38 @@ TEST_F(ProofTest, AProofPageMatchesItsGoldenImage) {
   EXPECT_LT(different, inked / 100) << different << " of " << inked << " inked pixels differ";
 }
 
+// A proof is written with a palette of the page's colours and their blends with the paper, four
+// bits a pixel: a full page is a third of what it takes in RGB.
+TEST_F(ProofTest, AProofIsAPaletteImageOfThePagesColours) {
+  const std::string bytes = PrintedPage([](Program& program) {
+    for (int n = 1; n <= 12; ++n) FillLabel(program, n, "DISK", NumberedNames(45));
+  });
+  const std::vector<PclPage> pages = Pages(bytes);
+  const Image image = Proof(pages.at(0), DiskSize::Size525);
+  ASSERT_EQ(image.width, 1275);
+  std::string png;
+  ASSERT_EQ(ReadWholeFile(dir.path() + "/proof.png", size_t{1} << 20, png), WholeFile::Read);
+  ASSERT_GT(png.size(), 33u);
+  EXPECT_EQ(png[24], 4) << "bits a pixel";
+  EXPECT_EQ(png[25], 3) << "a palette image";
+  const size_t plte = png.find("PLTE");
+  ASSERT_NE(plte, std::string::npos);
+  const auto length = static_cast<size_t>(static_cast<uint8_t>(png[plte - 1]));
+  ASSERT_EQ(length, 16u * 3) << "16 entries";
+  const auto entry = [&](size_t i) {
+    return std::tuple<int, int, int>{static_cast<uint8_t>(png[plte + 4 + i * 3]),
+                                     static_cast<uint8_t>(png[plte + 5 + i * 3]),
+                                     static_cast<uint8_t>(png[plte + 6 + i * 3])};
+  };
+  EXPECT_EQ(entry(0), std::make_tuple(255, 255, 255)) << "the paper";
+  // Each ink ends its ramp of five: black, the red of text off the labels, the outlines' grey.
+  EXPECT_EQ(entry(5), std::make_tuple(0, 0, 0));
+  EXPECT_EQ(entry(10), std::make_tuple(217, 0, 0));
+  EXPECT_EQ(entry(15), std::make_tuple(199, 199, 199));
+  EXPECT_GT(image.Count(0, 0, 1275, 1650, false), 10000) << "the names are there, in black";
+  EXPECT_LT(png.size(), 60000u) << "the same page in RGB took 119 KB";
+}
+
 TEST_F(ProofTest, TheSinkWritesOnePngPerPage) {
   // A full 3.5-inch sheet: the name lines of the bottom row run past the text area onto a
   // second page, which is all red.
@@ -222,7 +256,7 @@ TEST_F(ProofTest, TheSinkWritesOnePngPerPage) {
     program.settings.diskSize = DiskSize::Size35;
     for (int n = 1; n <= 9; ++n) FillLabel(program, n, "DISK", NumberedNames(45));
   });
-  std::unique_ptr<PrinterSink> sink = MakePngSink(dir.path() + "/Proof.PNG", error);
+  std::unique_ptr<PrinterSink> sink = MakePngSink(CairoDrawing(), dir.path() + "/Proof.PNG", error);
   ASSERT_NE(sink, nullptr) << error;
   ASSERT_EQ(RunThrough(*sink, full, DiskSize::Size35), 0);
   const Image first = Image::Load(dir.path() + "/Proof.PNG");
@@ -230,7 +264,8 @@ TEST_F(ProofTest, TheSinkWritesOnePngPerPage) {
   ASSERT_EQ(first.width, 1275);
   ASSERT_EQ(second.width, 1275);
   EXPECT_GT(first.Count(0, 0, 1275, 1650, false), 1000);
-  EXPECT_EQ(second.Count(0, 0, 1275, 1650, false), 0) << "nothing on the second sheet is black";
+  // Below the margin, where the note goes (the highest stock starts half an inch down).
+  EXPECT_EQ(second.Count(0, kDpi / 2, 1275, 1650, false), 0) << "nothing on the second sheet is black";
   EXPECT_GT(second.Count(0, 0, 1275, 1650, true), 100);
 
   // The next run's page follows on.
@@ -266,12 +301,9 @@ TEST_F(ProofTest, APageTheProgramNotesIsJudgedByItsPlacementAndAdvised) {
                     "page 1: 4 of 4 text lines outside their own label",
                     "page 1: fits with start row 3\u20138 and left margin 1\u20133 (F6, Set 5\u00BC\" Label "
                     "Margins)"}));
-      // The count and the advice in grey in the margin above the stock.
+      // The count and the advice in the margin above the stock.
       const Image image = Image::Load(dir.path() + "/noted.png");
-      int grey = 0;
-      for (int y = 20; y < 55; ++y)
-        for (int x = 30; x < 1200; ++x) grey += image.Red(x, y) < 200 && image.Red(x, y) == image.Blue(x, y);
-      EXPECT_GT(grey, 500);
+      EXPECT_GT(image.Count(30, 20, 1200, 55, false), 500);
     } else {
       EXPECT_EQ(lines, std::vector<std::string>{"page 1: 0 of 4 text lines outside their own label"});
     }
@@ -291,7 +323,7 @@ TEST_F(ProofTest, RenderPlacesASheetByAllItsPages) {
     FillLabel(program, 1, "FIRST", NumberedNames(7));
     FillLabel(program, 12, "LAST", NumberedNames(7));
   });
-  const CommandOutcome done = RenderCommand({dir.File("LPT1.PCL", bytes), dir.path() + "/out.pdf"});
+  const CommandOutcome done = RenderCommand({dir.File("LPT1.PCL", bytes), dir.path() + "/out.pdf"}, Linked());
   ASSERT_EQ(done.status, 0) << done.error;
   EXPECT_EQ(
       done.out,
@@ -307,7 +339,7 @@ TEST_F(ProofTest, TheRenderCommand) {
     for (int n = 1; n <= 9; ++n) FillLabel(program, n, "DISK", NumberedNames(45));
   });
   const std::string input = dir.File("LPT1.PCL", full);
-  CommandOutcome done = RenderCommand({input, dir.path() + "/out.pdf", "--sheet", "3.5"});
+  CommandOutcome done = RenderCommand({input, dir.path() + "/out.pdf", "--sheet", "3.5"}, Linked());
   EXPECT_EQ(done.status, 0) << done.error;
   EXPECT_EQ(done.error, "");
   // Two pages; everything on the second is off the sheet: the last two name lines of the three
@@ -322,27 +354,39 @@ TEST_F(ProofTest, TheRenderCommand) {
   EXPECT_GT(std::stoi(m[1]), 0);
   EXPECT_EQ(PdfWords(dir.path() + "/out.pdf").size(), 2u);
 
-  done = RenderCommand({input, dir.path() + "/out.png"});
+  done = RenderCommand({input, dir.path() + "/out.png"}, Linked());
   EXPECT_EQ(done.status, 0) << done.error;
   EXPECT_TRUE(std::filesystem::exists(dir.path() + "/out-2.png"));
 
+  done = RenderCommand({input, dir.path() + "/x.png", "--sheet=3.5"}, Linked());
+  EXPECT_EQ(done.status, 0) << done.error;
+
+  // A failure is one line; a command line --render cannot take is status 2, its problem and a
+  // line pointing at the help.
   struct Failure {
     std::vector<std::string> arguments;
     int status;
+    std::string problem;
   };
   const std::vector<Failure> failures = {
-      {{dir.path() + "/missing.pcl", dir.path() + "/x.pdf"}, 1},
-      {{dir.path(), dir.path() + "/x.pdf"}, 1},
-      {{input, dir.path() + "/no/folder/x.pdf"}, 1},
-      {{input, dir.path() + "/x.txt"}, 2},
-      {{input}, 2},
-      {{input, dir.path() + "/x.pdf", "--sheet", "8"}, 2},
+      {{dir.path() + "/missing.pcl", dir.path() + "/x.pdf"}, 1, "no such file"},
+      {{dir.path(), dir.path() + "/x.pdf"}, 1, "not a regular file"},
+      {{input, dir.path() + "/no/folder/x.pdf"}, 1, "cannot be written"},
+      {{input, "x.txt"}, 2, "--render: the output file ends in .pdf or .png, not 'x.txt'"},
+      {{input}, 2, "--render: needs a print file and an output file (OUT.pdf or OUT.png)"},
+      {{input, "x.pdf", "y.pdf"}, 2, "--render: takes one print file and one output file, not 'y.pdf' too"},
+      {{input, "x.pdf", "--sheet", "8"}, 2, "--render: --sheet takes 5.25 or 3.5, not '8'"},
+      {{input, "x.pdf", "--sheet"}, 2, "--render: option --sheet needs a value"},
+      {{input, "x.pdf", "--sheet", "3.5", "--sheet=3.5"}, 2, "--render: option --sheet given twice"},
   };
   for (const Failure& f : failures) {
-    done = RenderCommand(f.arguments);
-    EXPECT_EQ(done.status, f.status) << f.arguments[0];
+    done = RenderCommand(f.arguments, Linked());
+    EXPECT_EQ(done.status, f.status) << f.problem;
     EXPECT_EQ(done.out, "");
-    EXPECT_EQ(std::count(done.error.begin(), done.error.end(), '\n'), 1) << done.error;
+    EXPECT_NE(done.error.find(f.problem), std::string::npos) << done.error;
+    const std::string end = f.status == 2 ? "\nTry 'tagmora --help' for more information.\n" : "\n";
+    EXPECT_TRUE(done.error.ends_with(end)) << done.error;
+    EXPECT_EQ(std::count(done.error.begin(), done.error.end(), '\n'), f.status == 2 ? 2 : 1) << done.error;
   }
 }
 

@@ -5,7 +5,6 @@
 // the program to end.
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 
 #include "platform/sinks/cups_exchange.h"
@@ -34,7 +33,7 @@ class CupsScheduler {
   // scheduler does not take whole leaves no job behind. A `media` (an IPP media name) asks for
   // that paper, unscaled. False when it was not taken.
   [[nodiscard]] bool PrintDocument(const std::string& queue, const std::string& title,
-                                   const std::string& format, std::span<const uint8_t> document,
+                                   const std::string& format, const ByteSpool& document,
                                    const std::string& media = "");
 
   // Why the last call failed, in words.
