@@ -38,6 +38,7 @@ class BenchPlatform : public Platform {
   void PrinterNotePage(const PageNote&) override {}
   uint8_t PrinterStatus() override { return 0xD8; }
   std::string PrinterDescription() override { return "bench"; }
+  std::string PrinterStock() override { return ""; }
   DiskDrive* DriveFor(char letter) override { return letter == 'A' ? drive_.get() : nullptr; }
   FileStore& Files() override { return files_; }
 

@@ -21,6 +21,7 @@
 #include "platform/terminal/terminal_platform.h"
 #include "platform/terminal/undo_stack.h"
 #include "print/destination.h"
+#include "proof/label_stock.h"
 #include "proof/render_command.h"
 #include "setup/settings_file.h"
 #include "shell/program.h"
@@ -49,6 +50,13 @@ constexpr const char* kUsage =
     "                     cups:QUEUE      a CUPS queue, sent as PDF\n"
     "                     cups-raw:QUEUE  a CUPS queue, sent the PCL bytes unchanged\n"
     "                     (cups: and cups-raw: alone: the default CUPS destination)\n"
+    "  TAGMORA_STOCK    the labels F3 prints on (default: the sheet of the size in\n"
+    "                   use): avery-5197 or avery-5196, letter sheets of 12\n"
+    "                   5.25-inch or 9 3.5-inch labels; or one label a page, to a\n"
+    "                   .pdf, a .png or a cups: queue: dymo-30258 (LabelWriter\n"
+    "                   diskette labels 30258, 30324, 99015), dymo-30256\n"
+    "                   (LabelWriter shipping labels 30256, for 5.25-inch labels),\n"
+    "                   brother-62 (a Brother QL 62 mm roll)\n"
     "  NO_COLOR         set and non-empty: the monochrome colour scheme\n"
     "\n"
     "Keys:\n"
@@ -230,6 +238,16 @@ int RunProgram() {
     return 1;
   }
   tagmora::TerminalConfig config = ConfigFromEnvironment();
+  if (const char* stock = Variable("TAGMORA_STOCK")) {
+    if (tagmora::StockNamed(stock) == nullptr) {
+      std::fprintf(stderr,
+                   "tagmora: TAGMORA_STOCK: no label stock is named '%s' (the stocks: %s)\n"
+                   "Try 'tagmora --help' for more information.\n",
+                   tagmora::ConsoleText(stock).c_str(), tagmora::StockNames(", ").c_str());
+      return 2;
+    }
+    config.printerStock = stock;
+  }
   const char* printer = Variable("TAGMORA_PRINTER");
   tagmora::LoadedModules modules(tagmora::ModuleFolder());
   tagmora::Destination destination =
@@ -237,6 +255,10 @@ int RunProgram() {
                                KeptFiles(config), modules, [] { return tagmora::PendingEndSignal(); });
   if (!destination.sink) {
     std::fprintf(stderr, "tagmora: TAGMORA_PRINTER: %s\n", destination.refusal.c_str());
+    return 1;
+  }
+  if (const std::string problem = tagmora::StockProblem(config.printerStock, destination); !problem.empty()) {
+    std::fprintf(stderr, "tagmora: TAGMORA_STOCK: %s\n", tagmora::ConsoleText(problem).c_str());
     return 1;
   }
   config.printerDescription = destination.description;

@@ -113,8 +113,11 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
       const int signal = endSignal ? endSignal() : 0;
       return signal != 0 ? 128 + signal : kNothingDone;
     }
+    if (const std::string problem = StockProblem(options.stock.value_or(""), destination); !problem.empty())
+      return refuse("--stock: " + problem);
     sink = std::move(destination.sink);
-    pages.emplace(*sink, value, [&console](const std::string& line) { console.Report(line); });
+    pages.emplace(
+        *sink, value, [&console](const std::string& line) { console.Report(line); }, options.stock.value_or(""));
   }
   std::optional<CatalogueWriter> catalogue;
   if (options.cataloguePath) {

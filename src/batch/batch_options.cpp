@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "model/settings.h"
+#include "proof/label_stock.h"
 #include "platform/text.h"
 
 namespace tagmora {
@@ -22,6 +23,12 @@ const char* const kBatchUsage =
     "                    as ls -v sorts them)\n"
     "  --start N         first position to fill, 1 to 12 (or 9); default 1\n"
     "  --sheet SIZE      5.25 (12 labels) or 3.5 (9 labels); default: the settings'\n"
+    "                    (or the size of a sheet --stock names)\n"
+    "  --stock NAME      the labels printed on: avery-5197, avery-5196 (the sheets,\n"
+    "                    each size's default), or one label a page to a PDF, a PNG\n"
+    "                    (a file a label) or a cups: queue: dymo-30258 (LabelWriter\n"
+    "                    diskette labels), dymo-30256 (LabelWriter shipping labels,\n"
+    "                    for 5.25-inch), brother-62 (Brother QL 62 mm roll)\n"
     "  --start-row N     the sheet's start row for this run, 1 to 15 (default: the\n"
     "                    settings'; the settings file is not changed)\n"
     "  --left-margin N   the sheet's left margin for this run, 1 to 15 (likewise)\n"
@@ -122,6 +129,30 @@ std::string TakeSheet(std::string_view value, BatchOptions& options) {
   return "";
 }
 
+std::string TakeStock(std::string_view value, BatchOptions& options) {
+  if (StockNamed(value) == nullptr) return "--stock takes one of " + StockNames(", ") + ", not " + Quoted(value);
+  options.stock = std::string(value);
+  return "";
+}
+
+// The size a sheet stock is for: "5.25" or "3.5".
+std::string SheetName(DiskSize sheet) {
+  return sheet == DiskSize::Size525 ? "5.25" : "3.5";
+}
+
+// A stock that does not go with the other options, in words; empty when it goes.
+std::string StockClash(BatchOptions& options) {
+  const LabelStock* stock = options.stock ? StockNamed(*options.stock) : nullptr;
+  if (stock == nullptr) return "";
+  if (stock->OneLabelAPage()) {
+    return options.fit ? "--fit places the labels of a sheet: not with --stock " + *options.stock : "";
+  }
+  if (!options.sheet) options.sheet = stock->sheet;
+  if (*options.sheet == stock->sheet) return "";
+  return "--stock " + *options.stock + " is the " + SheetName(stock->sheet) + "-inch sheet: not with --sheet " +
+         SheetName(*options.sheet);
+}
+
 std::string TakeCatalogue(std::string_view value, BatchOptions& options) {
   if (EndsWithNoCase(value, ".csv")) {
     options.catalogueFormat = CatalogueFormat::Csv;
@@ -138,6 +169,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--images", nullptr, TakeImages, true},
     {"--start", nullptr, TakeStart},
     {"--sheet", nullptr, TakeSheet},
+    {"--stock", nullptr, TakeStock},
     {"--start-row", nullptr, TakeStartRow},
     {"--left-margin", nullptr, TakeLeftMargin},
     {"--settings", &BatchOptions::settingsPath, nullptr},
@@ -271,6 +303,7 @@ std::string ParseBatchOptions(const std::vector<std::string>& arguments, BatchOp
     return "--fit chooses the start row and left margin itself: give it without --start-row and "
            "--left-margin";
   }
+  if (std::string clash = StockClash(options); !clash.empty()) return clash;
   if (options.disks.empty()) return "no DISK given";
   return "";
 }

@@ -20,7 +20,9 @@ enum class CatalogueFormat { Csv, Json };
 struct BatchOptions {
   std::vector<DiskArgument> disks;  // in command-line order
   int start = 1;                    // the first position filled, 1-based; checked against the sheet later
-  std::optional<DiskSize> sheet;    // unset: the settings file's sheet
+  std::optional<DiskSize> sheet;    // unset: the settings file's sheet (or a sheet stock's size)
+  // The label stock, as the user named it (checked: one of the stocks); unset: the sheet's own.
+  std::optional<std::string> stock;
   // The start row and left margin of the sheet for this run (the settings file is not
   // written); unset: the settings'. With `fit`, the run chooses them for each page.
   std::optional<int> startRow, leftMargin;
@@ -38,7 +40,9 @@ struct BatchOptions {
 
 // Reads the arguments after "batch". Returns an empty text and fills `options`, or the usage
 // error, in one line naming the problem: an unknown option, a value missing or not taken, an
-// option that takes one value given twice (-o and --output are one option), no DISK.
+// option that takes one value given twice (-o and --output are one option), no DISK, a sheet
+// stock with the other --sheet, --fit with a stock of one label a page. A sheet stock without
+// --sheet gives the sheet its size.
 // --help (-h) and --version (-V) are taken whatever else is there, but as an option's value;
 // the first of them wins. A value follows its option as the next argument, after "=" of a long
 // option or right after a short one ("-oFILE"). It may begin with "-", but a long option of the

@@ -9,6 +9,7 @@
 #include "labels/file_scan.h"
 #include "platform/host/host_path.h"
 #include "print/label_renderer.h"
+#include "proof/label_stock.h"
 
 namespace tagmora {
 namespace {
@@ -180,8 +181,11 @@ int BatchRun::Run(const std::vector<std::string>& disks) {
 }
 
 std::string BatchRun::SummaryLine(int labelled, int leftOut) const {
-  std::string line = Count(labelled, "disk") + (pages_ != nullptr ? " labelled on " : " would fill ") +
-                     Count(sheetsFilled_, "sheet");
+  const LabelStock* stock = options_.stock ? StockNamed(*options_.stock) : nullptr;
+  const std::string filled = stock != nullptr && stock->OneLabelAPage()
+                                 ? Count(labelled, "label") + " of " + stock->name
+                                 : Count(sheetsFilled_, "sheet");
+  std::string line = Count(labelled, "disk") + (pages_ != nullptr ? " labelled on " : " would fill ") + filled;
   if (leftOut > 0) line += ", " + std::to_string(leftOut) + " left out";
   if (pages_ == nullptr) {
     line += ": nothing printed (dry run)";

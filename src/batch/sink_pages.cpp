@@ -13,12 +13,12 @@ SinkPages::~SinkPages() {
 int SinkPages::PrintPage(const LabelPage& page, const Settings& settings) {
   if ((sink_.Status() & PrinterSink::kStatusNoError) == 0) return kDeviceNotReady;
   if (!begun_) {
-    PrintJob job = JobFor(page, settings);
+    PrintJob job = JobFor(page, settings, stock_);
     job.report = report_;
     if (const int code = sink_.BeginRun(job); code != 0) return code;
     begun_ = true;
   }
-  sink_.NotePage(NoteFor(page, settings));
+  sink_.NotePage(NoteFor(page, settings, stock_));
   const PagePcl pcl = RenderPage(page, settings);
   std::span<const uint8_t> bytes = pcl.stream.Bytes();
   while (!bytes.empty()) {

@@ -11,9 +11,11 @@ namespace tagmora {
 
 class SinkPages : public PageOutput {
  public:
-  // A sink that judges its pages tells `report` what it found (PrintJob::report).
-  SinkPages(PrinterSink& sink, std::string name, std::function<void(const std::string&)> report = nullptr)
-      : sink_(sink), name_(std::move(name)), report_(std::move(report)) {}
+  // A sink that judges its pages tells `report` what it found (PrintJob::report). The pages are
+  // printed on `stock` (as the user named it; empty: each sheet's own).
+  SinkPages(PrinterSink& sink, std::string name, std::function<void(const std::string&)> report = nullptr,
+            std::string stock = "")
+      : sink_(sink), name_(std::move(name)), report_(std::move(report)), stock_(std::move(stock)) {}
   // A run begun and never finished (a failed page) is ended as cancelled: no CUPS job is sent.
   ~SinkPages() override;
   SinkPages(const SinkPages&) = delete;
@@ -30,6 +32,7 @@ class SinkPages : public PageOutput {
   PrinterSink& sink_;
   std::string name_;
   std::function<void(const std::string&)> report_;
+  std::string stock_;
   bool begun_ = false;
 };
 

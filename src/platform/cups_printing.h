@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/byte_stream.h"
 #include "platform/end_signal.h"
@@ -12,13 +13,28 @@
 
 namespace tagmora {
 
-// Turns a whole run's PCL bytes (`pcl`) into the document a job carries, handed to `out` as it
-// is made. False when it cannot be made.
-using DocumentComposer = std::function<bool(const ByteSource& pcl, const ByteTaker& out)>;
+// A finished run as its composer is handed it: its PCL bytes (in pieces), the labels its pages'
+// notes gave (PageNote::labels, in print order; none for a sheet stock) and the job it began with.
+struct RunToCompose {
+  const ByteSource& pcl;
+  const std::vector<LabelLines>& labels;
+  const PrintJob& job;
+};
+
+// What a composer made: whether it made the document, and, for pages whose size is not the
+// paper the job names (a stock of one label a page), the size of its largest page.
+struct ComposedDocument {
+  bool made = false;
+  double widthPt = 0, heightPt = 0;
+};
+
+// Turns a whole run into the document a job carries, handed to `out` as it is made.
+using DocumentComposer = std::function<ComposedDocument(const RunToCompose& run, const ByteTaker& out)>;
 
 // What a job carries: its document format, and how a run's PCL bytes become that document. A
 // composed document is drawn on the paper of the job's stock, and its job asks for that paper
-// unscaled (PrintJob::media); the PCL bytes unchanged ask for nothing.
+// unscaled (PrintJob::media, or for a stock of one label a page the queue's media of its page
+// size); the PCL bytes unchanged ask for nothing.
 struct CupsDocument {
   std::string format;        // an IPP document-format, such as "application/pdf"
   DocumentComposer compose;  // empty: the PCL bytes go unchanged

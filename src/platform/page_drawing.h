@@ -55,9 +55,19 @@ struct PlacedGlyph {
   double x, y;          // the glyph's origin on its baseline
 };
 
+// An affine map of drawing units onto the page, as x' = xx x + xy y + x0, y' = yx x + yy y + y0.
+struct PageTransform {
+  double xx = 1, yx = 0, xy = 0, yy = 1, x0 = 0, y0 = 0;
+
+  double X(double x, double y) const { return xx * x + xy * y + x0; }
+  double Y(double x, double y) const { return yx * x + yy * y + y0; }
+};
+
 class PageCanvas {
  public:
   virtual ~PageCanvas() = default;
+  // What is drawn from now on goes through `transform` first (after any transform set before).
+  virtual void Transform(const PageTransform& transform) = 0;
   virtual void Paint(const Rgb& colour) = 0;
   virtual void StrokeRectangle(double x, double y, double width, double height, double lineWidth,
                                const Rgb& colour) = 0;
@@ -72,6 +82,8 @@ class PdfWriter {
  public:
   virtual ~PdfWriter() = default;
   virtual void AddPage(const std::function<void(PageCanvas&)>& draw) = 0;
+  // A page of its own size, `widthPt` x `heightPt`; the pages after it are the document's size again.
+  virtual void AddPage(double widthPt, double heightPt, const std::function<void(PageCanvas&)>& draw) = 0;
   virtual size_t PageCount() const = 0;
   // Ends the document and, for a file, puts it in its place. 0 or a DOS error code; after a
   // failure a regular file at the path is what it was.

@@ -8,12 +8,12 @@ namespace tagmora {
 inline constexpr double kPointsPerInch = 72.0;
 
 struct Paper {
-  const char* media;  // the paper's name as IPP names media
-  double widthPt, heightPt;
-  // The printer's logical page in portrait: where its left edge lies and how wide it is.
-  double logicalLeftPt, logicalWidthPt;
-  // The top and bottom margins a printer reset gives.
-  double topMarginPt, bottomMarginPt;
+  const char* media = nullptr;  // the paper's name as IPP names media; null: it has none
+  double widthPt = 0, heightPt = 0;
+  // A PCL printer's logical page in portrait: where its left edge lies and how wide it is.
+  double logicalLeftPt = 0, logicalWidthPt = 0;
+  // The top and bottom margins a PCL printer's reset gives.
+  double topMarginPt = 0, bottomMarginPt = 0;
 };
 
 // US letter, 8.5 x 11 inches: a logical page 8 inches wide, centred, and half-inch margins.

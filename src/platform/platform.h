@@ -77,6 +77,9 @@ class Platform : public DriveLetters {
   // Where LPT1's bytes go, in a few words for the screen: a print file's or device's path,
   // "/home/ann/labels.pdf (PDF)", "CUPS queue office"...
   virtual std::string PrinterDescription() = 0;
+  // The label stock loaded in the printer, as the user named it ("dymo-30258"); empty: the
+  // sheets, each sheet size on its own stock.
+  virtual std::string PrinterStock() = 0;
 
   // Drives by letter: DriveFor of DriveLetters.
   // Host files: the settings file and the start-up directory.

@@ -11,11 +11,13 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace tagmora {
 
 // What a sink may want to know of the run it is given: a CUPS job is titled after it and asks
-// for its paper, a PNG proof draws the outlines of the label stock the page is printed on.
+// for its paper, a PNG proof draws the outlines of the label stock the page is printed on, and a
+// stock of one label a page is drawn a label at a time from the page's notes.
 struct PrintJob {
   PrintJob() = default;
   PrintJob(std::string title, std::string stock, std::string media = "")
@@ -23,18 +25,36 @@ struct PrintJob {
 
   std::string title;  // the titles of the filled labels, in print order, joined with ", "
   std::string stock;  // the label stock the page is printed on, by name ("avery-5197")
-  std::string media;  // the stock's paper as IPP names media ("na_letter_8.5x11in")
+  // The stock's paper as IPP names media ("na_letter_8.5x11in"); empty for a stock of one label
+  // a page, whose job asks for the queue's media of its page size.
+  std::string media;
   // Where a sink that judges its pages against the stock says what it found, a line at a time
   // (batch mode prints them); empty: nowhere.
   std::function<void(const std::string& line)> report;
 };
 
+// What one filled label of the page prints, top to bottom, in code page 437: the texts the sheet
+// prints for it, for a sink that draws each label on a page of its own.
+struct LabelLines {
+  struct Name {
+    std::string cell;  // the name padded to 12 characters, and one blank
+    bool directory = false;
+  };
+  std::string title;
+  bool hasComment = false;  // the comment line is printed (it may be empty)
+  std::string comment;
+  std::string separator;                 // the separator line: its character as often as the sheet prints it
+  std::vector<std::vector<Name>> names;  // the name lines, each its cells from the left
+};
+
 // What the program knows of a page it is about to print, for a sink that judges the print
 // against the label stock: the start row and left margin it places the labels with, and the
-// page's bytes as they would be with any other pair.
+// page's bytes as they would be with any other pair; and, for a stock of one label a page, what
+// each filled label prints, in label order.
 struct PageNote {
   int startRow = 0, leftMargin = 0;
   std::function<std::string(int startRow, int leftMargin)> relayout;
+  std::vector<LabelLines> labels;
 };
 
 class PrinterSink {

@@ -11,6 +11,7 @@
 #include "platform/text.h"
 #include "print/cups_destination.h"
 #include "print/drawn_sinks.h"
+#include "proof/label_stock.h"
 #include "proof/page_files.h"
 
 namespace tagmora {
@@ -19,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 Destination Refuse(std::string why) {
-  return {nullptr, std::move(why), ""};
+  return {nullptr, std::move(why), "", false};
 }
 
 // "PATH is NAME" for the first of `kept` that writing at `path` would write into; empty for none.
@@ -84,6 +85,14 @@ std::string OutputFileProblem(const std::string& path, const std::vector<KeptFil
   return "";
 }
 
+std::string StockProblem(const std::string& stock, const Destination& destination) {
+  const LabelStock* named = StockNamed(stock);
+  if (named == nullptr || !named->OneLabelAPage() || !destination.takesPcl) return "";
+  return stock + " is a label printer's stock, one label a page, and a label printer takes no PCL: print it to "
+                 "a .pdf or .png file or a cups: queue, not to " +
+         destination.description;
+}
+
 Destination OpenDestination(const std::string& value, const std::string& startupDirectory,
                             const std::vector<KeptFile>& kept, Modules& modules,
                             const EndSignalCheck& endSignal) {
@@ -98,7 +107,7 @@ Destination OpenDestination(const std::string& value, const std::string& startup
     if (!toPdf) return Refuse("\"" + value + "\": " + problem);
   }
   if (std::optional<CupsDestination> cups = OpenCupsDestination(value, modules, toPdf, "", endSignal)) {
-    return Destination{std::move(cups->sink), std::move(cups->refusal), std::move(cups->description)};
+    return Destination{std::move(cups->sink), std::move(cups->refusal), std::move(cups->description), !drawnForCups};
   }
   const std::string path = AbsoluteHostPath(value, startupDirectory);
   const bool pdf = EndsWithNoCase(path, ".pdf");
@@ -119,11 +128,11 @@ Destination OpenDestination(const std::string& value, const std::string& startup
       [[fallthrough]];
     case HostPathKind::Fifo:
       if (std::string problem = KeptProblem(path, kept); !problem.empty()) return Refuse(problem);
-      return {std::make_unique<DeviceSink>(path), "", path};
+      return {std::make_unique<DeviceSink>(path), "", path, true};
     default: break;
   }
   if (std::string problem = OutputFileProblem(path, kept); !problem.empty()) return Refuse(problem);
-  return {std::make_unique<FileSink>(path), "", path};
+  return {std::make_unique<FileSink>(path), "", path, true};
 }
 
 }  // namespace tagmora

@@ -19,6 +19,9 @@ struct Destination {
   // (absolute), the path of a PDF or PNG followed by " (PDF)" or " (PNG proof)", "CUPS queue
   // NAME" or "CUPS default queue" (with " (raw PCL)" for cups-raw:).
   std::string description;
+  // The bytes go on as they are, to a PCL printer: a print file, a device or FIFO, cups-raw:.
+  // The stocks of one label a page print on no such destination.
+  bool takesPcl = false;
 };
 
 // A file no output may write into (an input disk, the settings file, the other output), and
@@ -38,6 +41,11 @@ inline KeptFile SettingsFileKept(std::string path) {
 // whose folder is missing or cannot be written, a file that cannot be written. Print files and catalogues
 // share it, so both are refused in the same words.
 std::string OutputFileProblem(const std::string& path, const std::vector<KeptFile>& kept);
+
+// Why labels on the stock named `stock` (as the user named it; empty: the sheets) cannot be
+// printed to `destination`, in words; empty when they can. A stock of one label a page is for a
+// label printer, which takes no PCL: not to a print file, a device or cups-raw:.
+std::string StockProblem(const std::string& stock, const Destination& destination);
 
 // Where the print goes when neither TAGMORA_PRINTER nor batch mode's -o names a destination.
 inline constexpr const char* kDefaultPrinter = "LPT1.PCL";

@@ -1,5 +1,6 @@
 #include "print/drawn_sinks.h"
 
+#include <algorithm>
 #include <new>
 #include <optional>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "platform/host/byte_spool.h"
 #include "proof/drawn_pages.h"
 #include "proof/fit_advice.h"
+#include "proof/label_pages.h"
 #include "proof/label_stock.h"
 #include "proof/layout_fits.h"
 #include "proof/line_judge.h"
@@ -35,6 +37,9 @@ class DrawnSink : public PrinterSink {
 
   int BeginRun(const PrintJob& job) override {
     job_ = job;
+    const LabelStock* stock = StockNamed(job.stock);
+    oneLabel_ = stock != nullptr && stock->OneLabelAPage() ? stock : nullptr;
+    labels_.clear();
     error_ = 0;  // before Begin, which may draw already
     run_ = std::make_unique<DrawnPages>(painter_, [this](const PclPage& page) {
       if (error_ == 0) Draw(page);
@@ -43,7 +48,8 @@ class DrawnSink : public PrinterSink {
     return 0;
   }
   int Write(std::span<const uint8_t> bytes, size_t& accepted, int /*waitMs*/) override {
-    Guarded([&] {
+    // A stock of one label a page is drawn from the labels' lines; its PCL says nothing more.
+    if (oneLabel_ == nullptr) Guarded([&] {
       reader_.Feed(bytes);
       Taken(bytes);
       TakePages();
@@ -51,18 +57,30 @@ class DrawnSink : public PrinterSink {
     accepted = bytes.size();
     return 0;
   }
-  int EndRun(bool /*cancelled*/) override {
-    // A page the run left without its form feed is printed as it stands.
+  int EndRun(bool cancelled) override {
+    // A page the run left without its form feed is printed as it stands; the labels of a run
+    // cancelled on a stock of one label a page are not drawn.
     Guarded([&] {
-      reader_.Finish();
-      TakePages();
-      run_->End();
+      if (oneLabel_ == nullptr) {
+        reader_.Finish();
+        TakePages();
+        run_->End();
+      } else if (!cancelled && error_ == 0) {
+        DrawLabels();
+      }
     });
     int error = 0;
     Guarded([&] { error = End(error_ == 0); });
     return error_ != 0 ? error_ : error;
   }
   uint8_t Status() override { return kAlwaysReady; }
+  void NotePage(const PageNote& note) override {
+    if (oneLabel_ != nullptr) {
+      Guarded([&] { labels_.insert(labels_.end(), note.labels.begin(), note.labels.end()); });
+    } else {
+      NoteSheet(note);
+    }
+  }
 
  protected:
   // A run begins, ends (its pages to be kept, or given up after a failure): 0 or the DOS error
@@ -72,6 +90,9 @@ class DrawnSink : public PrinterSink {
   // The run's bytes as they come, after the reader has them.
   virtual void Taken(std::span<const uint8_t> /*bytes*/) {}
   virtual void Draw(const PclPage& page) = 0;
+  // The run's labels, on a stock of one label a page, drawn at its end.
+  virtual void DrawLabels() = 0;
+  virtual void NoteSheet(const PageNote& /*note*/) {}
 
   // Runs `step`; memory running out in it fails the run instead of ending the program.
   template <typename Step>
@@ -90,7 +111,9 @@ class DrawnSink : public PrinterSink {
   PagePainter painter_;
   PclReader reader_;
   PrintJob job_;
-  int error_ = 0;  // the first failure of the run
+  const LabelStock* oneLabel_ = nullptr;  // the run's stock, when it takes one label a page
+  std::vector<LabelLines> labels_;        // the run's labels then, in print order
+  int error_ = 0;                         // the first failure of the run
 
  private:
   void TakePages() {
@@ -102,29 +125,41 @@ class DrawnSink : public PrinterSink {
 };
 
 // The document holds every page since start-up. Each run writes it anew, beside the old one,
-// drawing the earlier runs' pages again from their PCL (kept in a spool file, far smaller than
-// the pages) and then its own as they come.
+// drawing the earlier runs' pages again (a sheet's from its PCL, kept in a spool file, far
+// smaller than the pages; the labels of a stock of one label a page from their lines) and then
+// its own as they come.
 class PdfSink : public DrawnSink {
  public:
   using DrawnSink::DrawnSink;
 
  private:
+  // A run drawn: where its PCL ended in the spool, or the labels it drew on its stock.
+  struct Run {
+    size_t end = 0;
+    const LabelStock* stock = nullptr;
+    std::vector<LabelLines> labels;
+  };
+
   int Begin() override {
     int error = 0;
     document_ = drawing_.PdfFile(path_, kLetter, *fonts_, error);
     if (error != 0) return error;
     PclReader again(metrics_);
     size_t from = 0;
-    for (const size_t end : runEnds_) {
+    for (const Run& earlier : runs_) {
+      if (earlier.stock != nullptr) {
+        for (const LabelLines& label : earlier.labels) AddLabel(label, *earlier.stock);
+        continue;
+      }
       DrawnPages run(painter_, [&](const PclPage& page) { Draw(page); });
-      spool_.Read(from, end, [&](std::span<const uint8_t> bytes) {
+      spool_.Read(from, earlier.end, [&](std::span<const uint8_t> bytes) {
         again.Feed(bytes);
         run.Take(again.TakePages());
       });
       again.Finish();
       run.Take(again.TakePages());
       run.End();
-      from = end;
+      from = earlier.end;
     }
     return 0;
   }
@@ -132,8 +167,20 @@ class PdfSink : public DrawnSink {
   void Draw(const PclPage& page) override {
     document_->AddPage([&](PageCanvas& canvas) { painter_.DrawPrint(canvas, page); });
   }
+  void DrawLabels() override {
+    ScaleNotes notes;
+    for (const LabelLines& label : labels_) notes.Add(AddLabel(label, *oneLabel_));
+    if (const std::string told = notes.Text(*oneLabel_); !told.empty() && job_.report) job_.report(told);
+    runs_.push_back({spool_.Size(), oneLabel_, std::move(labels_)});
+    labels_.clear();
+  }
+  StockLabel AddLabel(const LabelLines& lines, const LabelStock& stock) {
+    StockLabel label = PrepareLabel(lines, stock, painter_);
+    AddLabelPage(*document_, painter_, label);
+    return label;
+  }
   int End(bool keep) override {
-    runEnds_.push_back(spool_.Size());
+    if (oneLabel_ == nullptr) runs_.push_back({spool_.Size(), nullptr, {}});
     std::unique_ptr<PdfWriter> document = std::move(document_);
     // Nothing printed yet: no document at all.
     if (!keep || !document || document->PageCount() == 0) return 0;
@@ -141,8 +188,8 @@ class PdfSink : public DrawnSink {
   }
 
   std::unique_ptr<PdfWriter> document_;
-  ByteSpool spool_;              // every byte printed since start-up
-  std::vector<size_t> runEnds_;  // where in it each run ended
+  ByteSpool spool_;        // every byte of the sheets printed since start-up
+  std::vector<Run> runs_;  // the runs drawn since start-up
 };
 
 // Each page is judged against the stock: its lines outside their own labels drawn red, and
@@ -153,9 +200,8 @@ class PngSink : public DrawnSink {
  public:
   using DrawnSink::DrawnSink;
 
-  void NotePage(const PageNote& note) override { note_ = note; }
-
  private:
+  void NoteSheet(const PageNote& note) override { note_ = note; }
   int Begin() override {
     const LabelStock* stock = StockNamed(job_.stock);
     stock_ = stock != nullptr ? stock : &SheetStock(DiskSize::Size525);
@@ -182,6 +228,20 @@ class PngSink : public DrawnSink {
     job_.report(report);
     if (!advice.empty()) job_.report("page " + std::to_string(pagesWritten_) + ": " + advice);
   }
+  // One proof a label: NAME.png, NAME-2.png... on from the pages before.
+  void DrawLabels() override {
+    ScaleNotes notes;
+    for (const LabelLines& lines : labels_) {
+      const StockLabel label = PrepareLabel(lines, *oneLabel_, painter_);
+      notes.Add(label);
+      ++pagesWritten_;
+      error_ = WriteLabelPng(drawing_, ProofPagePath(path_, pagesWritten_), painter_, label,
+                             LabelNote(*oneLabel_, pagesWritten_, label));
+      if (error_ != 0) return;
+      if (label.outside > 0 && job_.report) job_.report(LabelNote(*oneLabel_, pagesWritten_, label));
+    }
+    if (const std::string told = notes.Text(*oneLabel_); !told.empty() && job_.report) job_.report(told);
+  }
   int End(bool /*keep*/) override { return 0; }
 
   const LabelStock* stock_ = nullptr;
@@ -197,22 +257,51 @@ std::unique_ptr<PrinterSink> Make(PageDrawing& drawing, const std::string& path,
   return std::make_unique<Sink>(drawing, path, std::move(fonts));
 }
 
+// A CUPS job's labels, one a page. One job asks for one media, so every page of it is as long
+// as its longest label (the same length for any but a roll). The labels are laid out twice, for
+// that length and to be drawn, so that no more than one is held.
+ComposedDocument ComposeLabels(const RunToCompose& job, const LabelStock& stock, PagePainter& painter,
+                               PdfWriter& document) {
+  ScaleNotes notes;
+  ComposedDocument composed;
+  for (const LabelLines& lines : job.labels) {
+    const StockLabel label = PrepareLabel(lines, stock, painter);
+    notes.Add(label);
+    composed.widthPt = std::max(composed.widthPt, label.placement.pageWidth);
+    composed.heightPt = std::max(composed.heightPt, label.placement.pageHeight);
+  }
+  for (const LabelLines& lines : job.labels) {
+    StockLabel label = PrepareLabel(lines, stock, painter);
+    LabelPlacement& placement = label.placement;
+    // A turned page that grows grows at its top, its label's right.
+    placement.toPage.y0 += composed.heightPt - placement.pageHeight;
+    placement.pageWidth = composed.widthPt;
+    placement.pageHeight = composed.heightPt;
+    AddLabelPage(document, painter, label);
+  }
+  if (const std::string told = notes.Text(stock); !told.empty() && job.job.report) job.job.report(told);
+  composed.made = !job.labels.empty() && document.Commit() == 0;
+  return composed;
+}
+
 }  // namespace
 
 DocumentComposer PdfComposer(PageDrawing& drawing, std::string& error) {
   std::shared_ptr<PageFonts> fonts = drawing.LoadFonts(error);
   if (!fonts) return nullptr;
-  return [&drawing, fonts](const ByteSource& pcl, const ByteTaker& out) {
+  return [&drawing, fonts](const RunToCompose& job, const ByteTaker& out) {
     try {
       PageFontMetrics metrics(*fonts);
-      PclReader reader(metrics);
       PagePainter painter(*fonts);
       std::unique_ptr<PdfWriter> document = drawing.PdfStream(out, kLetter, *fonts);
+      const LabelStock* stock = StockNamed(job.job.stock);
+      if (stock != nullptr && stock->OneLabelAPage()) return ComposeLabels(job, *stock, painter, *document);
+      PclReader reader(metrics);
       DrawnPages run(painter, [&](const PclPage& page) {
         document->AddPage([&](PageCanvas& canvas) { painter.DrawPrint(canvas, page); });
       });
       // The source hands the run over in pieces, so no more than a few pages wait to be drawn.
-      pcl([&](std::span<const uint8_t> piece) {
+      job.pcl([&](std::span<const uint8_t> piece) {
         if (run.Refused() != 0) return;
         reader.Feed(piece);
         run.Take(reader.TakePages());
@@ -220,9 +309,9 @@ DocumentComposer PdfComposer(PageDrawing& drawing, std::string& error) {
       reader.Finish();
       run.Take(reader.TakePages());
       run.End();
-      return run.Refused() == 0 && document->Commit() == 0;
+      return ComposedDocument{run.Refused() == 0 && document->Commit() == 0};
     } catch (const std::bad_alloc&) {
-      return false;
+      return ComposedDocument{};
     }
   };
 }

@@ -193,11 +193,12 @@ PagePcl RenderPage(const LabelPage& page, const Settings& settings) {
   return out;
 }
 
-PrintJob JobFor(const LabelPage& page, const Settings& settings) {
+PrintJob JobFor(const LabelPage& page, const Settings& settings, const std::string& stockName) {
   PrintJob job;
-  const LabelStock& stock = SheetStock(settings.diskSize);
+  const LabelStock* named = StockFor(stockName, settings.diskSize);
+  const LabelStock& stock = named != nullptr ? *named : SheetStock(settings.diskSize);
   job.stock = stock.name;
-  job.media = stock.paper->media;
+  if (stock.paper->media != nullptr) job.media = stock.paper->media;
   for (int n = 0; n < PositionCount(settings.diskSize); ++n) {
     const LabelEntry& label = page.entries[static_cast<size_t>(n)];
     const size_t end = label.title.find_last_not_of(' ');
@@ -208,12 +209,36 @@ PrintJob JobFor(const LabelPage& page, const Settings& settings) {
   return job;
 }
 
-PageNote NoteFor(const LabelPage& page, const Settings& settings) {
-  return PageNote{StartRow(settings), LeftMargin(settings), [page, settings](int startRow, int leftMargin) {
-                    Settings moved = settings;
-                    SetMargins(moved, startRow, leftMargin);
-                    return RenderPage(page, moved).stream.Data();
-                  }};
+LabelLines PrintedLines(const LabelEntry& label, const Settings& settings) {
+  const SheetLayout& layout = LayoutFor(settings.diskSize);
+  LabelLines lines;
+  lines.title = label.title;
+  lines.hasComment = settings.addComment;
+  if (settings.addComment) lines.comment = label.comment;
+  lines.separator.assign(static_cast<size_t>(layout.separatorLength), static_cast<char>(label.separator));
+  const int printed = LabelCapacity(settings.diskSize, settings.addComment);
+  for (int j = 0; j < printed; ++j) {
+    if (j % layout.namesPerLine == 0) lines.names.emplace_back();
+    const auto slot = static_cast<size_t>(j);
+    lines.names.back().push_back({NameCell(label.names[slot]), label.isDirectory[slot]});
+  }
+  return lines;
+}
+
+PageNote NoteFor(const LabelPage& page, const Settings& settings, const std::string& stockName) {
+  PageNote note{StartRow(settings), LeftMargin(settings), [page, settings](int startRow, int leftMargin) {
+                  Settings moved = settings;
+                  SetMargins(moved, startRow, leftMargin);
+                  return RenderPage(page, moved).stream.Data();
+                },
+                {}};
+  const LabelStock* stock = StockFor(stockName, settings.diskSize);
+  if (stock == nullptr || !stock->OneLabelAPage()) return note;
+  for (int n = 0; n < PositionCount(settings.diskSize); ++n) {
+    const LabelEntry& label = page.entries[static_cast<size_t>(n)];
+    if (label.filled) note.labels.push_back(PrintedLines(label, settings));
+  }
+  return note;
 }
 
 }  // namespace tagmora

@@ -6,6 +6,7 @@
 // values. Nothing here knows of the screen, the keyboard or the printer.
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -70,11 +71,14 @@ struct PagePcl {
 };
 PagePcl RenderPage(const LabelPage& page, const Settings& settings);
 
-// What a printer sink is told of the page: the titles of its filled labels, its sheet's stock
-// and paper.
-PrintJob JobFor(const LabelPage& page, const Settings& settings);
+// What a printer sink is told of the page: the titles of its filled labels, the stock it is
+// printed on (`stockName`, as the user named it; empty: the sheet's own stock) and its paper.
+PrintJob JobFor(const LabelPage& page, const Settings& settings, const std::string& stockName = "");
+// What a label prints, line by line, as the row renderer prints it.
+LabelLines PrintedLines(const LabelEntry& label, const Settings& settings);
 // What a sink is told of the page before its bytes: the start row and left margin in force,
-// and how the page prints with others (a copy of the page and settings is kept for that).
-PageNote NoteFor(const LabelPage& page, const Settings& settings);
+// how the page prints with others (a copy of the page and settings is kept for that), and, on a
+// stock of one label a page (`stockName`, as JobFor takes it), the lines of its filled labels.
+PageNote NoteFor(const LabelPage& page, const Settings& settings, const std::string& stockName = "");
 
 }  // namespace tagmora

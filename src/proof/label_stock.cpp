@@ -1,9 +1,43 @@
 #include "proof/label_stock.h"
 
+#include <algorithm>
+
 namespace tagmora {
 
 namespace {
 
+// The pages of the label printers' stocks, as their drivers name the sizes in points: a LabelWriter's
+// diskette label (w154h198, 54 x 70 mm) and shipping label (w167h288, 59 x 102 mm), and a 62 mm roll
+// (176 points across; an inch long at the least). They have no IPP name of their own: a CUPS job
+// asks for the queue's media of that size.
+constexpr Paper kDymoDiskette{.media = nullptr, .widthPt = 154, .heightPt = 198};
+constexpr Paper kDymoShipping{.media = nullptr, .widthPt = 167, .heightPt = 288};
+constexpr Paper kRoll62{.media = nullptr, .widthPt = 176, .heightPt = kPointsPerInch};
+
+// A label printer's stock: its one label is its page.
+constexpr LabelStock OneLabelStock(const char* name, const Paper& paper, Insets unprinted, bool lengthFromLabel,
+                                   const char* use) {
+  return {.name = name,
+          .sheet = DiskSize::Size35,
+          .paper = &paper,
+          .columns = 1,
+          .rows = 1,
+          .width = 0,
+          .height = 0,
+          .left = 0,
+          .top = 0,
+          .pitchAcross = 0,
+          .pitchDown = 0,
+          .unprinted = unprinted,
+          .turned = true,
+          .lengthFromLabel = lengthFromLabel,
+          .use = use};
+}
+
+// The unprinted margins are those of the printers' drivers (a LabelWriter cannot print the 16
+// points at the top of its page, the edge that leaves it last), and 7 points at the least: the
+// ink is placed by them, and a word's box as a PDF reader takes it (the face's ascent above the
+// ink of capitals, 2.3 points at 10 points) still lies 4 points inside the page.
 constexpr LabelStock kStocks[] = {
     {.name = "avery-5197",
      .sheet = DiskSize::Size525,
@@ -15,7 +49,11 @@ constexpr LabelStock kStocks[] = {
      .left = 0.1875,
      .top = 1.0,
      .pitchAcross = 4.125,
-     .pitchDown = 1.5},
+     .pitchDown = 1.5,
+     .unprinted = {},
+     .turned = false,
+     .lengthFromLabel = false,
+     .use = "letter sheets of 12 5.25-inch labels (the 5.25-inch default)"},
     {.name = "avery-5196",
      .sheet = DiskSize::Size35,
      .paper = &kLetter,
@@ -26,7 +64,17 @@ constexpr LabelStock kStocks[] = {
      .left = 0.125,
      .top = 0.5,
      .pitchAcross = 2.75,
-     .pitchDown = 3.0},
+     .pitchDown = 3.0,
+     .unprinted = {},
+     .turned = false,
+     .lengthFromLabel = false,
+     .use = "letter sheets of 9 3.5-inch labels (the 3.5-inch default)"},
+    OneLabelStock("dymo-30258", kDymoDiskette, {.top = 17, .right = 7, .bottom = 7, .left = 7}, false,
+                  "LabelWriter diskette labels 30258, 30324, 99015 (54 x 70 mm)"),
+    OneLabelStock("dymo-30256", kDymoShipping, {.top = 17, .right = 7, .bottom = 7, .left = 7}, false,
+                  "LabelWriter shipping labels 30256 (59 x 102 mm), for 5.25-inch"),
+    OneLabelStock("brother-62", kRoll62, {.top = 9, .right = 7, .bottom = 9, .left = 7}, true,
+                  "Brother QL 62 mm roll, each label as long as it needs"),
 };
 
 }  // namespace
@@ -38,6 +86,7 @@ bool LabelRect::Holds(double left, double top, double right, double bottom) cons
 }
 
 std::vector<LabelRect> LabelStock::Labels() const {
+  if (OneLabelAPage()) return {{0, 0, paper->widthPt, paper->heightPt}};
   std::vector<LabelRect> labels;
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {
@@ -52,7 +101,8 @@ std::vector<LabelRect> LabelStock::Labels() const {
 const LabelStock& SheetStock(DiskSize sheet, const Paper& paper) {
   const LabelStock* found = nullptr;
   for (const LabelStock& stock : kStocks) {
-    if (stock.sheet == sheet && (found == nullptr || stock.paper == &paper)) found = &stock;
+    if (stock.OneLabelAPage() || stock.sheet != sheet) continue;
+    if (found == nullptr || stock.paper == &paper) found = &stock;
   }
   return *found;
 }
@@ -62,6 +112,31 @@ const LabelStock* StockNamed(std::string_view name) {
     if (name == stock.name) return &stock;
   }
   return nullptr;
+}
+
+const LabelStock* StockFor(std::string_view name, DiskSize sheet) {
+  return name.empty() ? &SheetStock(sheet) : StockNamed(name);
+}
+
+std::string StockNames(std::string_view separator) {
+  std::string names;
+  for (const LabelStock& stock : kStocks) {
+    if (!names.empty()) names += separator;
+    names += stock.name;
+  }
+  return names;
+}
+
+std::string StockList(int indent) {
+  size_t widest = 0;
+  for (const LabelStock& stock : kStocks) widest = std::max(widest, std::string_view(stock.name).size());
+  std::string list;
+  for (const LabelStock& stock : kStocks) {
+    std::string name = stock.name;
+    name.resize(widest, ' ');
+    list += std::string(static_cast<size_t>(indent), ' ') + name + "  " + stock.use + "\n";
+  }
+  return list;
 }
 
 }  // namespace tagmora

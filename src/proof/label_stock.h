@@ -1,8 +1,11 @@
 #pragma once
-// The label stocks the sheets are printed on, one table by sheet size and paper: for the
-// 5.25-inch sheet 12 labels of 4 x 1.5 inches (avery-5197), for the 3.5-inch sheet 9 labels of
-// 2.75 x 2.75 inches (avery-5196), both on letter paper. A stock gives its labels as rectangles
-// on its paper.
+// The label stocks the labels are printed on, one table: the sheets, by sheet size and paper
+// (for the 5.25-inch sheet 12 labels of 4 x 1.5 inches, avery-5197; for the 3.5-inch sheet 9
+// labels of 2.75 x 2.75 inches, avery-5196; both on letter paper), and the stocks of label
+// printers that take one label a page (dymo-30258, dymo-30256, brother-62). A sheet gives its
+// labels as rectangles on its paper; a stock of one label a page gives its page, the margins its
+// printers leave unprinted and how the sheet's label lies on it.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,22 +21,45 @@ struct LabelRect {
   bool Holds(double left, double top, double right, double bottom) const;
 };
 
+// The margins of a page that its printer cannot print, in points.
+struct Insets {
+  double top = 0, right = 0, bottom = 0, left = 0;
+};
+
 struct LabelStock {
   const char* name;  // as the user names it: "avery-5197"
-  DiskSize sheet;    // the label sheet it is made for
+  DiskSize sheet;    // the label sheet it is made for (a stock of one label a page takes either)
   const Paper* paper;
   int columns, rows;
   // Inches: one label's size, the top-left label's corner on the paper, and the distance from a
-  // label to the next one across and down.
+  // label to the next one across and down. Zero for a stock of one label a page: its label is
+  // its page.
   double width, height, left, top, pitchAcross, pitchDown;
+  // For a stock of one label a page: the margins left blank, where its printers cannot print.
+  Insets unprinted;
+  // The label's lines run along the page's long side (the page turned a quarter to read it).
+  bool turned;
+  // A roll: each page as long as its label needs, the paper's height at the least.
+  bool lengthFromLabel;
+  const char* use;  // the printers and labels it is for, in a few words
 
   // The labels, row by row from the top-left.
   std::vector<LabelRect> Labels() const;
+  // One label a page, drawn from the label's texts: no PCL printer prints it.
+  bool OneLabelAPage() const { return columns == 1 && rows == 1; }
 };
 
-// The stock a sheet size is printed on, on letter paper.
+// The sheet stock a sheet size is printed on, on letter paper.
 const LabelStock& SheetStock(DiskSize sheet, const Paper& paper = kLetter);
 // The stock of that name, or null.
 const LabelStock* StockNamed(std::string_view name);
+// The stock a print is made on: the one named (an empty name: the sheet stock of `sheet`), or null for a name
+// that is no stock.
+const LabelStock* StockFor(std::string_view name, DiskSize sheet);
+// Every stock's name, in the table's order, joined by `separator`.
+std::string StockNames(std::string_view separator);
+// The stocks one a line, each with what it is for, for --help: "  dymo-30258  ..." (`indent` blanks
+// first).
+std::string StockList(int indent);
 
 }  // namespace tagmora

@@ -53,6 +53,22 @@ void PagePainter::DrawProof(PageCanvas& canvas, const PclPage& page, const std::
   DrawNote(canvas, note);
 }
 
+void PagePainter::DrawLabel(PageCanvas& canvas, const PclPage& label, const PageTransform& toPage) {
+  canvas.Transform(toPage);
+  DrawText(canvas, label, nullptr);
+}
+
+void PagePainter::DrawLabelProof(PageCanvas& canvas, const PclPage& label, const LabelRect& labelAt,
+                                 const PageTransform& toFrame, const std::vector<bool>& runOutside,
+                                 std::string_view note) {
+  canvas.Paint(kPaper);
+  canvas.StrokeRectangle(labelAt.x, labelAt.y, labelAt.width, labelAt.height, kOutlineWidthPt, kOutline);
+  DrawNote(canvas, note);
+  canvas.Transform({1, 0, 0, 1, labelAt.x, labelAt.y});
+  canvas.Transform(toFrame);
+  DrawText(canvas, label, &runOutside);
+}
+
 void PagePainter::DrawText(PageCanvas& canvas, const PclPage& page, const std::vector<bool>* runOutside) {
   std::vector<PlacedGlyph> glyphs;
   for (size_t i = 0; i < page.runs.size(); ++i) {

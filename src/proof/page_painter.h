@@ -36,6 +36,13 @@ class PagePainter {
   // in the margin above the stock.
   void DrawProof(PageCanvas& canvas, const PclPage& page, const std::vector<LabelRect>& labels,
                  const std::vector<bool>& runOutside, std::string_view note);
+  // A label on a page of its own, as its printer prints it: its runs through `toPage`.
+  void DrawLabel(PageCanvas& canvas, const PclPage& label, const PageTransform& toPage);
+  // A proof of such a label, as one reads it: a white sheet, the label's outline in light grey
+  // at `labelAt` on it, the runs through `toFrame` and then to the label's corner, black or red
+  // as `runOutside` marks them, and `note` in the margin above.
+  void DrawLabelProof(PageCanvas& canvas, const PclPage& label, const LabelRect& labelAt,
+                      const PageTransform& toFrame, const std::vector<bool>& runOutside, std::string_view note);
   // The colours of a proof: the paper, then its inks.
   static PngColours ProofColours();
 

@@ -70,6 +70,7 @@ class ScriptedPlatform : public Platform {
   void PrinterNotePage(const PageNote& note) override { printerNotes.push_back(note); }
   uint8_t PrinterStatus() override { return printerStatus; }
   std::string PrinterDescription() override { return printerDescription; }
+  std::string PrinterStock() override { return printerStock; }
 
   DiskDrive* DriveFor(char letter) override;
   FileStore& Files() override;
@@ -85,6 +86,7 @@ class ScriptedPlatform : public Platform {
   int floppyDrives = 1;
   uint8_t printerStatus = 0xD8;  // not busy, selected, no error
   std::string printerDescription = "LPT1.PCL";
+  std::string printerStock;  // empty: the sheets
   // The virtual clock, hundredths since midnight, and the steady clock in milliseconds; both
   // move together when time passes (a pause, a printer byte, a key typed while printing).
   int64_t clock = 12 * 360000;

@@ -189,10 +189,10 @@ TEST_F(CupsSinkTest, AComposedJobCarriesTheComposersDocumentOfTheWholeRun) {
   std::string composedFrom;
   const std::string document = "%PDF-1.4\n% stand-in document\n%%EOF\n";
   CupsDocument pdf{
-      "application/pdf", [&](const ByteSource& pcl, const ByteTaker& out) {
-        pcl([&](std::span<const uint8_t> piece) { composedFrom.append(piece.begin(), piece.end()); });
+      "application/pdf", [&](const RunToCompose& run, const ByteTaker& out) {
+        run.pcl([&](std::span<const uint8_t> piece) { composedFrom.append(piece.begin(), piece.end()); });
         out({reinterpret_cast<const uint8_t*>(document.data()), document.size()});
-        return true;
+        return ComposedDocument{true};
       }};
   CupsSink sink(CupsScheduler(cupsd_.Socket()), "labels", pdf);
   const std::string page = SamplePage();
@@ -209,10 +209,10 @@ TEST_F(CupsSinkTest, AComposedJobCarriesTheComposersDocumentOfTheWholeRun) {
 
 TEST_F(CupsSinkTest, ACancelledComposedRunIsNeverComposed) {
   bool composed = false;
-  CupsDocument pdf{"application/pdf", [&](const ByteSource&, const ByteTaker& out) {
+  CupsDocument pdf{"application/pdf", [&](const RunToCompose&, const ByteTaker& out) {
                      composed = true;
                      out(Bytes("%"));
-                     return true;
+                     return ComposedDocument{true};
                    }};
   CupsSink sink(CupsScheduler(cupsd_.Socket()), "labels", pdf);
   ASSERT_EQ(sink.BeginRun(PrintJob{"CANCELLED", "avery-5197"}), 0);
@@ -223,7 +223,7 @@ TEST_F(CupsSinkTest, ACancelledComposedRunIsNeverComposed) {
 }
 
 TEST_F(CupsSinkTest, ARunThatCannotBeComposedIsNotReadyAndMakesNoJob) {
-  CupsDocument failing{"application/pdf", [](const ByteSource&, const ByteTaker&) { return false; }};
+  CupsDocument failing{"application/pdf", [](const RunToCompose&, const ByteTaker&) { return ComposedDocument{}; }};
   CupsSink sink(CupsScheduler(cupsd_.Socket()), "labels", failing);
   ASSERT_EQ(sink.BeginRun(PrintJob{"UNDRAWN", "avery-5197"}), 0);
   WriteInPieces(sink, "PAGE", 4);
@@ -256,9 +256,9 @@ TEST(CupsDestinationTest, OnlyCupsSettingsAreCupsDestinations) {
   }
 }
 
-bool StandInPdf(const ByteSource&, const ByteTaker& out) {
+ComposedDocument StandInPdf(const RunToCompose&, const ByteTaker& out) {
   out(Bytes("%PDF"));
-  return true;
+  return ComposedDocument{true};
 }
 
 TEST_F(CupsSinkTest, ACupsSettingThatCannotWorkIsRefusedInWords) {

@@ -394,15 +394,16 @@ TEST(PdfSinkTest, ACupsJobIsTheRunDrawnAsAPdf) {
   // The run handed over in pieces, as the CUPS sink reads it back from its spool.
   const auto composed = [&] {
     std::string pdf;
-    const bool made = compose(
-        [&](const ByteTaker& take) {
-          for (size_t at = 0; at < page.size(); at += 1000) {
-            const std::string piece = page.substr(at, 1000);
-            take({reinterpret_cast<const uint8_t*>(piece.data()), piece.size()});
-          }
-        },
-        [&](std::span<const uint8_t> bytes) { pdf.append(bytes.begin(), bytes.end()); });
-    EXPECT_TRUE(made);
+    const ByteSource pcl = [&](const ByteTaker& take) {
+      for (size_t at = 0; at < page.size(); at += 1000) {
+        const std::string piece = page.substr(at, 1000);
+        take({reinterpret_cast<const uint8_t*>(piece.data()), piece.size()});
+      }
+    };
+    const PrintJob job{"QUEUED", "avery-5197"};
+    const ComposedDocument made = compose(RunToCompose{pcl, {}, job},
+                                          [&](std::span<const uint8_t> bytes) { pdf.append(bytes.begin(), bytes.end()); });
+    EXPECT_TRUE(made.made);
     return pdf;
   };
   const std::string path = dir.File("job.pdf", composed());

@@ -37,6 +37,10 @@ class CairoCanvas : public PageCanvas {
     cairo_font_options_destroy(options);
   }
 
+  void Transform(const PageTransform& t) override {
+    const cairo_matrix_t matrix{t.xx, t.yx, t.xy, t.yy, t.x0, t.y0};
+    cairo_transform(cr_, &matrix);
+  }
   void Paint(const Rgb& colour) override {
     cairo_set_source_rgb(cr_, colour.r, colour.g, colour.b);
     cairo_paint(cr_);
@@ -114,7 +118,7 @@ class PdfOutput {
 class CairoPdfWriter : public PdfWriter {
  public:
   CairoPdfWriter(const Paper& paper, CairoFonts& fonts, PdfOutput output)
-      : fonts_(fonts), output_(std::move(output)) {
+      : fonts_(fonts), output_(std::move(output)), widthPt_(paper.widthPt), heightPt_(paper.heightPt) {
     surface_ = cairo_pdf_surface_create_for_stream(Deliver, this, paper.widthPt, paper.heightPt);
     cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "Tagmora");
     cr_ = cairo_create(surface_);
@@ -125,7 +129,9 @@ class CairoPdfWriter : public PdfWriter {
   CairoPdfWriter(const CairoPdfWriter&) = delete;
   CairoPdfWriter& operator=(const CairoPdfWriter&) = delete;
 
-  void AddPage(const std::function<void(PageCanvas&)>& draw) override {
+  void AddPage(const std::function<void(PageCanvas&)>& draw) override { AddPage(widthPt_, heightPt_, draw); }
+  void AddPage(double widthPt, double heightPt, const std::function<void(PageCanvas&)>& draw) override {
+    cairo_pdf_surface_set_size(surface_, widthPt, heightPt);
     cairo_save(cr_);
     {
       CairoCanvas canvas(cr_, fonts_);
@@ -170,6 +176,7 @@ class CairoPdfWriter : public PdfWriter {
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
   size_t pages_ = 0;
+  double widthPt_, heightPt_;  // the document's page size
 };
 
 // A page's pixels in memory of their own, mapped for the page and unmapped after it: from the

@@ -84,12 +84,24 @@ std::optional<IppAnswer> ReadIppAnswer(std::span<const uint8_t> body) {
           ippFindAttribute(ipp.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN)) {
     answer.acceptingJobs = ippGetBoolean(accepting, 0) != 0;
   }
+  if (ipp_attribute_t* media = ippFindAttribute(ipp.get(), "media-supported", IPP_TAG_ZERO)) {
+    for (int i = 0; i < ippGetCount(media); ++i) {
+      if (const char* name = ippGetString(media, i, nullptr)) answer.media.emplace_back(name);
+    }
+  }
   return answer;
 }
 
 std::vector<uint8_t> QueueStateRequest(const std::string& queue) {
   const Ipp request = QueueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queue);
   AskForQueueState(request.get());
+  return Encoded(request.get());
+}
+
+std::vector<uint8_t> QueueMediaRequest(const std::string& queue) {
+  const Ipp request = QueueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queue);
+  ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+               "media-supported");
   return Encoded(request.get());
 }
 

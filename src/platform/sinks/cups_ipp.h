@@ -21,6 +21,7 @@ struct IppAnswer {
   std::string message;                // status-message; empty without one
   std::string printerName;            // printer-name; empty without one
   std::optional<bool> acceptingJobs;  // printer-is-accepting-jobs, when the answer tells
+  std::vector<std::string> media;     // media-supported, when the answer tells
   bool Succeeded() const { return status >= 0 && status <= 0xFF; }  // the successful-ok codes
 };
 
@@ -29,6 +30,8 @@ std::optional<IppAnswer> ReadIppAnswer(std::span<const uint8_t> body);
 
 // Get-Printer-Attributes: `queue`'s name and whether it accepts jobs.
 std::vector<uint8_t> QueueStateRequest(const std::string& queue);
+// Get-Printer-Attributes: the media `queue` supports.
+std::vector<uint8_t> QueueMediaRequest(const std::string& queue);
 // CUPS-Get-Default: the default destination's name and whether it accepts jobs.
 std::vector<uint8_t> DefaultQueueRequest();
 // The attributes of a Print-Job of one document on `queue`; the document follows them. With a

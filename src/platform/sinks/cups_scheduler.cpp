@@ -195,6 +195,12 @@ std::optional<std::string> CupsScheduler::AcceptingQueue(const std::string& queu
   return state.name;
 }
 
+std::vector<std::string> CupsScheduler::QueueMedia(const std::string& queue) const {
+  const Answer answer = Interpret(PostIpp(address_, "/", QueueMediaRequest(queue), nullptr, endSignal_), ServerName());
+  if (!answer.ipp || !answer.ipp->Succeeded()) return {};
+  return answer.ipp->media;
+}
+
 bool CupsScheduler::PrintDocument(const std::string& queue, const std::string& title,
                                   const std::string& format, const ByteSpool& document,
                                   const std::string& media) {

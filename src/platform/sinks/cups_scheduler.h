@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/sinks/cups_exchange.h"
 
@@ -35,6 +36,10 @@ class CupsScheduler {
   [[nodiscard]] bool PrintDocument(const std::string& queue, const std::string& title,
                                    const std::string& format, const ByteSpool& document,
                                    const std::string& media = "");
+
+  // The media `queue` (its own name) supports, as IPP names them; empty when it does not say or
+  // the scheduler does not answer.
+  std::vector<std::string> QueueMedia(const std::string& queue) const;
 
   // Why the last call failed, in words.
   const std::string& Failure() const { return failure_; }

@@ -2,6 +2,7 @@
 
 #include "platform/dos/cp437.h"
 #include "platform/dos_errors.h"
+#include "platform/sinks/cups_media.h"
 
 namespace tagmora {
 namespace {
@@ -24,8 +25,8 @@ CupsSink::CupsSink(CupsScheduler scheduler, std::string queue, CupsDocument docu
     : scheduler_(std::move(scheduler)), queue_(std::move(queue)), document_(std::move(document)) {}
 
 int CupsSink::BeginRun(const PrintJob& job) {
-  title_ = CupsJobTitle(job.title);
-  media_ = document_.compose ? job.media : "";
+  job_ = job;
+  labels_.clear();
   failure_.clear();
   acceptingQueue_.reset();
   run_ = std::make_unique<ByteSpool>();
@@ -46,24 +47,39 @@ int CupsSink::Write(std::span<const uint8_t> bytes, size_t& accepted, int /*wait
   return 0;
 }
 
+void CupsSink::NotePage(const PageNote& note) {
+  if (document_.compose) labels_.insert(labels_.end(), note.labels.begin(), note.labels.end());
+}
+
 int CupsSink::EndRun(bool cancelled) {
   failure_.clear();
   const std::optional<std::string> queue = std::move(acceptingQueue_);
   acceptingQueue_.reset();
   const std::unique_ptr<ByteSpool> run = std::move(run_);
   if (!queue || cancelled || !run) return 0;
+  const std::vector<LabelLines> labels = std::move(labels_);
+  labels_.clear();
   std::unique_ptr<ByteSpool> composed;
+  std::string media;
   if (document_.compose) {
     composed = std::make_unique<ByteSpool>();
-    const bool made = document_.compose([&](const ByteTaker& take) { run->Read(0, run->Size(), take); },
-                                        [&](std::span<const uint8_t> bytes) { composed->Append(bytes); });
+    const ByteSource pcl = [&](const ByteTaker& take) { run->Read(0, run->Size(), take); };
+    const ComposedDocument made = document_.compose(
+        RunToCompose{pcl, labels, job_}, [&](std::span<const uint8_t> bytes) { composed->Append(bytes); });
     // A run has bytes once its queue was found, so only a failed composer leaves nothing to send.
-    if (!made || composed->Size() == 0) {
+    if (!made.made || composed->Size() == 0) {
       failure_ = "the run could not be made a " + document_.format + " document";
       return kDeviceNotReady;
     }
+    media = job_.media;
+    if (media.empty() && made.widthPt > 0) {
+      const MediaSize page{made.widthPt, made.heightPt};
+      media = MediaOfSize(scheduler_.QueueMedia(*queue), page);
+      if (media.empty()) media = CustomMedia(job_.stock.empty() ? "page" : job_.stock, page);
+    }
   }
-  if (scheduler_.PrintDocument(*queue, title_, document_.format, composed ? *composed : *run, media_))
+  if (scheduler_.PrintDocument(*queue, CupsJobTitle(job_.title), document_.format, composed ? *composed : *run,
+                               media))
     return 0;
   failure_ = scheduler_.Failure();
   return kDeviceNotReady;

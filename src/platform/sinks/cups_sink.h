@@ -6,10 +6,13 @@
 // there, and a later write looks again. The run's bytes are spooled to a temporary file until
 // it ends, so a run of any length costs no memory: a finished run becomes the job, document and
 // all in one request; a cancelled run never reaches the scheduler, so nothing half-printed is
-// ever queued, and no job waits empty through a long run (the scheduler would drop it).
+// ever queued, and no job waits empty through a long run (the scheduler would drop it). A
+// composed job asks for the paper its job names or, for pages of a size of their own, the
+// queue's media of that size (else a custom size), unscaled.
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/cups_printing.h"
 #include "platform/host/byte_spool.h"
@@ -30,6 +33,8 @@ class CupsSink : public PrinterSink {
   // 160 when the finished run's document cannot be made or the scheduler does not take it.
   [[nodiscard]] int EndRun(bool cancelled) override;
   uint8_t Status() override { return kAlwaysReady; }
+  // A composed run keeps the labels its pages are drawn from (a stock of one label a page).
+  void NotePage(const PageNote& note) override;
 
   // Why the last run or write failed, in words (empty when nothing failed).
   const std::string& Failure() const { return failure_; }
@@ -38,8 +43,8 @@ class CupsSink : public PrinterSink {
   CupsScheduler scheduler_;
   std::string queue_;
   CupsDocument document_;
-  std::string title_;
-  std::string media_;                          // asked for by a composed run
+  PrintJob job_;                               // the run's
+  std::vector<LabelLines> labels_;             // the run's, for its composer
   std::optional<std::string> acceptingQueue_;  // found at the run's first write
   std::unique_ptr<ByteSpool> run_;
   std::string failure_;

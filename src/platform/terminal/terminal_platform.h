@@ -29,6 +29,7 @@ struct TerminalConfig {
   std::optional<std::string> driveB;  // the same of B:, when configured
   bool noColour = false;
   std::string printerDescription;  // where LPT1's bytes go, in words (Destination::description)
+  std::string printerStock;        // the label stock LPT1 prints on (TAGMORA_STOCK; empty: the sheets)
 };
 
 class TerminalPlatform : public Platform {
@@ -69,6 +70,7 @@ class TerminalPlatform : public Platform {
   void PrinterNotePage(const PageNote& note) override { printer_->NotePage(note); }
   uint8_t PrinterStatus() override { return printer_->Status(); }
   std::string PrinterDescription() override { return config_.printerDescription; }
+  std::string PrinterStock() override { return config_.printerStock; }
 
   DiskDrive* DriveFor(char letter) override;
   FileStore& Files() override { return files_; }
