@@ -233,10 +233,6 @@ namespace {
 // The program on the terminal: whatever cannot work is refused first, in one line on stderr,
 // with the terminal untouched.
 int RunProgram() {
-  if (const std::string problem = tagmora::TerminalProblem(); !problem.empty()) {
-    std::fprintf(stderr, "tagmora: %s\n", problem.c_str());
-    return 1;
-  }
   tagmora::TerminalConfig config = ConfigFromEnvironment();
   if (const char* stock = Variable("TAGMORA_STOCK")) {
     if (tagmora::StockNamed(stock) == nullptr) {
@@ -247,6 +243,10 @@ int RunProgram() {
       return 2;
     }
     config.printerStock = stock;
+  }
+  if (const std::string problem = tagmora::TerminalProblem(); !problem.empty()) {
+    std::fprintf(stderr, "tagmora: %s\n", problem.c_str());
+    return 1;
   }
   const char* printer = Variable("TAGMORA_PRINTER");
   tagmora::LoadedModules modules(tagmora::ModuleFolder());

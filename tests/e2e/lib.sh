@@ -299,8 +299,8 @@ skip() {
 
 # start_cupsd: a CUPS scheduler of the test's own in $E2E_WORK/cups (never the machine's),
 # answering on $E2E_CUPSD/cups.sock; the test skips when cupsd is not installed.
-# cupsd_queue QUEUE: a raw queue on it printing to a loopback listener that keeps the bytes
-# of its Nth job in $E2E_CUPSD/printer-QUEUE/job-N.bin.
+# cupsd_queue QUEUE [MODEL]: a queue on it printing to a loopback listener that keeps the bytes
+# of its Nth job in $E2E_CUPSD/printer-QUEUE/job-N.bin: raw, or through the driver of MODEL.
 start_cupsd() {
   local dir="$E2E_WORK/cups" status=0 output
   mkdir -p "$dir"
@@ -313,7 +313,8 @@ start_cupsd() {
 }
 cupsd_queue() {
   PRIVATE_CUPSD_OWNER=$$ bash "$E2E_CUPSD_SCRIPT" listener "$E2E_CUPSD" "printer-$1" || fail "no listener for $1"
-  PRIVATE_CUPSD_OWNER=$$ bash "$E2E_CUPSD_SCRIPT" add-queue "$E2E_CUPSD" "$1" "printer-$1" || fail "no queue $1"
+  PRIVATE_CUPSD_OWNER=$$ bash "$E2E_CUPSD_SCRIPT" add-queue "$E2E_CUPSD" "$1" "printer-$1" "${2:-}" ||
+    fail "no queue $1"
 }
 
 # start_hostile_scheduler MODE [HONEST]: a CUPS scheduler that never answers properly, on a

@@ -11,7 +11,9 @@
 #   private_cupsd.sh listener DIR NAME      starts a printer listening on loopback that stores the
 #                                           bytes of its Nth connection as DIR/NAME/job-N.bin once
 #                                           it has closed; its port is in DIR/NAME/port
-#   private_cupsd.sh add-queue DIR QUEUE NAME  a raw queue printing to the listener NAME
+#   private_cupsd.sh add-queue DIR QUEUE NAME [MODEL]  a queue printing to the listener NAME: raw,
+#                                           or through the driver of MODEL (as lpinfo -m names it,
+#                                           "dymo:0/cups/model/lw450.ppd") and its filters
 #
 # The scheduler and the listeners end by themselves when the process PRIVATE_CUPSD_OWNER (default:
 # the caller) has ended, so a test that dies leaves none behind.
@@ -55,6 +57,8 @@ watch_owner() {
 write_config() {
   local dir=$1
   mkdir -p "$dir"/{spool,tmp,state,cache,log,ppd}
+  # The filters, run as user lp, keep their temporary files there.
+  chmod 1777 "$dir/tmp"
   # cupsd runs backends as User lp: they must reach the spool through the folders above it.
   chmod 755 "$dir"
   local above
@@ -152,8 +156,10 @@ listener() {
 }
 
 add_queue() {
-  local dir=$1 queue=$2 name=$3
-  "$lpadmin_bin" -h "$dir/cups.sock" -p "$queue" -v "socket://127.0.0.1:$(cat "$dir/$name/port")" -E
+  local dir=$1 queue=$2 name=$3 model=${4:-}
+  local -a driver=()
+  [[ -z "$model" ]] || driver=(-m "$model")
+  "$lpadmin_bin" -h "$dir/cups.sock" -p "$queue" -v "socket://127.0.0.1:$(cat "$dir/$name/port")" "${driver[@]}" -E
 }
 
 command=${1:-}

@@ -1,0 +1,110 @@
+# The stocks of label printers, one label a page: batch --stock dymo-30258 of three disks to a
+# PDF gives three pages of 154 x 198 points, each with its own disk's names and every word poppler
+# reads back at least 4 points inside its page; to a PNG, one proof a label; dymo-30256 and
+# brother-62 give pages of their own sizes with every word inside; interactively, TAGMORA_STOCK
+# with two filled labels and F3 to a PDF gives two such pages. An unknown stock is a usage error
+# that lists the stocks, and a stock of one label a page to a print file is refused in words.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+set -e
+here=$(cd "$(dirname "$0")" && pwd)
+words="$here/pdf_word_boxes.py"
+
+# Three disks, each with names of its own; the first one's title in capitals, whose ink stands
+# lowest above the baseline of the title's face.
+for n in 1 2 3; do mkdir -p "$E2E_WORK/disks/disk$n"; done
+: >"$E2E_WORK/disks/disk1/ALPHA.TXT"
+mkdir "$E2E_WORK/disks/disk1/APPS"
+: >"$E2E_WORK/disks/disk2/BRAVO.DOC"
+: >"$E2E_WORK/disks/disk3/CHARLIE.EXE"
+: >"$E2E_WORK/disks/disk3/DELTA.BAT"
+disks=("$E2E_WORK/disks/disk1" "$E2E_WORK/disks/disk2" "$E2E_WORK/disks/disk3")
+cd "$E2E_WORK"
+out="$E2E_WORK/out" err="$E2E_WORK/err"
+batch() { env -u TAGMORA_PRINTER "$E2E_BIN" batch --title "{name}" "$@" >"$out" 2>"$err" </dev/null; }
+
+# The sizes of the pages (WxH) of a PDF, one a line, each followed by its words; every word 4
+# points inside its page.
+pages_of() { python3 "$words" "$1" 4 || fail "words outside their page in $1: $(python3 "$words" "$1" 4 2>&1)"; }
+
+batch --stock dymo-30258 --sheet 3.5 -o labels.pdf "${disks[@]}" || fail "batch to a PDF: $(cat "$err")"
+mapfile -t pages < <(pages_of labels.pdf)
+assert_eq 3 "${#pages[@]}" "pages of the dymo-30258 PDF"
+for n in 0 1 2; do [[ "${pages[$n]}" == 154x198\ * ]] || fail "page $((n + 1)) is not 154 x 198: ${pages[$n]}"; done
+[[ "${pages[0]}" == *disk1* && "${pages[0]}" == *ALPHA.TXT* && "${pages[0]}" == *APPS* ]] ||
+  fail "page 1 does not hold disk 1's label: ${pages[0]}"
+[[ "${pages[1]}" == *disk2* && "${pages[1]}" == *BRAVO.DOC* && "${pages[1]}" != *ALPHA* ]] ||
+  fail "page 2 does not hold disk 2's label alone: ${pages[1]}"
+[[ "${pages[2]}" == *CHARLIE.EXE* && "${pages[2]}" == *DELTA.BAT* && "${pages[2]}" != *BRAVO* ]] ||
+  fail "page 3 does not hold disk 3's label alone: ${pages[2]}"
+
+# Positions before the first filled one give no page.
+batch --stock dymo-30258 --sheet 3.5 --start 8 -o late.pdf "${disks[@]}" || fail "batch --start 8: $(cat "$err")"
+mapfile -t pages < <(pages_of late.pdf)
+assert_eq 3 "${#pages[@]}" "pages of a run begun at position 8"
+
+batch --stock dymo-30258 --sheet 3.5 -o proof.png "${disks[@]}" || fail "batch to a PNG: $(cat "$err")"
+assert_eq "proof-2.png proof-3.png proof.png" "$(echo proof*.png)" "the proofs, one a label"
+for png in proof*.png; do file "$png" | grep -q "PNG image data" || fail "$png is not a PNG"; done
+# The proof outlines the label and draws nothing in red when all of it is inside.
+assert_eq 0 "$(python3 "$here/png_ink.py" proof.png | cut -d' ' -f2)" "red pixels of a proof that fits"
+
+# The 5.25-inch label across a shipping label, and a roll as long as each label needs.
+batch --stock dymo-30256 --sheet 5.25 -o shipping.pdf "${disks[@]}" || fail "dymo-30256: $(cat "$err")"
+mapfile -t pages < <(pages_of shipping.pdf)
+assert_eq 3 "${#pages[@]}" "pages of the dymo-30256 PDF"
+[[ "${pages[2]}" == 167x288\ *CHARLIE.EXE* ]] || fail "the dymo-30256 page: ${pages[2]}"
+grep -q "dymo-30256: 3 of 3 labels drawn smaller to fit" "$out" ||
+  fail "the run does not say once that its labels were made smaller: $(cat "$out")"
+for sheet in 5.25 3.5; do
+  batch --stock brother-62 --sheet $sheet -o roll-$sheet.pdf "${disks[@]}" || fail "brother-62: $(cat "$err")"
+  mapfile -t pages < <(pages_of roll-$sheet.pdf)
+  assert_eq 3 "${#pages[@]}" "pages of the brother-62 PDF of the $sheet-inch sheet"
+  [[ "${pages[0]}" == 176x* ]] || fail "the roll is not 62 mm (176 points) wide: ${pages[0]}"
+  [[ -s "$out" ]] && fail "a label that fits its roll was said to be made smaller: $(cat "$out")"
+done
+long=$(pages_of roll-5.25.pdf | head -n 1 | cut -d' ' -f1)
+short=$(pages_of roll-3.5.pdf | head -n 1 | cut -d' ' -f1)
+[[ "$long" != "$short" ]] || fail "the roll's pages are as long ($long) for both sheets' labels"
+
+# Refusals: an unknown stock (a usage error listing them all), a label printer's stock to a
+# print file.
+set +e
+batch --stock dymo-99999 -o x.pdf "${disks[@]}"
+assert_eq 2 "$?" "status of an unknown stock"
+grep -qF "tagmora batch: --stock takes one of avery-5197, avery-5196, dymo-30258, dymo-30256, brother-62, not 'dymo-99999'" "$err" ||
+  fail "the unknown stock's words: $(cat "$err")"
+batch --stock dymo-30258 -o labels.pcl "${disks[@]}"
+assert_eq 1 "$?" "status of a label printer's stock to a print file"
+set -e
+grep -qF "dymo-30258 is a label printer's stock, one label a page, and a label printer takes no PCL" "$err" ||
+  fail "the refusal's words: $(cat "$err")"
+[[ ! -e labels.pcl ]] || fail "the refused run wrote the print file"
+
+start_app TAGMORA_STOCK=dymo-99999 TAGMORA_PRINTER="$E2E_WORK/x.pdf"
+assert_eq 2 "$(wait_exit)" "exit status of an unknown TAGMORA_STOCK"
+[[ "$(stderr_text)" == *"TAGMORA_STOCK: no label stock is named 'dymo-99999' (the stocks: avery-5197, avery-5196, dymo-30258, dymo-30256, brother-62)"* ]] ||
+  fail "the unknown TAGMORA_STOCK's words: $(stderr_text)"
+start_app TAGMORA_STOCK=brother-62 TAGMORA_PRINTER="$E2E_WORK/LPT1.PCL"
+assert_eq 1 "$(wait_exit)" "exit status of a roll to a print file"
+[[ "$(stderr_text)" == *"TAGMORA_STOCK: brother-62 is a label printer's stock"*"not to $E2E_WORK/LPT1.PCL"* ]] ||
+  fail "the refusal of a roll to a print file: $(stderr_text)"
+
+# Interactively: the 3.5-inch sheet, two labels filled, F3 to a PDF.
+pdf="$E2E_WORK/interactive.pdf"
+start_app TAGMORA_DRIVE_A="${disks[2]}" TAGMORA_PRINTER="$pdf" TAGMORA_STOCK=dymo-30258
+wait_for_text "Quorvelle Disk Labeler"
+send_keys F5
+wait_for_text "Nine"
+fill_current_label "DISK NINE"
+send_keys Left
+fill_current_label "DISK EIGHT"
+begin_print
+wait_until "the PDF" -- test -s "$pdf"
+wait_for_gone "Please wait while printing page"
+mapfile -t pages < <(pages_of "$pdf")
+assert_eq 2 "${#pages[@]}" "pages of the interactive PDF"
+[[ "${pages[0]}" == "154x198 "*CHARLIE.EXE*"DISK EIGHT"* && "${pages[1]}" == "154x198 "*DELTA.BAT*"DISK NINE"* ]] ||
+  fail "the pages are not the two labels in label order: ${pages[*]}"
+quit_app
+pass
