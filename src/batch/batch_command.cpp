@@ -117,7 +117,8 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
       return refuse("--stock: " + problem);
     sink = std::move(destination.sink);
     pages.emplace(
-        *sink, value, [&console](const std::string& line) { console.Report(line); }, options.stock.value_or(""));
+        *sink, value, [&console](const std::string& line) { console.Report(line); },
+        options.stock.value_or(""));
   }
   std::optional<CatalogueWriter> catalogue;
   if (options.cataloguePath) {

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "model/settings.h"
-#include "proof/label_stock.h"
 #include "platform/text.h"
+#include "proof/label_stock.h"
 
 namespace tagmora {
 
@@ -130,7 +130,8 @@ std::string TakeSheet(std::string_view value, BatchOptions& options) {
 }
 
 std::string TakeStock(std::string_view value, BatchOptions& options) {
-  if (StockNamed(value) == nullptr) return "--stock takes one of " + StockNames(", ") + ", not " + Quoted(value);
+  if (StockNamed(value) == nullptr)
+    return "--stock takes one of " + StockNames(", ") + ", not " + Quoted(value);
   options.stock = std::string(value);
   return "";
 }
@@ -149,8 +150,8 @@ std::string StockClash(BatchOptions& options) {
   }
   if (!options.sheet) options.sheet = stock->sheet;
   if (*options.sheet == stock->sheet) return "";
-  return "--stock " + *options.stock + " is the " + SheetName(stock->sheet) + "-inch sheet: not with --sheet " +
-         SheetName(*options.sheet);
+  return "--stock " + *options.stock + " is the " + SheetName(stock->sheet) +
+         "-inch sheet: not with --sheet " + SheetName(*options.sheet);
 }
 
 std::string TakeCatalogue(std::string_view value, BatchOptions& options) {

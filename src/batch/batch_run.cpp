@@ -185,7 +185,8 @@ std::string BatchRun::SummaryLine(int labelled, int leftOut) const {
   const std::string filled = stock != nullptr && stock->OneLabelAPage()
                                  ? Count(labelled, "label") + " of " + stock->name
                                  : Count(sheetsFilled_, "sheet");
-  std::string line = Count(labelled, "disk") + (pages_ != nullptr ? " labelled on " : " would fill ") + filled;
+  std::string line =
+      Count(labelled, "disk") + (pages_ != nullptr ? " labelled on " : " would fill ") + filled;
   if (leftOut > 0) line += ", " + std::to_string(leftOut) + " left out";
   if (pages_ == nullptr) {
     line += ": nothing printed (dry run)";

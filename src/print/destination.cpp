@@ -88,8 +88,9 @@ std::string OutputFileProblem(const std::string& path, const std::vector<KeptFil
 std::string StockProblem(const std::string& stock, const Destination& destination) {
   const LabelStock* named = StockNamed(stock);
   if (named == nullptr || !named->OneLabelAPage() || !destination.takesPcl) return "";
-  return stock + " is a label printer's stock, one label a page, and a label printer takes no PCL: print it to "
-                 "a .pdf or .png file or a cups: queue, not to " +
+  return stock +
+         " is a label printer's stock, one label a page, and a label printer takes no PCL: print it to "
+         "a .pdf or .png file or a cups: queue, not to " +
          destination.description;
 }
 
@@ -107,7 +108,8 @@ Destination OpenDestination(const std::string& value, const std::string& startup
     if (!toPdf) return Refuse("\"" + value + "\": " + problem);
   }
   if (std::optional<CupsDestination> cups = OpenCupsDestination(value, modules, toPdf, "", endSignal)) {
-    return Destination{std::move(cups->sink), std::move(cups->refusal), std::move(cups->description), !drawnForCups};
+    return Destination{std::move(cups->sink), std::move(cups->refusal), std::move(cups->description),
+                       !drawnForCups};
   }
   const std::string path = AbsoluteHostPath(value, startupDirectory);
   const bool pdf = EndsWithNoCase(path, ".pdf");

@@ -49,11 +49,12 @@ class DrawnSink : public PrinterSink {
   }
   int Write(std::span<const uint8_t> bytes, size_t& accepted, int /*waitMs*/) override {
     // A stock of one label a page is drawn from the labels' lines; its PCL says nothing more.
-    if (oneLabel_ == nullptr) Guarded([&] {
-      reader_.Feed(bytes);
-      Taken(bytes);
-      TakePages();
-    });
+    if (oneLabel_ == nullptr)
+      Guarded([&] {
+        reader_.Feed(bytes);
+        Taken(bytes);
+        TakePages();
+      });
     accepted = bytes.size();
     return 0;
   }

@@ -226,7 +226,9 @@ LabelLines PrintedLines(const LabelEntry& label, const Settings& settings) {
 }
 
 PageNote NoteFor(const LabelPage& page, const Settings& settings, const std::string& stockName) {
-  PageNote note{StartRow(settings), LeftMargin(settings), [page, settings](int startRow, int leftMargin) {
+  PageNote note{StartRow(settings),
+                LeftMargin(settings),
+                [page, settings](int startRow, int leftMargin) {
                   Settings moved = settings;
                   SetMargins(moved, startRow, leftMargin);
                   return RenderPage(page, moved).stream.Data();

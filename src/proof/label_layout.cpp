@@ -9,8 +9,8 @@ namespace tagmora {
 
 namespace {
 
-constexpr double kHeaderLinePt = kRowInches * kPointsPerInch;      // 8/48 inch: a row of the sheet
-constexpr double kNameLinePt = 5.0 / 48.0 * kPointsPerInch;          // 5/48 inch
+constexpr double kHeaderLinePt = kRowInches * kPointsPerInch;         // 8/48 inch: a row of the sheet
+constexpr double kNameLinePt = 5.0 / 48.0 * kPointsPerInch;           // 5/48 inch
 constexpr double kSeparatorPitchPt = kColumnInches * kPointsPerInch;  // 10 characters an inch
 constexpr double kNamePitchPt = kPointsPerInch / 20.0;                // 20 characters an inch
 
@@ -122,7 +122,8 @@ LabelPlacement PlaceLabel(const LabelStock& stock, bool hasInk, const InkBox& in
 
 InkBox OnFrame(const LabelPlacement& placement, const InkBox& box) {
   const PageTransform& f = placement.toFrame;
-  return {f.X(box.left, box.top), f.Y(box.left, box.top), f.X(box.right, box.bottom), f.Y(box.right, box.bottom)};
+  return {f.X(box.left, box.top), f.Y(box.left, box.top), f.X(box.right, box.bottom),
+          f.Y(box.right, box.bottom)};
 }
 
 }  // namespace tagmora

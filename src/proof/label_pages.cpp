@@ -47,18 +47,17 @@ void AddLabelPage(PdfWriter& document, PagePainter& painter, const StockLabel& l
   });
 }
 
-int WriteLabelPng(PageDrawing& drawing, const std::string& path, PagePainter& painter, const StockLabel& label,
-                  std::string_view note) {
+int WriteLabelPng(PageDrawing& drawing, const std::string& path, PagePainter& painter,
+                  const StockLabel& label, std::string_view note) {
   const LabelPlacement& placement = label.placement;
   const LabelRect at{kProofMarginPt, kProofNoteBandPt, placement.frameWidth, placement.frameHeight};
   const Paper sheet{.media = nullptr,
                     .widthPt = placement.frameWidth + 2 * kProofMarginPt,
                     .heightPt = placement.frameHeight + kProofNoteBandPt + kProofMarginPt};
-  return drawing.PngFile(path, sheet, kProofDpi, PagePainter::ProofColours(), painter.Fonts(),
-                         [&](PageCanvas& canvas) {
-                           painter.DrawLabelProof(canvas, label.text, at, placement.toFrame, label.runOutside,
-                                                  note);
-                         });
+  return drawing.PngFile(
+      path, sheet, kProofDpi, PagePainter::ProofColours(), painter.Fonts(), [&](PageCanvas& canvas) {
+        painter.DrawLabelProof(canvas, label.text, at, placement.toFrame, label.runOutside, note);
+      });
 }
 
 void ScaleNotes::Add(const StockLabel& label) {
@@ -70,17 +69,19 @@ void ScaleNotes::Add(const StockLabel& label) {
 
 std::string ScaleNotes::Text(const LabelStock& stock) const {
   if (scaled_ == 0) return "";
-  const std::string which = std::to_string(scaled_) + " of " + std::to_string(labels_) + " label" +
-                            (labels_ == 1 ? "" : "s");
-  if (scaled_ == 1) return std::string(stock.name) + ": " + which + " drawn at " + Percent(least_) +
-                           " of the sheet's size to fit";
-  return std::string(stock.name) + ": " + which + " drawn smaller to fit, the smallest at " + Percent(least_) +
-         " of the sheet's size";
+  const std::string which =
+      std::to_string(scaled_) + " of " + std::to_string(labels_) + " label" + (labels_ == 1 ? "" : "s");
+  if (scaled_ == 1)
+    return std::string(stock.name) + ": " + which + " drawn at " + Percent(least_) +
+           " of the sheet's size to fit";
+  return std::string(stock.name) + ": " + which + " drawn smaller to fit, the smallest at " +
+         Percent(least_) + " of the sheet's size";
 }
 
 std::string LabelNote(const LabelStock& stock, int number, const StockLabel& label) {
   std::string note = std::string(stock.name) + ", label " + std::to_string(number);
-  if (label.placement.scale < 1) note += ": drawn at " + Percent(label.placement.scale) + " of the sheet's size to fit";
+  if (label.placement.scale < 1)
+    note += ": drawn at " + Percent(label.placement.scale) + " of the sheet's size to fit";
   if (label.outside > 0)
     note += "; " + std::to_string(label.outside) + " line" + (label.outside == 1 ? "" : "s") +
             " outside its printable part";

@@ -15,8 +15,8 @@ constexpr Paper kDymoShipping{.media = nullptr, .widthPt = 167, .heightPt = 288}
 constexpr Paper kRoll62{.media = nullptr, .widthPt = 176, .heightPt = kPointsPerInch};
 
 // A label printer's stock: its one label is its page.
-constexpr LabelStock OneLabelStock(const char* name, const Paper& paper, Insets unprinted, bool lengthFromLabel,
-                                   const char* use) {
+constexpr LabelStock OneLabelStock(const char* name, const Paper& paper, Insets unprinted,
+                                   bool lengthFromLabel, const char* use) {
   return {.name = name,
           .sheet = DiskSize::Size35,
           .paper = &paper,

@@ -42,7 +42,8 @@ class PagePainter {
   // at `labelAt` on it, the runs through `toFrame` and then to the label's corner, black or red
   // as `runOutside` marks them, and `note` in the margin above.
   void DrawLabelProof(PageCanvas& canvas, const PclPage& label, const LabelRect& labelAt,
-                      const PageTransform& toFrame, const std::vector<bool>& runOutside, std::string_view note);
+                      const PageTransform& toFrame, const std::vector<bool>& runOutside,
+                      std::string_view note);
   // The colours of a proof: the paper, then its inks.
   static PngColours ProofColours();
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -129,6 +130,45 @@ TEST(BatchOptionsTest, ValuesThatLookLikeOptions) {
     EXPECT_FALSE(o.help) << c.title;
     EXPECT_EQ(o.titleTemplate, c.title);
     EXPECT_EQ(o.disks.size(), 1u) << c.title;
+  }
+}
+
+// A stock is named as the table names it. A sheet stock gives the sheet its size when --sheet
+// does not, and refuses the other size; a stock of one label a page takes either sheet but
+// places no labels on a sheet for --fit.
+TEST(BatchOptionsTest, TheStockAndTheSheet) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::optional<DiskSize> sheet;
+    std::string error;  // a part of the usage error; empty: none
+  } cases[] = {
+      {{"--stock", "avery-5196", "d"}, DiskSize::Size35, ""},
+      {{"--stock=avery-5197", "d"}, DiskSize::Size525, ""},
+      {{"--stock", "avery-5196", "--sheet", "3.5", "d"}, DiskSize::Size35, ""},
+      {{"--sheet", "5.25", "--stock", "avery-5196", "d"},
+       std::nullopt,
+       "--stock avery-5196 is the 3.5-inch sheet: not with --sheet 5.25"},
+      {{"--stock", "dymo-30258", "d"}, std::nullopt, ""},
+      {{"--stock", "dymo-30258", "--sheet", "5.25", "d"}, DiskSize::Size525, ""},
+      {{"--stock", "brother-62", "--fit", "d"},
+       std::nullopt,
+       "--fit places the labels of a sheet: not with --stock brother-62"},
+      {{"--stock", "Dymo-30258", "d"},
+       std::nullopt,
+       "--stock takes one of avery-5197, avery-5196, dymo-30258, dymo-30256, brother-62, not 'Dymo-30258'"},
+      {{"--stock", "dymo-30256", "--stock", "dymo-30256", "d"}, std::nullopt, "option --stock given twice"},
+  };
+  for (const auto& c : cases) {
+    BatchOptions options;
+    const std::string error = ParseBatchOptions(c.arguments, options);
+    if (!c.error.empty()) {
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+      continue;
+    }
+    EXPECT_EQ(error, "") << c.arguments[1];
+    const bool joined = c.arguments[0].starts_with("--stock=");
+    EXPECT_EQ(options.stock, joined ? c.arguments[0].substr(8) : c.arguments[1]);
+    EXPECT_EQ(options.sheet, c.sheet) << c.arguments[1];
   }
 }
 

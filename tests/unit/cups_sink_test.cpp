@@ -223,7 +223,8 @@ TEST_F(CupsSinkTest, ACancelledComposedRunIsNeverComposed) {
 }
 
 TEST_F(CupsSinkTest, ARunThatCannotBeComposedIsNotReadyAndMakesNoJob) {
-  CupsDocument failing{"application/pdf", [](const RunToCompose&, const ByteTaker&) { return ComposedDocument{}; }};
+  CupsDocument failing{"application/pdf",
+                       [](const RunToCompose&, const ByteTaker&) { return ComposedDocument{}; }};
   CupsSink sink(CupsScheduler(cupsd_.Socket()), "labels", failing);
   ASSERT_EQ(sink.BeginRun(PrintJob{"UNDRAWN", "avery-5197"}), 0);
   WriteInPieces(sink, "PAGE", 4);

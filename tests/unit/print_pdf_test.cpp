@@ -401,8 +401,9 @@ TEST(PdfSinkTest, ACupsJobIsTheRunDrawnAsAPdf) {
       }
     };
     const PrintJob job{"QUEUED", "avery-5197"};
-    const ComposedDocument made = compose(RunToCompose{pcl, {}, job},
-                                          [&](std::span<const uint8_t> bytes) { pdf.append(bytes.begin(), bytes.end()); });
+    const ComposedDocument made = compose(RunToCompose{pcl, {}, job}, [&](std::span<const uint8_t> bytes) {
+      pdf.append(bytes.begin(), bytes.end());
+    });
     EXPECT_TRUE(made.made);
     return pdf;
   };

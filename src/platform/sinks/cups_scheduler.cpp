@@ -196,7 +196,8 @@ std::optional<std::string> CupsScheduler::AcceptingQueue(const std::string& queu
 }
 
 std::vector<std::string> CupsScheduler::QueueMedia(const std::string& queue) const {
-  const Answer answer = Interpret(PostIpp(address_, "/", QueueMediaRequest(queue), nullptr, endSignal_), ServerName());
+  const Answer answer =
+      Interpret(PostIpp(address_, "/", QueueMediaRequest(queue), nullptr, endSignal_), ServerName());
   if (!answer.ipp || !answer.ipp->Succeeded()) return {};
   return answer.ipp->media;
 }

@@ -78,8 +78,8 @@ int CupsSink::EndRun(bool cancelled) {
       if (media.empty()) media = CustomMedia(job_.stock.empty() ? "page" : job_.stock, page);
     }
   }
-  if (scheduler_.PrintDocument(*queue, CupsJobTitle(job_.title), document_.format, composed ? *composed : *run,
-                               media))
+  if (scheduler_.PrintDocument(*queue, CupsJobTitle(job_.title), document_.format,
+                               composed ? *composed : *run, media))
     return 0;
   failure_ = scheduler_.Failure();
   return kDeviceNotReady;
