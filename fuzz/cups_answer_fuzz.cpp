@@ -1,16 +1,19 @@
 // A CUPS scheduler's answer: any bytes read as the HTTP answer to a request, in pieces as a
 // connection brings them, and the body of a complete one read as an IPP message. Whatever comes,
 // the reader keeps no more than its limit, gives the same answer however the bytes are cut,
-// and the IPP reading of a body, or of the bytes themselves, never fails unsafely.
+// and the IPP reading of a body, or of the bytes themselves, never fails unsafely, nor does
+// finding a label's media among the media an answer lists.
 // fuzz-seconds: 30
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <span>
 
 #include "platform/sinks/cups_http_answer.h"
 #include "platform/sinks/cups_ipp.h"
+#include "platform/sinks/cups_media.h"
 
 namespace {
 
@@ -49,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(pieces.Status() >= 200 && pieces.Status() <= 999);
     static_cast<void>(tagmora::ReadIppAnswer(pieces.Body()));
   }
-  static_cast<void>(tagmora::ReadIppAnswer(bytes));
+  // The media a queue lists are read for the one of a label's size.
+  if (const std::optional<tagmora::IppAnswer> answer = tagmora::ReadIppAnswer(bytes))
+    static_cast<void>(tagmora::MediaOfSize(answer->media, {154, 198}));
   return 0;
 }
