@@ -2,7 +2,9 @@
 # PPD (printer-driver-dymo), printing through cups-filters and the driver to a loopback listener.
 # batch --stock dymo-30258 to cups:QUEUE sends one job whose attributes ask for the queue's own
 # media of 154 x 198 points, unscaled, which the scheduler hands the driver as the PPD's page
-# size w154h198; the printer receives the driver's raster, a label a page, not a PDF.
+# size w154h198; the printer receives the driver's raster, a label a page, not a PDF. A queue
+# without that size (a raw one, which hands the PDF on) is asked for a custom size of the pages:
+# a roll's job is as long as its longest label, every page of it.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 [[ -x /usr/lib/cups/driver/dymo && -x /usr/lib/cups/filter/raster2dymolw ]] ||
@@ -37,4 +39,14 @@ assert data.startswith(b"\x1b" * 16), data[:32]
 assert b"%PDF" not in data
 assert b"\x1bD" in data and data.rstrip(b"\x00").endswith(b"\x1bE"), data[-32:]
 PY
+
+cupsd_queue roll
+env -u TAGMORA_PRINTER CUPS_SERVER="$server" "$E2E_BIN" batch --stock brother-62 --sheet 5.25 --title "{name}" -o cups:roll "$E2E_WORK/disk1" "$E2E_WORK/disk2" \
+  >"$E2E_WORK/out" 2>"$E2E_WORK/err" </dev/null || fail "batch to the roll's queue: $(cat "$E2E_WORK/err")"
+pdf="$E2E_CUPSD/printer-roll/job-1.bin"
+wait_until "the roll's job at its printer" -- test -f "$pdf"
+grep -aqE "custom_brother-62_62\.09x[0-9.]+mm" "$E2E_CUPSD/spool/c00002" || fail "the roll's job asks for no custom size"
+sizes=$(pdfinfo -f 1 -l 2 "$pdf" | sed -n 's/^Page *[0-9]* size: *\([0-9.]* x [0-9.]*\) pts.*/\1/p' | sort -u)
+[[ "$sizes" == "176 x "* && "$(wc -l <<<"$sizes")" == 1 ]] || fail "the roll's pages are not one size 176 points wide: $sizes"
+pdftotext "$pdf" - | grep -q FILE2.TXT || fail "the roll's job lacks the second label"
 pass
