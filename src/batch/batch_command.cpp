@@ -13,6 +13,7 @@
 #include "platform/host/host_file_store.h"
 #include "platform/host/host_io.h"
 #include "platform/host/host_path.h"
+#include "platform/image_names.h"
 #include "print/destination.h"
 #include "setup/settings_file.h"
 #include "tui/dos_error.h"
@@ -23,20 +24,31 @@ namespace {
 constexpr int kNothingDone = 1;
 
 // What the run's outputs may never write into: every disk and the settings file.
-std::vector<KeptFile> KeptInputs(const std::vector<std::string>& disks, const std::string& settingsPath) {
+std::vector<KeptFile> KeptInputs(const std::vector<BatchDisk>& disks, const std::string& settingsPath) {
   std::vector<KeptFile> kept{SettingsFileKept(settingsPath)};
   kept.reserve(disks.size() + 2);
-  for (const std::string& disk : disks) kept.push_back({disk, "the input disk " + disk});
+  for (const BatchDisk& disk : disks) kept.push_back({disk.path, "the input disk " + disk.Name()});
   return kept;
+}
+
+// The disk at `path`, or the images of the archive it is.
+void AddDisks(const std::string& path, std::vector<BatchDisk>& disks) {
+  std::vector<ArchivedImage> images;
+  if (HasArchiveEnding(path) && KindOfHostPath(path) == HostPathKind::RegularFile &&
+      ListArchivedImages(path, images) == 0 && images.size() > 1) {
+    for (ArchivedImage& image : images) disks.emplace_back(path, std::move(image));
+    return;
+  }
+  disks.emplace_back(path);
 }
 
 }  // namespace
 
-std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<std::string>& disks) {
+std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<BatchDisk>& disks) {
   disks.clear();
   for (const DiskArgument& argument : arguments) {
     if (!argument.imageFolder) {
-      disks.push_back(argument.path);
+      AddDisks(argument.path, disks);
       continue;
     }
     std::vector<std::string> names;
@@ -45,7 +57,7 @@ std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<
     }
     const std::string prefix = argument.path.back() == '/' ? argument.path : argument.path + "/";
     for (const std::string& name : names) {
-      if (HasDiskImageEnding(name)) disks.push_back(prefix + name);
+      if (HasDiskImageEnding(name) || HasArchiveEnding(name)) AddDisks(prefix + name, disks);
     }
   }
   return "";
@@ -67,7 +79,7 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
   }
   Settings settings;
   if (const std::string error = LoadBatchSettings(options, settings); !error.empty()) return refuse(error);
-  std::vector<std::string> disks;
+  std::vector<BatchDisk> disks;
   if (const std::string error = ExpandDisks(options.disks, disks); !error.empty()) return refuse(error);
   if (disks.empty()) return refuse("no disk images found");
 

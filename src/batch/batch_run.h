@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch_disk.h"
 #include "batch/batch_options.h"
 #include "batch/catalogue.h"
 #include "model/label_page.h"
@@ -50,11 +51,11 @@ class BatchRun {
   // out, 1 when the pages or the catalogue could not be written (the run stops there), 128 plus
   // the signal's number when a signal ended it (the sheet being filled is not printed and the
   // catalogue not written).
-  [[nodiscard]] int Run(const std::vector<std::string>& disks);
+  [[nodiscard]] int Run(const std::vector<BatchDisk>& disks);
 
  private:
   // Reads one disk into the label at the current position; false when it is left out.
-  [[nodiscard]] bool LabelDisk(const std::string& path, int number, CatalogueRow& row);
+  [[nodiscard]] bool LabelDisk(const BatchDisk& disk, int number, CatalogueRow& row);
   [[nodiscard]] int FlushPage();
   // Reports a failure (code not 0) on the console and returns whether there was one.
   [[nodiscard]] bool Failed(const std::string& what, int code);

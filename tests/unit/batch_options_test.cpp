@@ -160,10 +160,12 @@ TEST(BatchDisksTest, AnImagesFolderGivesItsImageFilesInNameOrder) {
     dir.File(std::string("box/") + name);
   }
   dir.Folder("box/folder.img");
-  std::vector<std::string> disks;
+  std::vector<BatchDisk> disks;
   ASSERT_EQ(ExpandDisks({{"first", false}, {dir.path() + "/box/", true}, {"last", false}}, disks), "");
   const std::string box = dir.path() + "/box/";
-  EXPECT_EQ(disks, (std::vector<std::string>{"first", box + "a.ima", box + "b.IMG", box + "c.vfd",
+  std::vector<std::string> names;
+  for (const BatchDisk& disk : disks) names.push_back(disk.Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"first", box + "a.ima", box + "b.IMG", box + "c.vfd",
                                              box + "d.Dsk", box + "e.flp", box + "f.144", "last"}));
   EXPECT_NE(ExpandDisks({{dir.path() + "/nowhere", true}}, disks), "");
 }

@@ -61,8 +61,8 @@ std::vector<std::pair<int, std::string>> Filled(const LabelPage& page) {
 class BatchRunTest : public ::testing::Test {
  protected:
   // Folders d1, d2, ... each holding one file.
-  std::vector<std::string> Disks(int count) {
-    std::vector<std::string> disks;
+  std::vector<BatchDisk> Disks(int count) {
+    std::vector<BatchDisk> disks;
     for (int i = 1; i <= count; ++i) {
       const std::string name = "d" + std::to_string(i);
       dir.File(name + "/F" + std::to_string(i) + ".TXT");
@@ -70,7 +70,7 @@ class BatchRunTest : public ::testing::Test {
     }
     return disks;
   }
-  int Run(const std::vector<std::string>& disks) {
+  int Run(const std::vector<BatchDisk>& disks) {
     BatchRun run(options, settings, console, options.dryRun ? nullptr : &pages, nullptr);
     return run.Run(disks);
   }
@@ -188,7 +188,7 @@ TEST_F(BatchRunTest, TheCatalogueHoldsTheNamesPrintedAndCountsTheRestAsLeftOut) 
 }
 
 TEST_F(BatchRunTest, ADiskThatCannotBeReadIsLeftOutAndTakesNoPosition) {
-  std::vector<std::string> disks = Disks(2);
+  std::vector<BatchDisk> disks = Disks(2);
   dir.Folder("empty");
   disks.insert(disks.begin() + 1, dir.path() + "/missing");
   disks.insert(disks.begin() + 2, dir.path() + "/empty");
@@ -205,7 +205,7 @@ TEST_F(BatchRunTest, ADiskThatCannotBeReadIsLeftOutAndTakesNoPosition) {
 // with the names read before the damage; so is one whose names past the 45 kept cannot all be
 // read, since the names it leaves out cannot be counted.
 TEST_F(BatchRunTest, ADamagedDirectoryIsLeftOutWithItsError) {
-  std::vector<std::string> disks = Disks(2);
+  std::vector<BatchDisk> disks = Disks(2);
   const std::string cut = dir.path() + "/cut.img";
   const std::string cutPast45 = dir.path() + "/cut-past-45.img";
   testing::MakeImageCutInsideRoot(cut, 40, 32);
@@ -280,14 +280,14 @@ TEST_F(BatchRunTest, ProgressNamesTheDiskAndTheSheet) {
 TEST_F(BatchRunTest, ADryRunShowsTheTableAndPrintsNothing) {
   options.dryRun = true;
   options.start = 12;
-  std::vector<std::string> disks = Disks(2);
+  std::vector<BatchDisk> disks = Disks(2);
   disks.push_back(dir.path() + "/missing");
   EXPECT_EQ(Run(disks), 2);
   EXPECT_TRUE(pages.pages.empty());
   ASSERT_EQ(console.table.size(), 4u);
   EXPECT_EQ(console.table[1].substr(0, 20), "   1   12     1  d1 ");
   EXPECT_EQ(console.table[2].substr(0, 20), "   2    1     1  d2 ");
-  EXPECT_NE(console.table[1].find(disks[0]), std::string::npos);
+  EXPECT_NE(console.table[1].find(disks[0].path), std::string::npos);
   EXPECT_NE(console.table[3].find("left out: A:\\Drive NOT Ready!"), std::string::npos);
 }
 

@@ -1,0 +1,110 @@
+#include "platform/images/archive_reader.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/dos_errors.h"
+#include "platform/images/sector_image.h"
+
+namespace tagmora {
+namespace {
+
+constexpr size_t kReadBlock = 64 * 1024;
+
+bool StartsWith(std::span<const uint8_t> start, std::string_view magic) {
+  return start.size() >= magic.size() && std::memcmp(start.data(), magic.data(), magic.size()) == 0;
+}
+
+}  // namespace
+
+bool IsArchiveFile(std::span<const uint8_t> start) {
+  using namespace std::string_view_literals;
+  static constexpr std::string_view kMagic[] = {
+      "\x1F\x8B"sv,  // gzip
+      "\xFD"
+      "7zXZ\0"sv,  // xz
+      "PK\x03\x04"sv,
+      "PK\x05\x06"sv,          // zip, and an empty one
+      "7z\xBC\xAF\x27\x1C"sv,  // 7z
+  };
+  const bool bzip2 = StartsWith(start, "BZh") && start.size() > 3 && start[3] >= '1' && start[3] <= '9';
+  return bzip2 || std::any_of(std::begin(kMagic), std::end(kMagic),
+                              [start](std::string_view magic) { return StartsWith(start, magic); });
+}
+
+ArchiveReader::~ArchiveReader() {
+  if (archive_ != nullptr) archive_read_free(archive_);
+}
+
+int ArchiveReader::Open(DiskFile& file) {
+  if (archive_ != nullptr) archive_read_free(archive_);
+  archive_ = archive_read_new();
+  if (archive_ == nullptr) return kOutOfMemory;
+  archive_read_support_filter_gzip(archive_);
+  archive_read_support_filter_bzip2(archive_);
+  archive_read_support_filter_xz(archive_);
+  archive_read_support_format_zip(archive_);
+  archive_read_support_format_7zip(archive_);
+  // What a compressed stream holds: one file, taken as it is.
+  archive_read_support_format_raw(archive_);
+  // libarchive reads the descriptor from where it stands; the image's own reads use pread.
+  if (lseek(file.Descriptor(), 0, SEEK_SET) != 0) return kGeneralFailure;
+  return archive_read_open_fd(archive_, file.Descriptor(), kReadBlock) == ARCHIVE_OK ? 0 : kGeneralFailure;
+}
+
+int ArchiveReader::Next(std::string& name) {
+  while (true) {
+    struct archive_entry* entry = nullptr;
+    const int status = archive_read_next_header(archive_, &entry);
+    if (status == ARCHIVE_EOF) return kNoMoreFiles;
+    if (status != ARCHIVE_OK && status != ARCHIVE_WARN) return kGeneralFailure;
+    if (archive_entry_filetype(entry) != AE_IFREG) continue;
+    const char* path = archive_entry_pathname(entry);
+    name = path != nullptr ? path : "";
+    declaredSize_ = archive_entry_size_is_set(entry) != 0 ? archive_entry_size(entry) : -1;
+    return 0;
+  }
+}
+
+bool ArchiveReader::IsStream() const {
+  return archive_format(archive_) == ARCHIVE_FORMAT_RAW;
+}
+
+bool ArchiveReader::ReadUpTo(size_t most, std::vector<uint8_t>& bytes) {
+  while (bytes.size() < most) {
+    const size_t start = bytes.size();
+    bytes.resize(std::min(most, start + kReadBlock));
+    const la_ssize_t got = archive_read_data(archive_, bytes.data() + start, bytes.size() - start);
+    if (got < 0) return false;
+    bytes.resize(start + static_cast<size_t>(got));
+    if (got == 0) break;
+  }
+  return true;
+}
+
+int ArchiveReader::ReadStart(size_t most, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  return ReadUpTo(most, bytes) ? 0 : kGeneralFailure;
+}
+
+int ArchiveReader::ReadWhole(std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  // A file the archive says is larger is refused before any of it is unpacked; one whose size is
+  // not said is unpacked one byte past the largest image at most.
+  if (declaredSize_ > static_cast<int64_t>(kLargestImageBytes)) return kUnknownMedia;
+  // Reserved at once, so that the bytes never move while they grow (the pages are taken as they
+  // are filled).
+  bytes.reserve(declaredSize_ >= 0 ? static_cast<size_t>(declaredSize_) + 1 : kLargestImageBytes + 1);
+  if (!ReadUpTo(kLargestImageBytes + 1, bytes)) return kGeneralFailure;
+  if (bytes.size() > kLargestImageBytes) {
+    bytes = {};
+    return kUnknownMedia;
+  }
+  return 0;
+}
+
+}  // namespace tagmora
