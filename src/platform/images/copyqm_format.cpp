@@ -90,8 +90,8 @@ int ReadCopyQmTracks(std::span<const uint8_t> file, TrackLayout& layout) {
     const auto head = static_cast<uint32_t>(n / perTrack % heads);
     const auto number = static_cast<uint32_t>(first + n % perTrack);
     const int code = n < whole
-                         ? layout.Data(cylinder, head, number,
-                                       std::span<const uint8_t>(disk).subspan(n * sectorSize, sectorSize))
+                         ? layout.Decoded(cylinder, head, number,
+                                          std::span<const uint8_t>(disk).subspan(n * sectorSize, sectorSize))
                          : layout.Unreadable(cylinder, head, number, sectorSize);
     if (code != 0) return code;
   }

@@ -27,7 +27,6 @@ int DecodeImage(ImageForm form, std::vector<uint8_t> file, SectorImage& image) {
   if (form == ImageForm::Teledisk) code = ReadTelediskTracks(file, layout);
   if (form == ImageForm::CopyQm) code = ReadCopyQmTracks(file, layout);
   if (code != 0) return code;
-  file = {};
   return layout.Finish(image);
 }
 

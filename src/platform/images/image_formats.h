@@ -17,8 +17,7 @@ inline constexpr size_t kFormBytes = 512;
 ImageForm FormOfImage(std::span<const uint8_t> start);
 
 // Decodes an image file of the form `form` (not an archive) into `image`: a raw image as it is,
-// the formats laid out as a raw image. The file's bytes are released before the layout, so a
-// decode holds at most two copies of the disk. Returns 0 or the format's error.
+// the formats laid out as a raw image. Returns 0 or the format's error.
 [[nodiscard]] int DecodeImage(ImageForm form, std::vector<uint8_t> file, SectorImage& image);
 
 }  // namespace tagmora

@@ -10,6 +10,7 @@ namespace {
 // Every cylinder, head and sector number the image formats can name.
 constexpr size_t kMostSectors = size_t{256} * 2 * 256;
 constexpr uint32_t kLargestSectorBytes = 8192;
+constexpr size_t kDecodedBlockBytes = 256 * 1024;
 
 }  // namespace
 
@@ -20,41 +21,58 @@ int SectorImage::Read(uint64_t offset, uint8_t* into, size_t length) {
   if (length == 0) return 0;
   if (!readable_.empty()) {
     for (uint64_t sector = offset / sectorSize_; sector <= (offset + length - 1) / sectorSize_; ++sector) {
-      if (!readable_[sector]) return kSectorNotFound;
+      if (!Readable(sector)) return kSectorNotFound;
     }
   }
   std::memcpy(into, bytes_.data() + offset, length);
   return 0;
 }
 
-int TrackLayout::Add(uint32_t cylinder, uint32_t head, uint32_t number, uint32_t size, bool readable) {
+bool SectorImage::Readable(uint64_t sector) {
+  if (check_ != nullptr && unchecked_[sector]) {
+    unchecked_[sector] = false;
+    const std::span<const uint8_t> data(bytes_.data() + sector * sectorSize_, sectorSize_);
+    if (!check_(data, stored_[sector])) readable_[sector] = false;
+  }
+  return readable_[sector];
+}
+
+int TrackLayout::Add(const Sector& sector) {
   // What no diskette track holds: a damaged image.
-  if (cylinder > 255 || head > 1 || number > 255 || size == 0 || size > kLargestSectorBytes) {
+  if (sector.cylinder > 255 || sector.head > 1 || sector.number > 255 || sector.size == 0 ||
+      sector.size > kLargestSectorBytes) {
     return kGeneralFailure;
   }
-  if (sectors_.size() == kMostSectors || (readable && data_.size() + size > kLargestImageBytes)) {
-    return kUnknownMedia;
-  }
-  sectors_.push_back({cylinder, head, number, size, data_.size(), readable});
+  if (sector.kind != Kind::Unreadable) bytes_ += sector.size;
+  if (sectors_.size() == kMostSectors || bytes_ > kLargestImageBytes) return kUnknownMedia;
+  sectors_.push_back(sector);
   return 0;
 }
 
 int TrackLayout::Data(uint32_t cylinder, uint32_t head, uint32_t number, std::span<const uint8_t> data) {
-  if (const int code = Add(cylinder, head, number, static_cast<uint32_t>(data.size()), true); code != 0) {
-    return code;
-  }
-  data_.insert(data_.end(), data.begin(), data.end());
-  return 0;
+  return Add(
+      {cylinder, head, number, static_cast<uint32_t>(data.size()), Kind::Data, 0, data.data(), nullptr, 0});
 }
 
 int TrackLayout::Filled(uint32_t cylinder, uint32_t head, uint32_t number, uint32_t size, uint8_t fill) {
-  if (const int code = Add(cylinder, head, number, size, true); code != 0) return code;
-  data_.resize(data_.size() + size, fill);
-  return 0;
+  return Add({cylinder, head, number, size, Kind::Filled, fill, nullptr, nullptr, 0});
 }
 
 int TrackLayout::Unreadable(uint32_t cylinder, uint32_t head, uint32_t number, uint32_t size) {
-  return Add(cylinder, head, number, size, false);
+  return Add({cylinder, head, number, size, Kind::Unreadable, 0, nullptr, nullptr, 0});
+}
+
+int TrackLayout::Decoded(uint32_t cylinder, uint32_t head, uint32_t number, std::span<const uint8_t> data,
+                         SectorCheck check, uint8_t stored) {
+  if (data.size() > kLargestSectorBytes) return kGeneralFailure;
+  if (decoded_.empty() || decoded_.back().capacity() - decoded_.back().size() < data.size()) {
+    decoded_.emplace_back().reserve(kDecodedBlockBytes);
+  }
+  std::vector<uint8_t>& block = decoded_.back();
+  const size_t at = block.size();
+  block.insert(block.end(), data.begin(), data.end());
+  return Add({cylinder, head, number, static_cast<uint32_t>(data.size()), Kind::Data, 0, block.data() + at,
+              check, stored});
 }
 
 int TrackLayout::Finish(SectorImage& image) {
@@ -91,12 +109,26 @@ int TrackLayout::Finish(SectorImage& image) {
                                            (sector.number - first));
     if (placed[index]) continue;
     placed[index] = true;
-    if (!sector.readable) continue;
-    std::memcpy(image.bytes_.data() + index * size, data_.data() + sector.data, size);
+    if (sector.kind == Kind::Unreadable) continue;
+    uint8_t* to = image.bytes_.data() + index * size;
+    if (sector.kind == Kind::Filled) {
+      std::memset(to, sector.fill, size);
+    } else {
+      std::memcpy(to, sector.data, size);
+    }
     image.readable_[index] = true;
+    if (sector.check != nullptr) {
+      if (image.check_ == nullptr) {
+        image.check_ = sector.check;
+        image.unchecked_.assign(static_cast<size_t>(count), false);
+        image.stored_.assign(static_cast<size_t>(count), 0);
+      }
+      image.unchecked_[index] = true;
+      image.stored_[index] = sector.stored;
+    }
   }
   sectors_.clear();
-  data_.clear();
+  decoded_.clear();
   return 0;
 }
 

@@ -14,6 +14,9 @@ namespace tagmora {
 // reader takes (32 MB).
 inline constexpr size_t kLargestImageBytes = size_t{40} * 1024 * 1024;
 
+// Whether a sector's data matches the check value its image file stored with it.
+using SectorCheck = bool (*)(std::span<const uint8_t> data, uint8_t stored);
+
 class SectorImage : public SectorSource {
  public:
   SectorImage() = default;
@@ -25,12 +28,20 @@ class SectorImage : public SectorSource {
 
  private:
   friend class TrackLayout;
+  // Whether sector `sector` reads: it has data, and matches its stored check value the first
+  // time it is read (it is unreadable from then on when it does not).
+  bool Readable(uint64_t sector);
+
   uint32_t sectorSize_ = 512;
   std::vector<uint8_t> bytes_;
   std::vector<bool> readable_;  // by sector; empty: all of them
+  SectorCheck check_ = nullptr;
+  std::vector<bool> unchecked_;  // by sector, with check_
+  std::vector<uint8_t> stored_;  // the check values, by sector
 };
 
-// Collects the sectors an image file holds, in the file's order, and lays them out.
+// Collects the sectors an image file holds, in the file's order, and lays them out. The bytes
+// given to Data must stay where they are until Finish; decoded sectors are kept by the layout.
 class TrackLayout {
  public:
   // A sector of the track at `cylinder` and `head` (where the drive found it), numbered `number`
@@ -42,6 +53,10 @@ class TrackLayout {
   [[nodiscard]] int Data(uint32_t cylinder, uint32_t head, uint32_t number, std::span<const uint8_t> data);
   [[nodiscard]] int Filled(uint32_t cylinder, uint32_t head, uint32_t number, uint32_t size, uint8_t fill);
   [[nodiscard]] int Unreadable(uint32_t cylinder, uint32_t head, uint32_t number, uint32_t size);
+  // A sector whose data was decoded into `data`: the layout keeps a copy. With `check`, the data
+  // is held to `stored` when the sector is first read (one image checks all its sectors alike).
+  [[nodiscard]] int Decoded(uint32_t cylinder, uint32_t head, uint32_t number, std::span<const uint8_t> data,
+                            SectorCheck check = nullptr, uint8_t stored = 0);
 
   // Lays the sectors out into `image`: the sector size is the one that holds the most of the
   // disk, its tracks numbered from the lowest number found, as many to a track as the highest
@@ -50,15 +65,20 @@ class TrackLayout {
   [[nodiscard]] int Finish(SectorImage& image);
 
  private:
+  enum class Kind : uint8_t { Data, Filled, Unreadable };
   struct Sector {
     uint32_t cylinder, head, number, size;
-    size_t data;  // offset in data_ of its bytes
-    bool readable;
+    Kind kind;
+    uint8_t fill;
+    const uint8_t* data;
+    SectorCheck check;
+    uint8_t stored;
   };
-  [[nodiscard]] int Add(uint32_t cylinder, uint32_t head, uint32_t number, uint32_t size, bool readable);
+  [[nodiscard]] int Add(const Sector& sector);
 
   std::vector<Sector> sectors_;
-  std::vector<uint8_t> data_;
+  uint64_t bytes_ = 0;                         // of the readable sectors so far
+  std::vector<std::vector<uint8_t>> decoded_;  // blocks that never move once filled
 };
 
 }  // namespace tagmora

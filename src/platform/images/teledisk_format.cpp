@@ -1,5 +1,7 @@
 #include "platform/images/teledisk_format.h"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "platform/images/byte_cursor.h"
@@ -25,20 +27,37 @@ constexpr uint8_t kPattern = 1;
 constexpr uint8_t kRuns = 2;
 
 // Teledisk's CRC-16: polynomial A097h, from 0, most significant bit first.
-uint16_t Crc(std::span<const uint8_t> bytes, uint16_t crc = 0) {
-  for (const uint8_t byte : bytes) {
-    crc ^= static_cast<uint16_t>(byte << 8);
-    for (int bit = 0; bit < 8; ++bit) {
-      crc = (crc & 0x8000) != 0 ? static_cast<uint16_t>(crc << 1 ^ 0xA097) : static_cast<uint16_t>(crc << 1);
-    }
+constexpr std::array<uint16_t, 256> MakeCrcTable() {
+  std::array<uint16_t, 256> table{};
+  for (uint32_t n = 0; n < table.size(); ++n) {
+    uint32_t crc = n << 8;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x8000) != 0 ? (crc << 1) ^ 0xA097 : crc << 1;
+    table[n] = static_cast<uint16_t>(crc);
   }
+  return table;
+}
+constexpr std::array<uint16_t, 256> kCrcTable = MakeCrcTable();
+
+uint16_t Crc(std::span<const uint8_t> bytes, uint16_t crc = 0) {
+  for (const uint8_t byte : bytes)
+    crc = static_cast<uint16_t>(crc << 8 ^ kCrcTable[(crc >> 8 ^ byte) & 0xFF]);
   return crc;
+}
+
+// A sector's data against the low byte of its CRC, which the file stores with it.
+bool MatchesCrc(std::span<const uint8_t> data, uint8_t stored) {
+  return (Crc(data) & 0xFF) == stored;
 }
 
 // Appends `count` copies of `pattern`; false when they would not fit in `size` bytes.
 bool Repeat(std::vector<uint8_t>& out, std::span<const uint8_t> pattern, size_t count, size_t size) {
   if (pattern.empty() || count > (size - out.size()) / pattern.size()) return false;
-  for (size_t i = 0; i < count; ++i) out.insert(out.end(), pattern.begin(), pattern.end());
+  const size_t at = out.size();
+  out.resize(at + count * pattern.size(), pattern[0]);
+  if (std::all_of(pattern.begin(), pattern.end(), [&pattern](uint8_t byte) { return byte == pattern[0]; })) {
+    return true;  // one byte over and over, as resize wrote it
+  }
+  for (size_t i = 0; i < count * pattern.size(); ++i) out[at + i] = pattern[i % pattern.size()];
   return true;
 }
 
@@ -85,10 +104,8 @@ int ReadSector(ByteCursor& in, uint32_t cylinder, uint32_t side, TrackLayout& la
       !DecodeBlock(encoding, block, size, data)) {
     return kGeneralFailure;
   }
-  if ((flags & kCrcError) != 0 || (Crc(data) & 0xFF) != crc) {
-    return layout.Unreadable(cylinder, side, number, size);
-  }
-  return layout.Data(cylinder, side, number, data);
+  if ((flags & kCrcError) != 0) return layout.Unreadable(cylinder, side, number, size);
+  return layout.Decoded(cylinder, side, number, data, MatchesCrc, crc);
 }
 
 int ReadTracks(ByteCursor& in, TrackLayout& layout) {
