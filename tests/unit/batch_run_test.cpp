@@ -15,6 +15,7 @@
 #include "platform/host/host_file_store.h"
 #include "support/captured_stream.h"
 #include "support/fat_tools.h"
+#include "support/image_files.h"
 #include "support/temp_dir.h"
 
 namespace tagmora {
@@ -275,6 +276,33 @@ TEST_F(BatchRunTest, ProgressNamesTheDiskAndTheSheet) {
   ASSERT_EQ(Run(Disks(3)), 0);
   EXPECT_EQ(console.progress, (std::vector<std::string>{"disk 1 of 3, sheet 1", "disk 2 of 3, sheet 2",
                                                         "disk 3 of 3, sheet 2"}));
+}
+
+// Each image of an archive is a disk of its own, named so on the console and in the table,
+// and {name} is the image's name; a compressed image's name loses both its endings.
+TEST_F(BatchRunTest, AnArchivesImagesAreDisksNamedByTheArchiveAndTheImage) {
+  const std::string raw = dir.path() + "/raw.img";
+  testing::Shell("mformat -f 720 -C -i " + testing::Quoted(raw) + " ::");
+  testing::Shell("mcopy -i " + testing::Quoted(raw) + " " + testing::Quoted(dir.File("host/A.TXT")) + " ::/");
+  const std::string box =
+      testing::Archive(dir.path() + "/box.zip", {{"DISK10.IMA", raw}, {"DISK2.IMA", raw}});
+  std::vector<ArchivedImage> images;
+  ASSERT_EQ(ListArchivedImages(box, images), 0);
+  ASSERT_EQ(images.size(), 2u);
+  options.dryRun = true;
+  options.titleTemplate = "{name} {n}";
+  EXPECT_EQ(Run({{box, images[0]},
+                 {box, images[1]},
+                 testing::Compressed(raw, "gz", dir.path() + "/disk.img.gz"),
+                 {box, {7, "DISK7.IMA"}}}),
+            2);
+  ASSERT_EQ(console.table.size(), 5u);
+  EXPECT_EQ(console.table[1], "   1    1     1  DISK2 1" + std::string(29, ' ') + "  " + box + ":DISK2.IMA");
+  EXPECT_EQ(console.table[2],
+            "   1    2     1  DISK10 2" + std::string(28, ' ') + "  " + box + ":DISK10.IMA");
+  EXPECT_EQ(console.table[3].substr(0, 24), "   1    3     1  disk 3 ");
+  EXPECT_EQ(console.errors,
+            (std::vector<std::string>{box + ":DISK7.IMA: A:\\Drive NOT Ready!   Please insert a disk."}));
 }
 
 TEST_F(BatchRunTest, ADryRunShowsTheTableAndPrintsNothing) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/dos_errors.h"
+#include "platform/images/crc32.h"
 #include "platform/images/sector_image.h"
 
 namespace tagmora {
@@ -42,6 +43,7 @@ ArchiveReader::~ArchiveReader() {
 
 int ArchiveReader::Open(DiskFile& file) {
   if (archive_ != nullptr) archive_read_free(archive_);
+  file_ = &file;
   archive_ = archive_read_new();
   if (archive_ == nullptr) return kOutOfMemory;
   archive_read_support_filter_gzip(archive_);
@@ -104,7 +106,25 @@ int ArchiveReader::ReadWhole(std::vector<uint8_t>& bytes) {
     bytes = {};
     return kUnknownMedia;
   }
+  if (IsStream() && archive_filter_code(archive_, 0) == ARCHIVE_FILTER_GZIP && !MatchesGzipTrailer(bytes)) {
+    bytes = {};
+    return kGeneralFailure;
+  }
   return 0;
+}
+
+bool ArchiveReader::MatchesGzipTrailer(std::span<const uint8_t> bytes) {
+  // The stream ends with the CRC-32 of what it holds and its size, both little-endian.
+  uint8_t trailer[8];
+  if (file_->Size() < sizeof trailer ||
+      file_->Read(file_->Size() - sizeof trailer, trailer, sizeof trailer) != 0) {
+    return false;
+  }
+  const auto word = [&trailer](int at) {
+    return uint32_t{trailer[at]} | uint32_t{trailer[at + 1]} << 8 | uint32_t{trailer[at + 2]} << 16 |
+           uint32_t{trailer[at + 3]} << 24;
+  };
+  return word(0) == Crc32(bytes) && word(4) == static_cast<uint32_t>(bytes.size());
 }
 
 }  // namespace tagmora

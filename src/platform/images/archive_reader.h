@@ -35,15 +35,20 @@ class ArchiveReader {
   // file is shorter), or 162 when its data is damaged.
   [[nodiscard]] int ReadStart(size_t most, std::vector<uint8_t>& bytes);
   // Reads the whole current file: 0 with its bytes, 157 when it holds more than the largest
-  // image (kLargestImageBytes), or 162 when its data is damaged. Either error comes as soon as
-  // it is known, whatever the file's size.
+  // image (kLargestImageBytes), or 162 when its data is damaged (a CRC that does not match
+  // included). Either error comes as soon as it is known, whatever the file's size.
   [[nodiscard]] int ReadWhole(std::vector<uint8_t>& bytes);
 
  private:
   // Reads into `bytes` until it holds `most` bytes or the file ends; false for damaged data.
   bool ReadUpTo(size_t most, std::vector<uint8_t>& bytes);
 
+  // Whether a gzip stream's bytes match the CRC and size of its trailer (libarchive does not
+  // look): false for a damaged stream.
+  bool MatchesGzipTrailer(std::span<const uint8_t> bytes);
+
   struct archive* archive_ = nullptr;
+  DiskFile* file_ = nullptr;
   int64_t declaredSize_ = -1;  // the current file's size as the archive says it, -1: not said
 };
 

@@ -1,10 +1,10 @@
 #include "platform/images/copyqm_format.h"
 
-#include <array>
 #include <numeric>
 #include <vector>
 
 #include "platform/images/byte_cursor.h"
+#include "platform/images/crc32.h"
 
 namespace tagmora {
 namespace {
@@ -16,21 +16,10 @@ uint32_t Word(std::span<const uint8_t> at, size_t offset) {
 }
 
 // CopyQM's CRC of the disk's bytes: CRC-32's table, of which its own program indexes only the
-// first 64 entries (the index lost its top two bits in an 8-bit register).
-constexpr std::array<uint32_t, 64> MakeCrcTable() {
-  std::array<uint32_t, 64> table{};
-  for (uint32_t n = 0; n < table.size(); ++n) {
-    uint32_t value = n;
-    for (int bit = 0; bit < 8; ++bit) value = (value & 1) != 0 ? 0xEDB88320u ^ (value >> 1) : value >> 1;
-    table[n] = value;
-  }
-  return table;
-}
-constexpr std::array<uint32_t, 64> kCrcTable = MakeCrcTable();
-
+// first 64 entries (the index lost its top two bits in an 8-bit register), from 0 and not inverted.
 uint32_t Crc(std::span<const uint8_t> bytes) {
   uint32_t crc = 0;
-  for (const uint8_t byte : bytes) crc = kCrcTable[(byte ^ crc) & 0x3F] ^ (crc >> 8);
+  for (const uint8_t byte : bytes) crc = kCrc32Table[(byte ^ crc) & 0x3F] ^ (crc >> 8);
   return crc;
 }
 
