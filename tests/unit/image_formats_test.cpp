@@ -221,7 +221,7 @@ TEST_F(ImageFormatsTest, ADamagedImageFileIsAnErrorForItsDisk) {
   const Case cases[] = {
       {"ImageDisk cut inside a track", cut(imd, imd.size() / 2), 162},
       {"ImageDisk cut inside its header", cut(imd, 20), 162},
-      {"ImageDisk of its first track alone: no root directory", cut(imd, firstTrack), 158},
+      {"ImageDisk cut at a track's end, before its volume's", cut(imd, firstTrack), 162},
       {"ImageDisk with no track at all", cut(imd, header), 157},
       {"ImageDisk with a mode no file has", changed(imd, header, 9), 162},
       {"ImageDisk with a sector size no file has", changed(imd, header + 4, 7), 162},

@@ -40,6 +40,20 @@ bool IsImage(const std::string& name, std::span<const uint8_t> start, bool strea
   return HasDiskImageEnding(name) && !IsForkOfAnotherFile(name);
 }
 
+// Decodes an image file of `form` into the source. An image file of one of the formats holds
+// every track of its disk: one whose volume goes on past its last track was cut short.
+int Decode(ImageForm form, std::vector<uint8_t> bytes, std::unique_ptr<SectorSource>& source) {
+  auto decoded = std::make_unique<SectorImage>();
+  if (const int code = DecodeImage(form, std::move(bytes), *decoded); code != 0) return code;
+  FatGeometry geometry;
+  if (form != ImageForm::Raw && ReadFatGeometry(*decoded, geometry) == 0 &&
+      decoded->Size() < geometry.volumeBytes) {
+    return kGeneralFailure;
+  }
+  source = std::move(decoded);
+  return 0;
+}
+
 int ListImages(DiskFile& file, std::vector<ArchivedImage>& images) {
   images.clear();
   ArchiveReader archive;
@@ -83,10 +97,7 @@ int OpenArchived(DiskFile& file, const ArchivedImage* image, std::unique_ptr<Sec
   if (const int code = UnpackImage(file, *image, bytes); code != 0) return code;
   const ImageForm form =
       FormOfImage(std::span<const uint8_t>(bytes).first(std::min(bytes.size(), kFormBytes)));
-  auto decoded = std::make_unique<SectorImage>();
-  if (const int code = DecodeImage(form, std::move(bytes), *decoded); code != 0) return code;
-  source = std::move(decoded);
-  return 0;
+  return Decode(form, std::move(bytes), source);
 }
 
 }  // namespace
@@ -113,10 +124,7 @@ int OpenDiskImage(const std::string& path, const ArchivedImage* image,
   if (host.Size() > kLargestImageBytes + kLargestImageBytes / 8) return kUnknownMedia;
   std::vector<uint8_t> bytes(static_cast<size_t>(host.Size()));
   if (const int code = host.Read(0, bytes.data(), bytes.size()); code != 0) return code;
-  auto decoded = std::make_unique<SectorImage>();
-  if (const int code = DecodeImage(form, std::move(bytes), *decoded); code != 0) return code;
-  source = std::move(decoded);
-  return 0;
+  return Decode(form, std::move(bytes), source);
 }
 
 int ListImagesInArchive(const std::string& path, std::vector<ArchivedImage>& images) {

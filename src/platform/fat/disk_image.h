@@ -14,7 +14,8 @@ namespace tagmora {
 // Opens the disk at `path`; of an archive, `image` (null: the first image in natural order of
 // names). Returns 0 with the source, or the DOS error: 5 or 152 when the file cannot be opened;
 // 157 for an archive without images or an image of more than 40 MB; 162 for a damaged image
-// file or archive; 152 when the archive no longer holds `image` where it did.
+// file or archive (an ImageDisk, Teledisk or CopyQM file that ends before its volume does was cut
+// short); 152 when the archive no longer holds `image` where it did.
 [[nodiscard]] int OpenDiskImage(const std::string& path, const ArchivedImage* image,
                                 std::unique_ptr<SectorSource>& source);
 

@@ -85,6 +85,7 @@ int Apply(const Layout& layout, FatGeometry& geometry) {
   geometry.rootEntries = layout.rootEntries;
   geometry.dataOffset = dataStart * bps;
   geometry.clusterCount = static_cast<uint32_t>(clusters);
+  geometry.volumeBytes = layout.totalSectors * bps;
   return 0;
 }
 

@@ -36,6 +36,7 @@ struct FatGeometry {
   uint32_t rootEntries = 0;
   uint64_t dataOffset = 0;    // of cluster 2
   uint32_t clusterCount = 0;  // data clusters: 2 .. clusterCount + 1 are valid
+  uint64_t volumeBytes = 0;   // all its sectors
   bool fat16 = false;
   std::optional<uint32_t> serial;                // from an extended boot record
   std::optional<std::array<uint8_t, 11>> label;  // from an extended boot record
