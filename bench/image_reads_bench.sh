@@ -7,8 +7,13 @@
 #      to the raw image's: the raw image, ImageDisk, Teledisk and CopyQM files made by dsktrans
 #      (when libdsk-utils is installed), a Teledisk file with advanced compression made by
 #      tests/support/teledisk_pack.py, the raw image in gzip and in a zip;
-#   3. `tagmora --version` (median of RUNS), and the shared libraries the binary loads.
-# Usage: bench/image_reads_bench.sh [RUNS]   (run from anywhere; builds the release copy in build-bench)
+#   3. a zip and a gzip stream of 3 GB of zeros (tests/support/zeros_archive.py), and a zip of
+#      them that says they are 1 KB: the whole process's time and peak memory until the disk is
+#      refused;
+#   4. `tagmora --version` (median of RUNS), what loading libarchive costs an empty C program
+#      (linked with it against without it, median of RUNS), and the shared libraries the binary loads.
+# Needs strace, and libdsk-utils for the dsktrans rows. Usage: bench/image_reads_bench.sh [RUNS]
+# (run from anywhere; builds the release copy in build-bench)
 set -euo pipefail
 
 runs=${1:-41}
@@ -62,6 +67,21 @@ print(f"{form:14} opened {opens} time(s), {reads} read call(s)")
 PY
 done
 
+echo "== a zip and a gzip stream of 3 GB of zeros, refused =="
+python3 "$repo/tests/support/zeros_archive.py" "$work/zeros.zip" 3000
+python3 "$repo/tests/support/zeros_archive.py" "$work/zeros.img.gz" 3000 --gzip
+python3 "$repo/tests/support/zeros_archive.py" "$work/lying.zip" 3000 --lying-size
+for bomb in zeros.zip zeros.img.gz lying.zip; do
+  /usr/bin/time -f '%e %M' -o "$work/time" "$bin" batch --dry-run "$work/$bomb" >/dev/null 2>"$work/err" || true
+  read -r elapsed peak < <(tail -n 1 "$work/time")
+  echo "$bomb ($(stat -c %s "$work/$bomb") bytes): ${elapsed} s, peak RSS ${peak} KiB: $(grep -o 'General Error.*' "$work/err")"
+done
+
+printf 'int main(void) { return 0; }\n' >"$work/empty.c"
+printf '#include <archive.h>\nint main(void) { return archive_version_number() == 0; }\n' >"$work/with.c"
+cc -O2 -o "$work/empty" "$work/empty.c"
+cc -O2 -o "$work/with" "$work/with.c" -larchive
+
 echo "== whole process, batch --dry-run, median of $runs interleaved runs =="
 BIN="$bin" WORK="$work" RUNS="$runs" FORMS="${forms[*]}" python3 - <<'PY'
 import os, statistics, subprocess, time
@@ -83,6 +103,15 @@ for _ in range(runs):
     subprocess.run([bin_path, "--version"], stdout=subprocess.DEVNULL, check=False)
     version.append(time.perf_counter() - start)
 print(f"== tagmora --version: {statistics.median(version) * 1000:.2f} ms (median of {runs}) ==")
+loads = {name: [] for name in ("empty", "with")}
+for _ in range(runs):
+    for name in loads:
+        start = time.perf_counter()
+        subprocess.run([os.path.join(work, name)], check=False)
+        loads[name].append(time.perf_counter() - start)
+empty, linked = statistics.median(loads["empty"]), statistics.median(loads["with"])
+print(f"== loading libarchive: an empty C program {empty * 1000:.2f} ms, linked with libarchive "
+      f"{linked * 1000:.2f} ms: {(linked - empty) * 1000:.2f} ms more ==")
 PY
 echo "== shared libraries of the binary: $(ldd "$bin" | wc -l) =="
 ldd "$bin" | awk '{print "  " $1}'

@@ -21,6 +21,12 @@ std::string TelediskPack(const std::string& raw, const std::string& out, const s
   return out;
 }
 
+std::string ZerosArchive(const std::string& out, int megabytes, const std::string& arguments) {
+  Shell("python3 " + Quoted(std::string(TAGMORA_TEST_SUPPORT_DIR) + "/zeros_archive.py") + " " + Quoted(out) +
+        " " + std::to_string(megabytes) + " " + arguments);
+  return out;
+}
+
 std::string Compressed(const std::string& raw, const std::string& kind, const std::string& out) {
   const std::string module = kind == "gz" ? "gzip" : kind == "xz" ? "lzma" : "bz2";
   Shell("python3 -c 'import " + module + ", sys; open(sys.argv[2], \"wb\").write(" + module +

@@ -18,6 +18,10 @@ std::string Dsktrans(const std::string& raw, const std::string& kind, const std:
 // teledisk_pack.py RAW OUT ARGUMENTS (see the script). Returns OUT.
 std::string TelediskPack(const std::string& raw, const std::string& out, const std::string& arguments = "");
 
+// zeros_archive.py OUT MEGABYTES ARGUMENTS: a zip (or gzip stream) of that many megabytes of
+// zeros, made without compressing them. Returns OUT.
+std::string ZerosArchive(const std::string& out, int megabytes, const std::string& arguments = "");
+
 // RAW compressed by gzip, xz or bzip2 (`kind` "gz", "xz", "bz2"). Returns OUT.
 std::string Compressed(const std::string& raw, const std::string& kind, const std::string& out);
 

@@ -3,10 +3,10 @@
 megabytes, without compressing the zeros: the deflate data of one megabyte, ended by a full
 flush, is the same for every megabyte, so it is written that many times.
 
-    zeros_archive.py OUT MEGABYTES [--gzip]
+    zeros_archive.py OUT MEGABYTES [--gzip | --lying-size]
 
-A zip names its file ZEROS.IMG and says its size in its headers; a gzip stream (--gzip) says it
-only in its trailer. The CRC is the zeros' own, so the archive is whole.
+A zip names its file ZEROS.IMG and says its size in its headers (with --lying-size: 1 KB); a gzip
+stream (--gzip) says it only in its trailer. The CRC is the zeros' own.
 """
 import struct
 import sys
@@ -31,6 +31,7 @@ def deflated_zeros(megabytes):
 def main():
     out, megabytes = sys.argv[1], int(sys.argv[2])
     gzip = "--gzip" in sys.argv[3:]
+    told = 1024 if "--lying-size" in sys.argv[3:] else None
     head, again, end, crc = deflated_zeros(megabytes)
     size = megabytes * MEGABYTE
     packed = len(head) + len(again) * (megabytes - 1) + len(end)
@@ -48,6 +49,8 @@ def main():
             return
         if size >= 1 << 32:
             sys.exit("a zip of 4 GiB or more needs zip64, which this script does not write")
+        if told is not None:
+            size = told
         name = b"ZEROS.IMG"
         local = struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 0, 8, 0, 0x21, crc, packed, size, len(name), 0)
         f.write(local + name)

@@ -316,6 +316,8 @@ TEST_F(ImageFormatsTest, AnArchiveWithoutAnImageOrDamagedIsAnErrorForItsDisk) {
       {"an archive inside it", Archive(Path("outer.zip"), {{"INNER.ZIP", Path("disk.zip")}}), 157},
       {"an image larger than any disk", Archive(Path("zeros.zip"), {{"ZEROS.IMG", zeros}}), 157},
       {"a gzip stream larger than any disk", Compressed(zeros, "gz", Path("zeros.img.gz")), 157},
+      {"a zip that says its image is small", testing::ZerosArchive(Path("lying.zip"), 100, "--lying-size"),
+       157},
       {"zip data damaged", damaged(zip, zip.size() / 3, "data.zip"), 162},
       {"gzip data damaged", damaged(gz, gz.size() / 3, "data.img.gz"), 162},
       {"xz data damaged", damaged(xz, xz.size() / 3, "data.img.xz"), 162},

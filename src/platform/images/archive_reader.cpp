@@ -98,9 +98,9 @@ int ArchiveReader::ReadWhole(std::vector<uint8_t>& bytes) {
   // A file the archive says is larger is refused before any of it is unpacked; one whose size is
   // not said is unpacked one byte past the largest image at most.
   if (declaredSize_ > static_cast<int64_t>(kLargestImageBytes)) return kUnknownMedia;
-  // Reserved at once, so that the bytes never move while they grow (the pages are taken as they
-  // are filled).
-  bytes.reserve(declaredSize_ >= 0 ? static_cast<size_t>(declaredSize_) + 1 : kLargestImageBytes + 1);
+  // Reserved at once, whatever size the archive says (it may lie), so that the bytes never move
+  // while they grow: the pages are taken only as they are filled.
+  bytes.reserve(kLargestImageBytes + 1);
   if (!ReadUpTo(kLargestImageBytes + 1, bytes)) return kGeneralFailure;
   if (bytes.size() > kLargestImageBytes) {
     bytes = {};
