@@ -7,9 +7,9 @@ namespace {
 
 constexpr uint32_t kBootBytes = 512;
 constexpr uint64_t kLargestVolume = 32ull * 1024 * 1024;
-constexpr uint64_t kLargestDisketteSectors = 2 * 84 * 36;  // 2.88 MB on 84 cylinders
-constexpr uint32_t kFat12Clusters = 4085;                  // fewer clusters than this: FAT12
-constexpr uint32_t kFat16Clusters = 65525;                 // as many as this or more: FAT32
+constexpr uint64_t kLargestDisketteSectors = uint64_t{2} * 84 * 36;  // 2.88 MB on 84 cylinders
+constexpr uint32_t kFat12Clusters = 4085;                            // fewer clusters than this: FAT12
+constexpr uint32_t kFat16Clusters = 65525;                           // as many as this or more: FAT32
 
 bool IsPowerOfTwo(uint32_t value) {
   return value != 0 && (value & (value - 1)) == 0;

@@ -37,8 +37,8 @@ bool Expand(ByteCursor& in, size_t size, std::vector<uint8_t>& disk) {
       disk.resize(std::min(size, disk.size() + static_cast<size_t>(-length)), byte);
     } else {
       if (!in.Take(static_cast<size_t>(length), bytes)) return false;
-      disk.insert(disk.end(), bytes.begin(),
-                  bytes.begin() + std::min<size_t>(bytes.size(), size - disk.size()));
+      const std::span<const uint8_t> kept = bytes.first(std::min<size_t>(bytes.size(), size - disk.size()));
+      disk.insert(disk.end(), kept.begin(), kept.end());
     }
   }
   return true;

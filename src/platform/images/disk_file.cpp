@@ -64,7 +64,7 @@ DiskFile::~DiskFile() {
   close(fd_);
 }
 
-int DiskFile::Read(uint64_t offset, uint8_t* into, size_t length) {
+int DiskFile::Read(uint64_t offset, uint8_t* into, size_t length) const {
   if (offset > size_ || length > size_ - offset) return kSectorNotFound;
   while (length > 0) {
     const ssize_t got = pread(fd_, into, length, static_cast<off_t>(offset));

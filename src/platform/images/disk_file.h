@@ -27,7 +27,7 @@ class DiskFile {
   // Reads `length` bytes at `offset`. Returns 0, 158 when any of them lies beyond the end (or
   // the file shrank since it was opened), 152 when the drive holds no disk, 162 when the read
   // fails.
-  [[nodiscard]] int Read(uint64_t offset, uint8_t* into, size_t length);
+  [[nodiscard]] int Read(uint64_t offset, uint8_t* into, size_t length) const;
 
  private:
   int fd_;

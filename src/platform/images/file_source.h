@@ -15,7 +15,7 @@ namespace tagmora {
 
 class FileSectorSource : public SectorSource {
  public:
-  static constexpr uint64_t kRunBytes = 32 * 1024;
+  static constexpr uint64_t kRunBytes = uint64_t{32} * 1024;
 
   explicit FileSectorSource(std::unique_ptr<DiskFile> file) : file_(std::move(file)) {}
 

@@ -10,7 +10,7 @@ namespace {
 // Every cylinder, head and sector number the image formats can name.
 constexpr size_t kMostSectors = size_t{256} * 2 * 256;
 constexpr uint32_t kLargestSectorBytes = 8192;
-constexpr size_t kDecodedBlockBytes = 256 * 1024;
+constexpr size_t kDecodedBlockBytes = size_t{256} * 1024;
 
 }  // namespace
 
