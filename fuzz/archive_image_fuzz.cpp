@@ -10,7 +10,7 @@
 
 #include "platform/fat/disk_image.h"
 #include "platform/fat/fat_search.h"
-#include "platform/text.h"
+#include "platform/natural_order.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tagmora;

@@ -253,7 +253,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     names_text +=
         (names_text.empty() ? "" : " ") + tagmora::Utf8FromCp437(n.name) + (n.directory ? "\\" : "");
   }
-  const std::vector<std::string> expected{
+  std::vector<std::string> expected{
       row.disk,
       labelled ? std::to_string(row.page) : "",
       labelled ? std::to_string(row.position) : "",
@@ -265,6 +265,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       tagmora::Utf8FromCp437(row.label),
       row.error,
   };
+  // A disk left out holds its path and its error only.
+  if (!row.error.empty()) {
+    for (size_t i = 1; i + 1 < expected.size(); ++i) expected[i].clear();
+  }
   CheckConsoleText(row.disk);
   const std::vector<std::string> cells = ReadCsvRow(tagmora::CsvRow(row));
   if (cells.size() != expected.size()) Fault();

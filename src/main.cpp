@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "batch/batch_command.h"
+#include "batch/host_text.h"
+#include "platform/host/disk_path.h"
 #include "platform/host/host_io.h"
 #include "platform/host/host_path.h"
 #include "platform/terminal/end_signals.h"
@@ -25,7 +27,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: tagmora [--help | --version]\n"
+    "Usage: tagmora [-h | --help | -V | --version]\n"
     "       tagmora batch [OPTIONS] DISK...   (tagmora batch --help tells more)\n"
     "       tagmora --render PRINTFILE OUT.pdf|OUT.png [--sheet 5.25|3.5]\n"
     "\n"
@@ -64,8 +66,13 @@ constexpr const char* kUsage =
     "counted, not drawn. It reads a regular file of at most 64 MB and draws at most\n"
     "1000 pages of at most 100000 characters each; it refuses a print beyond that.\n"
     "\n"
-    "Needs a terminal of at least 80x25 characters and a UTF-8 locale. Under tmux,\n"
-    "set a short escape-time (set -g escape-time 10) so that Escape answers at once.\n";
+    "Needs a terminal of at least 80x25 characters. In a locale that is not UTF-8\n"
+    "(the C locale of a serial console), frames are drawn with the terminal's line\n"
+    "drawing and other symbols as ASCII. Under tmux, set a short escape-time (set -g\n"
+    "escape-time 10) so that Escape answers at once.\n"
+    "\n"
+    "Exit status: 0 done; 1 the program could not start, or --render failed; 2 a\n"
+    "usage error (batch: also some disks left out); 130 Ctrl+C.\n";
 
 // A variable that is set and not empty.
 const char* Variable(const char* name) {
@@ -95,6 +102,20 @@ std::vector<tagmora::KeptFile> KeptFiles(const tagmora::TerminalConfig& config) 
   if (config.driveB)
     kept.push_back({*config.driveB, "the disk of drive B: " + *config.driveB + " (TAGMORA_DRIVE_B)"});
   return kept;
+}
+
+// A drive variable naming a path that cannot be read is told on stderr before the screen starts,
+// one line each; the program still starts (an unplugged floppy drive's device node comes back
+// when it is plugged in), and the drive answers "not ready" until then.
+void NoticeDrivePaths(const tagmora::TerminalConfig& config) {
+  const auto notice = [](const char* variable, char letter, const std::string& path) {
+    const std::string problem = tagmora::DiskPathProblem(path);
+    if (problem.empty()) return;
+    std::fprintf(stderr, "tagmora: %s: %s: %s (drive %c: is not ready until it can be read)\n", variable,
+                 tagmora::ConsoleText(path).c_str(), problem.c_str(), letter);
+  };
+  if (Variable("TAGMORA_DRIVE_A") != nullptr) notice("TAGMORA_DRIVE_A", 'A', config.driveA);
+  if (config.driveB) notice("TAGMORA_DRIVE_B", 'B', *config.driveB);
 }
 
 using Arguments = std::span<char* const>;
@@ -145,10 +166,8 @@ int RunRender(Arguments rest) {
 }
 
 constexpr Command kCommands[] = {
-    {"--help", ShowHelp, true},
-    {"--version", ShowVersion, true},
-    {"batch", RunBatch, false},
-    {"--render", RunRender, false},
+    {"--help", ShowHelp, true}, {"-h", ShowHelp, true},     {"--version", ShowVersion, true},
+    {"-V", ShowVersion, true},  {"batch", RunBatch, false}, {"--render", RunRender, false},
 };
 
 const Command* FindCommand(std::string_view name) {
@@ -158,9 +177,13 @@ const Command* FindCommand(std::string_view name) {
   return nullptr;
 }
 
+// A command line that asks for nothing the program has: one line naming the problem, one pointing
+// at the help.
 int UnknownArgument(std::string_view arg) {
-  std::fprintf(stderr, "tagmora: unknown argument \"%.*s\"\n\n%s", static_cast<int>(arg.size()), arg.data(),
-               kUsage);
+  const std::string problem =
+      (arg.starts_with("-") ? "unknown option '" : "unexpected argument '") + std::string(arg) + "'";
+  std::fprintf(stderr, "tagmora: %s\nTry 'tagmora --help' for more information.\n",
+               tagmora::ConsoleText(problem).c_str());
   return 2;
 }
 
@@ -214,6 +237,7 @@ int RunProgram() {
     return 1;
   }
   config.printerDescription = destination.description;
+  NoticeDrivePaths(config);
   std::string error;
   std::unique_ptr<tagmora::TerminalPlatform> terminal =
       tagmora::TerminalPlatform::Open(config, std::move(destination.sink), error);

@@ -1,5 +1,6 @@
 #include "batch/batch_command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -8,20 +9,23 @@
 #include "batch/batch_settings.h"
 #include "batch/catalogue.h"
 #include "batch/host_text.h"
+#include "batch/problem_words.h"
 #include "batch/sink_pages.h"
+#include "model/version.h"
 #include "platform/dos_errors.h"
 #include "platform/host/host_file_store.h"
 #include "platform/host/host_io.h"
 #include "platform/host/host_path.h"
 #include "platform/image_names.h"
+#include "platform/natural_order.h"
 #include "print/destination.h"
 #include "setup/settings_file.h"
-#include "tui/dos_error.h"
 
 namespace tagmora {
 namespace {
 
 constexpr int kNothingDone = 1;
+constexpr int kUsageError = 2;
 
 // What the run's outputs may never write into: every disk and the settings file.
 std::vector<KeptFile> KeptInputs(const std::vector<BatchDisk>& disks, const std::string& settingsPath) {
@@ -53,8 +57,9 @@ std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<
     }
     std::vector<std::string> names;
     if (const int code = ListFolderFiles(argument.path, names); code != 0) {
-      return argument.path + ": " + DosErrorMessage(code, "", "", "");
+      return "--images: " + argument.path + ": " + ProblemWords(code, "");
     }
+    std::sort(names.begin(), names.end(), NaturalLess);
     const std::string prefix = argument.path.back() == '/' ? argument.path : argument.path + "/";
     for (const std::string& name : names) {
       if (HasDiskImageEnding(name) || HasArchiveEnding(name)) AddDisks(prefix + name, disks);
@@ -69,16 +74,21 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
     std::fprintf(streams.err, "tagmora batch: %s\n", ConsoleText(why).c_str());
     return kNothingDone;
   };
+  const auto misused = [&refuse, &streams](const std::string& problem) {
+    refuse(problem);
+    std::fputs("Try 'tagmora batch --help' for more information.\n", streams.err);
+    return kUsageError;
+  };
   BatchOptions options;
-  if (const std::string error = ParseBatchOptions(arguments, options); !error.empty()) {
-    return refuse(error + " (tagmora batch --help tells the options)");
-  }
-  if (options.help) {
-    std::fputs(kBatchUsage, streams.out);
+  if (const std::string error = ParseBatchOptions(arguments, options); !error.empty()) return misused(error);
+  if (options.help || options.version) {
+    if (options.help) std::fputs(kBatchUsage, streams.out);
+    if (options.version) std::fprintf(streams.out, "Tagmora %s\n", kVersionText);
     return 0;
   }
   Settings settings;
   if (const std::string error = LoadBatchSettings(options, settings); !error.empty()) return refuse(error);
+  if (const std::string problem = StartProblem(options, settings); !problem.empty()) return misused(problem);
   std::vector<BatchDisk> disks;
   if (const std::string error = ExpandDisks(options.disks, disks); !error.empty()) return refuse(error);
   if (disks.empty()) return refuse("no disk images found");
@@ -119,7 +129,7 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
       // the check above.
       return refuse("--catalogue: " + (code == kAccessDenied
                                            ? cataloguePath + " cannot be written"
-                                           : cataloguePath + ": " + DosErrorMessage(code, "", "", "")));
+                                           : cataloguePath + ": " + ProblemWords(code, "")));
     }
   }
   StdioConsole console(streams.out, streams.err, streams.errIsTerminal);

@@ -13,14 +13,15 @@
 namespace tagmora {
 
 // The disks of the command line in order, each --images folder replaced by its image files and
-// archives (named as image_names.h says, any case) in name order, and each archive (a file named
-// as one) that holds several images replaced by them, in natural order of their names. An
-// archive that holds one image, none, or cannot be read is one disk, whose reading tells.
+// archives (named as image_names.h says, any case) in natural order (natural_order.h), and each
+// archive (a file named as one) that holds several images replaced by them, in natural order of
+// their names. An archive that holds one image, none, or cannot be read is one disk, whose
+// reading tells.
 // Returns an empty text, or why a folder cannot be searched.
 std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<BatchDisk>& disks);
 
-// Where a run's words go: the --help text and the --dry-run table, the errors and the progress
-// line (shown only when the error stream is a terminal).
+// Where a run's words go: the --help text and the --dry-run table, the errors, and the progress
+// line and the summary (shown only when the error stream is a terminal).
 struct BatchStreams {
   std::FILE* out;
   std::FILE* err;
@@ -29,8 +30,9 @@ struct BatchStreams {
 
 // Runs the command on the arguments after "batch"; `printerVariable` is TAGMORA_PRINTER (null
 // when unset); `endSignal` names a signal that asked the run to end (0: none). Returns the exit
-// status. Nothing is written, and the status is 1, when the destination or the catalogue would
-// write into a disk of the run, the settings file or each other (the same file, or the same
+// status. A usage error is status 2, said in one line and a second that points at --help, before
+// anything is read. Nothing is written, and the status is 1, when the destination or the catalogue
+// would write into a disk of the run, the settings file or each other (the same file, or the same
 // path once resolved).
 int RunBatchCommand(const std::vector<std::string>& arguments, const char* printerVariable,
                     const std::function<int()>& endSignal, const BatchStreams& streams);

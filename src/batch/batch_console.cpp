@@ -37,6 +37,13 @@ void StdioConsole::Progress(const std::string& line) {
   progressShown_ = true;
 }
 
+void StdioConsole::Summary(const std::string& line) {
+  if (!errIsTerminal_) return;
+  ClearProgress();
+  std::fprintf(err_, "tagmora: %s\n", ConsoleText(line).c_str());
+  std::fflush(err_);
+}
+
 void StdioConsole::Table(const std::string& line) {
   ClearProgress();
   std::fprintf(out_, "%s\n", ConsoleText(line).c_str());

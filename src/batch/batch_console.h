@@ -1,6 +1,7 @@
 #pragma once
 // The run's words on the standard streams: errors on stderr, the --dry-run table on stdout, and
-// the progress line on stderr only when stderr is a terminal (rewritten in place there). Every
+// the progress line (rewritten in place) and the summary that replaces it at the end on stderr
+// only when stderr is a terminal: on a pipe a run that fails nowhere says nothing there. Every
 // line goes out as ConsoleText, so a disk's name shows its control bytes as \xNN.
 #include <cstdio>
 #include <string>
@@ -18,6 +19,7 @@ class StdioConsole : public BatchConsole {
   void Error(const std::string& line) override;
   void Progress(const std::string& line) override;
   void Table(const std::string& line) override;
+  void Summary(const std::string& line) override;
 
  private:
   void ClearProgress();

@@ -20,8 +20,8 @@ const char* const kBatchUsage =
     "\n"
     "Options:\n"
     "  --images FOLDER   each .img .ima .vfd .dsk .flp .144 .imd .td0 .cqm .zip .7z\n"
-    "                    .gz .xz .bz2 file of FOLDER (any case), in name order, is\n"
-    "                    a DISK\n"
+    "                    .gz .xz .bz2 file of FOLDER (any case) is a DISK, in\n"
+    "                    natural order (disk2 before disk10, as ls -v sorts them)\n"
     "  --start N         first position to fill, 1 to 12 (or 9); default 1\n"
     "  --sheet SIZE      5.25 (12 labels) or 3.5 (9 labels); default: the settings'\n"
     "  --settings FILE   the settings (default: TAGMORA.DTA in this directory)\n"
@@ -30,29 +30,46 @@ const char* const kBatchUsage =
     "                    (default: the volume label, else the name)\n"
     "  --comment TEXT    the comment line, when the comment option is on (same\n"
     "                    fields)\n"
-    "  -o DEST           where the pages go (default: TAGMORA_PRINTER, else\n"
+    "  -o, --output DEST where the pages go (default: TAGMORA_PRINTER, else\n"
     "                    LPT1.PCL): every destination of the interactive program\n"
     "  --catalogue FILE  a row for each disk to FILE.csv or FILE.json, columns:\n"
     "                    disk, page, position, title, comment, names, left_out\n"
     "                    (how many were left out), serial, label, error\n"
     "  --dry-run         shows disk, page, position, title and name count only\n"
-    "  --help            this text\n"
+    "  -h, --help        this text\n"
+    "  -V, --version     the version\n"
+    "An option that takes one value takes it once; --images may be given again.\n"
     "\n"
     "Titles and comments keep printable ASCII, at most 36 characters (23 on the\n"
-    "3.5-inch sheet). A disk that cannot be read is named on stderr and left out.\n"
-    "No output is written over a DISK, a disk image, the settings or the other\n"
-    "output: such a run is refused before anything is written.\n"
-    "Exit status: 0 every disk labelled, 2 some left out, 1 nothing done.\n";
+    "3.5-inch sheet). A disk that cannot be read is named on stderr with what went\n"
+    "wrong, and left out. On a terminal, stderr shows the progress and, at the end,\n"
+    "what was done. No output is written over a DISK, a disk image, the settings or\n"
+    "the other output: such a run is refused before anything is written.\n"
+    "\n"
+    "Exit status: 0 every disk labelled; 1 nothing done; 2 some disks left out, or\n"
+    "a usage error (then nothing was read or written, and the last line on stderr\n"
+    "is the one that points at --help).\n";
 
 namespace {
 
-// An option that takes a value: "--name VALUE" or "--name=VALUE". It either keeps the value in
-// a field or hands it to a function that checks it.
+// An option that takes a value: "--name VALUE", "--name=VALUE", or for a short one "-n VALUE"
+// and "-nVALUE". It either keeps the value in a field or hands it to a function that checks it.
 struct ValueOption {
   std::string_view name;
   std::optional<std::string> BatchOptions::*field;
   std::string (*take)(std::string_view value, BatchOptions& options);
+  bool repeats = false;  // each time it is given adds a value; the others take one
 };
+
+// An option without a value.
+struct FlagOption {
+  std::string_view name;
+  bool BatchOptions::*field;
+};
+
+std::string Quoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
 
 std::string TakeImages(std::string_view value, BatchOptions& options) {
   options.disks.push_back({std::string(value), true});
@@ -63,7 +80,7 @@ std::string TakeStart(std::string_view value, BatchOptions& options) {
   int start = 0;
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), start);
   if (error != std::errc() || end != value.data() + value.size() || start < 1 || start > 12) {
-    return "--start takes a label position from 1 to 12, not \"" + std::string(value) + "\"";
+    return "--start takes a label position from 1 to 12, not " + Quoted(value);
   }
   options.start = start;
   return "";
@@ -75,7 +92,7 @@ std::string TakeSheet(std::string_view value, BatchOptions& options) {
   } else if (value == "3.5") {
     options.sheet = DiskSize::Size35;
   } else {
-    return "--sheet takes 5.25 or 3.5, not \"" + std::string(value) + "\"";
+    return "--sheet takes 5.25 or 3.5, not " + Quoted(value);
   }
   return "";
 }
@@ -86,14 +103,14 @@ std::string TakeCatalogue(std::string_view value, BatchOptions& options) {
   } else if (EndsWithNoCase(value, ".json")) {
     options.catalogueFormat = CatalogueFormat::Json;
   } else {
-    return "--catalogue takes a file ending in .csv or .json, not \"" + std::string(value) + "\"";
+    return "--catalogue takes a file ending in .csv or .json, not " + Quoted(value);
   }
   options.cataloguePath = std::string(value);
   return "";
 }
 
 constexpr ValueOption kValueOptions[] = {
-    {"--images", nullptr, TakeImages},
+    {"--images", nullptr, TakeImages, true},
     {"--start", nullptr, TakeStart},
     {"--sheet", nullptr, TakeSheet},
     {"--settings", &BatchOptions::settingsPath, nullptr},
@@ -104,18 +121,43 @@ constexpr ValueOption kValueOptions[] = {
     {"--catalogue", nullptr, TakeCatalogue},
 };
 
-// The value option `argument` names, alone or as NAME=VALUE (then `value` is what follows "="
-// and `joined` is true); null when it names none.
-const ValueOption* MatchValueOption(std::string_view argument, std::string_view& value, bool& joined) {
-  joined = false;
+constexpr FlagOption kFlagOptions[] = {
+    {"--dry-run", &BatchOptions::dryRun},  {"--help", &BatchOptions::help}, {"-h", &BatchOptions::help},
+    {"--version", &BatchOptions::version}, {"-V", &BatchOptions::version},
+};
+
+bool IsLong(std::string_view name) {
+  return name.starts_with("--");
+}
+
+// Two spellings of one option set the same thing.
+bool SameOption(const ValueOption& a, const ValueOption& b) {
+  return a.field == b.field && a.take == b.take;
+}
+
+// The value option `argument` names, with the value it carries joined to it ("--name=VALUE",
+// "-nVALUE"), if any.
+struct ValueMatch {
+  const ValueOption* option = nullptr;
+  std::optional<std::string_view> joined;
+};
+
+ValueMatch MatchValueOption(std::string_view argument) {
   for (const ValueOption& option : kValueOptions) {
-    if (argument == option.name) return &option;
-    if (argument.size() > option.name.size() && argument.substr(0, option.name.size()) == option.name &&
-        argument[option.name.size()] == '=') {
-      value = argument.substr(option.name.size() + 1);
-      joined = true;
-      return &option;
-    }
+    if (argument == option.name) return {&option, std::nullopt};
+    if (argument.size() <= option.name.size() || !argument.starts_with(option.name)) continue;
+    if (!IsLong(option.name)) return {&option, argument.substr(option.name.size())};
+    if (argument[option.name.size()] == '=') return {&option, argument.substr(option.name.size() + 1)};
+  }
+  return {};
+}
+
+// The flag `argument` names, alone or (wrongly) with a value joined by "="; `joined` tells which.
+const FlagOption* MatchFlag(std::string_view argument, bool& joined) {
+  for (const FlagOption& flag : kFlagOptions) {
+    joined = argument.size() > flag.name.size() && IsLong(flag.name) && argument.starts_with(flag.name) &&
+             argument[flag.name.size()] == '=';
+    if (argument == flag.name || joined) return &flag;
   }
   return nullptr;
 }
@@ -123,29 +165,36 @@ const ValueOption* MatchValueOption(std::string_view argument, std::string_view&
 // A word that can only be meant as one of the long options ("--help", "--start=3"). Given as an
 // option's value it is taken for a value forgotten, not for the value.
 bool IsLongOption(std::string_view word) {
-  if (word == "--help" || word == "--dry-run") return true;
-  std::string_view value;
   bool joined = false;
-  const ValueOption* option = MatchValueOption(word, value, joined);
-  return option != nullptr && option->name.starts_with("--");
+  if (const FlagOption* flag = MatchFlag(word, joined)) return IsLong(flag->name);
+  const ValueMatch match = MatchValueOption(word);
+  return match.option != nullptr && IsLong(match.option->name);
+}
+
+// --help or --version anywhere among the options (not as a value, not after "--"): the first.
+const FlagOption* AnswerAsked(const std::vector<std::string>& arguments) {
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--") break;
+    bool joined = false;
+    const FlagOption* flag = MatchFlag(argument, joined);
+    if (flag != nullptr && !joined && flag->field != &BatchOptions::dryRun) return flag;
+    const ValueMatch match = MatchValueOption(argument);
+    if (match.option != nullptr && !match.joined) ++i;  // its value is no --help
+  }
+  return nullptr;
 }
 
 }  // namespace
 
 std::string ParseBatchOptions(const std::vector<std::string>& arguments, BatchOptions& options) {
   options = BatchOptions{};
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (argument == "--help" || argument == "-h") {
-      options.help = true;
-      return "";
-    }
-    if (argument == "--") break;
-    std::string_view value;
-    bool joined = false;
-    if (MatchValueOption(argument, value, joined) != nullptr && !joined) ++i;  // its value is no --help
+  if (const FlagOption* answer = AnswerAsked(arguments)) {
+    options.*(answer->field) = true;
+    return "";
   }
 
+  std::vector<const ValueOption*> given;
   bool optionsEnded = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
@@ -157,20 +206,31 @@ std::string ParseBatchOptions(const std::vector<std::string>& arguments, BatchOp
       optionsEnded = true;
       continue;
     }
-    if (argument == "--dry-run") {
-      options.dryRun = true;
+    bool joined = false;
+    if (const FlagOption* flag = MatchFlag(argument, joined)) {
+      if (joined) return "option " + std::string(flag->name) + " takes no value";
+      options.*(flag->field) = true;
       continue;
     }
+    const ValueMatch match = MatchValueOption(argument);
+    const ValueOption* matched = match.option;
+    if (matched == nullptr) return "unknown option " + Quoted(argument);
     std::string_view value;
-    bool joined = false;
-    const ValueOption* matched = MatchValueOption(argument, value, joined);
-    if (matched == nullptr) return "unknown option \"" + std::string(argument) + "\"";
-    if (!joined) {
-      if (i + 1 >= arguments.size() || IsLongOption(arguments[i + 1])) {
-        return "option " + std::string(matched->name) + " needs a value";
-      }
+    if (match.joined) {
+      value = *match.joined;
+    } else if (i + 1 >= arguments.size() || IsLongOption(arguments[i + 1])) {
+      return "option " + std::string(matched->name) + " needs a value";
+    } else {
       value = arguments[++i];
     }
+    for (const ValueOption* earlier : given) {
+      if (!matched->repeats && SameOption(*earlier, *matched)) {
+        return "option " + std::string(matched->name) + " given twice" +
+               (earlier->name != matched->name ? " (" + std::string(earlier->name) + " is the same option)"
+                                               : "");
+      }
+    }
+    given.push_back(matched);
     if (matched->field != nullptr) {
       options.*(matched->field) = std::string(value);
     } else if (std::string error = matched->take(value, options); !error.empty()) {

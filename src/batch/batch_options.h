@@ -28,14 +28,18 @@ struct BatchOptions {
   std::optional<std::string> cataloguePath;
   CatalogueFormat catalogueFormat = CatalogueFormat::Csv;
   bool dryRun = false;
-  bool help = false;
+  bool help = false;     // --help or -h: the usage only
+  bool version = false;  // --version or -V: the version only
 };
 
-// Reads the arguments after "batch". Returns an empty text and fills `options`, or the reason the
-// command line is refused. --help (or -h) is taken whatever else is there, but as an option's
-// value. An option's value may begin with "-", but a long option of the command given where a
-// value belongs ("--title --help") is refused as a value forgotten; "--title=--help" is the
-// literal value.
+// Reads the arguments after "batch". Returns an empty text and fills `options`, or the usage
+// error, in one line naming the problem: an unknown option, a value missing or not taken, an
+// option that takes one value given twice (-o and --output are one option), no DISK.
+// --help (-h) and --version (-V) are taken whatever else is there, but as an option's value;
+// the first of them wins. A value follows its option as the next argument, after "=" of a long
+// option or right after a short one ("-oFILE"). It may begin with "-", but a long option of the
+// command given where a value belongs ("--title --help") is refused as a value forgotten;
+// "--title=--help" is the literal value. "--" ends the options.
 std::string ParseBatchOptions(const std::vector<std::string>& arguments, BatchOptions& options);
 
 // The --help text, at most 80 columns wide.

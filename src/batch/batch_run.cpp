@@ -5,9 +5,9 @@
 
 #include "batch/disk_at_path.h"
 #include "batch/disk_title.h"
+#include "batch/problem_words.h"
 #include "labels/file_scan.h"
 #include "platform/host/host_path.h"
-#include "tui/dos_error.h"
 
 namespace tagmora {
 namespace {
@@ -26,6 +26,11 @@ std::string TableLine(const CatalogueRow& row) {
     return numbers + title + "  " + row.disk;
   }
   return "   -    -     -  left out: " + row.error + "  " + row.disk;
+}
+
+// "1 disk", "12 disks".
+std::string Count(int count, const std::string& thing) {
+  return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
 }
 
 }  // namespace
@@ -58,8 +63,7 @@ bool BatchRun::LabelDisk(const BatchDisk& batchDisk, int number, CatalogueRow& r
     const DiskScan oneOpening(search);
     const FileScanOutcome outcome = scan.Scan(true);
     if (outcome.error != 0) {
-      row.error =
-          DosErrorMessage(outcome.error, diskSettings_.fileMask, diskSettings_.driveText, scanDirectoryPart);
+      row.error = DiskProblem(batchDisk.path, outcome.error, diskSettings_.fileMask);
       return false;
     }
     if (disk.Volume(volume) == 0) {
@@ -94,7 +98,7 @@ bool BatchRun::LabelDisk(const BatchDisk& batchDisk, int number, CatalogueRow& r
 
 bool BatchRun::Failed(const std::string& what, int code) {
   if (code == 0) return false;
-  console_.Error(what + ": " + DosErrorMessage(code, settings_.fileMask, "", ""));
+  console_.Error(what + ": " + ProblemWords(code, settings_.fileMask));
   return true;
 }
 
@@ -113,6 +117,7 @@ int BatchRun::PageStatus(int code) {
 int BatchRun::FlushPage() {
   if (!page_.hasFilledLabels) return 0;
   const int code = pages_ != nullptr ? pages_->PrintPage(page_, settings_) : 0;
+  ++sheetsFilled_;
   page_.Clear();
   page_.currentIndex = 0;
   ++pageNumber_;
@@ -122,7 +127,8 @@ int BatchRun::FlushPage() {
 int BatchRun::Run(const std::vector<BatchDisk>& disks) {
   const int total = static_cast<int>(disks.size());
   const int positions = PositionCount(settings_.diskSize);
-  bool someLeftOut = false;
+  int labelled = 0;
+  int leftOut = 0;
   if (options_.dryRun) console_.Table(kTableHeading);
   for (int i = 0; i < total; ++i) {
     const BatchDisk& disk = disks[static_cast<size_t>(i)];
@@ -137,6 +143,7 @@ int BatchRun::Run(const std::vector<BatchDisk>& disks) {
     CatalogueRow row;
     row.disk = disk.Name();
     if (LabelDisk(disk, i + 1, row)) {
+      ++labelled;
       if (options_.dryRun) console_.Table(TableLine(row));
       if (page_.currentIndex + 1 == positions) {
         if (const int status = PageStatus(FlushPage()); status != 0) return status;
@@ -144,7 +151,7 @@ int BatchRun::Run(const std::vector<BatchDisk>& disks) {
         ++page_.currentIndex;
       }
     } else {
-      someLeftOut = true;
+      ++leftOut;
       console_.Error(row.disk + ": " + row.error);
       if (options_.dryRun) console_.Table(TableLine(row));
     }
@@ -155,7 +162,23 @@ int BatchRun::Run(const std::vector<BatchDisk>& disks) {
     if (const int status = PageStatus(pages_->Finish()); status != 0) return status;
   }
   if (catalogue_ != nullptr && Failed(catalogue_->Path(), catalogue_->Close())) return 1;
-  return someLeftOut ? 2 : 0;
+  console_.Summary(SummaryLine(labelled, leftOut));
+  return leftOut > 0 ? 2 : 0;
+}
+
+std::string BatchRun::SummaryLine(int labelled, int leftOut) const {
+  std::string line = Count(labelled, "disk") + (pages_ != nullptr ? " labelled on " : " would fill ") +
+                     Count(sheetsFilled_, "sheet");
+  if (leftOut > 0) line += ", " + std::to_string(leftOut) + " left out";
+  if (pages_ == nullptr) {
+    line += ": nothing printed (dry run)";
+  } else if (sheetsFilled_ == 0) {
+    line += ": nothing printed";
+  } else {
+    line += ": printed to " + pages_->Name();
+  }
+  if (catalogue_ != nullptr) line += ", catalogue in " + catalogue_->Path();
+  return line;
 }
 
 }  // namespace tagmora

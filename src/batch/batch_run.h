@@ -36,6 +36,8 @@ class BatchConsole {
   virtual void Progress(const std::string& line) = 0;
   // A line of the --dry-run table.
   virtual void Table(const std::string& line) = 0;
+  // What the run did, once it has done it all: disks labelled, sheets, left out, where to.
+  virtual void Summary(const std::string& line) = 0;
 };
 
 class BatchRun {
@@ -50,7 +52,7 @@ class BatchRun {
   // Labels the disks in order and returns the exit status: 0 every disk labelled, 2 some left
   // out, 1 when the pages or the catalogue could not be written (the run stops there), 128 plus
   // the signal's number when a signal ended it (the sheet being filled is not printed and the
-  // catalogue not written).
+  // catalogue not written). A run that got to its end (0 or 2) ends with the summary.
   [[nodiscard]] int Run(const std::vector<BatchDisk>& disks);
 
  private:
@@ -62,6 +64,7 @@ class BatchRun {
   // The run's status after a page's code: 0 when it printed, 1 when it failed (reported), 128
   // plus the signal that ended the wait for the printer.
   [[nodiscard]] int PageStatus(int code);
+  std::string SummaryLine(int labelled, int leftOut) const;
 
   const BatchOptions& options_;
   Settings settings_;      // as the run prints
@@ -72,6 +75,7 @@ class BatchRun {
   std::function<int()> endSignal_;
   LabelPage page_;
   int pageNumber_ = 1;
+  int sheetsFilled_ = 0;
 };
 
 }  // namespace tagmora

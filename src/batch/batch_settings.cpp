@@ -4,11 +4,11 @@
 #include <array>
 #include <optional>
 
+#include "batch/problem_words.h"
 #include "model/settings_record.h"
 #include "platform/host/host_io.h"
 #include "platform/host/host_path.h"
 #include "setup/settings_file.h"
-#include "tui/dos_error.h"
 
 namespace tagmora {
 
@@ -22,7 +22,8 @@ std::string LoadBatchSettings(const BatchOptions& options, Settings& settings) {
     std::array<uint8_t, kSettingsRecordSize + 1> bytes{};
     size_t got = 0;
     if (const int code = ReadFileStart(path, bytes.data(), bytes.size(), got); code != 0) {
-      return path + ": " + DosErrorMessage(code, settings.fileMask, "", "");
+      const bool file = kind == HostPathKind::RegularFile || kind == HostPathKind::Missing;
+      return path + ": " + (file ? ProblemWords(code, settings.fileMask) : "not a regular file");
     }
     if (got != kSettingsRecordSize) {
       return path + ": not a settings file (" + (got > kSettingsRecordSize ? "more than " : "") +
@@ -36,12 +37,14 @@ std::string LoadBatchSettings(const BatchOptions& options, Settings& settings) {
     settings = *loaded;
   }
   if (options.sheet && *options.sheet != settings.diskSize) SwitchSheet(settings);
-  const int positions = PositionCount(settings.diskSize);
-  if (options.start > positions) {
-    return "--start " + std::to_string(options.start) + " is past the last of the sheet's " +
-           std::to_string(positions) + " positions";
-  }
   return "";
+}
+
+std::string StartProblem(const BatchOptions& options, const Settings& settings) {
+  const int positions = PositionCount(settings.diskSize);
+  if (options.start <= positions) return "";
+  return "--start " + std::to_string(options.start) + " is past the last of the sheet's " +
+         std::to_string(positions) + " positions";
 }
 
 }  // namespace tagmora

@@ -12,8 +12,11 @@ namespace tagmora {
 // Reads the settings file (TAGMORA.DTA in the current directory when `path` is unset; the
 // defaults when that one does not exist) and puts the --sheet in force as F5 would. Returns an
 // empty text, or why the run cannot start: a named file that cannot be read, a file that is not
-// one record the program could have written (see DecodeSettings), a --start past the sheet's
-// last position.
+// one record the program could have written (see DecodeSettings).
 std::string LoadBatchSettings(const BatchOptions& options, Settings& settings);
+
+// A --start past the last position of the sheet in force: a usage error in words; "" when it is
+// on the sheet.
+std::string StartProblem(const BatchOptions& options, const Settings& settings);
 
 }  // namespace tagmora

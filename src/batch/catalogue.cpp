@@ -111,7 +111,7 @@ const CatalogueColumn kCatalogueColumns[kCatalogueColumnCount] = {
     {"title", [](const CatalogueRow& r) { return Utf8FromCp437(r.title); },
      [](const CatalogueRow& r) { return JsonString(Utf8FromCp437(r.title)); }},
     {"comment", [](const CatalogueRow& r) { return Utf8FromCp437(r.comment); },
-     [](const CatalogueRow& r) { return JsonString(Utf8FromCp437(r.comment)); }},
+     [](const CatalogueRow& r) { return JsonTextOrNull(Utf8FromCp437(r.comment)); }},
     {"names", [](const CatalogueRow& r) { return NamesJoined(r, " ", Same); },
      [](const CatalogueRow& r) { return "[" + NamesJoined(r, ", ", JsonString) + "]"; }},
     {"left_out", [](const CatalogueRow& r) { return std::to_string(r.leftOut); },
@@ -130,17 +130,30 @@ std::string CsvHeader() {
   return line + "\r\n";
 }
 
+namespace {
+
+// A disk left out was never read: it has its path and its error, and nothing else.
+bool Holds(const CatalogueRow& row, const CatalogueColumn& column) {
+  const std::string_view name = column.name;
+  return row.error.empty() || name == "disk" || name == "error";
+}
+
+}  // namespace
+
 std::string CsvRow(const CatalogueRow& row) {
   std::string line;
-  for (const CatalogueColumn& column : kCatalogueColumns)
-    line += (&column == kCatalogueColumns ? "" : ",") + CsvField(column.csv(row));
+  for (const CatalogueColumn& column : kCatalogueColumns) {
+    line += (&column == kCatalogueColumns ? "" : ",") + (Holds(row, column) ? CsvField(column.csv(row)) : "");
+  }
   return line + "\r\n";
 }
 
 std::string JsonRow(const CatalogueRow& row) {
   std::string object;
-  for (const CatalogueColumn& column : kCatalogueColumns)
-    object += (object.empty() ? "{" : ", ") + JsonString(column.name) + ": " + column.json(row);
+  for (const CatalogueColumn& column : kCatalogueColumns) {
+    object += (object.empty() ? "{" : ", ") + JsonString(column.name) + ": " +
+              (Holds(row, column) ? column.json(row) : "null");
+  }
   return "  " + object + "}";
 }
 

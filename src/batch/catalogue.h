@@ -27,14 +27,16 @@ struct CatalogueRow {
   int leftOut = 0;                   // matching names not on the printed label
   std::optional<uint32_t> serial;
   Text label;         // empty when the disk has none
-  std::string error;  // the DOS error text of a disk left out
+  std::string error;  // what went wrong with a disk left out, in words
 };
 
 // The volume serial number as DOS shows it: "1A2B-3C4D".
 std::string SerialText(uint32_t serial);
 
 // One row in each format (CSV: one line with its end; JSON: one object, no separator). Texts of
-// the disk (code page 437) are written as UTF-8; a directory's name ends with "\".
+// the disk (code page 437) are written as UTF-8; a directory's name ends with "\". A row with an
+// error (a disk left out) holds only the disk and the error: every other cell is empty (CSV) or
+// null (JSON).
 std::string CsvRow(const CatalogueRow& row);
 std::string JsonRow(const CatalogueRow& row);
 std::string CsvHeader();

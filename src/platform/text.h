@@ -22,10 +22,6 @@ inline Text Cut(std::string_view text, size_t maximum) {
 // True when `text` ends with `end`, ASCII letters of either case being the same.
 bool EndsWithNoCase(std::string_view text, std::string_view end);
 
-// Natural order of names: runs of digits compare by their value ("DISK2" before "DISK10"), the
-// rest byte by byte with ASCII letters of either case the same; names equal so compare by bytes.
-bool NaturalLess(std::string_view a, std::string_view b);
-
 // A placeholder of a message template ("{mask}") and what stands in its place.
 struct TextField {
   std::string_view placeholder;

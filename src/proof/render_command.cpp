@@ -15,17 +15,65 @@
 #include "proof/page_files.h"
 #include "proof/page_painter.h"
 #include "proof/pcl_reader.h"
+#include "proof/print_file_check.h"
 
 namespace tagmora {
 
 namespace {
 
-constexpr const char* kRenderUsage = "usage: tagmora --render IN.PCL OUT.pdf|OUT.png [--sheet 5.25|3.5]";
 // The reader is fed this much at a time, so that only the pages of one piece wait to be taken.
 constexpr size_t kPiece = size_t{64} * 1024;
 
 CommandOutcome Failed(int status, std::string line) {
   return CommandOutcome{status, "", "tagmora: " + std::move(line) + "\n"};
+}
+
+// A command line --render cannot take: the problem, and where the usage is.
+CommandOutcome Misused(const std::string& problem) {
+  CommandOutcome outcome = Failed(2, "--render: " + problem);
+  outcome.error += "Try 'tagmora --help' for more information.\n";
+  return outcome;
+}
+
+struct RenderRequest {
+  std::string input;
+  std::string output;
+  bool pdf = false;
+  DiskSize sheet = DiskSize::Size525;
+};
+
+// The print file, the output and --sheet (as "--sheet SIZE" or "--sheet=SIZE", once), or the
+// usage error in words.
+std::string ParseRender(const std::vector<std::string>& arguments, RenderRequest& request) {
+  std::vector<std::string> files;
+  bool sheetGiven = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument != "--sheet" && !argument.starts_with("--sheet=")) {
+      files.push_back(argument);
+      continue;
+    }
+    if (sheetGiven) return "option --sheet given twice";
+    sheetGiven = true;
+    std::string sheet;
+    if (argument != "--sheet") {
+      sheet = argument.substr(argument.find('=') + 1);
+    } else if (i + 1 < arguments.size()) {
+      sheet = arguments[++i];
+    } else {
+      return "option --sheet needs a value";
+    }
+    if (sheet != "5.25" && sheet != "3.5") return "--sheet takes 5.25 or 3.5, not '" + sheet + "'";
+    request.sheet = sheet == "3.5" ? DiskSize::Size35 : DiskSize::Size525;
+  }
+  if (files.size() < 2) return "needs a print file and an output file (OUT.pdf or OUT.png)";
+  if (files.size() > 2) return "takes one print file and one output file, not '" + files[2] + "' too";
+  request.input = files[0];
+  request.output = files[1];
+  request.pdf = EndsWithNoCase(request.output, ".pdf");
+  if (!request.pdf && !EndsWithNoCase(request.output, ".png"))
+    return "the output file ends in .pdf or .png, not '" + request.output + "'";
+  return "";
 }
 
 std::string WriteError(int code) {
@@ -80,26 +128,18 @@ std::string PageReport(int number, const LineCount& count) {
 }
 
 CommandOutcome Render(const std::vector<std::string>& arguments) {
-  std::vector<std::string> files;
-  DiskSize sheetSize = DiskSize::Size525;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    if (arguments[i] == "--sheet") {
-      const std::string sheet = i + 1 < arguments.size() ? arguments[++i] : "";
-      if (sheet != "5.25" && sheet != "3.5") return Failed(2, kRenderUsage);
-      sheetSize = sheet == "3.5" ? DiskSize::Size35 : DiskSize::Size525;
-    } else {
-      files.push_back(arguments[i]);
-    }
-  }
-  if (files.size() != 2) return Failed(2, kRenderUsage);
-  const std::string& input = files[0];
-  const std::string& output = files[1];
-  const bool pdf = EndsWithNoCase(output, ".pdf");
-  if (!pdf && !EndsWithNoCase(output, ".png")) return Failed(2, kRenderUsage);
+  RenderRequest request;
+  if (const std::string problem = ParseRender(arguments, request); !problem.empty()) return Misused(problem);
+  const std::string& input = request.input;
+  const std::string& output = request.output;
+  const bool pdf = request.pdf;
+  const DiskSize sheetSize = request.sheet;
 
   std::string bytes;
   if (const WholeFile read = ReadWholeFile(input, kMaxRenderInputBytes, bytes); read != WholeFile::Read)
     return Failed(1, input + ": " + ReadError(read));
+  if (!HoldsPrint(bytes))
+    return Failed(1, input + ": not a print file: it holds no PCL and is not plain text");
 
   std::string fontError;
   std::unique_ptr<PageFonts> fonts = PageFonts::Load(fontError);

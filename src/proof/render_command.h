@@ -6,7 +6,7 @@
 // its one blank sheet). What it reads is bounded: the print file is a regular file of at most
 // kMaxRenderInputBytes, and it draws at most kMaxRenderPages pages, each of at most
 // kMaxPageGlyphs characters (pcl_page.h); a print beyond these is refused before anything is
-// written.
+// written, and so is a file that holds no print at all (print_file_check.h).
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -19,7 +19,7 @@ inline constexpr int kMaxRenderPages = 1000;
 struct CommandOutcome {
   int status = 0;     // 0 done; 1 the input could not be read or drawn, or the output written; 2 misuse
   std::string out;    // for standard output
-  std::string error;  // one line for standard error
+  std::string error;  // for standard error: one line, and for misuse a second that points at --help
 };
 
 // `arguments` are those after --render.

@@ -12,6 +12,7 @@
 #include "model/flags.h"
 #include "model/label_page.h"
 #include "model/settings.h"
+#include "model/version.h"
 #include "platform/dos/dos_search.h"
 #include "platform/dos_state.h"
 #include "platform/platform.h"
@@ -27,8 +28,6 @@
 #include "tui/ui_context.h"
 
 namespace tagmora {
-
-inline constexpr const char* kVersionText = "3.5";
 
 class Program {
  public:

@@ -74,20 +74,21 @@ e2e_cleanup() {
 
 tmx() { tmux -L "$E2E_SOCKET" "$@"; }
 
-# start_app [-s COLSxROWS] [-t TERM] [-c DIR] [VAR=value ...] [-- ARG ...]
+# start_app [-s COLSxROWS] [-t TERM] [-c DIR] [-l LOCALE] [VAR=value ...] [-- ARG ...]
 # Starts the binary in a detached session of its own (default 80x25, TERM=tmux-256color,
-# working directory $E2E_RUN_DIR). The platform variables of the caller's environment are
+# working directory $E2E_RUN_DIR, LANG and LC_ALL C.UTF-8 unless -l names another locale). The platform variables of the caller's environment are
 # removed first, so only the pairs given here reach the program (a pair with an empty value
 # sets the variable empty). Arguments after "--" go to the binary. Its stderr goes to
 # $E2E_STDERR_FILE, its exit status to $E2E_STATUS_FILE; the pane stays, untouched, after it
 # ends so that its last screen can be read.
 start_app() {
-  local size="80x25" term="tmux-256color" dir="$E2E_RUN_DIR"
+  local size="80x25" term="tmux-256color" dir="$E2E_RUN_DIR" locale="C.UTF-8"
   while [[ $# -gt 0 ]]; do
     case "$1" in
       -s) size=$2; shift 2 ;;
       -t) term=$2; shift 2 ;;
       -c) dir=$2; shift 2 ;;
+      -l) locale=$2; shift 2 ;;
       *) break ;;
     esac
   done
@@ -109,7 +110,7 @@ start_app() {
     # the ones it means.
     echo 'for name in $(env | sed -n "s/^\(TAGMORA_[A-Za-z0-9_]*\)=.*/\1/p"); do unset "$name"; done'
     printf 'env -u NO_COLOR'
-    printf ' TERM=%q LANG=C.UTF-8 LC_ALL=C.UTF-8' "$term"
+    printf ' TERM=%q LANG=%q LC_ALL=%q' "$term" "$locale" "$locale"
     [[ ${#vars[@]} -gt 0 ]] && printf ' %q' "${vars[@]}"
     printf ' %q' "$E2E_BIN"
     [[ ${#args[@]} -gt 0 ]] && printf ' %q' "${args[@]}"

@@ -1,5 +1,6 @@
 # Batch mode on the real binary: disk images made with mtools, the catalogue checked against
-# mdir, the dry-run table, the exit statuses, and the progress line only on a terminal.
+# mdir, the dry-run table, an --images folder in natural order, disks that cannot be read named in
+# words, the exit statuses and usage errors, and the progress line and summary only on a terminal.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 command -v mformat >/dev/null || fail "mtools is not installed"
@@ -37,7 +38,7 @@ echo "not a disk" >"$box/notes.txt"
 # The catalogue, one row per disk, against mdir's view of each image.
 batch --images "$box" --catalogue "$run/cat.json" --dry-run
 assert_eq 2 "$status" "status with a damaged image"
-grep -qF "tagmora: $box/06-damaged.144: " "$err" || fail "the damaged image is not named on stderr: $(cat "$err")"
+assert_eq "tagmora: $box/06-damaged.144: not a FAT disk" "$(cat "$err")" "stderr with a damaged image"
 python3 - "$run/cat.json" "$box" "$long" <<'PY' || fail "catalogue"
 import json, subprocess, sys
 rows = json.load(open(sys.argv[1]))
@@ -62,7 +63,8 @@ for r in rows[:5]:
     assert r["label"] == label, (r["label"], label)
 assert len(rows[1]["names"]) == 45 and rows[1]["left_out"] == 5, rows[1]
 assert rows[0]["names"] == ["DOS\\", "README.TXT"], rows[0]["names"]
-assert rows[5]["error"] and rows[5]["names"] == [] and rows[5]["serial"] is None
+assert rows[5]["error"] == "not a FAT disk", rows[5]
+assert all(v is None for k, v in rows[5].items() if k not in ("disk", "error")), rows[5]
 PY
 
 # The dry-run table, the sheet change after the last position and --start.
@@ -106,15 +108,51 @@ assert_eq "Pages: 2" "$(pdfinfo "$run/box.pdf" | grep '^Pages:' | tr -s ' ')" "P
 [[ "$(pdftotext -layout -f 2 -l 2 "$run/box.pdf" - | grep -m1 GAMES | tr -s ' ')" == *"03 my disk GAMES"* ]] ||
   fail "page 2 does not hold positions 1 and 2: $(pdftotext -layout -f 2 -l 2 "$run/box.pdf" -)"
 
-# Refused command lines: status 1, nothing written.
-for args in "" "--start 10 --sheet 3.5 x.img" "--sheet 4 x.img" "--catalogue c.txt x.img" "--bogus x.img" \
-  "--settings $E2E_WORK/none.dta x.img" "--images $E2E_WORK/nowhere" "-o $E2E_WORK/no/folder/x.pcl $box/01.img" \
-  "-o TAGMORA.DTA $box/01.img"; do
+# Usage errors: status 2, the problem and a line pointing at --help, nothing on stdout, nothing
+# read or written.
+for args in "" "--start 10 --sheet 3.5 $box/01.img" "--sheet 4 x.img" "--catalogue c.txt x.img" \
+  "--bogus x.img" "--start 2 --start=3 x.img" "-o a.pcl --output b.pcl x.img" "--dry-run=yes x.img" \
+  "--dry-run --title $box/01.img"; do
+  # shellcheck disable=SC2086
+  batch $args
+  assert_eq 2 "$status" "status for '$args'"
+  assert_eq 2 "$(wc -l <"$err")" "stderr lines for '$args': $(cat "$err")"
+  [[ "$(head -n 1 "$err")" == "tagmora batch: "* ]] || fail "the problem of '$args': $(cat "$err")"
+  assert_eq "Try 'tagmora batch --help' for more information." "$(tail -n 1 "$err")" "the last line for '$args'"
+  [[ ! -s "$out" ]] || fail "stdout for '$args': $(cat "$out")"
+  [[ ! -e a.pcl && ! -e b.pcl && ! -e LPT1.PCL.tmp ]] || fail "'$args' wrote a file"
+done
+batch --sheet 4 x.img
+assert_eq "tagmora batch: --sheet takes 5.25 or 3.5, not '4'" "$(head -n 1 "$err")" "a bad value named"
+batch --bogus x.img
+assert_eq "tagmora batch: unknown option '--bogus'" "$(head -n 1 "$err")" "an unknown option named"
+
+# Nothing done: status 1 and one line.
+for args in "--settings $E2E_WORK/none.dta x.img" "--images $E2E_WORK/nowhere" \
+  "-o $E2E_WORK/no/folder/x.pcl $box/01.img" "-o TAGMORA.DTA $box/01.img"; do
   # shellcheck disable=SC2086
   batch $args
   assert_eq 1 "$status" "status for '$args'"
-  [[ -s "$err" ]] || fail "no reason on stderr for '$args'"
+  assert_eq 1 "$(wc -l <"$err")" "stderr lines for '$args': $(cat "$err")"
 done
+batch --images "$E2E_WORK/nowhere"
+assert_eq "tagmora batch: --images: $E2E_WORK/nowhere: no such folder" "$(cat "$err")" "a missing --images folder"
+
+# A disk that is not there is named by its path, in words: batch mode has no drive A:.
+batch --dry-run /nonexistent.img "$box/01.img"
+assert_eq 2 "$status" "status with a missing disk"
+assert_eq "tagmora: /nonexistent.img: no such file" "$(cat "$err")" "a missing disk on stderr"
+grep -qF "left out: no such file  /nonexistent.img" "$out" || fail "the table: $(cat "$out")"
+
+# An --images folder in natural order, as ls -v sorts it.
+mkdir "$E2E_WORK/natural"
+for n in 10 2 1 21 3; do cp "$box/03 my disk.vfd" "$E2E_WORK/natural/disk$n.img"; done
+batch --dry-run --images "$E2E_WORK/natural"
+assert_eq 0 "$status" "status of the natural box"
+assert_eq "disk1.img disk2.img disk3.img disk10.img disk21.img" \
+  "$(tail -n +2 "$out" | sed 's|.*/||' | tr '\n' ' ' | sed 's/ $//')" "the natural order"
+assert_eq "$(cd "$E2E_WORK/natural" && ls -v | tr '\n' ' ' | sed 's/ $//')" \
+  "$(tail -n +2 "$out" | sed 's|.*/||' | tr '\n' ' ' | sed 's/ $//')" "the order of ls -v"
 mkdir "$E2E_WORK/empty"
 batch --images "$E2E_WORK/empty"
 assert_eq 1 "$status" "status for a folder without images"
@@ -123,6 +161,21 @@ batch --help
 assert_eq 0 "$status" "--help status"
 awk 'length($0) > 79 { exit 1 }' "$out" || fail "--help is wider than 80 columns"
 grep -q -- "--catalogue" "$out" || fail "--help does not tell the catalogue"
+grep -q -- "-o, --output DEST" "$out" || fail "--help does not tell --output"
+cp "$out" "$E2E_WORK/help"
+batch -h --bogus
+assert_eq 0 "$status" "-h status"
+cmp -s "$out" "$E2E_WORK/help" || fail "-h is not the help"
+for flag in -V --version; do
+  batch "$flag"
+  assert_eq 0 "$status" "$flag status"
+  assert_eq "Tagmora 3.5" "$(cat "$out")" "batch $flag"
+done
+
+# A run that fails nowhere says nothing on a pipe.
+printing "$box/01.img" -o "$run/quiet.pcl"
+assert_eq 0 "$status" "status of a quiet run"
+[[ ! -s "$err" ]] || fail "stderr of a run on a pipe: $(cat "$err")"
 
 # The progress line: on a terminal (script gives the run one), never on a pipe.
 batch --dry-run "$box/01.img" "$box/02.IMA"
@@ -130,4 +183,12 @@ grep -q "disk 1 of 2" "$err" && fail "progress on a pipe"
 script -qec "env -u TAGMORA_PRINTER '$E2E_BIN' batch --dry-run '$box/01.img' '$box/02.IMA' >/dev/null" \
   "$E2E_WORK/typescript" >/dev/null </dev/null
 grep -q "disk 2 of 2, sheet 1" "$E2E_WORK/typescript" || fail "no progress on a terminal: $(cat -v "$E2E_WORK/typescript")"
+# ... and at its end the summary takes the progress line's place.
+script -qec "env -u TAGMORA_PRINTER '$E2E_BIN' batch --images '$box' -o '$run/summary.pdf' --catalogue '$run/s.csv'" \
+  "$E2E_WORK/typescript" >/dev/null </dev/null || true  # 2: the damaged image was left out
+summary="tagmora: 5 disks labelled on 1 sheet, 1 left out: printed to $run/summary.pdf, catalogue in $run/s.csv"
+grep -qF "$summary" "$E2E_WORK/typescript" || fail "no summary on a terminal: $(cat -v "$E2E_WORK/typescript")"
+after=$(sed -n "/$(printf '%s' "$summary" | sed 's|[/.]|\\&|g')/,\$p" "$E2E_WORK/typescript" | tail -n +2)
+[[ "$after" != *disk* && "$after" != *$'\x1b'* ]] ||
+  fail "the program wrote after its summary: $(cat -v "$E2E_WORK/typescript")"
 pass

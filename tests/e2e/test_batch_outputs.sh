@@ -20,16 +20,17 @@ sums=$(md5sum disk1.img disk2.img disk3.img)
 out="$E2E_WORK/out" err="$E2E_WORK/err"
 
 # refused WORDS ARG...: status 1, one line on stderr holding WORDS, the disks as they were and
-# no file made beside them.
+# no file made beside them. With WANT=2, a usage error: status 2 and a second line, the help's.
 refused() {
-  local words=$1
+  local words=$1 want=${WANT:-1}
   shift
   set +e
   env -u TAGMORA_PRINTER "$E2E_BIN" batch "$@" >"$out" 2>"$err" </dev/null
   local status=$?
   set -e
-  assert_eq 1 "$status" "status of batch $*"
-  assert_eq 1 "$(wc -l <"$err")" "lines on stderr for batch $*"
+  assert_eq "$want" "$status" "status of batch $*"
+  assert_eq "$want" "$(wc -l <"$err")" "lines on stderr for batch $*"
+  [[ ! -s "$out" ]] || fail "batch $* wrote to stdout: $(cat "$out")"
   grep -qF -- "$words" "$err" || fail "batch $* does not say \"$words\": $(cat "$err")"
   assert_eq "$sums" "$(md5sum disk1.img disk2.img disk3.img)" "the disks after batch $*"
   assert_eq "disk.csv disk1.img disk2.img disk3.img" "$(echo *)" "the files after batch $*"
@@ -42,7 +43,7 @@ refused "tagmora batch: -o: $box/disk1.img is the input disk ./disk1.img" ./disk
 refused "tagmora batch: -o: $box/disk2.img is the input disk $box/disk2.img" --images "$box" -o disk2.img
 refused "tagmora batch: --catalogue: $box/disk.csv is the input disk disk2.img" disk1.img disk2.img --catalogue disk.csv
 refused "tagmora batch: -o: $box/x.csv is the catalogue ./x.csv" disk1.img -o x.csv --catalogue ./x.csv
-refused "tagmora batch: option --title needs a value" --title --help disk1.img
+WANT=2 refused "tagmora batch: option --title needs a value" --title --help disk1.img
 
 # The same command lines without the clash run, and --title=--help is a literal title.
 set +e

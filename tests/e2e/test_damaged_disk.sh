@@ -78,9 +78,9 @@ mcopy -i "$whole" "$host/F1.TXT" ::/ || fail "mcopy failed"
 batch() { (cd "$E2E_RUN_DIR" && env -u TAGMORA_PRINTER "$E2E_BIN" batch "$@" </dev/null); }
 batch --dry-run "$cut" "$whole" >"$E2E_WORK/table" 2>"$E2E_WORK/err"
 assert_eq 2 "$?" "batch status with a cut image"
-grep -qF "$cut: A:\\Drive Disk Sector Not Found!" "$E2E_WORK/err" ||
-  fail "the cut image is not reported: $(cat "$E2E_WORK/err")"
-grep -qF "left out: A:\\Drive Disk Sector Not Found!  $cut" "$E2E_WORK/table" ||
+assert_eq "tagmora: $cut: sector not found (the image ends too early)" "$(cat "$E2E_WORK/err")" \
+  "the cut image on stderr"
+grep -qF "left out: sector not found (the image ends too early)  $cut" "$E2E_WORK/table" ||
   fail "the dry-run table does not leave the cut image out: $(cat "$E2E_WORK/table")"
 grep -qE "^ +1 +1 +1  whole +$whole\$" "$E2E_WORK/table" ||
   fail "the whole image is not labelled: $(cat "$E2E_WORK/table")"
@@ -112,6 +112,5 @@ wait_for_gone "Unknown DOS Error Number"
 quit_app
 E2E_RUN_DIR="$theirs" batch --dry-run "$whole" >/dev/null 2>"$E2E_WORK/err"
 assert_eq 2 "$?" "batch status with an unreadable image"
-grep -qF "$whole: Unknown DOS Error Number : 5" "$E2E_WORK/err" ||
-  fail "the unreadable image is not reported as access denied: $(cat "$E2E_WORK/err")"
+assert_eq "tagmora: $whole: permission denied" "$(cat "$E2E_WORK/err")" "the unreadable image on stderr"
 pass

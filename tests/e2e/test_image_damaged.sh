@@ -1,8 +1,8 @@
 # Damaged and hostile image files are errors for their disk, never a crash, a hang or a label:
 # an ImageDisk file cut short is a general error at Enter and in batch mode, a Teledisk file
 # whose root directory sector has no data is "sector not found", and zips and gzip streams of
-# 3 GB of zeros, a damaged zip and a zip of nothing but a README are refused as general errors
-# while the whole disk beside them is labelled.
+# 3 GB of zeros, a damaged zip and a zip of nothing but a README are refused while the whole disk
+# beside them is labelled.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 export MTOOLS_SKIP_CHECK=1
@@ -54,17 +54,18 @@ send_keys Escape
 wait_for_gone "Sector Not Found"
 quit_app
 
-general='General Error Reading Disk in Drive A:\!'
 (cd "$E2E_RUN_DIR" && env -u TAGMORA_PRINTER "$E2E_BIN" batch --dry-run "$cut" "$nodata" "$E2E_WORK/zeros.zip" \
   "$E2E_WORK/zeros.img.gz" "$E2E_WORK/damaged.zip" "$E2E_WORK/readme.zip" "$raw" \
   >"$E2E_WORK/table" 2>"$E2E_WORK/err" </dev/null)
 assert_eq 2 "$?" "batch status with damaged disks"
-for disk in cut.imd zeros.zip zeros.img.gz damaged.zip readme.zip; do
-  grep -qF "$E2E_WORK/$disk: $general" "$E2E_WORK/err" || fail "$disk is not reported: $(cat "$E2E_WORK/err")"
+# Batch mode says it in its own words: a damaged file is a disk error, one without a FAT disk in it
+# (an archive of no image, or of one larger than any disk) is not a FAT disk.
+damaged='disk error: a read failed or the directory is damaged'
+for line in "cut.imd: $damaged" "damaged.zip: $damaged" "zeros.zip: not a FAT disk" \
+  "zeros.img.gz: not a FAT disk" "readme.zip: not a FAT disk" "nodata.td0: sector not found"; do
+  grep -qF "$E2E_WORK/$line" "$E2E_WORK/err" || fail "not reported: $line: $(cat "$E2E_WORK/err")"
 done
-grep -qF "$nodata: A:\\Drive Disk Sector Not Found!" "$E2E_WORK/err" ||
-  fail "the Teledisk file without root data is not reported: $(cat "$E2E_WORK/err")"
-assert_eq 6 "$(wc -l <"$E2E_WORK/err")" "error lines"
+assert_eq 6 "$(grep -c "^tagmora: $E2E_WORK/" "$E2E_WORK/err")" "error lines"
 grep -qE "^ +1 +1 +1  WHOLE +$raw\$" "$E2E_WORK/table" ||
   fail "the whole image is not labelled: $(cat "$E2E_WORK/table")"
 pass

@@ -1,4 +1,5 @@
-# The launcher: --help, --version, wrong arguments, and no usable terminal.
+# The launcher: --help and -h, --version and -V, wrong arguments (a usage error: the problem and a
+# line pointing at --help, status 2), and no usable terminal.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -21,13 +22,14 @@ wide=$(awk 'length($0) > 79' "$out")
 [[ -z "$wide" ]] || fail "--help is wider than 80 columns: $wide"
 cp "$out" "$E2E_WORK/help"
 
-# Together, --help and --version do what the first one asks.
-for args in "--help --version" "--help --help" "--version --help" "--version --version --help"; do
+# Together, --help and --version (-h and -V) do what the first one asks.
+for args in "-h" "--help --version" "--help --help" "--version --help" "--version --version --help" "-V" "-h -V" \
+  "-V --help"; do
   # shellcheck disable=SC2086
   run $args
   assert_eq 0 "$status" "status for '$args'"
   [[ ! -s "$err" ]] || fail "'$args' wrote to stderr: $(cat "$err")"
-  if [[ "$args" == --help* ]]; then
+  if [[ "$args" == --help* || "$args" == -h* ]]; then
     cmp -s "$out" "$E2E_WORK/help" || fail "'$args' did not print the help"
   else
     assert_eq "Tagmora 3.5" "$(cat "$out")" "output of '$args'"
@@ -38,13 +40,20 @@ run --version
 assert_eq 0 "$status" "--version status"
 assert_eq "Tagmora 3.5" "$(cat "$out")" "--version output"
 
-for args in "-x" "--helpme" "extra" "--help more" "--version -x"; do
+try="Try 'tagmora --help' for more information."
+for args in "-x:unknown option '-x'" "--helpme:unknown option '--helpme'" "extra:unexpected argument 'extra'" \
+  "--help more:unexpected argument 'more'" "--version -x:unknown option '-x'" "-hV:unknown option '-hV'" \
+  "--render:--render: needs a print file and an output file (OUT.pdf or OUT.png)" \
+  "--render a.pcl b.txt:--render: the output file ends in .pdf or .png, not 'b.txt'"; do
   # shellcheck disable=SC2086
-  run $args
-  assert_eq 2 "$status" "status for '$args'"
-  grep -q "Usage" "$err" || fail "no usage on stderr for '$args'"
-  [[ ! -s "$out" ]] || fail "stdout not empty for '$args'"
+  run ${args%%:*}
+  assert_eq 2 "$status" "status for '${args%%:*}'"
+  assert_eq "tagmora: ${args#*:}"$'\n'"$try" "$(cat "$err")" "stderr for '${args%%:*}'"
+  [[ ! -s "$out" ]] || fail "stdout not empty for '${args%%:*}'"
 done
+# A name that drives the terminal is shown, not sent.
+run $'--\e]0;OWNED\a'
+assert_eq "tagmora: unknown option '--\x1b]0;OWNED\x07'" "$(head -n 1 "$err")" "an escape in an argument"
 
 # No terminal at all: one line on stderr, status 1.
 run

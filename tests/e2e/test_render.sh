@@ -1,5 +1,6 @@
 # tagmora --render: a print file made earlier becomes a PDF or a PNG proof, with a line per page
-# telling how many text lines fall outside every label; its failures are one line and status 1.
+# telling how many text lines fall outside every label; its failures are one line and status 1,
+# a file with no print in it (a disk image) among them.
 # A .png or .pdf printer in a folder that does not exist is refused at start-up.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -35,6 +36,21 @@ grep -q "missing.pcl" "$E2E_WORK/err" || fail "the message does not name the fil
 "$E2E_BIN" --render "$pcl" "$E2E_WORK/no/such/x.pdf" >"$E2E_WORK/out" 2>"$E2E_WORK/err"
 assert_eq 1 "$?" "status for an unwritable output"
 assert_eq 1 "$(wc -l <"$E2E_WORK/err")" "stderr lines for an unwritable output"
+
+# A disk image given by mistake holds no print: refused in words, nothing drawn or written.
+command -v mformat >/dev/null || fail "mtools is not installed"
+mformat -f 1440 -C -i "$E2E_WORK/disk.img" -v GAMES :: || fail "mformat failed"
+mcopy -i "$E2E_WORK/disk.img" "$pcl" ::LPT1.PCL || fail "mcopy failed"
+"$E2E_BIN" --render "$E2E_WORK/disk.img" "$E2E_WORK/disk.pdf" >"$E2E_WORK/out" 2>"$E2E_WORK/err"
+assert_eq 1 "$?" "status for a disk image"
+assert_eq "tagmora: $E2E_WORK/disk.img: not a print file: it holds no PCL and is not plain text" \
+  "$(cat "$E2E_WORK/err")" "stderr for a disk image"
+[[ ! -s "$E2E_WORK/out" && ! -e "$E2E_WORK/disk.pdf" ]] || fail "a disk image was drawn: $(cat "$E2E_WORK/out")"
+# Plain text is a print: a PCL printer prints it as it is.
+printf 'A PAGE OF PLAIN TEXT\r\n' >"$E2E_WORK/text.prn"
+out=$("$E2E_BIN" --render "$E2E_WORK/text.prn" "$E2E_WORK/text.pdf" 2>"$E2E_WORK/err")
+assert_eq 0 "$?" "status for plain text"
+[[ "$out" == "page 1: 1 of 1 text lines outside every label" ]] || fail "report for plain text: $out"
 
 start_app TAGMORA_PRINTER="$E2E_WORK/no/such/proof.png"
 assert_eq 1 "$(wait_exit)" "status for a proof in a missing folder"

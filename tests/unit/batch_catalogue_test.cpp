@@ -38,7 +38,7 @@ CatalogueRow Labelled() {
 CatalogueRow LeftOut() {
   CatalogueRow row;
   row.disk = "bad.img";
-  row.error = "General Error Reading Disk in Drive A:\\!";
+  row.error = "not a FAT disk";
   return row;
 }
 
@@ -93,7 +93,7 @@ TEST(CatalogueTest, CsvQuotesWhatNeedsIt) {
   EXPECT_EQ(CsvRow(Labelled()),
             "\"/box/a, \"\"b\"\"\n.img\",2,11,WORK,\"one, two\",GAMES\\ \xC3\x87"
             "A.TXT,3,1A2B-3C4D,WORK,\r\n");
-  EXPECT_EQ(CsvRow(LeftOut()), "bad.img,,,,,,0,,,General Error Reading Disk in Drive A:\\!\r\n");
+  EXPECT_EQ(CsvRow(LeftOut()), "bad.img,,,,,,,,,not a FAT disk\r\n");
 }
 
 // A spreadsheet runs a cell that begins with = + - @ (or a tab or carriage return) as a formula.
@@ -115,7 +115,7 @@ TEST(CatalogueTest, NoCsvCellIsAFormula) {
     SCOPED_TRACE(c.text);
     CatalogueRow row = LeftOut();
     row.disk = c.text;
-    EXPECT_EQ(CsvRow(row), std::string(c.cell) + ",,,,,,0,,,General Error Reading Disk in Drive A:\\!\r\n");
+    EXPECT_EQ(CsvRow(row), std::string(c.cell) + ",,,,,,,,,not a FAT disk\r\n");
   }
   // Every text of the disk is such a cell: the title, comment, names and label.
   CatalogueRow row = Labelled();
@@ -134,7 +134,7 @@ TEST(CatalogueTest, CsvStaysUtf8WithoutControlBytes) {
   EXPECT_EQ(
       CsvRow(row),
       "\"/box/\xC3\xA9t\xEF\xBF\xBD-\xEF\xBF\xBD]0;OWNED\xEF\xBF\xBD-\xEF\xBF\xBD-\xF0\x9F\x92\xBE\n.img\","
-      ",,,,,0,,,General Error Reading Disk in Drive A:\\!\r\n");
+      ",,,,,,,,not a FAT disk\r\n");
 }
 
 TEST(CatalogueTest, JsonEscapesAndUsesNullForWhatIsMissing) {
@@ -146,9 +146,9 @@ TEST(CatalogueTest, JsonEscapesAndUsesNullForWhatIsMissing) {
       "\"serial\": \"1A2B-3C4D\", \"label\": \"WORK\", \"error\": null}");
   EXPECT_EQ(
       JsonRow(LeftOut()),
-      "  {\"disk\": \"bad.img\", \"page\": null, \"position\": null, \"title\": \"\", \"comment\": \"\", "
-      "\"names\": [], \"left_out\": 0, \"serial\": null, \"label\": null, "
-      "\"error\": \"General Error Reading Disk in Drive A:\\\\!\"}");
+      "  {\"disk\": \"bad.img\", \"page\": null, \"position\": null, \"title\": null, \"comment\": null, "
+      "\"names\": null, \"left_out\": null, \"serial\": null, \"label\": null, "
+      "\"error\": \"not a FAT disk\"}");
 }
 
 TEST(CatalogueTest, JsonStaysUtf8WhateverBytesAHostPathHolds) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,12 +78,26 @@ TEST(BatchOptionsTest, DefaultsAndTheEndOfOptions) {
   EXPECT_EQ(Parsed({"d", "--sheet", "5.25", "--catalogue", "c.Csv"}).catalogueFormat, CatalogueFormat::Csv);
 }
 
-TEST(BatchOptionsTest, HelpWinsOverAnythingElse) {
-  for (const auto& arguments : std::vector<std::vector<std::string>>{
-           {"--help"}, {"-h"}, {"--start", "99", "--help"}, {"--bogus", "--help"}}) {
+TEST(BatchOptionsTest, HelpAndVersionWinOverAnythingElse) {
+  const struct {
+    std::vector<std::string> arguments;
+    bool help;
+  } cases[] = {
+      {{"--help"}, true},
+      {{"-h"}, true},
+      {{"--start", "99", "--help"}, true},
+      {{"--bogus", "--help"}, true},
+      {{"--version"}, false},
+      {{"-V", "d"}, false},
+      {{"--start", "--", "-V"}, false},
+      {{"--version", "--help"}, false},
+      {{"-h", "-V"}, true},
+  };
+  for (const auto& c : cases) {
     BatchOptions options;
-    EXPECT_EQ(ParseBatchOptions(arguments, options), "");
-    EXPECT_TRUE(options.help);
+    EXPECT_EQ(ParseBatchOptions(c.arguments, options), "") << c.arguments.front();
+    EXPECT_EQ(options.help, c.help) << c.arguments.front();
+    EXPECT_EQ(options.version, !c.help) << c.arguments.front();
   }
   BatchOptions options;
   EXPECT_EQ(ParseBatchOptions({"--", "--help"}, options), "");  // a disk named --help
@@ -117,14 +134,23 @@ TEST(BatchOptionsTest, RefusedCommandLines) {
       {{}, "no DISK"},
       {{"--dry-run"}, "no DISK"},
       {{"d", "--start"}, "--start needs a value"},
-      {{"d", "--start", "0"}, "1 to 12"},
+      {{"d", "--start", "0"}, "--start takes a label position from 1 to 12, not '0'"},
       {{"d", "--start", "13"}, "1 to 12"},
       {{"d", "--start", "3x"}, "1 to 12"},
       {{"d", "--start="}, "1 to 12"},
       {{"d", "--sheet", "5"}, "5.25 or 3.5"},
       {{"d", "--catalogue", "cat.txt"}, ".csv or .json"},
-      {{"d", "--catalog", "c.csv"}, "unknown option \"--catalog\""},
-      {{"d", "-x"}, "unknown option"},
+      {{"d", "--catalog", "c.csv"}, "unknown option '--catalog'"},
+      {{"d", "-x"}, "unknown option '-x'"},
+      {{"d", "-oo", "-x"}, "unknown option '-x'"},  // -oo is "-o o"
+      {{"d", "--dry-run=yes"}, "option --dry-run takes no value"},
+      {{"d", "--help=me"}, "option --help takes no value"},
+      // An option that takes one value is given once; -o and --output are one option.
+      {{"d", "--start", "2", "--start=3"}, "option --start given twice"},
+      {{"d", "--catalogue", "a.csv", "--catalogue", "b.csv"}, "option --catalogue given twice"},
+      {{"d", "--title", "A", "--title", "A"}, "option --title given twice"},
+      {{"d", "-o", "a.pcl", "--output=b.pcl"}, "option --output given twice (-o is the same option)"},
+      {{"d", "-oa.pcl", "-o", "b.pcl"}, "option -o given twice"},
       {{"d", "-o"}, "option -o needs a value"},
       // A long option where a value belongs is a value forgotten, not the value.
       {{"d", "--title", "--help"}, "option --title needs a value"},
@@ -139,14 +165,55 @@ TEST(BatchOptionsTest, RefusedCommandLines) {
   }
 }
 
-TEST(BatchOptionsTest, HelpFitsEightyColumnsAndNamesEveryOption) {
+// Short options take their value joined too; --images, which adds a folder each time, may be given
+// again.
+TEST(BatchOptionsTest, ShortValuesJoinedAndRepeatedImages) {
+  const BatchOptions o = Parsed({"-obox.pdf", "--images", "a", "--images=b", "d"});
+  EXPECT_EQ(o.output, "box.pdf");
+  ASSERT_EQ(o.disks.size(), 3u);
+  EXPECT_TRUE(o.disks[0].imageFolder && o.disks[1].imageFolder);
+  EXPECT_EQ(Parsed({"-o=x", "d"}).output, "=x");  // as getopt takes it
+}
+
+// The manual page's batch options, as its .TP paragraphs name them: "-o" and "--output" of
+// ".BI \-o " DEST" "\fR, \fP\-\-output " DEST".
+std::vector<std::string> ManualBatchOptions() {
+  std::ifstream page(std::string(TAGMORA_SOURCE_DIR) + "/docs/tagmora.1");
+  std::vector<std::string> options;
+  std::string line;
+  bool inBatch = false;
+  bool term = false;
+  const std::regex name(R"((^|[ "P])((\\-){1,2}[a-zA-Z](\\-|[a-z])*))");
+  while (std::getline(page, line)) {
+    if (line.starts_with(".SH")) inBatch = line == ".SH BATCH MODE";
+    if (!inBatch) continue;
+    if (term) {
+      for (auto it = std::sregex_iterator(line.begin(), line.end(), name); it != std::sregex_iterator(); ++it)
+        options.push_back(std::regex_replace((*it)[2].str(), std::regex(R"(\\-)"), "-"));
+    }
+    term = line.starts_with(".TP");
+  }
+  return options;
+}
+
+TEST(BatchOptionsTest, HelpFitsEightyColumnsAndNamesEveryOptionOfTheManual) {
   std::istringstream lines(kBatchUsage);
   std::string line;
   while (std::getline(lines, line)) EXPECT_LT(line.size(), 80u) << line;
-  for (const char* option : {"--images", "--start", "--sheet", "--settings", "--title", "--comment", "-o ",
-                             "--catalogue", "--dry-run", "--help", "{label}", "{name}", "{n}"}) {
-    EXPECT_NE(std::string(kBatchUsage).find(option), std::string::npos) << option;
-  }
+  const std::vector<std::string> manual = ManualBatchOptions();
+  for (const char* option : {"--images", "-o", "--output", "--catalogue", "--dry-run", "--help", "--version"})
+    EXPECT_NE(std::find(manual.begin(), manual.end(), option), manual.end())
+        << option << " not in the manual";
+  const std::regex word(R"((^|[ ,])(-[a-zA-Z]|--[a-z][-a-z]*)\b)");
+  std::string usage = kBatchUsage;
+  std::vector<std::string> listed;
+  for (auto it = std::sregex_iterator(usage.begin(), usage.end(), word); it != std::sregex_iterator(); ++it)
+    listed.push_back((*it)[2]);
+  for (const std::string& option : manual)
+    EXPECT_NE(std::find(listed.begin(), listed.end(), option), listed.end())
+        << option << " not in batch --help";
+  for (const char* field : {"{label}", "{name}", "{n}"})
+    EXPECT_NE(usage.find(field), std::string::npos) << field;
 }
 
 }  // namespace
@@ -155,7 +222,23 @@ TEST(BatchOptionsTest, HelpFitsEightyColumnsAndNamesEveryOption) {
 namespace tagmora {
 namespace {
 
-TEST(BatchDisksTest, AnImagesFolderGivesItsImageFilesInNameOrder) {
+TEST(BatchDisksTest, AnImagesFolderGivesItsImageFilesInNaturalOrder) {
+  testing::TempDir dir;
+  for (const char* name :
+       {"disk10.img", "disk2.img", "disk1.img", "Disk3.img", "disk02.img", "disk1a.img", "disk1b10.img",
+        "disk1b9.img", "x99999999999999999999.img", "x100000000000000000000.img"}) {
+    dir.File(std::string("box/") + name);
+  }
+  std::vector<BatchDisk> disks;
+  ASSERT_EQ(ExpandDisks({{dir.path() + "/box", true}}, disks), "");
+  std::vector<std::string> names;
+  for (const BatchDisk& disk : disks) names.push_back(disk.path.substr(disk.path.rfind('/') + 1));
+  EXPECT_EQ(names, (std::vector<std::string>{"Disk3.img", "disk1.img", "disk1a.img", "disk1b9.img",
+                                             "disk1b10.img", "disk02.img", "disk2.img", "disk10.img",
+                                             "x99999999999999999999.img", "x100000000000000000000.img"}));
+}
+
+TEST(BatchDisksTest, AnImagesFolderGivesItsImageFiles) {
   testing::TempDir dir;
   for (const char* name : {"b.IMG", "a.ima", "c.vfd", "d.Dsk", "e.flp", "f.144", "notes.txt", "img", ".img",
                            "x.img.bak", ".hidden.img"}) {
@@ -169,7 +252,8 @@ TEST(BatchDisksTest, AnImagesFolderGivesItsImageFilesInNameOrder) {
   for (const BatchDisk& disk : disks) names.push_back(disk.Name());
   EXPECT_EQ(names, (std::vector<std::string>{"first", box + "a.ima", box + "b.IMG", box + "c.vfd",
                                              box + "d.Dsk", box + "e.flp", box + "f.144", "last"}));
-  EXPECT_NE(ExpandDisks({{dir.path() + "/nowhere", true}}, disks), "");
+  EXPECT_EQ(ExpandDisks({{dir.path() + "/nowhere", true}}, disks),
+            "--images: " + dir.path() + "/nowhere: no such folder");
 }
 
 // An archive of several images is as many disks, named by the archive and each image's name;

@@ -46,6 +46,7 @@ struct NullConsole : BatchConsole {
   void Error(const std::string& line) override { errors.push_back(line); }
   void Progress(const std::string&) override {}
   void Table(const std::string&) override {}
+  void Summary(const std::string&) override {}
   std::vector<std::string> errors;
 };
 

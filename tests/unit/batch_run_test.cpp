@@ -3,9 +3,12 @@
 #include "batch/batch_run.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,7 +31,8 @@ struct RecordingConsole : BatchConsole {
   void Error(const std::string& line) override { errors.push_back(line); }
   void Progress(const std::string& line) override { progress.push_back(line); }
   void Table(const std::string& line) override { table.push_back(line); }
-  std::vector<std::string> errors, progress, table;
+  void Summary(const std::string& line) override { summary.push_back(line); }
+  std::vector<std::string> errors, progress, table, summary;
 };
 
 struct RecordingPages : PageOutput {
@@ -197,8 +201,8 @@ TEST_F(BatchRunTest, ADiskThatCannotBeReadIsLeftOutAndTakesNoPosition) {
   ASSERT_EQ(pages.pages.size(), 1u);
   EXPECT_EQ(Filled(pages.pages[0]), (std::vector<std::pair<int, std::string>>{{1, "d1"}, {2, "d2"}}));
   EXPECT_EQ(console.errors, (std::vector<std::string>{
-                                dir.path() + "/missing: A:\\Drive NOT Ready!   Please insert a disk.",
-                                dir.path() + "/empty: No *.* files found on A:\\ drive!",
+                                dir.path() + "/missing: no such file",
+                                dir.path() + "/empty: no file matches the mask *.*",
                             }));
 }
 
@@ -215,8 +219,60 @@ TEST_F(BatchRunTest, ADamagedDirectoryIsLeftOutWithItsError) {
   EXPECT_EQ(Run(disks), 2);
   ASSERT_EQ(pages.pages.size(), 1u);
   EXPECT_EQ(Filled(pages.pages[0]), (std::vector<std::pair<int, std::string>>{{1, "d1"}, {2, "d2"}}));
-  EXPECT_EQ(console.errors, (std::vector<std::string>{cut + ": A:\\Drive Disk Sector Not Found!",
-                                                      cutPast45 + ": A:\\Drive Disk Sector Not Found!"}));
+  EXPECT_EQ(console.errors,
+            (std::vector<std::string>{cut + ": sector not found (the image ends too early)",
+                                      cutPast45 + ": sector not found (the image ends too early)"}));
+}
+
+// Batch mode has no drive A:: a disk left out is named by its path with what went wrong, and its
+// catalogue row holds the same words.
+TEST_F(BatchRunTest, ADiskLeftOutIsNamedWithWhatWentWrong) {
+  struct Case {
+    std::string disk;
+    std::string words;
+  };
+  const std::string fifo = dir.path() + "/pipe.img";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string cut = dir.path() + "/cut.img";
+  testing::MakeImageCutInsideRoot(cut, 40, 32);
+  std::vector<Case> cases = {
+      {dir.path() + "/missing.img", "no such file"},
+      {dir.File("plain.txt", "text") + "/below.img", "no such file"},
+      {fifo, "not a disk image, device or folder"},
+      {"/dev/null", "not a disk image, device or folder"},
+      {dir.File("notes.img", std::string(4096, 'x')), "not a FAT disk"},
+      {dir.File("empty.img"), "sector not found (the image ends too early)"},
+      {cut, "sector not found (the image ends too early)"},
+  };
+  if (geteuid() != 0) {  // root reads every file and folder
+    const std::string locked = dir.File("locked.img", "x");
+    const std::string closed = dir.Folder("closed");
+    chmod(locked.c_str(), 0);
+    chmod(closed.c_str(), 0);
+    cases.push_back({locked, "permission denied"});
+    cases.push_back({closed, "permission denied"});
+  }
+  std::vector<BatchDisk> disks;
+  for (const Case& c : cases) disks.emplace_back(c.disk);
+  TempDir out;
+  HostFileStore files(out.path());
+  {
+    CatalogueWriter catalogue(files, out.path() + "/c.csv", CatalogueFormat::Csv);
+    ASSERT_EQ(catalogue.Open(), 0);
+    BatchRun run(options, settings, console, &pages, &catalogue);
+    EXPECT_EQ(run.Run(disks), 2);
+  }
+  ASSERT_EQ(console.errors.size(), cases.size());
+  std::istringstream rows(out.Read("c.csv"));
+  std::string row;
+  std::getline(rows, row);  // the header
+  for (size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(console.errors[i], cases[i].disk + ": " + cases[i].words);
+    ASSERT_TRUE(std::getline(rows, row));
+    const std::string cell =
+        cases[i].words.find(',') != std::string::npos ? '"' + cases[i].words + '"' : cases[i].words;
+    EXPECT_EQ(row, cases[i].disk + ",,,,,,,,," + cell + "\r");
+  }
 }
 
 TEST_F(BatchRunTest, NothingReadableIsStillARunWithDisksLeftOut) {
@@ -230,7 +286,7 @@ TEST_F(BatchRunTest, APrinterThatFailsStopsTheRun) {
   options.start = 12;
   EXPECT_EQ(Run(Disks(3)), 1);
   EXPECT_EQ(pages.pages.size(), 1u);
-  EXPECT_EQ(console.errors, std::vector<std::string>{"lp0: Printer/Peripheral Device NOT Ready!"});
+  EXPECT_EQ(console.errors, std::vector<std::string>{"lp0: not ready"});
   EXPECT_EQ(console.progress.size(), 1u);  // the disks after the failed page were never read
 }
 
@@ -271,6 +327,52 @@ TEST_F(BatchRunTest, APrinterWaitEndedByASignalEndsTheRunAsThatSignal) {
   }
 }
 
+// A run that got to its end says what it did; one that failed or was ended says why instead.
+TEST_F(BatchRunTest, TheSummarySaysWhatWasDone) {
+  const struct {
+    int disks;
+    int start;
+    bool missing;
+    bool dryRun;
+    const char* summary;
+  } cases[] = {
+      {1, 1, false, false, "1 disk labelled on 1 sheet: printed to lp0"},
+      {3, 12, true, false, "3 disks labelled on 2 sheets, 1 left out: printed to lp0"},
+      {0, 1, true, false, "0 disks labelled on 0 sheets, 1 left out: nothing printed"},
+      {2, 12, true, true, "2 disks would fill 2 sheets, 1 left out: nothing printed (dry run)"},
+  };
+  for (const auto& c : cases) {
+    RecordingConsole said;
+    RecordingPages printed;
+    options.start = c.start;
+    options.dryRun = c.dryRun;
+    std::vector<BatchDisk> disks = Disks(c.disks);
+    if (c.missing) disks.emplace_back(dir.path() + "/missing");
+    BatchRun run(options, settings, said, c.dryRun ? nullptr : &printed, nullptr);
+    static_cast<void>(run.Run(disks));
+    EXPECT_EQ(said.summary, std::vector<std::string>{c.summary});
+  }
+
+  TempDir out;
+  HostFileStore files(out.path());
+  {
+    CatalogueWriter catalogue(files, out.path() + "/c.json", CatalogueFormat::Json);
+    ASSERT_EQ(catalogue.Open(), 0);
+    options = BatchOptions{};
+    BatchRun run(options, settings, console, &pages, &catalogue);
+    EXPECT_EQ(run.Run(Disks(2)), 0);
+  }
+  EXPECT_EQ(console.summary,
+            std::vector<std::string>{"2 disks labelled on 1 sheet: printed to lp0, catalogue in " +
+                                     out.path() + "/c.json"});
+
+  RecordingConsole failed;
+  pages.failWith = 160;
+  BatchRun broken(options, settings, failed, &pages, nullptr);
+  EXPECT_EQ(broken.Run(Disks(1)), 1);
+  EXPECT_TRUE(failed.summary.empty());
+}
+
 TEST_F(BatchRunTest, ProgressNamesTheDiskAndTheSheet) {
   options.start = 12;
   ASSERT_EQ(Run(Disks(3)), 0);
@@ -301,8 +403,7 @@ TEST_F(BatchRunTest, AnArchivesImagesAreDisksNamedByTheArchiveAndTheImage) {
   EXPECT_EQ(console.table[2],
             "   1    2     1  DISK10 2" + std::string(28, ' ') + "  " + box + ":DISK10.IMA");
   EXPECT_EQ(console.table[3].substr(0, 24), "   1    3     1  disk 3 ");
-  EXPECT_EQ(console.errors,
-            (std::vector<std::string>{box + ":DISK7.IMA: A:\\Drive NOT Ready!   Please insert a disk."}));
+  EXPECT_EQ(console.errors, (std::vector<std::string>{box + ":DISK7.IMA: not ready: no disk in the drive"}));
 }
 
 TEST_F(BatchRunTest, ADryRunShowsTheTableAndPrintsNothing) {
@@ -316,26 +417,35 @@ TEST_F(BatchRunTest, ADryRunShowsTheTableAndPrintsNothing) {
   EXPECT_EQ(console.table[1].substr(0, 20), "   1   12     1  d1 ");
   EXPECT_EQ(console.table[2].substr(0, 20), "   2    1     1  d2 ");
   EXPECT_NE(console.table[1].find(disks[0].path), std::string::npos);
-  EXPECT_NE(console.table[3].find("left out: A:\\Drive NOT Ready!"), std::string::npos);
+  EXPECT_NE(console.table[3].find("left out: no such file  " + disks[2].path), std::string::npos)
+      << console.table[3];
 }
 
-// The standard streams: the progress line only on a terminal, and gone when the run ends.
-TEST(BatchConsoleTest, ProgressOnlyOnATerminal) {
-  for (const bool terminal : {false, true}) {
-    CapturedStream out;
-    CapturedStream err;
-    {
-      StdioConsole console(out.file(), err.file(), terminal);
-      console.Progress("disk 1 of 2, sheet 1");
-      console.Error("x.img: broken");
-      console.Progress("disk 2 of 2, sheet 1");
-    }
-    if (terminal) {
-      EXPECT_EQ(
-          err.Text(),
-          "\r\x1B[Kdisk 1 of 2, sheet 1\r\x1B[Ktagmora: x.img: broken\n\r\x1B[Kdisk 2 of 2, sheet 1\r\x1B[K");
-    } else {
-      EXPECT_EQ(err.Text(), "tagmora: x.img: broken\n");
+// The standard streams: the progress line and the summary only on a terminal; the progress line
+// is gone when the run ends, and the summary takes its place.
+TEST(BatchConsoleTest, ProgressAndSummaryOnlyOnATerminal) {
+  for (const bool summary : {false, true}) {
+    for (const bool terminal : {false, true}) {
+      CapturedStream out;
+      CapturedStream err;
+      {
+        StdioConsole console(out.file(), err.file(), terminal);
+        console.Progress("disk 1 of 2, sheet 1");
+        console.Error("x.img: broken");
+        console.Progress("disk 2 of 2, sheet 1");
+        if (summary) console.Summary("1 disk labelled on 1 sheet, 1 left out: printed to a\x1B.pdf");
+      }
+      const std::string end =
+          summary ? "\r\x1B[Ktagmora: 1 disk labelled on 1 sheet, 1 left out: printed to a\\x1b.pdf\n"
+                  : "\r\x1B[K";
+      if (terminal) {
+        EXPECT_EQ(
+            err.Text(),
+            "\r\x1B[Kdisk 1 of 2, sheet 1\r\x1B[Ktagmora: x.img: broken\n\r\x1B[Kdisk 2 of 2, sheet 1" + end);
+      } else {
+        EXPECT_EQ(err.Text(), "tagmora: x.img: broken\n");
+      }
+      EXPECT_EQ(out.Text(), "");
     }
   }
 }
@@ -395,7 +505,7 @@ TEST_F(BatchSettingsTest, TheFileIsReadByItsRecordRules) {
 
 TEST_F(BatchSettingsTest, RefusedSettings) {
   options.settingsPath = dir.path() + "/none.dta";
-  EXPECT_NE(Load().find("none.dta: File Tagmora.Dta Not Found!"), std::string::npos);
+  EXPECT_EQ(Load(), dir.path() + "/none.dta: no such file");
   const SettingsRecord good = EncodeSettings(Settings{});
   const std::string record(good.begin(), good.end());
   for (const std::string& bytes : {record.substr(0, 23), record + "\n", "\xFF" + record.substr(1)}) {
@@ -404,7 +514,7 @@ TEST_F(BatchSettingsTest, RefusedSettings) {
     EXPECT_NE(Load().find("not a settings file"), std::string::npos);
   }
   options.settingsPath = dir.Folder("folder.dta");
-  EXPECT_NE(Load(), "");
+  EXPECT_EQ(Load(), dir.path() + "/folder.dta: not a regular file");
 }
 
 TEST_F(BatchSettingsTest, TheStartMustBeOnTheSheet) {
@@ -414,12 +524,15 @@ TEST_F(BatchSettingsTest, TheStartMustBeOnTheSheet) {
     return std::string(r.begin(), r.end());
   }());
   options.start = 9;
-  EXPECT_EQ(Load(), "");
+  ASSERT_EQ(Load(), "");
+  EXPECT_EQ(StartProblem(options, settings), "");
   options.start = 10;
-  EXPECT_NE(Load().find("--start 10"), std::string::npos);
+  ASSERT_EQ(Load(), "");
+  EXPECT_EQ(StartProblem(options, settings), "--start 10 is past the last of the sheet's 9 positions");
   options.sheet = DiskSize::Size525;
   options.start = 12;
-  EXPECT_EQ(Load(), "");
+  ASSERT_EQ(Load(), "");
+  EXPECT_EQ(StartProblem(options, settings), "");
 }
 
 }  // namespace

@@ -170,6 +170,61 @@ TEST_F(RenderLimitsTest, OnlyARegularFileOfBoundedSizeIsRead) {
   EXPECT_FALSE(fs::exists(dir.path() + "/out.pdf"));
 }
 
+// A file given by mistake (a disk image, a picture, an archive) is no print: refused in words
+// before anything is drawn or written.
+TEST_F(RenderLimitsTest, AFileWithNoPrintInItIsRefusedInWords) {
+  const std::string image = dir.path() + "/disk.img";
+  CommandOutput("mkfs.fat -C '" + image + "' 1440 >/dev/null && mcopy -i '" + image + "' '" +
+                dir.File("page.pcl",
+                         "\x1B"
+                         "EPRINT ME\r\x0C") +
+                "' ::PAGE.PCL");
+  std::string bytes;
+  ASSERT_EQ(ReadWholeFile(image, kMaxRenderInputBytes, bytes), WholeFile::Read);
+  const struct {
+    std::string bytes;
+    bool print;
+  } cases[] = {
+      {bytes, false},  // a FAT image, though a print file is on it
+      {std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), false},
+      {std::string("\x1F\x8B\x08\0\0\0\0\0", 8), false},
+      {std::string("LABEL\0\x1B"
+                   "E",
+                   8),
+       false},               // a NUL before the escape
+      {"LABEL\x1B", false},  // an escape that begins nothing
+      {"\x1B(s", false},     // a command cut off
+      {"\x1B\x01", false},
+      {"", true},  // no text: its one blank sheet
+      {"A PLAIN TEXT PAGE\r\n\tindented\r\n\x0C", true},
+      {"\xC3\x87"
+       "A VA, \x80\xFE\r\n",
+       true},  // high bytes print as the symbol set has them
+      {"\x1B"
+       "E\x1B&l0O",
+       true},
+      {"\x1B%-12345X@PJL ENTER LANGUAGE=PCL\r\n\x1B"
+       "E",
+       true},
+      {"TITLE\x1B(8U\x1B(s0p10h12v0s0b3T", true},
+      {std::string("\x1B*b3W\0\x01\x02", 8), true},  // binary data a command announces
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes.substr(0, 16));
+    const CommandOutcome done = Render(c.bytes, "out.pdf");
+    if (c.print) {
+      EXPECT_EQ(done.status, 0) << done.error;
+      fs::remove(dir.path() + "/out.pdf");
+      continue;
+    }
+    EXPECT_EQ(done.status, 1);
+    EXPECT_EQ(done.out, "");
+    EXPECT_EQ(done.error, "tagmora: " + dir.path() +
+                              "/in.pcl: not a print file: it holds no PCL and is not plain text\n");
+    EXPECT_FALSE(fs::exists(dir.path() + "/out.pdf"));
+  }
+}
+
 TEST(ReadWholeFileTest, AFileIsReadUpToItsLimit) {
   TempDir dir;
   const std::string path = dir.File("ten", "0123456789");

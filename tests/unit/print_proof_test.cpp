@@ -264,23 +264,35 @@ TEST_F(ProofTest, TheRenderCommand) {
   EXPECT_EQ(done.status, 0) << done.error;
   EXPECT_TRUE(std::filesystem::exists(dir.path() + "/out-2.png"));
 
+  done = RenderCommand({input, dir.path() + "/x.png", "--sheet=3.5"});
+  EXPECT_EQ(done.status, 0) << done.error;
+
+  // A failure is one line; a command line --render cannot take is status 2, its problem and a
+  // line pointing at the help.
   struct Failure {
     std::vector<std::string> arguments;
     int status;
+    std::string problem;
   };
   const std::vector<Failure> failures = {
-      {{dir.path() + "/missing.pcl", dir.path() + "/x.pdf"}, 1},
-      {{dir.path(), dir.path() + "/x.pdf"}, 1},
-      {{input, dir.path() + "/no/folder/x.pdf"}, 1},
-      {{input, dir.path() + "/x.txt"}, 2},
-      {{input}, 2},
-      {{input, dir.path() + "/x.pdf", "--sheet", "8"}, 2},
+      {{dir.path() + "/missing.pcl", dir.path() + "/x.pdf"}, 1, "no such file"},
+      {{dir.path(), dir.path() + "/x.pdf"}, 1, "not a regular file"},
+      {{input, dir.path() + "/no/folder/x.pdf"}, 1, "cannot be written"},
+      {{input, "x.txt"}, 2, "--render: the output file ends in .pdf or .png, not 'x.txt'"},
+      {{input}, 2, "--render: needs a print file and an output file (OUT.pdf or OUT.png)"},
+      {{input, "x.pdf", "y.pdf"}, 2, "--render: takes one print file and one output file, not 'y.pdf' too"},
+      {{input, "x.pdf", "--sheet", "8"}, 2, "--render: --sheet takes 5.25 or 3.5, not '8'"},
+      {{input, "x.pdf", "--sheet"}, 2, "--render: option --sheet needs a value"},
+      {{input, "x.pdf", "--sheet", "3.5", "--sheet=3.5"}, 2, "--render: option --sheet given twice"},
   };
   for (const Failure& f : failures) {
     done = RenderCommand(f.arguments);
-    EXPECT_EQ(done.status, f.status) << f.arguments[0];
+    EXPECT_EQ(done.status, f.status) << f.problem;
     EXPECT_EQ(done.out, "");
-    EXPECT_EQ(std::count(done.error.begin(), done.error.end(), '\n'), 1) << done.error;
+    EXPECT_NE(done.error.find(f.problem), std::string::npos) << done.error;
+    const std::string end = f.status == 2 ? "\nTry 'tagmora --help' for more information.\n" : "\n";
+    EXPECT_TRUE(done.error.ends_with(end)) << done.error;
+    EXPECT_EQ(std::count(done.error.begin(), done.error.end(), '\n'), f.status == 2 ? 2 : 1) << done.error;
   }
 }
 

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "platform/terminal/cell_diff.h"
 #include "platform/terminal/cell_style.h"
+#include "platform/terminal/narrow_glyphs.h"
 
 namespace tagmora {
 namespace {
@@ -121,6 +123,69 @@ TEST(CellStyle, SgrTextChangesAttributesOnlyWhereTheyChange) {
 CellGrid BlankGrid() {
   CellGrid grid{};
   return grid;
+}
+
+// Outside a UTF-8 locale every byte has a glyph of printable ASCII, and the line-drawing letter
+// where it has one is a VT100 letter.
+TEST(NarrowGlyphs, EveryByteIsAsciiOrLineDrawing) {
+  const std::string vt100 = "`afgjklmnqtuvwxyz{|}~+,-.0";
+  for (int byte = 0; byte < 256; ++byte) {
+    const NarrowGlyph glyph = NarrowGlyphFor(static_cast<uint8_t>(byte));
+    EXPECT_TRUE(glyph.ascii >= 0x20 && glyph.ascii <= 0x7E) << byte;
+    if (glyph.lineDrawing != 0) {
+      EXPECT_NE(vt100.find(glyph.lineDrawing), std::string::npos) << byte;
+    }
+    if (byte >= 0x20 && byte <= 0x7E) {
+      EXPECT_EQ(glyph.ascii, static_cast<char>(byte));
+      EXPECT_EQ(glyph.lineDrawing, 0) << byte;
+    }
+  }
+}
+
+TEST(NarrowGlyphs, FramesArrowsAndLettersAsTheirNearest) {
+  const struct {
+    uint8_t byte;
+    char ascii;
+    char lineDrawing;
+  } cases[] = {
+      {0xDA, '+', 'l'}, {0xBF, '+', 'k'}, {0xC0, '+', 'm'}, {0xD9, '+', 'j'}, {0xC4, '-', 'q'},
+      {0xB3, '|', 'x'}, {0xC3, '+', 't'}, {0xB4, '+', 'u'}, {0xC2, '+', 'w'}, {0xC1, '+', 'v'},
+      {0xC5, '+', 'n'}, {0xC9, '+', 'l'}, {0xBB, '+', 'k'}, {0xC8, '+', 'm'}, {0xBC, '+', 'j'},
+      {0xCD, '=', 'q'}, {0xBA, '|', 'x'}, {0xCC, '+', 't'}, {0xB9, '+', 'u'}, {0xCB, '+', 'w'},
+      {0xCA, '+', 'v'}, {0xCE, '+', 'n'}, {0xD5, '+', 'l'}, {0xB8, '+', 'k'}, {0xD3, '+', 'm'},
+      {0xBD, '+', 'j'}, {0xB0, ':', 'a'}, {0x10, '>', '+'}, {0x11, '<', ','}, {0x18, '^', '-'},
+      {0x19, 'v', '.'}, {0x1E, '^', '-'}, {0x1F, 'v', '.'}, {0x12, '|', 0},   {0x07, 'o', '~'},
+      {0xF8, 'o', 'f'}, {0xF1, '+', 'g'}, {0xF3, '<', 'y'}, {0xF2, '>', 'z'}, {0x9C, 'L', '}'},
+      {0xE3, 'p', '{'}, {0x82, 'e', 0},   {0x8E, 'A', 0},   {0x9A, 'U', 0},   {0xA4, 'n', 0},
+      {0xAC, '%', 0},   {0xE1, 'B', 0},   {0xFF, ' ', 0},   {0x00, ' ', 0},   {0x7F, '^', 0},
+  };
+  for (const auto& c : cases) {
+    const NarrowGlyph glyph = NarrowGlyphFor(c.byte);
+    EXPECT_EQ(glyph.ascii, c.ascii) << int(c.byte);
+    EXPECT_EQ(glyph.lineDrawing, c.lineDrawing) << int(c.byte);
+    EXPECT_EQ(glyph.solid, false) << int(c.byte);
+  }
+  EXPECT_TRUE(NarrowGlyphFor(0xDB).solid);
+}
+
+// The last screen left after curses: the terminal's own line drawing where its entry has the
+// letter, ASCII where it does not (or has no line drawing at all), a full block as a reversed
+// blank; no byte above 7Fh.
+TEST(NarrowGlyphs, TheLastScreenInTheTerminalsLineDrawing) {
+  const LineDrawingSet set{"\x0E", "\x0F", "qqllkk"};
+  const TextCell cells[] = {{0xDA, 0x07}, {0xC4, 0x07}, {0xBF, 0x07},
+                            {0xD9, 0x07}, {0x82, 0x07}, {0xDB, 0x07}};
+  EXPECT_EQ(SgrText(cells, 6, ColourMode::Monochrome, &set),
+            "\x1b[0m\x0El\x0F\x0Eq\x0F\x0Ek\x0F+e\x1b[0;7m \x1b[0m");
+  const LineDrawingSet none{"", "", ""};
+  EXPECT_EQ(SgrText(cells, 5, ColourMode::Eight, &none), "\x1b[0;37;40m+-++e\x1b[0m");
+  for (int byte = 0; byte < 256; ++byte) {
+    const TextCell cell{static_cast<uint8_t>(byte), 0x1E};
+    for (const std::string& text :
+         {SgrText(&cell, 1, ColourMode::Sixteen, &set), SgrText(&cell, 1, ColourMode::Sixteen, &none)}) {
+      for (const char ch : text) EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << byte;
+    }
+  }
 }
 
 TEST(CellDiff, OnlyChangedCellsAreSent) {

@@ -8,7 +8,7 @@
 #include "platform/images/disk_file.h"
 #include "platform/images/file_source.h"
 #include "platform/images/image_formats.h"
-#include "platform/text.h"
+#include "platform/natural_order.h"
 
 namespace tagmora {
 namespace {

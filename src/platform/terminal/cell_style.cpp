@@ -84,19 +84,22 @@ PairColours ColoursOfPair(int pair, ColourMode mode) {
   return {7 - pair % 8, pair / 8};
 }
 
-std::string SgrText(const TextCell* cells, int count, ColourMode mode) {
+std::string SgrText(const TextCell* cells, int count, ColourMode mode, const LineDrawingSet* narrow) {
   std::string out;
   CellStyle current;
   bool started = false;
   for (int i = 0; i < count; ++i) {
-    const CellStyle style = StyleFor(cells[i].attr, mode);
+    CellStyle style = StyleFor(cells[i].attr, mode);
+    const uint8_t ch = style.invisible ? ' ' : cells[i].ch;
+    const NarrowGlyph glyph = NarrowGlyphFor(ch);
+    if (narrow != nullptr && glyph.solid) style.reverse = !style.reverse;
     if (!started || style != current) {
       out += SgrFor(style, mode);
       current = style;
       started = true;
     }
-    const uint8_t ch = style.invisible ? ' ' : cells[i].ch;
-    out += Utf8FromCp437(std::string(1, static_cast<char>(ch)));
+    out += narrow != nullptr ? NarrowBytes(glyph, *narrow)
+                             : Utf8FromCp437(std::string(1, static_cast<char>(ch)));
   }
   if (started) out += "\x1b[0m";
   return out;

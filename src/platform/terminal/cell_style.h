@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/terminal/narrow_glyphs.h"
 #include "platform/video.h"
 
 namespace tagmora {
@@ -43,7 +44,9 @@ struct PairColours {
 PairColours ColoursOfPair(int pair, ColourMode mode);
 
 // A run of cells as UTF-8 text with SGR sequences, ending with the attributes reset. Used to
-// leave the last screen in the terminal after curses has ended.
-std::string SgrText(const TextCell* cells, int count, ColourMode mode);
+// leave the last screen in the terminal after curses has ended. With `narrow` (a terminal whose
+// locale is not UTF-8) the glyphs are those of narrow_glyphs.h, drawn with that line-drawing set.
+std::string SgrText(const TextCell* cells, int count, ColourMode mode,
+                    const LineDrawingSet* narrow = nullptr);
 
 }  // namespace tagmora

@@ -8,17 +8,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "platform/dos/cp437.h"
 #include "platform/keys.h"
 #include "platform/terminal/curses_api.h"
 #include "platform/terminal/end_signals.h"
+#include "platform/terminal/narrow_glyphs.h"
 
 namespace tagmora {
 namespace {
@@ -76,10 +79,43 @@ SCREEN* AsScreen(void* screen) {
   return static_cast<SCREEN*>(screen);
 }
 
-bool UseUtf8Locale() {
-  std::setlocale(LC_ALL, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return true;
-  return std::setlocale(LC_ALL, "C.UTF-8") != nullptr;
+// The locale the environment asks for, as far as the character set goes.
+std::string LocaleAskedFor() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return "";
+}
+
+bool NamesUtf8(std::string name) {
+  for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return name.find("utf-8") != std::string::npos || name.find("utf8") != std::string::npos;
+}
+
+// Takes the environment's locale and tells whether the terminal is written in UTF-8: where that
+// locale's character set is UTF-8, or where it names a UTF-8 locale this system lacks (C.UTF-8
+// stands in). In any other locale (C, POSIX, a Latin-1 one) the terminal gets ASCII and its
+// own line drawing only.
+bool UseLocale() {
+  if (std::setlocale(LC_ALL, "") != nullptr || std::setlocale(LC_CTYPE, "") != nullptr)
+    return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  if (NamesUtf8(LocaleAskedFor()) && std::setlocale(LC_ALL, "C.UTF-8") != nullptr) return true;
+  std::setlocale(LC_ALL, "C");
+  return false;
+}
+
+LineDrawingSet TerminalLineDrawing() {
+  const auto text = [](const char* name) {
+    const char* value = StringCapability(name);
+    return value != nullptr ? std::string(value) : std::string();
+  };
+  return {text("smacs"), text("rmacs"), text("acsc")};
+}
+
+// What the too-small notice leaves by.
+bool LeavesNotice(uint8_t key) {
+  return key == key::Escape || key == 'q' || key == 'Q';
 }
 
 }  // namespace
@@ -104,10 +140,7 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Open(const TerminalConfig& c
 }
 
 bool TerminalPlatform::Start(std::string& error) {
-  if (!UseUtf8Locale()) {
-    error = "no UTF-8 locale is available (tried the environment's and C.UTF-8)";
-    return false;
-  }
+  utf8_ = UseLocale();
   // Before curses starts, so that curses leaves these signals to us.
   InstallEndSignals(undo_);
 
@@ -118,6 +151,7 @@ bool TerminalPlatform::Start(std::string& error) {
     return false;
   }
   screen_ = screen;
+  if (!utf8_) lineDrawing_ = TerminalLineDrawing();
   undo_.Push([this] {
     endwin();
     delscreen(AsScreen(screen_));
@@ -193,12 +227,14 @@ void TerminalPlatform::LeaveLastScreen(std::FILE* out) const {
   const int row = std::clamp(video_.cursorRow, 1, kScreenRows);
   const int col = std::clamp(video_.cursorCol, 1, kScreenCols);
   std::string text;
+  const LineDrawingSet* narrow = utf8_ ? nullptr : &lineDrawing_;
   for (int r = 0; r < row - 1; ++r) {
-    text += SgrText(&video_.cells[static_cast<size_t>(r * kScreenCols)], kScreenCols, colourMode_);
+    text += SgrText(&video_.cells[static_cast<size_t>(r * kScreenCols)], kScreenCols, colourMode_, narrow);
     text += "\r\n";
   }
   if (col > 1)
-    text += SgrText(&video_.cells[static_cast<size_t>((row - 1) * kScreenCols)], col - 1, colourMode_);
+    text +=
+        SgrText(&video_.cells[static_cast<size_t>((row - 1) * kScreenCols)], col - 1, colourMode_, narrow);
   std::fputs(text.c_str(), out);
   std::fflush(out);
 }
@@ -237,8 +273,14 @@ void TerminalPlatform::Present() {
       if (style.blink) attrs |= A_BLINK;
       if (style.underline) attrs |= A_UNDERLINE;
       if (style.reverse) attrs |= A_REVERSE;
-      const wchar_t glyph[2] = {style.invisible ? L' ' : static_cast<wchar_t>(Cp437ToUnicode(cell.ch)),
-                                L'\0'};
+      const uint8_t ch = style.invisible ? ' ' : cell.ch;
+      wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(ch)), L'\0'};
+      if (!utf8_) {
+        const NarrowGlyph narrow = NarrowGlyphFor(ch);
+        glyph[0] = static_cast<unsigned char>(narrow.lineDrawing != 0 ? narrow.lineDrawing : narrow.ascii);
+        if (narrow.lineDrawing != 0) attrs |= A_ALTCHARSET;
+        if (narrow.solid) attrs ^= A_REVERSE;
+      }
       setcchar(&line[static_cast<size_t>(i)], glyph, attrs, static_cast<short>(style.pair), nullptr);
     }
     mvwadd_wchnstr(stdscr, run.row, run.col, line.data(), run.length);
@@ -268,6 +310,7 @@ void TerminalPlatform::PresentNotice() {
   const std::string lines[] = {
       "Tagmora needs a terminal of at least 80 x 25 characters.",
       "This one has " + std::to_string(COLS) + " x " + std::to_string(LINES) + ": please enlarge it.",
+      "Escape or q leaves Tagmora.",
   };
   int row = 0;
   for (const std::string& text : lines) {
@@ -336,6 +379,7 @@ bool TerminalPlatform::ReadInput(bool block) {
   if (got == ERR) {
     if (decoder_.Pending()) {
       decoder_.Timeout();  // nothing followed at once: a lone Escape stands, a cut-off character goes
+      if (TooSmall()) TakeKeysWhileTooSmall();
       return true;
     }
     if (!wait || errno == EINTR) return wait;
@@ -353,9 +397,21 @@ bool TerminalPlatform::ReadInput(bool block) {
     breakPending_ = true;
     decoder_.DiscardBytes();
   }
-  // Keys typed while the screen cannot be shown would act on a screen nobody sees.
-  if (TooSmall()) decoder_.DiscardBytes();
+  if (TooSmall()) TakeKeysWhileTooSmall();
   return true;
+}
+
+// Keys typed while the screen cannot be shown would act on a screen nobody sees: they go, but
+// Escape or q leaves the program, as the notice says.
+void TerminalPlatform::TakeKeysWhileTooSmall() {
+  while (decoder_.HasBytes()) {
+    const uint8_t byte = decoder_.TakeByte();
+    if (byte == 0) {
+      if (decoder_.HasBytes()) decoder_.TakeByte();  // the scan code of an extended key
+    } else if (LeavesNotice(byte)) {
+      throw ProgramEnd{0};
+    }
+  }
 }
 
 uint8_t TerminalPlatform::WaitForKey() {

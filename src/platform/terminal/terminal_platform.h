@@ -14,6 +14,7 @@
 #include "platform/terminal/cell_diff.h"
 #include "platform/terminal/cell_style.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/narrow_glyphs.h"
 #include "platform/terminal/undo_stack.h"
 
 namespace tagmora {
@@ -33,8 +34,9 @@ struct TerminalConfig {
 class TerminalPlatform : public Platform {
  public:
   // Takes over the terminal; LPT1 is `printer`. The caller has checked the terminal with
-  // TerminalProblem() (terminal_check.h). On failure (no UTF-8 locale, curses cannot start)
-  // returns nullptr with `error` saying why, and the terminal is as it was.
+  // TerminalProblem() (terminal_check.h). The terminal is written in UTF-8 where the locale's
+  // character set is UTF-8, else in ASCII and its own line drawing (narrow_glyphs.h). On failure
+  // (curses cannot start) returns nullptr with `error` saying why, and the terminal is as it was.
   static std::unique_ptr<TerminalPlatform> Open(const TerminalConfig& config,
                                                 std::unique_ptr<PrinterSink> printer, std::string& error);
   ~TerminalPlatform() override;
@@ -83,6 +85,7 @@ class TerminalPlatform : public Platform {
   void PresentCursor();
   bool TooSmall() const;
   void HandleResize();
+  void TakeKeysWhileTooSmall();
 
   // Moves waiting input into the decoder; when `block`, waits until a key byte (or a
   // Ctrl-Break) is there. Rings the bell once when input was dropped.
@@ -99,6 +102,9 @@ class TerminalPlatform : public Platform {
   UndoStack undo_;
   void* screen_ = nullptr;  // the curses SCREEN
   ColourMode colourMode_ = ColourMode::Monochrome;
+  bool utf8_ = true;            // false: ASCII and the terminal's line drawing only
+  LineDrawingSet lineDrawing_;  // the terminal's, for the last screen left after curses
+
   bool linuxConsole_ = false;
 
   VideoMemory video_;

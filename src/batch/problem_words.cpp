@@ -1,0 +1,53 @@
+#include "batch/problem_words.h"
+
+#include "platform/dos_errors.h"
+#include "platform/host/disk_path.h"
+
+namespace tagmora {
+namespace {
+
+struct CodeWords {
+  int code;
+  const char* words;
+};
+
+constexpr CodeWords kCodeWords[] = {
+    {kFileNotFound, "no such file"},
+    {kPathNotFound, "no such folder"},
+    {kTooManyOpenFiles, "too many open files"},
+    {kAccessDenied, "permission denied"},
+    {kOutOfMemory, "out of memory"},
+    {kDiskReadError, "read error"},
+    {kDiskWriteError, "write error (the disk may be full)"},
+    {kWriteProtected, "read-only file system"},
+    {kDriveNotReady, "not ready: no disk in the drive"},
+    {kUnknownMedia, "not a FAT disk"},
+    {kSectorNotFound, "sector not found (the image ends too early)"},
+    {kPaperOut, "out of paper"},
+    {kDeviceNotReady, "not ready"},
+    {kGeneralFailure, "disk error: a read failed or the directory is damaged"},
+};
+
+// The codes a path that cannot be opened at all ends a search with.
+bool PathLevel(int code) {
+  return code == kDriveNotReady || code == kAccessDenied || code == kFileNotFound || code == kPathNotFound;
+}
+
+}  // namespace
+
+std::string ProblemWords(int code, std::string_view fileMask) {
+  if (code == kNoMoreFiles) return "no file matches the mask " + std::string(fileMask);
+  for (const CodeWords& entry : kCodeWords) {
+    if (entry.code == code) return entry.words;
+  }
+  return "DOS error " + std::to_string(code);
+}
+
+std::string DiskProblem(const std::string& path, int code, std::string_view fileMask) {
+  if (PathLevel(code)) {
+    if (std::string problem = DiskPathProblem(path); !problem.empty()) return problem;
+  }
+  return ProblemWords(code, fileMask);
+}
+
+}  // namespace tagmora

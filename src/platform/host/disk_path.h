@@ -1,0 +1,13 @@
+#pragma once
+// What keeps a host path from being read as a disk, in the words a user of a shell knows.
+#include <string>
+
+namespace tagmora {
+
+// Why the path cannot be opened as a disk: "no such file", "permission denied", "no disk in
+// the drive" (a block device without its medium), "not a disk image, device or folder" (a
+// FIFO, a socket, a character device); "" when it is a folder, regular file or block device
+// that this user may open. Links are followed.
+std::string DiskPathProblem(const std::string& path);
+
+}  // namespace tagmora
