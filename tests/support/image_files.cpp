@@ -1,6 +1,7 @@
 #include "support/image_files.h"
 
 #include <algorithm>
+#include <bit>
 #include <fstream>
 #include <iterator>
 
@@ -61,7 +62,7 @@ std::string Archive(const std::string& out, const std::vector<ArchiveFile>& file
 
 std::string ImdFile(const std::vector<uint8_t>& raw, ImdGeometry geometry, const ImdRecord& record) {
   std::string out = "IMD 1.18: 01/01/2000 12:00:00\r\nWritten for a test.\x1A";
-  const size_t size = 512;
+  const size_t size = geometry.bytes;
   for (int c = 0; c < geometry.cylinders; ++c) {
     for (int h = 0; h < geometry.heads; ++h) {
       const bool maps = c % 2 == 1;
@@ -72,7 +73,7 @@ std::string ImdFile(const std::vector<uint8_t>& raw, ImdGeometry geometry, const
       out += static_cast<char>(c);
       out += static_cast<char>(h | (maps ? 0xC0 : 0));
       out += static_cast<char>(geometry.sectors);
-      out += static_cast<char>(2);  // 512 bytes
+      out += static_cast<char>(std::bit_width(size) - 8);  // 128 << code bytes
       for (const int n : numbers) out += static_cast<char>(n);
       if (maps) {
         for (size_t i = 0; i < numbers.size(); ++i) out += static_cast<char>(c);

@@ -32,13 +32,14 @@ struct ArchiveFile {
 };
 std::string Archive(const std::string& out, const std::vector<ArchiveFile>& files, bool sevenZip = false);
 
-// An ImageDisk file of a raw image of `cylinders` x `heads` x `sectors` sectors of 512 bytes.
+// An ImageDisk file of a raw image of `cylinders` x `heads` x `sectors` sectors of `bytes`.
 // Each track lists its sectors interleaved (1, 3, 5, ..., 2, 4, ...); odd cylinders carry the
 // cylinder and head maps; a sector of one repeated byte is stored filled. `record` may give a
 // sector (cylinder, head, number from 1) another record type (0 no data, 3 deleted, 5 data
 // error, ...): it returns 0xFF to keep the usual one.
 struct ImdGeometry {
   int cylinders, heads, sectors;
+  size_t bytes = 512;
 };
 using ImdRecord = std::function<uint8_t(int cylinder, int head, int number)>;
 std::string ImdFile(const std::vector<uint8_t>& raw, ImdGeometry geometry, const ImdRecord& record = nullptr);

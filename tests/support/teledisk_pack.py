@@ -7,7 +7,7 @@ with a comment block unless --no-comment. Each sector's data block is stored as 
     teledisk_pack.py RAW OUT [--normal] [--no-comment] [--geometry CYLINDERS,HEADS,SECTORS]
                      [--no-data C:H:S]... [--bad-crc C:H:S]... [--version N]
 
-The geometry comes from the image's boot sector unless given. --no-data stores sector S of
+The geometry and sector size come from the image's boot sector unless given. --no-data stores sector S of
 cylinder C, head H as an ID without data; --bad-crc stores it with a CRC that does not match.
 --version sets the header's version byte (default 21, Teledisk 2.1).
 """
@@ -240,13 +240,17 @@ def main():
     args = parser.parse_args()
 
     raw = open(args.raw, "rb").read()
+    size = struct.unpack_from("<H", raw, 11)[0]
+    if size not in (128, 256, 512, 1024, 2048, 4096, 8192):
+        size = 512
+    code = size.bit_length() - 8
     if args.geometry:
         cylinders, heads, sectors = (int(part) for part in args.geometry.split(","))
     else:
         sectors, heads = struct.unpack_from("<HH", raw, 24)
-        cylinders = len(raw) // (512 * sectors * heads)
-    if cylinders * heads * sectors * 512 != len(raw):
-        sys.exit("the image is not %d x %d x %d sectors of 512 bytes" % (cylinders, heads, sectors))
+        cylinders = len(raw) // (size * sectors * heads)
+    if cylinders * heads * sectors * size != len(raw):
+        sys.exit("the image is not %d x %d x %d sectors of %d bytes" % (cylinders, heads, sectors, size))
 
     body = bytearray()
     if not args.no_comment:
@@ -259,15 +263,15 @@ def main():
             track = bytes([sectors, c, h])
             body += track + bytes([crc16(track) & 0xFF])
             for s in range(1, sectors + 1):
-                at = ((c * heads + h) * sectors + s - 1) * 512
-                sector = raw[at:at + 512]
+                at = ((c * heads + h) * sectors + s - 1) * size
+                sector = raw[at:at + size]
                 if (c, h, s) in args.no_data:
-                    body += bytes([c, h, s, 2, 0x20, 0])
+                    body += bytes([c, h, s, code, 0x20, 0])
                     continue
                 crc = crc16(sector) & 0xFF
                 if (c, h, s) in args.bad_crc:
                     crc ^= 0xFF
-                body += bytes([c, h, s, 2, 0, crc]) + data_block(sector)
+                body += bytes([c, h, s, code, 0, crc]) + data_block(sector)
     body.append(0xFF)
 
     signature = b"TD" if args.normal else b"td"

@@ -60,13 +60,13 @@ void PrintTo(const Seen& seen, std::ostream* out) {
 
 class ImageFormatsTest : public ::testing::Test {
  protected:
-  // A raw diskette image of `kilobytes` (360, 720, 1440) with a label, files (a run of empty
-  // ones, one of text, one of repeated bytes) and a subdirectory.
-  std::string Raw(const std::string& name, int kilobytes, int files = 20) {
+  // A raw diskette image of `kilobytes` (360, 720, 1440; or `format`, mformat's options) with a
+  // label, files (a run of empty ones, one of text, one of repeated bytes) and a subdirectory.
+  std::string Raw(const std::string& name, int kilobytes, int files = 20, const std::string& format = "") {
     const std::string image = temp.path() + "/" + name;
     const std::string i = " -i " + Quoted(image) + " ";
-    Shell("mformat -f " + std::to_string(kilobytes) + " -C" + i + "-v 'FORMAT " + std::to_string(kilobytes) +
-          "' ::");
+    Shell("mformat " + (format.empty() ? "-f " + std::to_string(kilobytes) : format) + " -C" + i +
+          "-v 'FORMAT " + std::to_string(kilobytes) + "' ::");
     Shell("mmd" + i + "::/SUB");
     std::string names;
     for (int n = 1; n <= files; ++n) names += " " + Quoted(temp.File("host/F" + std::to_string(n) + ".TXT"));
@@ -108,11 +108,14 @@ TEST_F(ImageFormatsTest, EveryFormOfADisketteListsAsItsRawImage) {
     int kilobytes;
     const char* format;  // LibDsk's
     testing::ImdGeometry geometry;
+    const char* mformat = "";
   };
-  for (const Size& size : {Size{360, "ibm360", {40, 2, 9}}, Size{720, "ibm720", {80, 2, 9}},
-                           Size{1440, "ibm1440", {80, 2, 18}}}) {
+  // The last: 1024-byte sectors, as PC-98 diskettes have them, in LibDsk's geometry of 5 a track.
+  for (const Size& size :
+       {Size{360, "ibm360", {40, 2, 9}}, Size{720, "ibm720", {80, 2, 9}}, Size{1440, "ibm1440", {80, 2, 18}},
+        Size{800, "acorn800", {80, 2, 5, 1024}, "-t 80 -h 2 -s 5 -S 3"}}) {
     SCOPED_TRACE(size.kilobytes);
-    const std::string raw = Raw("disk.img", size.kilobytes);
+    const std::string raw = Raw("disk.img", size.kilobytes, 20, size.mformat);
     const Seen expected = SeenOn(raw);
     ASSERT_EQ(expected.first, 0);
     ASSERT_EQ(expected.root.size(), 21u);  // the FAT drive tests hold the raw image to mdir
