@@ -14,7 +14,7 @@
 
 #include "bench_platform.h"
 #include "model/file_list.h"
-#include "platform/canvas/page_fonts.h"
+#include "platform/canvas/cairo_drawing.h"
 #include "print/drawn_sinks.h"
 #include "print/label_renderer.h"
 #include "proof/label_stock.h"
@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
 
   Clock::time_point start = Clock::now();
   std::string error;
-  std::unique_ptr<PageFonts> fonts = PageFonts::Load(error);
+  PageDrawing& drawing = CairoDrawing();
+  std::unique_ptr<PageFonts> fonts = drawing.LoadFonts(error);
   if (!fonts) {
     std::fprintf(stderr, "draw_bench: %s\n", error.c_str());
     return 1;
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
       PclReader pdfReader(metrics);
       pdfReader.Feed(bytes);
       pdfReader.Finish();
-      if (WritePdf(work + "/page.pdf", pdfReader.TakePages(), painter) != 0) return 1;
+      if (WritePdf(drawing, work + "/page.pdf", pdfReader.TakePages(), painter) != 0) return 1;
       pdf.ms.push_back(Ms(start));
       pdfBytes = std::filesystem::file_size(work + "/page.pdf");
 
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
       pngReader.Finish();
       const std::vector<PclPage> proof = pngReader.TakePages();
       for (size_t i = 0; i < proof.size(); ++i)
-        if (WriteProofPng(ProofPagePath(work + "/proof.png", static_cast<int>(i) + 1), proof[i],
+        if (WriteProofPng(drawing, ProofPagePath(work + "/proof.png", static_cast<int>(i) + 1), proof[i],
                           SheetStock(size), painter) != 0)
           return 1;
       png.ms.push_back(Ms(start));
@@ -128,7 +129,7 @@ int main(int argc, char** argv) {
   // The PDF sink as F3 uses it, fonts included: one run of the full 5.25-inch page.
   const std::vector<uint8_t> bytes = FullPage(DiskSize::Size525);
   start = Clock::now();
-  std::unique_ptr<PrinterSink> sink = MakePdfSink(work + "/sink.pdf", error);
+  std::unique_ptr<PrinterSink> sink = MakePdfSink(drawing, work + "/sink.pdf", error);
   sink->BeginRun(PrintJob{"", "avery-5197"});
   size_t accepted = 0;
   sink->Write(bytes, accepted, 0);

@@ -11,7 +11,8 @@
 #      them that says they are 1 KB: the whole process's time and peak memory until the disk is
 #      refused;
 #   4. `tagmora --version` (median of RUNS), what loading libarchive costs an empty C program
-#      (linked with it against without it, median of RUNS), and the shared libraries the binary loads.
+#      (linked with it against without it, median of RUNS: what a run that reads an archive pays,
+#      since the program loads libarchive only then), and the shared libraries the binary loads.
 # Needs strace, and libdsk-utils for the dsktrans rows. Usage: bench/image_reads_bench.sh [RUNS]
 # (run from anywhere; builds the release copy in build-bench)
 set -euo pipefail

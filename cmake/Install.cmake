@@ -1,11 +1,14 @@
 # Installation and the Debian package.
-#   cmake --install BUILD [--prefix PREFIX]   bin/tagmora, share/man/man1/tagmora.1.gz,
-#                                             share/doc/tagmora/ (README.md and the docs it links,
-#                                             copyright, changelog.Debian.gz)
+#   cmake --install BUILD [--prefix PREFIX]   bin/tagmora, lib/ARCH/tagmora/ (the modules, which
+#                                             the program finds there from its bin/),
+#                                             share/man/man1/tagmora.1.gz, share/doc/tagmora/
+#                                             (README.md and the docs it links, copyright,
+#                                             changelog.Debian.gz)
 #   cpack --config BUILD/CPackConfig.cmake    tagmora_VERSION-RELEASE_ARCH.deb
 # The package's Depends are worked out when it is built: dpkg-shlibdeps names the package of every
-# shared library the binary links, and the fonts the page drawing finds through fontconfig are
-# added by name, since no library link shows them.
+# shared library the binary and the modules link, and the fonts the page drawing finds through
+# fontconfig and libarchive, loaded when an archive is read, are added by name, since no library
+# link shows them.
 include(GNUInstallDirs)
 
 set(TAGMORA_MAINTAINER "Tagmora developers <maintainers@tagmora.example>"
@@ -28,6 +31,9 @@ add_custom_command(OUTPUT ${packaging}/changelog.Debian.gz
 add_custom_target(packaging_files ALL DEPENDS ${packaging}/tagmora.1.gz ${packaging}/changelog.Debian.gz)
 
 install(TARGETS tagmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The program looks for them there from its own folder, whatever the prefix.
+install(TARGETS ${TAGMORA_MODULES} LIBRARY DESTINATION ${TAGMORA_MODULE_INSTALL_DIR}
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(FILES ${packaging}/tagmora.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md ${packaging}/copyright ${packaging}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The README links the guide and the proof picture in docs/.
@@ -47,6 +53,7 @@ set(CPACK_PACKAGE_CONTACT "${TAGMORA_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-urw-base35)
+# libarchive is loaded when an archive is read, not linked: no link shows it either.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-urw-base35, libarchive13")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

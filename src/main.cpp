@@ -15,6 +15,7 @@
 #include "platform/host/disk_path.h"
 #include "platform/host/host_io.h"
 #include "platform/host/host_path.h"
+#include "platform/modules/loaded_modules.h"
 #include "platform/terminal/end_signals.h"
 #include "platform/terminal/terminal_check.h"
 #include "platform/terminal/terminal_platform.h"
@@ -153,13 +154,15 @@ int InWords(int (*run)(Arguments), Arguments rest) {
 int RunBatch(Arguments rest) {
   tagmora::UndoStack undo;
   tagmora::InstallEndSignals(undo);
-  return tagmora::RunBatchCommand({rest.begin(), rest.end()}, Variable("TAGMORA_PRINTER"),
-                                  [] { return tagmora::PendingEndSignal(); },
-                                  {stdout, stderr, tagmora::StandardErrorIsTerminal()});
+  tagmora::LoadedModules modules(tagmora::ModuleFolder());
+  return tagmora::RunBatchCommand(
+      {rest.begin(), rest.end()}, Variable("TAGMORA_PRINTER"), [] { return tagmora::PendingEndSignal(); },
+      {stdout, stderr, tagmora::StandardErrorIsTerminal()}, modules);
 }
 
 int RunRender(Arguments rest) {
-  const tagmora::CommandOutcome outcome = tagmora::RenderCommand({rest.begin(), rest.end()});
+  tagmora::LoadedModules modules(tagmora::ModuleFolder());
+  const tagmora::CommandOutcome outcome = tagmora::RenderCommand({rest.begin(), rest.end()}, modules);
   std::fputs(outcome.out.c_str(), stdout);
   std::fputs(outcome.error.c_str(), stderr);
   return outcome.status;
@@ -229,9 +232,10 @@ int RunProgram() {
   }
   tagmora::TerminalConfig config = ConfigFromEnvironment();
   const char* printer = Variable("TAGMORA_PRINTER");
+  tagmora::LoadedModules modules(tagmora::ModuleFolder());
   tagmora::Destination destination =
       tagmora::OpenDestination(printer ? printer : tagmora::kDefaultPrinter, config.startupDirectory,
-                               KeptFiles(config), [] { return tagmora::PendingEndSignal(); });
+                               KeptFiles(config), modules, [] { return tagmora::PendingEndSignal(); });
   if (!destination.sink) {
     std::fprintf(stderr, "tagmora: TAGMORA_PRINTER: %s\n", destination.refusal.c_str());
     return 1;

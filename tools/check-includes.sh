@@ -19,11 +19,13 @@
 #   sinks/     printer sinks, CUPS                 dos/ host/
 #   canvas/    the Cairo page document and fonts   dos/ host/
 #   terminal/  curses, keys, signals               dos/ host/
-# The seam's own headers include only the seam. From above platform/: terminal/ only from
-# main.cpp; sinks/ only from main.cpp and the print destinations (print/destination*,
-# print/cups_destination*, print/drawn_sinks*); canvas/ only from those and proof/; host/ only
-# from main.cpp, batch/, print/ and proof/ (the screens reach the host through the Platform);
-# fat/ and images/ from nowhere above; dos/ from anywhere.
+#   modules/   loading the program's modules       (nothing else)
+# The seam's own headers include only the seam. From above platform/: terminal/ and modules/ only
+# from main.cpp; sinks/ only from main.cpp and the print destinations (print/destination*,
+# print/cups_destination*, print/drawn_sinks*), and its CUPS files (sinks/cups_*) from nowhere:
+# they and canvas/ are modules of the program, loaded when used, reached through the seam
+# (modules.h); host/ only from main.cpp, batch/, print/ and proof/ (the screens reach the host
+# through the Platform); fat/ and images/ from nowhere above; dos/ from anywhere.
 # Prints every offending line as FILE:LINE: TEXT (why) and exits 1 when there is one.
 # Usage: tools/check-includes.sh [SRC_DIR]
 set -euo pipefail
@@ -48,6 +50,7 @@ find "$src" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
       part["sinks"] = " dos host "
       part["canvas"] = " dos host "
       part["terminal"] = " dos host "
+      part["modules"] = " "
       bad = 0
     }
     function report(why) { print location ": " text "  (" why ")"; bad = 1 }
@@ -59,14 +62,14 @@ find "$src" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
       sub(/\/.*/, "", rest)
       return rest
     }
-    # May a file above platform/ (at `p`, room `room`; "" for the launcher) reach part `to`?
-    function reachesFromAbove(p, room, to) {
+    # May a file above platform/ (at `p`, room `room`; "" for the launcher) reach part `to`, the
+    # header `header` in it?
+    function reachesFromAbove(p, room, to, header) {
       if (to == "" || to == "dos") return 1
-      if (to == "terminal") return room == ""
-      if (to == "fat") return 0
+      if (to == "terminal" || to == "modules") return room == ""
+      if (to == "fat" || to == "canvas") return 0
       destination = p ~ /^print\/(destination|cups_destination|drawn_sinks)\./
-      if (to == "sinks") return room == "" || destination
-      if (to == "canvas") return room == "" || destination || room == "proof"
+      if (to == "sinks") return (room == "" || destination) && header !~ /^platform\/sinks\/cups_/
       if (to == "host") return room == "" || room == "batch" || room == "print" || room == "proof"
       return 0
     }
@@ -105,7 +108,7 @@ find "$src" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
             report("platform/" fromPart "/ may not include platform/" toPart "/")
           next
         }
-        if (!reachesFromAbove(path, from, toPart)) {
+        if (!reachesFromAbove(path, from, toPart, name)) {
           report((from == "" ? "main.cpp" : path) " may not reach platform/" toPart "/")
           next
         }

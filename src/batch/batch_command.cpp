@@ -69,7 +69,7 @@ std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<
 }
 
 int RunBatchCommand(const std::vector<std::string>& arguments, const char* printerVariable,
-                    const std::function<int()>& endSignal, const BatchStreams& streams) {
+                    const std::function<int()>& endSignal, const BatchStreams& streams, Modules& modules) {
   const auto refuse = [&streams](const std::string& why) {
     std::fprintf(streams.err, "tagmora batch: %s\n", ConsoleText(why).c_str());
     return kNothingDone;
@@ -111,7 +111,7 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
     const char* source = options.output ? "-o: " : printerVariable != nullptr ? "TAGMORA_PRINTER: " : "";
     const std::string value =
         options.output.value_or(printerVariable != nullptr ? printerVariable : kDefaultPrinter);
-    Destination destination = OpenDestination(value, files.StartupDirectory(), kept, endSignal);
+    Destination destination = OpenDestination(value, files.StartupDirectory(), kept, modules, endSignal);
     if (!destination.sink) {
       refuse(source + destination.refusal);
       // A signal that ended the check ends the program as that signal.

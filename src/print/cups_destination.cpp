@@ -2,8 +2,6 @@
 
 #include <string_view>
 
-#include "platform/sinks/cups_scheduler.h"
-
 namespace tagmora {
 namespace {
 
@@ -12,8 +10,12 @@ constexpr std::string_view kPdfPrefix = "cups:";
 
 }  // namespace
 
-std::optional<CupsDestination> OpenCupsDestination(const std::string& value, const DocumentComposer& toPdf,
-                                                   const std::string& server,
+bool IsDrawnCupsQueue(const std::string& value) {
+  return value.starts_with(kPdfPrefix);
+}
+
+std::optional<CupsDestination> OpenCupsDestination(const std::string& value, Modules& modules,
+                                                   const DocumentComposer& toPdf, const std::string& server,
                                                    const EndSignalCheck& endSignal) {
   const bool raw = value.starts_with(kRawPrefix);
   if (!raw && !value.starts_with(kPdfPrefix)) return std::nullopt;
@@ -26,11 +28,15 @@ std::optional<CupsDestination> OpenCupsDestination(const std::string& value, con
     destination.refusal = "CUPS queue " + queue + " is sent PDFs, and this build cannot draw one";
     return destination;
   }
-  CupsScheduler scheduler(server, endSignal);
-  destination.refusal = scheduler.QueueProblem(queue);
-  if (!destination.refusal.empty()) return destination;
-  destination.sink = std::make_unique<CupsSink>(
-      std::move(scheduler), queue, raw ? RawCupsDocument() : CupsDocument{"application/pdf", toPdf});
+  CupsPrinting* cups = modules.Cups(destination.refusal);
+  if (cups == nullptr) {
+    destination.refusal = "\"" + value + "\": " + destination.refusal;
+    return destination;
+  }
+  CupsQueue opened = cups->OpenQueue(
+      server, queue, raw ? RawCupsDocument() : CupsDocument{"application/pdf", toPdf}, endSignal);
+  destination.sink = std::move(opened.sink);
+  destination.refusal = std::move(opened.refusal);
   return destination;
 }
 

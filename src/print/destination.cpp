@@ -86,13 +86,19 @@ std::string OutputFileProblem(const std::string& path, const std::vector<KeptFil
 }
 
 Destination OpenDestination(const std::string& value, const std::string& startupDirectory,
-                            const std::vector<KeptFile>& kept, const EndSignalCheck& endSignal) {
-  // A cups: queue prints each run drawn as a PDF; without the page fonts it is refused.
-  const bool drawnForCups = value.starts_with("cups:");
-  std::string fontsMissing;
-  const DocumentComposer toPdf = drawnForCups ? PdfComposer(fontsMissing) : nullptr;
-  if (drawnForCups && !toPdf) return Refuse("\"" + value + "\": " + fontsMissing);
-  if (std::optional<CupsDestination> cups = OpenCupsDestination(value, toPdf, "", endSignal)) {
+                            const std::vector<KeptFile>& kept, Modules& modules,
+                            const EndSignalCheck& endSignal) {
+  // A cups: queue prints each run drawn as a PDF; without the drawing module or the page fonts it
+  // is refused.
+  const bool drawnForCups = IsDrawnCupsQueue(value);
+  DocumentComposer toPdf;
+  if (drawnForCups) {
+    std::string problem;
+    PageDrawing* drawing = modules.Drawing(problem);
+    if (drawing != nullptr) toPdf = PdfComposer(*drawing, problem);
+    if (!toPdf) return Refuse("\"" + value + "\": " + problem);
+  }
+  if (std::optional<CupsDestination> cups = OpenCupsDestination(value, modules, toPdf, "", endSignal)) {
     return Destination{std::move(cups->sink), std::move(cups->refusal), std::move(cups->description)};
   }
   const std::string path = AbsoluteHostPath(value, startupDirectory);
@@ -101,8 +107,10 @@ Destination OpenDestination(const std::string& value, const std::string& startup
     std::string problem = OutputFileProblem(path, kept);
     if (problem.empty() && !pdf) problem = ProofPagesProblem(path, kept);
     if (!problem.empty()) return Refuse(problem);
+    PageDrawing* drawing = modules.Drawing(problem);
+    if (drawing == nullptr) return Refuse(path + ": " + problem);
     Destination out;
-    out.sink = pdf ? MakePdfSink(path, out.refusal) : MakePngSink(path, out.refusal);
+    out.sink = pdf ? MakePdfSink(*drawing, path, out.refusal) : MakePngSink(*drawing, path, out.refusal);
     out.description = path + (pdf ? " (PDF)" : " (PNG proof)");
     return out;
   }

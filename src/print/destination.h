@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/end_signal.h"
+#include "platform/modules.h"
 #include "platform/printer_sink.h"
 
 namespace tagmora {
@@ -50,11 +51,13 @@ inline constexpr const char* kDefaultPrinter = "LPT1.PCL";
 // A relative path is taken from startupDirectory. Refused: what OutputFileProblem refuses (for a
 // PNG proof NAME.png, also a kept file that is one of its later pages NAME-2.png, NAME-3.png...
 // by name), a device or FIFO that is one of `kept`, the program's own terminal, a CUPS queue
-// that does not exist or a scheduler that does not answer. A device or FIFO that is not ready yet
+// that does not exist or a scheduler that does not answer, and a PDF, PNG or CUPS destination
+// whose module of `modules` cannot be loaded. A device or FIFO that is not ready yet
 // is not refused: it is the printer's not-ready error at a print run. `endSignal` names the signal
 // that asks the program to end: a wait for a CUPS scheduler, at the check or later, gives up at
 // once when there is one.
 Destination OpenDestination(const std::string& value, const std::string& startupDirectory,
-                            const std::vector<KeptFile>& kept, const EndSignalCheck& endSignal = nullptr);
+                            const std::vector<KeptFile>& kept, Modules& modules,
+                            const EndSignalCheck& endSignal = nullptr);
 
 }  // namespace tagmora

@@ -1,11 +1,8 @@
 #include "print/drawn_sinks.h"
 
-#include <algorithm>
 #include <new>
 #include <vector>
 
-#include "platform/canvas/page_document.h"
-#include "platform/canvas/page_fonts.h"
 #include "platform/dos_errors.h"
 #include "platform/host/byte_spool.h"
 #include "proof/drawn_pages.h"
@@ -24,8 +21,9 @@ namespace {
 // running out, ends the run with "out of memory".
 class DrawnSink : public PrinterSink {
  public:
-  DrawnSink(std::string path, std::unique_ptr<PageFonts> fonts)
-      : path_(std::move(path)),
+  DrawnSink(PageDrawing& drawing, std::string path, std::unique_ptr<PageFonts> fonts)
+      : drawing_(drawing),
+        path_(std::move(path)),
         fonts_(std::move(fonts)),
         metrics_(*fonts_),
         painter_(*fonts_),
@@ -81,6 +79,7 @@ class DrawnSink : public PrinterSink {
     }
   }
 
+  PageDrawing& drawing_;
   std::string path_;
   std::unique_ptr<PageFonts> fonts_;
   PageFontMetrics metrics_;
@@ -108,7 +107,7 @@ class PdfSink : public DrawnSink {
  private:
   int Begin() override {
     int error = 0;
-    document_ = PdfWriter::ToFile(path_, kLetter, *fonts_, error);
+    document_ = drawing_.PdfFile(path_, kLetter, *fonts_, error);
     if (error != 0) return error;
     PclReader again(metrics_);
     size_t from = 0;
@@ -153,7 +152,7 @@ class PngSink : public DrawnSink {
     return 0;
   }
   void Draw(const PclPage& page) override {
-    error_ = WriteProofPng(ProofPagePath(path_, ++pagesWritten_), page, *stock_, painter_);
+    error_ = WriteProofPng(drawing_, ProofPagePath(path_, ++pagesWritten_), page, *stock_, painter_);
   }
   int End(bool /*keep*/) override { return 0; }
 
@@ -162,50 +161,48 @@ class PngSink : public DrawnSink {
 };
 
 template <typename Sink>
-std::unique_ptr<PrinterSink> Make(const std::string& path, std::string& error) {
-  std::unique_ptr<PageFonts> fonts = PageFonts::Load(error);
+std::unique_ptr<PrinterSink> Make(PageDrawing& drawing, const std::string& path, std::string& error) {
+  std::unique_ptr<PageFonts> fonts = drawing.LoadFonts(error);
   if (!fonts) return nullptr;
-  return std::make_unique<Sink>(path, std::move(fonts));
+  return std::make_unique<Sink>(drawing, path, std::move(fonts));
 }
 
 }  // namespace
 
-DocumentComposer PdfComposer(std::string& error) {
-  std::shared_ptr<PageFonts> fonts = PageFonts::Load(error);
+DocumentComposer PdfComposer(PageDrawing& drawing, std::string& error) {
+  std::shared_ptr<PageFonts> fonts = drawing.LoadFonts(error);
   if (!fonts) return nullptr;
-  return [fonts](std::span<const uint8_t> pcl) -> std::vector<uint8_t> {
+  return [&drawing, fonts](const ByteSource& pcl, const ByteTaker& out) {
     try {
       PageFontMetrics metrics(*fonts);
       PclReader reader(metrics);
       PagePainter painter(*fonts);
-      std::string pdf;
-      std::unique_ptr<PdfWriter> document = PdfWriter::ToMemory(pdf, kLetter, *fonts);
+      std::unique_ptr<PdfWriter> document = drawing.PdfStream(out, kLetter, *fonts);
       DrawnPages run(painter, [&](const PclPage& page) {
         document->AddPage([&](PageCanvas& canvas) { painter.DrawPrint(canvas, page); });
       });
-      // In pieces, so that no more than a few pages are held before they are drawn.
-      constexpr size_t kPiece = size_t{64} * 1024;
-      for (size_t at = 0; at < pcl.size() && run.Refused() == 0; at += kPiece) {
-        reader.Feed(pcl.subspan(at, std::min(kPiece, pcl.size() - at)));
+      // The source hands the run over in pieces, so no more than a few pages wait to be drawn.
+      pcl([&](std::span<const uint8_t> piece) {
+        if (run.Refused() != 0) return;
+        reader.Feed(piece);
         run.Take(reader.TakePages());
-      }
+      });
       reader.Finish();
       run.Take(reader.TakePages());
       run.End();
-      if (run.Refused() != 0 || document->Commit() != 0) return {};
-      return {pdf.begin(), pdf.end()};
+      return run.Refused() == 0 && document->Commit() == 0;
     } catch (const std::bad_alloc&) {
-      return {};
+      return false;
     }
   };
 }
 
-std::unique_ptr<PrinterSink> MakePdfSink(const std::string& path, std::string& error) {
-  return Make<PdfSink>(path, error);
+std::unique_ptr<PrinterSink> MakePdfSink(PageDrawing& drawing, const std::string& path, std::string& error) {
+  return Make<PdfSink>(drawing, path, error);
 }
 
-std::unique_ptr<PrinterSink> MakePngSink(const std::string& path, std::string& error) {
-  return Make<PngSink>(path, error);
+std::unique_ptr<PrinterSink> MakePngSink(PageDrawing& drawing, const std::string& path, std::string& error) {
+  return Make<PngSink>(drawing, path, error);
 }
 
 }  // namespace tagmora

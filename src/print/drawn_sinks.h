@@ -9,17 +9,20 @@
 #include <memory>
 #include <string>
 
+#include "platform/cups_printing.h"
+#include "platform/page_drawing.h"
 #include "platform/printer_sink.h"
-#include "platform/sinks/cups_sink.h"
 
 namespace tagmora {
 
-// nullptr when the page fonts are missing, with `error` saying so in words.
-std::unique_ptr<PrinterSink> MakePdfSink(const std::string& path, std::string& error);
-std::unique_ptr<PrinterSink> MakePngSink(const std::string& path, std::string& error);
+// Each draws with `drawing`. nullptr when the page fonts are missing, with `error` saying so in
+// words.
+std::unique_ptr<PrinterSink> MakePdfSink(PageDrawing& drawing, const std::string& path, std::string& error);
+std::unique_ptr<PrinterSink> MakePngSink(PageDrawing& drawing, const std::string& path, std::string& error);
 
 // A run's PCL bytes to the PDF of its pages, each run read by a printer fresh from a reset (for
-// a CUPS job). Empty when the page fonts are missing, with `error` saying so.
-DocumentComposer PdfComposer(std::string& error);
+// a CUPS job); the pages are drawn as the reader ends them and the PDF handed on as it is made.
+// Empty when the page fonts are missing, with `error` saying so.
+DocumentComposer PdfComposer(PageDrawing& drawing, std::string& error);
 
 }  // namespace tagmora

@@ -1,6 +1,8 @@
 #include "proof/page_files.h"
 
-#include "platform/canvas/page_document.h"
+#include <memory>
+
+#include "platform/page_drawing.h"
 
 namespace tagmora {
 
@@ -13,16 +15,21 @@ std::string ProofPagePath(const std::string& path, int number) {
   return path.substr(0, stem) + "-" + std::to_string(number) + path.substr(stem);
 }
 
-int WritePdf(const std::string& path, const std::vector<PclPage>& pages, PagePainter& painter) {
-  return WritePdfDocument(path, kLetter, pages.size(), painter.Fonts(),
-                          [&](size_t page, PageCanvas& canvas) { painter.DrawPrint(canvas, pages[page]); });
+int WritePdf(PageDrawing& drawing, const std::string& path, const std::vector<PclPage>& pages,
+             PagePainter& painter) {
+  int error = 0;
+  std::unique_ptr<PdfWriter> document = drawing.PdfFile(path, kLetter, painter.Fonts(), error);
+  if (!document) return error;
+  for (const PclPage& page : pages)
+    document->AddPage([&](PageCanvas& canvas) { painter.DrawPrint(canvas, page); });
+  return document->Commit();
 }
 
-int WriteProofPng(const std::string& path, const PclPage& page, const LabelStock& stock,
+int WriteProofPng(PageDrawing& drawing, const std::string& path, const PclPage& page, const LabelStock& stock,
                   PagePainter& painter) {
   const std::vector<LabelRect> labels = stock.Labels();
-  return WritePngPage(path, *stock.paper, kProofDpi, painter.Fonts(),
-                      [&](PageCanvas& canvas) { painter.DrawProof(canvas, page, labels); });
+  return drawing.PngFile(path, *stock.paper, kProofDpi, PagePainter::ProofColours(), painter.Fonts(),
+                         [&](PageCanvas& canvas) { painter.DrawProof(canvas, page, labels); });
 }
 
 }  // namespace tagmora

@@ -16,9 +16,11 @@ inline constexpr int kProofDpi = 150;
 // The file of page `number` (1-based) of a proof: NAME.png, NAME-2.png, NAME-3.png...
 std::string ProofPagePath(const std::string& path, int number);
 
-// Each returns 0 or the DOS error code of the failure (see WritePdfDocument).
-[[nodiscard]] int WritePdf(const std::string& path, const std::vector<PclPage>& pages, PagePainter& painter);
-[[nodiscard]] int WriteProofPng(const std::string& path, const PclPage& page, const LabelStock& stock,
-                                PagePainter& painter);
+// Each draws with `drawing` and the painter's fonts, which that module loaded, and returns 0 or
+// the DOS error code of the failure (see PageDrawing).
+[[nodiscard]] int WritePdf(PageDrawing& drawing, const std::string& path, const std::vector<PclPage>& pages,
+                           PagePainter& painter);
+[[nodiscard]] int WriteProofPng(PageDrawing& drawing, const std::string& path, const PclPage& page,
+                                const LabelStock& stock, PagePainter& painter);
 
 }  // namespace tagmora

@@ -34,6 +34,10 @@ bool Outside(const PclPage& page, const Ink& ink, const std::vector<LabelRect>& 
 
 }  // namespace
 
+PngColours PagePainter::ProofColours() {
+  return {kPaper, kInk, kOffLabel, kOutline};
+}
+
 PageFace FaceOf(const PclFont& font) {
   PageTypeface typeface = PageTypeface::Mono;
   if (font.typeface == PclTypeface::Times) typeface = PageTypeface::Serif;

@@ -3,8 +3,7 @@
 // label stock; and counts the lines of a page that miss the labels.
 #include <vector>
 
-#include "platform/canvas/page_document.h"
-#include "platform/canvas/page_fonts.h"
+#include "platform/page_drawing.h"
 #include "proof/label_stock.h"
 #include "proof/pcl_page.h"
 
@@ -41,6 +40,8 @@ class PagePainter {
   // glyph lies wholly inside one label, red elsewhere (all of a page that continues the sheet
   // before it, which the labels of this sheet never see).
   void DrawProof(PageCanvas& canvas, const PclPage& page, const std::vector<LabelRect>& labels);
+  // The colours of a proof: the paper, then its inks.
+  static PngColours ProofColours();
 
   // A line of text is what the printer prints from one cursor position on without being moved
   // elsewhere (a change of font does not break it): a title, a separator, or the names of one

@@ -5,10 +5,9 @@
 #include <string_view>
 
 #include "model/disk_size.h"
-#include "platform/canvas/page_document.h"
-#include "platform/canvas/page_fonts.h"
 #include "platform/dos_errors.h"
 #include "platform/host/host_io.h"
+#include "platform/page_drawing.h"
 #include "platform/text.h"
 #include "proof/drawn_pages.h"
 #include "proof/label_stock.h"
@@ -21,8 +20,9 @@ namespace tagmora {
 
 namespace {
 
-// The reader is fed this much at a time, so that only the pages of one piece wait to be taken.
-constexpr size_t kPiece = size_t{64} * 1024;
+// Whether a file holds a print is judged on this much of its start: a print file's first escape
+// comes at its start, and a file given by mistake shows what it is there.
+constexpr size_t kPrintCheckBytes = size_t{64} * 1024;
 
 CommandOutcome Failed(int status, std::string line) {
   return CommandOutcome{status, "", "tagmora: " + std::move(line) + "\n"};
@@ -97,19 +97,25 @@ std::string ReadError(WholeFile outcome) {
   }
 }
 
-// Reads the print with a fresh reader, handing its pages to `run` as they end, and stops early
-// once the run has refused a page or drawn more pages than it may.
-void ReadPages(std::string_view bytes, FontMetrics& metrics, DrawnPages& run) {
+// Reads the print file with a fresh reader, a piece at a time, handing its pages to `run` as they
+// end, so that only the pages of one piece are held; once the run has refused a page or drawn
+// more pages than it may, the rest is not looked at. `start`, when given, gets the file's first
+// kPrintCheckBytes. How the file was read.
+WholeFile ReadPages(const std::string& input, FontMetrics& metrics, DrawnPages& run, std::string* start) {
   PclReader reader(metrics);
   const auto within = [&] { return run.Refused() == 0 && run.Drawn() <= kMaxRenderPages; };
-  for (size_t at = 0; at < bytes.size() && within(); at += kPiece) {
-    reader.Feed(bytes.substr(at, kPiece));
+  const WholeFile read = ReadFileInPieces(input, kMaxRenderInputBytes, [&](std::string_view piece) {
+    if (start != nullptr && start->size() < kPrintCheckBytes)
+      start->append(piece.substr(0, kPrintCheckBytes - start->size()));
+    if (!within()) return;
+    reader.Feed(piece);
     run.Take(reader.TakePages());
-  }
-  if (!within()) return;
+  });
+  if (read != WholeFile::Read || !within()) return read;
   reader.Finish();
   run.Take(reader.TakePages());
   run.End(true);
+  return read;
 }
 
 // Why the print cannot be drawn, or "".
@@ -127,7 +133,7 @@ std::string PageReport(int number, const LineCount& count) {
          std::to_string(count.lines) + " text lines outside every label\n";
 }
 
-CommandOutcome Render(const std::vector<std::string>& arguments) {
+CommandOutcome Render(const std::vector<std::string>& arguments, Modules& modules) {
   RenderRequest request;
   if (const std::string problem = ParseRender(arguments, request); !problem.empty()) return Misused(problem);
   const std::string& input = request.input;
@@ -135,22 +141,23 @@ CommandOutcome Render(const std::vector<std::string>& arguments) {
   const bool pdf = request.pdf;
   const DiskSize sheetSize = request.sheet;
 
-  std::string bytes;
-  if (const WholeFile read = ReadWholeFile(input, kMaxRenderInputBytes, bytes); read != WholeFile::Read)
-    return Failed(1, input + ": " + ReadError(read));
-  if (!HoldsPrint(bytes))
-    return Failed(1, input + ": not a print file: it holds no PCL and is not plain text");
-
-  std::string fontError;
-  std::unique_ptr<PageFonts> fonts = PageFonts::Load(fontError);
-  if (!fonts) return Failed(1, fontError);
+  std::string problem;
+  PageDrawing* drawing = modules.Drawing(problem);
+  if (drawing == nullptr) return Failed(1, problem);
+  std::unique_ptr<PageFonts> fonts = drawing->LoadFonts(problem);
+  if (!fonts) return Failed(1, problem);
   PageFontMetrics metrics(*fonts);
   PagePainter painter(*fonts);
 
   // The whole print is read once before anything is drawn, so that one it refuses leaves every
-  // file as it was.
+  // file as it was; then it is read again, each page drawn and let go as it ends.
   DrawnPages check(painter, nullptr);
-  ReadPages(bytes, metrics, check);
+  std::string start;
+  if (const WholeFile read = ReadPages(input, metrics, check, &start); read != WholeFile::Read)
+    return Failed(1, input + ": " + ReadError(read));
+  if (!HoldsPrint(start))
+    return Failed(1, input + ": not a print file: it holds no PCL and is not plain text");
+  start = std::string();
   if (const std::string refusal = Refusal(check); !refusal.empty()) return Failed(1, input + ": " + refusal);
 
   const LabelStock& stock = SheetStock(sheetSize);
@@ -158,7 +165,7 @@ CommandOutcome Render(const std::vector<std::string>& arguments) {
   CommandOutcome outcome;
   int written = 0;
   int number = 0;  // of the page drawn
-  std::unique_ptr<PdfWriter> document = pdf ? PdfWriter::ToFile(output, kLetter, *fonts, written) : nullptr;
+  std::unique_ptr<PdfWriter> document = pdf ? drawing->PdfFile(output, kLetter, *fonts, written) : nullptr;
   DrawnPages run(painter, [&](const PclPage& page) {
     if (written != 0) return;
     ++number;
@@ -166,10 +173,15 @@ CommandOutcome Render(const std::vector<std::string>& arguments) {
     if (document) {
       document->AddPage([&](PageCanvas& canvas) { painter.DrawPrint(canvas, page); });
     } else {
-      written = WriteProofPng(ProofPagePath(output, number), page, stock, painter);
+      written = WriteProofPng(*drawing, ProofPagePath(output, number), page, stock, painter);
     }
   });
-  if (written == 0) ReadPages(bytes, metrics, run);
+  // The file may have changed since it was checked: what is drawn now is what counts.
+  if (written == 0) {
+    if (const WholeFile read = ReadPages(input, metrics, run, nullptr); read != WholeFile::Read)
+      return Failed(1, input + ": " + ReadError(read));
+    if (const std::string refusal = Refusal(run); !refusal.empty()) return Failed(1, input + ": " + refusal);
+  }
   if (written == 0 && document) written = document->Commit();
   if (written != 0) return Failed(1, output + ": cannot be written (" + WriteError(written) + ")");
   if (const int blank = run.LeftBlank(); blank > 0)
@@ -179,9 +191,9 @@ CommandOutcome Render(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
-CommandOutcome RenderCommand(const std::vector<std::string>& arguments) {
+CommandOutcome RenderCommand(const std::vector<std::string>& arguments, Modules& modules) {
   try {
-    return Render(arguments);
+    return Render(arguments, modules);
   } catch (const std::bad_alloc&) {
     return Failed(1, "out of memory");
   }

@@ -6,10 +6,13 @@
 // its one blank sheet). What it reads is bounded: the print file is a regular file of at most
 // kMaxRenderInputBytes, and it draws at most kMaxRenderPages pages, each of at most
 // kMaxPageGlyphs characters (pcl_page.h); a print beyond these is refused before anything is
-// written, and so is a file that holds no print at all (print_file_check.h).
+// written, and so is a file that holds no print at all (print_file_check.h; judged on its first
+// 64 KiB).
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include "platform/modules.h"
 
 namespace tagmora {
 
@@ -22,7 +25,10 @@ struct CommandOutcome {
   std::string error;  // for standard error: one line, and for misuse a second that points at --help
 };
 
-// `arguments` are those after --render.
-CommandOutcome RenderCommand(const std::vector<std::string>& arguments);
+// `arguments` are those after --render. The pages are drawn with the drawing module of `modules`;
+// without it the command fails in words. The print file is read in pieces, twice (checked whole,
+// then drawn), and each page is drawn and let go as it ends, so the memory used does not grow
+// with the number of pages.
+CommandOutcome RenderCommand(const std::vector<std::string>& arguments, Modules& modules);
 
 }  // namespace tagmora

@@ -5,12 +5,14 @@
 # folder of them all: each lists the raw image's names and label (the Atari diskette mdir's),
 # the zip of two is two disks named box.zip:DISK2.IMA and box.zip:DISK10.IMA in natural order.
 # As TAGMORA_DRIVE_A, an ImageDisk file fills a label, and so does the zip of two, from its
-# first image.
+# first image. The program does not link libarchive, which it loads to read an archive.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 export MTOOLS_SKIP_CHECK=1
 support="$(cd "$(dirname "$0")/../support" && pwd)"
 for tool in mformat dsktrans 7zz mkfs.fat; do command -v "$tool" >/dev/null || fail "$tool is not installed"; done
+# libarchive is loaded only when an archive is read: the program does not link it.
+! ldd "$E2E_BIN" | grep -q libarchive || fail "the program links libarchive: $(ldd "$E2E_BIN")"
 set -e
 
 box="$E2E_WORK/box" host="$E2E_WORK/host"

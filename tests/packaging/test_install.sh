@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# `cmake --install` of a built tree into a temporary prefix puts the binary, the manual page and the
-# README where a Linux tool keeps them, every local link of the installed README leads to an
-# installed file, and the manual page renders without a warning.
+# `cmake --install` of a built tree into a temporary prefix puts the binary, its modules, the manual
+# page and the README where a Linux tool keeps them, the installed binary finds its modules there
+# (it draws a PDF), every local link of the installed README leads to an installed file, and the
+# manual page renders without a warning.
 # Usage: test_install.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -16,6 +17,12 @@ binary="$prefix/bin/tagmora"
 page="$prefix/share/man/man1/tagmora.1.gz"
 readme="$prefix/share/doc/tagmora/README.md"
 [[ -x "$binary" ]] || fail "no executable $binary"
+# The modules go to the private library folder of the machine's architecture.
+arch=$(gcc -print-multiarch 2>/dev/null || true)
+modules="$prefix/lib${arch:+/$arch}/tagmora"
+for module in tagmora-drawing.so tagmora-cups.so; do
+  [[ -f "$modules/$module" ]] || fail "no module $modules/$module"
+done
 [[ -f "$page" ]] || fail "no manual page $page"
 cmp -s "$readme" "$source/README.md" || fail "share/doc/tagmora/README.md is not the README"
 for file in copyright changelog.Debian.gz; do
@@ -29,6 +36,10 @@ while IFS= read -r target; do
 done < <(grep -o '](\([^)#]*\)' "$readme" | sed 's/^](//' | grep -v '^[a-z]*:' | sort -u)
 
 version=$("$binary" --version) || fail "the installed binary does not answer --version"
+# Its modules are the installed ones, not the build tree's: a render to PDF loads the drawing one.
+printf 'INSTALLED\f' >"$prefix/page.pcl"
+report=$("$binary" --render "$prefix/page.pcl" "$prefix/page.pdf" 2>&1) || fail "render with the installed modules: $report"
+[[ "$(head -c 5 "$prefix/page.pdf")" == "%PDF-" ]] || fail "the installed binary drew no PDF"
 [[ "$version" =~ ^Tagmora\ ([0-9.]+)$ ]] || fail "unexpected --version output: $version"
 zcat "$page" | grep -q "^\.TH TAGMORA 1 .*\"Tagmora ${BASH_REMATCH[1]}\"" ||
   fail "the manual page's header does not name version ${BASH_REMATCH[1]}"
@@ -43,4 +54,4 @@ for topic in "NAME" "SYNOPSIS" "KEYS" "ENVIRONMENT" "BATCH MODE" "EXIT STATUS" "
 done
 long=$(awk 'length($0) > 80' <<<"$text")
 [[ -z "$long" ]] || fail "rendered lines wider than 80 columns: $long"
-echo "installed: bin/tagmora ($version), share/man/man1/tagmora.1.gz, share/doc/tagmora/"
+echo "installed: bin/tagmora ($version), ${modules#"$prefix/"}/, share/man/man1/tagmora.1.gz, share/doc/tagmora/"

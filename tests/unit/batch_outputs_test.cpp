@@ -10,6 +10,7 @@
 #include "batch/batch_command.h"
 #include "model/settings_record.h"
 #include "support/captured_stream.h"
+#include "support/linked_modules.h"
 #include "support/temp_dir.h"
 
 namespace tagmora {
@@ -17,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::CapturedStream;
+using testing::Linked;
 using testing::TempDir;
 
 struct Outcome {
@@ -28,7 +30,8 @@ struct Outcome {
 Outcome RunBatch(const std::vector<std::string>& arguments, const char* printer = nullptr) {
   CapturedStream out;
   CapturedStream err;
-  const int status = RunBatchCommand(arguments, printer, [] { return 0; }, {out.file(), err.file(), false});
+  const int status = RunBatchCommand(
+      arguments, printer, [] { return 0; }, {out.file(), err.file(), false}, Linked());
   return {status, out.Text(), err.Text()};
 }
 

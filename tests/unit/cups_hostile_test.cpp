@@ -24,8 +24,9 @@ constexpr int kNotReady = 160;
 constexpr auto kEndsWithin = 20s;
 
 // A document of several megabytes, more than a scheduler that reads nothing lets through.
-const std::vector<uint8_t>& LargeDocument() {
-  static const std::vector<uint8_t> document(3 << 20, 'P');
+const ByteSpool& LargeDocument() {
+  static ByteSpool document;
+  if (document.Size() == 0) document.Append(std::vector<uint8_t>(3 << 20, 'P'));
   return document;
 }
 

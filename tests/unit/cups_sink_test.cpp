@@ -11,6 +11,7 @@
 #include "platform/sinks/cups_scheduler.h"
 #include "print/cups_destination.h"
 #include "print_pages_fixture.h"
+#include "support/linked_modules.h"
 #include "support/private_cupsd.h"
 
 namespace tagmora::testing {
@@ -156,6 +157,20 @@ TEST_F(CupsSinkTest, AStoppedSchedulerIsNotReadyAtTheFirstWrite) {
   EXPECT_EQ(sink.EndRun(false), 0);
 }
 
+// A long run waits in its spool file, and goes to the scheduler from it piece by piece.
+TEST_F(CupsSinkTest, ALongRunIsSentWholeFromItsSpool) {
+  std::string run;
+  for (int page = 0; run.size() < (size_t{3} << 20); ++page) run += "PAGE " + std::to_string(page) + "\f";
+  CupsSink sink = RawSink();
+  ASSERT_EQ(sink.BeginRun(PrintJob{"LONG", "avery-5197"}), 0);
+  WriteInPieces(sink, run, 30000);
+  ASSERT_EQ(sink.EndRun(false), 0) << sink.Failure();
+  const std::optional<std::string> received = cupsd_.ReceivedJob("labels", 1, kJobArrives);
+  ASSERT_TRUE(received);
+  EXPECT_EQ(received->size(), run.size());
+  EXPECT_TRUE(*received == run) << "the bytes arrive in order, each once";
+}
+
 TEST_F(CupsSinkTest, TheDefaultDestinationTakesTheJobWhenNoQueueIsNamed) {
   cupsd_.AddQueue("other");
   cupsd_.Tool("lpadmin", "-d other");
@@ -172,10 +187,12 @@ TEST_F(CupsSinkTest, TheDefaultDestinationTakesTheJobWhenNoQueueIsNamed) {
 TEST_F(CupsSinkTest, AComposedJobCarriesTheComposersDocumentOfTheWholeRun) {
   std::string composedFrom;
   const std::string document = "%PDF-1.4\n% stand-in document\n%%EOF\n";
-  CupsDocument pdf{"application/pdf", [&](std::span<const uint8_t> pcl) {
-                     composedFrom.assign(pcl.begin(), pcl.end());
-                     return std::vector<uint8_t>(document.begin(), document.end());
-                   }};
+  CupsDocument pdf{
+      "application/pdf", [&](const ByteSource& pcl, const ByteTaker& out) {
+        pcl([&](std::span<const uint8_t> piece) { composedFrom.append(piece.begin(), piece.end()); });
+        out({reinterpret_cast<const uint8_t*>(document.data()), document.size()});
+        return true;
+      }};
   CupsSink sink(CupsScheduler(cupsd_.Socket()), "labels", pdf);
   const std::string page = SamplePage();
   ASSERT_EQ(sink.BeginRun(PrintJob{"COMPOSED", "avery-5197"}), 0);
@@ -191,9 +208,10 @@ TEST_F(CupsSinkTest, AComposedJobCarriesTheComposersDocumentOfTheWholeRun) {
 
 TEST_F(CupsSinkTest, ACancelledComposedRunIsNeverComposed) {
   bool composed = false;
-  CupsDocument pdf{"application/pdf", [&](std::span<const uint8_t>) {
+  CupsDocument pdf{"application/pdf", [&](const ByteSource&, const ByteTaker& out) {
                      composed = true;
-                     return std::vector<uint8_t>{'%'};
+                     out(Bytes("%"));
+                     return true;
                    }};
   CupsSink sink(CupsScheduler(cupsd_.Socket()), "labels", pdf);
   ASSERT_EQ(sink.BeginRun(PrintJob{"CANCELLED", "avery-5197"}), 0);
@@ -204,7 +222,7 @@ TEST_F(CupsSinkTest, ACancelledComposedRunIsNeverComposed) {
 }
 
 TEST_F(CupsSinkTest, ARunThatCannotBeComposedIsNotReadyAndMakesNoJob) {
-  CupsDocument failing{"application/pdf", [](std::span<const uint8_t>) { return std::vector<uint8_t>{}; }};
+  CupsDocument failing{"application/pdf", [](const ByteSource&, const ByteTaker&) { return false; }};
   CupsSink sink(CupsScheduler(cupsd_.Socket()), "labels", failing);
   ASSERT_EQ(sink.BeginRun(PrintJob{"UNDRAWN", "avery-5197"}), 0);
   WriteInPieces(sink, "PAGE", 4);
@@ -233,12 +251,13 @@ TEST_F(CupsSinkTest, TheStartUpCheckNamesAMissingQueueOrDefault) {
 // The printer setting names a CUPS queue; the queue is checked when the setting is read.
 TEST(CupsDestinationTest, OnlyCupsSettingsAreCupsDestinations) {
   for (const std::string value : {"LPT1.PCL", "/dev/usb/lp0", "cups", "cupsfile.pcl", "CUPS:labels", ""}) {
-    EXPECT_FALSE(OpenCupsDestination(value, nullptr)) << value;
+    EXPECT_FALSE(OpenCupsDestination(value, Linked(), nullptr)) << value;
   }
 }
 
-std::vector<uint8_t> StandInPdf(std::span<const uint8_t>) {
-  return {'%', 'P', 'D', 'F'};
+bool StandInPdf(const ByteSource&, const ByteTaker& out) {
+  out(Bytes("%PDF"));
+  return true;
 }
 
 TEST_F(CupsSinkTest, ACupsSettingThatCannotWorkIsRefusedInWords) {
@@ -254,18 +273,19 @@ TEST_F(CupsSinkTest, ACupsSettingThatCannotWorkIsRefusedInWords) {
   };
   for (const auto& c : cases) {
     const std::optional<CupsDestination> destination =
-        OpenCupsDestination(c.value, StandInPdf, cupsd_.Socket());
+        OpenCupsDestination(c.value, Linked(), StandInPdf, cupsd_.Socket());
     ASSERT_TRUE(destination) << c.value;
     EXPECT_EQ(destination->refusal, c.refusal) << c.value;
     EXPECT_EQ(destination->sink == nullptr, !c.refusal.empty()) << c.value;
   }
   cupsd_.Stop();
   const std::optional<CupsDestination> stopped =
-      OpenCupsDestination("cups-raw:labels", nullptr, cupsd_.Socket());
+      OpenCupsDestination("cups-raw:labels", Linked(), nullptr, cupsd_.Socket());
   ASSERT_TRUE(stopped);
   EXPECT_EQ(stopped->refusal, "queue labels: the CUPS scheduler at " + cupsd_.Socket() + " does not answer");
   // Without a PDF drawing, cups: cannot send what it promises.
-  const std::optional<CupsDestination> undrawn = OpenCupsDestination("cups:labels", nullptr, cupsd_.Socket());
+  const std::optional<CupsDestination> undrawn =
+      OpenCupsDestination("cups:labels", Linked(), nullptr, cupsd_.Socket());
   ASSERT_TRUE(undrawn);
   EXPECT_EQ(undrawn->sink, nullptr);
   EXPECT_NE(undrawn->refusal, "");
@@ -274,12 +294,12 @@ TEST_F(CupsSinkTest, ACupsSettingThatCannotWorkIsRefusedInWords) {
 // The whole path of a printed page: the program's bytes to cups-raw:, their PDF drawing to cups:.
 TEST_F(CupsSinkTest, CupsRawSendsThePclAndCupsSendsItsPdfDrawing) {
   std::string fontsMissing;
-  const DocumentComposer toPdf = PdfComposer(fontsMissing);
+  const DocumentComposer toPdf = PdfComposer(CairoDrawing(), fontsMissing);
   ASSERT_TRUE(toPdf) << fontsMissing;
   const std::string page =
       PrintedPage([](Program& program) { FillLabel(program, 1, "QUEUED", {{"A.TXT"}}); });
   for (const std::string value : {"cups-raw:labels", "cups:labels"}) {
-    std::optional<CupsDestination> destination = OpenCupsDestination(value, toPdf, cupsd_.Socket());
+    std::optional<CupsDestination> destination = OpenCupsDestination(value, Linked(), toPdf, cupsd_.Socket());
     ASSERT_TRUE(destination && destination->sink) << value;
     ASSERT_EQ(destination->sink->BeginRun(PrintJob{"QUEUED", "avery-5197"}), 0);
     WriteInPieces(*destination->sink, page, 1000);

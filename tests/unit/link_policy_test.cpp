@@ -13,6 +13,7 @@
 
 #include "platform/host/host_file_store.h"
 #include "print/destination.h"
+#include "support/linked_modules.h"
 #include "support/temp_dir.h"
 
 namespace tagmora::testing {
@@ -131,7 +132,8 @@ TEST_F(LinkPolicyTest, ALoopIsNotFollowed) {
 
 // Writes text to LPT1.PCL in `folder` through the destination the program would choose for it.
 int PrintThroughDestination(const std::string& folder, std::string_view text) {
-  Destination destination = OpenDestination("LPT1.PCL", folder, {SettingsFileKept(folder + "/TAGMORA.DTA")});
+  Destination destination =
+      OpenDestination("LPT1.PCL", folder, {SettingsFileKept(folder + "/TAGMORA.DTA")}, Linked());
   if (!destination.sink) return -1;
   size_t accepted = 0;
   (void)destination.sink->BeginRun({"", "avery-5197"});

@@ -13,6 +13,7 @@
 #include "platform/sinks/device_sink.h"
 #include "platform/sinks/file_sink.h"
 #include "print/destination.h"
+#include "support/linked_modules.h"
 #include "support/temp_dir.h"
 
 namespace tagmora::testing {
@@ -80,7 +81,8 @@ TEST(DestinationTest, ChoosesTheSinkOrRefusesInWords) {
     ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     const std::string value = c.value(dir);
 
-    const Destination d = OpenDestination(value, dir.path(), {SettingsFileKept(dir.path() + "/TAGMORA.DTA")});
+    const Destination d =
+        OpenDestination(value, dir.path(), {SettingsFileKept(dir.path() + "/TAGMORA.DTA")}, Linked());
     switch (c.expect) {
       case Expect::File: EXPECT_NE(dynamic_cast<FileSink*>(d.sink.get()), nullptr) << d.refusal; break;
       case Expect::Device: EXPECT_NE(dynamic_cast<DeviceSink*>(d.sink.get()), nullptr) << d.refusal; break;
@@ -100,7 +102,7 @@ TEST(DestinationTest, AnExistingSettingsFileIsRefusedThroughAnyName) {
   TempDir dir;
   const std::string settings = dir.File("TAGMORA.DTA", std::string(24, '\1'));
   fs::create_hard_link(settings, dir.path() + "/other.pcl");
-  const Destination d = OpenDestination("other.pcl", dir.path(), {SettingsFileKept(settings)});
+  const Destination d = OpenDestination("other.pcl", dir.path(), {SettingsFileKept(settings)}, Linked());
   EXPECT_EQ(d.sink, nullptr);
   EXPECT_NE(d.refusal.find("is the settings file"), std::string::npos) << d.refusal;
   EXPECT_EQ(dir.Read("TAGMORA.DTA"), std::string(24, '\1'));
@@ -148,7 +150,7 @@ TEST(DestinationTest, NeverWritesIntoAKeptFile) {
                                         {dir.Folder("box"), "the input disk box"},
                                         {dir.path() + "/cat.csv", "the catalogue cat.csv"}};
 
-    const Destination d = OpenDestination(c.value, dir.path(), kept);
+    const Destination d = OpenDestination(c.value, dir.path(), kept, Linked());
     if (*c.refusalHas == '\0') {
       EXPECT_NE(d.sink, nullptr) << d.refusal;
     } else {
@@ -167,10 +169,10 @@ TEST(DestinationTest, AFolderOrFileThatCannotBeWrittenIsRefused) {
   const std::string readOnly = dir.File("ro.pcl", "old");
   chmod(readOnly.c_str(), 0444);
   chmod(locked.c_str(), 0555);
-  const Destination inLocked =
-      OpenDestination("locked/LPT1.PCL", dir.path(), {SettingsFileKept(dir.path() + "/TAGMORA.DTA")});
+  const Destination inLocked = OpenDestination("locked/LPT1.PCL", dir.path(),
+                                               {SettingsFileKept(dir.path() + "/TAGMORA.DTA")}, Linked());
   const Destination onReadOnly =
-      OpenDestination("ro.pcl", dir.path(), {SettingsFileKept(dir.path() + "/TAGMORA.DTA")});
+      OpenDestination("ro.pcl", dir.path(), {SettingsFileKept(dir.path() + "/TAGMORA.DTA")}, Linked());
   chmod(locked.c_str(), 0755);
   EXPECT_EQ(inLocked.refusal, "the folder " + locked + " cannot be written");
   EXPECT_EQ(onReadOnly.refusal, readOnly + " cannot be written");
@@ -180,7 +182,8 @@ TEST(DestinationTest, PdfAndPngAreKnownByTheirSuffixInAnyCase) {
   for (const char* name : {"labels.pdf", "LABELS.PDF", "proof.png", "Proof.Png"}) {
     SCOPED_TRACE(name);
     TempDir dir;
-    const Destination d = OpenDestination(name, dir.path(), {SettingsFileKept(dir.path() + "/TAGMORA.DTA")});
+    const Destination d =
+        OpenDestination(name, dir.path(), {SettingsFileKept(dir.path() + "/TAGMORA.DTA")}, Linked());
     EXPECT_EQ(dynamic_cast<FileSink*>(d.sink.get()), nullptr) << "not a print file of PCL";
     EXPECT_FALSE(fs::exists(dir.path() + "/" + name));
   }

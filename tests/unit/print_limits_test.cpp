@@ -67,7 +67,7 @@ TEST(DrawnPagesTest, ARunDrawsItsPagesWithTextAndOneBlankSheetOnlyWhenItHasNoOth
   // A page of blanks has nothing to draw either.
   TempDir proofs;
   std::string error;
-  std::unique_ptr<PrinterSink> png = MakePngSink(proofs.path() + "/proof.png", error);
+  std::unique_ptr<PrinterSink> png = MakePngSink(CairoDrawing(), proofs.path() + "/proof.png", error);
   ASSERT_NE(png, nullptr) << error;
   ASSERT_EQ(
       RunThrough(*png, Page("ONE") + "\x0C\x0C" + Page("      ") + Page("TWO") + "\x0C", DiskSize::Size525),
@@ -92,7 +92,7 @@ TEST(DrawnPagesTest, ASinkRefusesAnOverfullPageAsOutOfMemory) {
 struct RenderLimitsTest : ::testing::Test {
   TempDir dir;
   CommandOutcome Render(const std::string& bytes, const std::string& output) {
-    return RenderCommand({dir.File("in.pcl", bytes), dir.path() + "/" + output});
+    return RenderCommand({dir.File("in.pcl", bytes), dir.path() + "/" + output}, Linked());
   }
 };
 
@@ -162,7 +162,7 @@ TEST_F(RenderLimitsTest, OnlyARegularFileOfBoundedSizeIsRead) {
       {dir.path() + "/missing.pcl", "no such file"},
   };
   for (const Case& c : cases) {
-    const CommandOutcome done = RenderCommand({c.input, dir.path() + "/out.pdf"});
+    const CommandOutcome done = RenderCommand({c.input, dir.path() + "/out.pdf"}, Linked());
     EXPECT_EQ(done.status, 1) << c.input;
     EXPECT_EQ(done.error, "tagmora: " + c.input + ": " + c.reason + "\n");
     EXPECT_EQ(done.out, "");

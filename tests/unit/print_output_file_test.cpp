@@ -39,22 +39,22 @@ const Writer kWriters[] = {
     {"the PDF sink", ".pdf",
      [](const std::string& path) {
        std::string error;
-       return ThroughSink(MakePdfSink(path, error), error);
+       return ThroughSink(MakePdfSink(CairoDrawing(), path, error), error);
      }},
     {"the PNG sink", ".png",
      [](const std::string& path) {
        std::string error;
-       return ThroughSink(MakePngSink(path, error), error);
+       return ThroughSink(MakePngSink(CairoDrawing(), path, error), error);
      }},
     {"--render to a PDF", ".pdf",
      [](const std::string& path) {
        TempDir input;
-       return RenderCommand({input.File("in.pcl", kPage), path}).status;
+       return RenderCommand({input.File("in.pcl", kPage), path}, Linked()).status;
      }},
     {"--render to a PNG", ".png",
      [](const std::string& path) {
        TempDir input;
-       return RenderCommand({input.File("in.pcl", kPage), path}).status;
+       return RenderCommand({input.File("in.pcl", kPage), path}, Linked()).status;
      }},
 };
 
@@ -195,10 +195,10 @@ TEST(OutputFileTest, RenderSaysWhyAnOutputCannotBeWritten) {
   const std::string input = dir.File("in.pcl", kPage);
   const std::string fifo = dir.path() + "/pipe.pdf";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_EQ(RenderCommand({input, fifo}).error,
+  EXPECT_EQ(RenderCommand({input, fifo}, Linked()).error,
             "tagmora: " + fifo + ": cannot be written (not ready, nothing reads it)\n");
   const std::string folder = dir.Folder("folder.pdf");
-  EXPECT_EQ(RenderCommand({input, folder}).error,
+  EXPECT_EQ(RenderCommand({input, folder}, Linked()).error,
             "tagmora: " + folder + ": cannot be written (access denied)\n");
 }
 

@@ -14,6 +14,7 @@
 #include "print/drawn_sinks.h"
 #include "print_fixture.h"
 #include "proof/label_stock.h"
+#include "support/linked_modules.h"
 #include "support/run_command.h"
 #include "support/test_program.h"
 
@@ -46,7 +47,7 @@ inline int RunThrough(PrinterSink& sink, const std::string& bytes, DiskSize shee
 
 inline std::unique_ptr<PrinterSink> PdfSinkAt(const std::string& path) {
   std::string error;
-  std::unique_ptr<PrinterSink> sink = MakePdfSink(path, error);
+  std::unique_ptr<PrinterSink> sink = MakePdfSink(CairoDrawing(), path, error);
   EXPECT_NE(sink, nullptr) << error;
   return sink;
 }

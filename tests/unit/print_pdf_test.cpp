@@ -16,6 +16,7 @@
 #include "print/destination.h"
 #include "print_pages_fixture.h"
 #include "proof/page_files.h"
+#include "proof/pcl_reader.h"
 #include "support/temp_dir.h"
 
 namespace tagmora::testing {
@@ -293,19 +294,51 @@ TEST(PdfSinkTest, PagesGoOutAsTheyEndNotAtTheEndOfTheRun) {
   };
   write(1);
   const long afterOne = OpenFileSize(dir.path());
-  write(40);
+  write(80);
   const long afterMany = OpenFileSize(dir.path());
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "/many.pdf"))
       << "the document is complete only at the end";
-  // Each full page adds its content stream (several kilobytes) to the file while the run goes on.
-  EXPECT_GT(afterMany - afterOne, 40 * 2000) << afterOne << " then " << afterMany;
+  // Each full page adds its content stream (several kilobytes) to the file while the run goes on,
+  // less what waits in the document's 64 KiB write buffer.
+  EXPECT_GT(afterMany - afterOne, 80 * 2000 - 64 * 1024) << afterOne << " then " << afterMany;
   if (UnnamedFilesIn(dir.path())) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "a crash now would leave a file behind";
   }
   ASSERT_EQ(sink->EndRun(false), 0);
-  EXPECT_EQ(PdfWords(dir.path() + "/many.pdf").size(), 41u);
+  EXPECT_EQ(PdfWords(dir.path() + "/many.pdf").size(), 81u);
   EXPECT_EQ(OpenFileSize(dir.path()), -1);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "only the document";
+}
+
+// Cairo hands a PDF over a few bytes at a time; the document goes out in pieces of 64 KiB.
+TEST(PdfSinkTest, APdfGoesOutInLargePieces) {
+  const std::string page = PrintedPage([](Program& program) {
+    for (int n = 1; n <= 12; ++n) FillLabel(program, n, "DISK" + std::to_string(n), FortyFiveNames(n));
+  });
+  std::string error;
+  std::unique_ptr<PageFonts> fonts = CairoDrawing().LoadFonts(error);
+  ASSERT_NE(fonts, nullptr) << error;
+  PageFontMetrics metrics(*fonts);
+  PagePainter painter(*fonts);
+  std::vector<size_t> pieces;
+  size_t total = 0;
+  std::unique_ptr<PdfWriter> pdf = CairoDrawing().PdfStream(
+      [&](std::span<const uint8_t> bytes) {
+        pieces.push_back(bytes.size());
+        total += bytes.size();
+      },
+      kLetter, *fonts);
+  PclReader reader(metrics);
+  for (int i = 0; i < 60; ++i) {
+    reader.Feed(page);
+    for (const PclPage& drawn : reader.TakePages())
+      pdf->AddPage([&](PageCanvas& canvas) { painter.DrawPrint(canvas, drawn); });
+  }
+  ASSERT_EQ(pdf->Commit(), 0);
+  ASSERT_GE(pieces.size(), 2u) << total << " bytes";
+  for (size_t i = 0; i + 1 < pieces.size(); ++i) {
+    EXPECT_EQ(pieces[i], 64u * 1024) << "piece " << i;
+  }
 }
 
 TEST(PdfSinkTest, ARunWhoseDocumentFailedIsInTheNextOne) {
@@ -335,18 +368,18 @@ TEST(PdfSinkTest, TheDestinationIsChosenByTheName) {
   const std::string page = PrintedPage([](Program& program) { FillLabel(program, 1, "FIRST", {{"A.TXT"}}); });
   for (const char* name : {"labels.pdf", "LABELS.Pdf", "proof.png", "proof.PNG"}) {
     Destination destination =
-        OpenDestination(name, dir.path(), {SettingsFileKept(dir.path() + "/TAGMORA.DTA")});
+        OpenDestination(name, dir.path(), {SettingsFileKept(dir.path() + "/TAGMORA.DTA")}, Linked());
     ASSERT_NE(destination.sink, nullptr) << name << ": " << destination.refusal;
     ASSERT_EQ(RunThrough(*destination.sink, page, DiskSize::Size525), 0) << name;
     const std::string bytes = dir.Read(name);
     EXPECT_EQ(bytes.substr(0, 4), EndsWithNoCase(name, ".pdf") ? "%PDF" : "\x89PNG") << name;
   }
-  const Destination missing =
-      OpenDestination("gone/labels.pdf", dir.path(), {SettingsFileKept(dir.path() + "/TAGMORA.DTA")});
+  const Destination missing = OpenDestination("gone/labels.pdf", dir.path(),
+                                              {SettingsFileKept(dir.path() + "/TAGMORA.DTA")}, Linked());
   EXPECT_EQ(missing.sink, nullptr);
   EXPECT_NE(missing.refusal.find("gone"), std::string::npos) << missing.refusal;
-  const Destination folder =
-      OpenDestination(dir.Folder("x.png"), dir.path(), {SettingsFileKept(dir.path() + "/TAGMORA.DTA")});
+  const Destination folder = OpenDestination(dir.Folder("x.png"), dir.path(),
+                                             {SettingsFileKept(dir.path() + "/TAGMORA.DTA")}, Linked());
   EXPECT_EQ(folder.sink, nullptr);
   EXPECT_NE(folder.refusal.find("folder"), std::string::npos) << folder.refusal;
 }
@@ -354,17 +387,29 @@ TEST(PdfSinkTest, TheDestinationIsChosenByTheName) {
 TEST(PdfSinkTest, ACupsJobIsTheRunDrawnAsAPdf) {
   TempDir dir;
   std::string error;
-  const DocumentComposer compose = PdfComposer(error);
+  const DocumentComposer compose = PdfComposer(CairoDrawing(), error);
   ASSERT_TRUE(compose) << error;
   const std::string page =
       PrintedPage([](Program& program) { FillLabel(program, 1, "QUEUED", {{"A.TXT"}}); });
-  const std::vector<uint8_t> pdf = compose({reinterpret_cast<const uint8_t*>(page.data()), page.size()});
-  const std::string path = dir.File("job.pdf", std::string(pdf.begin(), pdf.end()));
+  // The run handed over in pieces, as the CUPS sink reads it back from its spool.
+  const auto composed = [&] {
+    std::string pdf;
+    const bool made = compose(
+        [&](const ByteTaker& take) {
+          for (size_t at = 0; at < page.size(); at += 1000) {
+            const std::string piece = page.substr(at, 1000);
+            take({reinterpret_cast<const uint8_t*>(piece.data()), piece.size()});
+          }
+        },
+        [&](std::span<const uint8_t> bytes) { pdf.append(bytes.begin(), bytes.end()); });
+    EXPECT_TRUE(made);
+    return pdf;
+  };
+  const std::string path = dir.File("job.pdf", composed());
   const std::vector<std::vector<PdfWord>> pages = PdfWords(path);
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0][0].text, "QUEUED");
-  const std::vector<uint8_t> again = compose({reinterpret_cast<const uint8_t*>(page.data()), page.size()});
-  EXPECT_EQ(PdfWords(dir.File("again.pdf", std::string(again.begin(), again.end()))).size(), 1u)
+  EXPECT_EQ(PdfWords(dir.File("again.pdf", composed())).size(), 1u)
       << "each job is drawn on its own, not after the one before";
 }
 

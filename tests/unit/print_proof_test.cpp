@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
 
 #include "platform/canvas/page_fonts.h"
+#include "platform/host/host_io.h"
 #include "print_pages_fixture.h"
 #include "proof/label_stock.h"
 #include "proof/page_files.h"
@@ -63,7 +65,7 @@ struct Image {
 struct ProofTest : ::testing::Test {
   TempDir dir;
   std::string error;
-  std::unique_ptr<PageFonts> fonts = PageFonts::Load(error);
+  std::unique_ptr<PageFonts> fonts = CairoDrawing().LoadFonts(error);
   void SetUp() override { ASSERT_NE(fonts, nullptr) << error; }
 
   std::vector<PclPage> Pages(const std::string& bytes) {
@@ -75,7 +77,7 @@ struct ProofTest : ::testing::Test {
   }
   Image Proof(const PclPage& page, DiskSize sheet, const std::string& name = "proof.png") {
     PagePainter painter(*fonts);
-    EXPECT_EQ(WriteProofPng(dir.path() + "/" + name, page, SheetStock(sheet), painter), 0);
+    EXPECT_EQ(WriteProofPng(CairoDrawing(), dir.path() + "/" + name, page, SheetStock(sheet), painter), 0);
     return Image::Load(dir.path() + "/" + name);
   }
 };
@@ -216,6 +218,38 @@ TEST_F(ProofTest, AProofPageMatchesItsGoldenImage) {
   EXPECT_LT(different, inked / 100) << different << " of " << inked << " inked pixels differ";
 }
 
+// A proof is written with a palette of the page's colours and their blends with the paper, four
+// bits a pixel: a full page is a third of what it takes in RGB.
+TEST_F(ProofTest, AProofIsAPaletteImageOfThePagesColours) {
+  const std::string bytes = PrintedPage([](Program& program) {
+    for (int n = 1; n <= 12; ++n) FillLabel(program, n, "DISK", NumberedNames(45));
+  });
+  const std::vector<PclPage> pages = Pages(bytes);
+  const Image image = Proof(pages.at(0), DiskSize::Size525);
+  ASSERT_EQ(image.width, 1275);
+  std::string png;
+  ASSERT_EQ(ReadWholeFile(dir.path() + "/proof.png", size_t{1} << 20, png), WholeFile::Read);
+  ASSERT_GT(png.size(), 33u);
+  EXPECT_EQ(png[24], 4) << "bits a pixel";
+  EXPECT_EQ(png[25], 3) << "a palette image";
+  const size_t plte = png.find("PLTE");
+  ASSERT_NE(plte, std::string::npos);
+  const auto length = static_cast<size_t>(static_cast<uint8_t>(png[plte - 1]));
+  ASSERT_EQ(length, 16u * 3) << "16 entries";
+  const auto entry = [&](size_t i) {
+    return std::tuple<int, int, int>{static_cast<uint8_t>(png[plte + 4 + i * 3]),
+                                     static_cast<uint8_t>(png[plte + 5 + i * 3]),
+                                     static_cast<uint8_t>(png[plte + 6 + i * 3])};
+  };
+  EXPECT_EQ(entry(0), std::make_tuple(255, 255, 255)) << "the paper";
+  // Each ink ends its ramp of five: black, the red of text off the labels, the outlines' grey.
+  EXPECT_EQ(entry(5), std::make_tuple(0, 0, 0));
+  EXPECT_EQ(entry(10), std::make_tuple(217, 0, 0));
+  EXPECT_EQ(entry(15), std::make_tuple(199, 199, 199));
+  EXPECT_GT(image.Count(0, 0, 1275, 1650, false), 10000) << "the names are there, in black";
+  EXPECT_LT(png.size(), 60000u) << "the same page in RGB took 119 KB";
+}
+
 TEST_F(ProofTest, TheSinkWritesOnePngPerPage) {
   // A full 3.5-inch sheet: the name lines of the bottom row run past the text area onto a
   // second page, which is all red.
@@ -223,7 +257,7 @@ TEST_F(ProofTest, TheSinkWritesOnePngPerPage) {
     program.settings.diskSize = DiskSize::Size35;
     for (int n = 1; n <= 9; ++n) FillLabel(program, n, "DISK", NumberedNames(45));
   });
-  std::unique_ptr<PrinterSink> sink = MakePngSink(dir.path() + "/Proof.PNG", error);
+  std::unique_ptr<PrinterSink> sink = MakePngSink(CairoDrawing(), dir.path() + "/Proof.PNG", error);
   ASSERT_NE(sink, nullptr) << error;
   ASSERT_EQ(RunThrough(*sink, full, DiskSize::Size35), 0);
   const Image first = Image::Load(dir.path() + "/Proof.PNG");
@@ -248,7 +282,7 @@ TEST_F(ProofTest, TheRenderCommand) {
     for (int n = 1; n <= 9; ++n) FillLabel(program, n, "DISK", NumberedNames(45));
   });
   const std::string input = dir.File("LPT1.PCL", full);
-  CommandOutcome done = RenderCommand({input, dir.path() + "/out.pdf", "--sheet", "3.5"});
+  CommandOutcome done = RenderCommand({input, dir.path() + "/out.pdf", "--sheet", "3.5"}, Linked());
   EXPECT_EQ(done.status, 0) << done.error;
   EXPECT_EQ(done.error, "");
   // Two pages; everything on the second is off the sheet: the last two name lines of the three
@@ -260,11 +294,11 @@ TEST_F(ProofTest, TheRenderCommand) {
   EXPECT_GT(std::stoi(m[1]), 0);
   EXPECT_EQ(PdfWords(dir.path() + "/out.pdf").size(), 2u);
 
-  done = RenderCommand({input, dir.path() + "/out.png"});
+  done = RenderCommand({input, dir.path() + "/out.png"}, Linked());
   EXPECT_EQ(done.status, 0) << done.error;
   EXPECT_TRUE(std::filesystem::exists(dir.path() + "/out-2.png"));
 
-  done = RenderCommand({input, dir.path() + "/x.png", "--sheet=3.5"});
+  done = RenderCommand({input, dir.path() + "/x.png", "--sheet=3.5"}, Linked());
   EXPECT_EQ(done.status, 0) << done.error;
 
   // A failure is one line; a command line --render cannot take is status 2, its problem and a
@@ -286,7 +320,7 @@ TEST_F(ProofTest, TheRenderCommand) {
       {{input, "x.pdf", "--sheet", "3.5", "--sheet=3.5"}, 2, "--render: option --sheet given twice"},
   };
   for (const Failure& f : failures) {
-    done = RenderCommand(f.arguments);
+    done = RenderCommand(f.arguments, Linked());
     EXPECT_EQ(done.status, f.status) << f.problem;
     EXPECT_EQ(done.out, "");
     EXPECT_NE(done.error.find(f.problem), std::string::npos) << done.error;

@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "platform/canvas/page_fonts_cairo.h"
 #include "platform/dos/cp437.h"
 
 namespace tagmora {
@@ -46,27 +45,24 @@ FcPattern* MatchFace(FcConfig* config, const PageFace& face) {
 
 }  // namespace
 
-PageFonts::PageFonts() : faces_(std::make_unique<Faces>()) {}
-
-std::unique_ptr<PageFonts> PageFonts::Load(std::string& error) {
-  std::unique_ptr<PageFonts> fonts(new PageFonts());
-  Faces& opened = *fonts->faces_;
-  opened.config = FcInitLoadConfigAndFonts();
-  if (opened.config == nullptr) {
+std::unique_ptr<CairoFonts> CairoFonts::Load(std::string& error) {
+  std::unique_ptr<CairoFonts> fonts(new CairoFonts());
+  fonts->config_ = FcInitLoadConfigAndFonts();
+  if (fonts->config_ == nullptr) {
     error = "fontconfig could not be started; the page fonts cannot be found";
     return nullptr;
   }
   for (PageTypeface typeface : {PageTypeface::Mono, PageTypeface::Serif, PageTypeface::Sans}) {
     for (int style = 0; style < 4; ++style) {
       const PageFace face{typeface, (style & 2) != 0, (style & 1) != 0};
-      FcPattern* pattern = MatchFace(opened.config, face);
+      FcPattern* pattern = MatchFace(fonts->config_, face);
       if (pattern == nullptr) {
         error = std::string("the font \"") + FamilyOf(typeface) +
                 "\" was not found; PDF and PNG printing draws with the URW base 35 fonts "
                 "(Debian package fonts-urw-base35)";
         return nullptr;
       }
-      Faces::Face& entry = opened.Of(face);
+      Face& entry = fonts->Of(face);
       entry.face = cairo_ft_font_face_create_for_pattern(pattern);
       FcPatternDestroy(pattern);
       cairo_matrix_t size;
@@ -87,16 +83,16 @@ std::unique_ptr<PageFonts> PageFonts::Load(std::string& error) {
   return fonts;
 }
 
-PageFonts::~PageFonts() {
-  for (Faces::Face& entry : faces_->faces) {
+CairoFonts::~CairoFonts() {
+  for (Face& entry : faces_) {
     if (entry.unit != nullptr) cairo_scaled_font_destroy(entry.unit);
     if (entry.face != nullptr) cairo_font_face_destroy(entry.face);
   }
-  if (faces_->config != nullptr) FcConfigDestroy(faces_->config);
+  if (config_ != nullptr) FcConfigDestroy(config_);
 }
 
-const GlyphInfo& PageFonts::Glyph(const PageFace& face, char32_t ch) {
-  Faces::Face& entry = faces_->Of(face);
+const GlyphInfo& CairoFonts::Glyph(const PageFace& face, char32_t ch) {
+  Face& entry = Of(face);
   auto found = entry.glyphs.find(ch);
   if (found != entry.glyphs.end()) return found->second;
 

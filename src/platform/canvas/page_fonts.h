@@ -1,49 +1,43 @@
 #pragma once
-// The fonts printed pages are drawn with: the URW base 35 faces that carry the metrics of a PCL
-// printer's typefaces (Nimbus Mono PS for Courier, Nimbus Roman for Times, Nimbus Sans for the
-// Helvetica and Univers class), found through fontconfig.
+// The page fonts as Cairo draws with them: the URW base 35 faces (page_drawing.h) found through
+// fontconfig, with the metrics of each character read once at 1000 units per em.
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
 #include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
 
+#include "platform/page_drawing.h"
+
 namespace tagmora {
 
-enum class PageTypeface : uint8_t { Mono, Serif, Sans };
-
-struct PageFace {
-  PageTypeface typeface = PageTypeface::Mono;
-  bool bold = false;
-  bool italic = false;
-};
-
-// What a face knows of one character, per point of em size.
-struct GlyphInfo {
-  unsigned long index = 0;  // the glyph in its face
-  double advance = 0;
-  // Ink box relative to the glyph's origin on the baseline (y grows downwards); width 0 for a
-  // blank or a character the face does not have.
-  double inkX = 0, inkY = 0, inkWidth = 0, inkHeight = 0;
-};
-
-class PageFonts {
+class CairoFonts : public PageFonts {
  public:
-  // Finds and opens the faces. Returns nullptr when one is missing, with `error` saying which
-  // and naming the package that has them.
-  static std::unique_ptr<PageFonts> Load(std::string& error);
-  ~PageFonts();
-  PageFonts(const PageFonts&) = delete;
-  PageFonts& operator=(const PageFonts&) = delete;
+  // Null when a face is missing, with `error` saying which and naming the package that has it.
+  static std::unique_ptr<CairoFonts> Load(std::string& error);
+  ~CairoFonts() override;
+  CairoFonts(const CairoFonts&) = delete;
+  CairoFonts& operator=(const CairoFonts&) = delete;
 
-  const GlyphInfo& Glyph(const PageFace& face, char32_t ch);
-
-  // The faces as the page documents draw with them (platform/ only).
-  struct Faces;
-  Faces& Opened() { return *faces_; }
+  const GlyphInfo& Glyph(const PageFace& face, char32_t ch) override;
+  cairo_font_face_t* FaceOf(const PageFace& face) { return Of(face).face; }
 
  private:
-  PageFonts();
-  std::unique_ptr<Faces> faces_;
+  struct Face {
+    cairo_font_face_t* face = nullptr;
+    cairo_scaled_font_t* unit = nullptr;  // at 1000 units per em, for exact metrics
+    std::unordered_map<char32_t, GlyphInfo> glyphs;
+  };
+
+  CairoFonts() = default;
+  Face& Of(const PageFace& face) {
+    return faces_[static_cast<size_t>(face.typeface) * 4 + (face.bold ? 2 : 0) + (face.italic ? 1 : 0)];
+  }
+
+  FcConfig* config_ = nullptr;
+  std::array<Face, 12> faces_;  // typeface x bold x italic
 };
 
 }  // namespace tagmora

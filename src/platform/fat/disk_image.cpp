@@ -54,9 +54,9 @@ int Decode(ImageForm form, std::vector<uint8_t> bytes, std::unique_ptr<SectorSou
   return 0;
 }
 
-int ListImages(DiskFile& file, std::vector<ArchivedImage>& images) {
+int ListImages(const LibarchiveCalls& calls, DiskFile& file, std::vector<ArchivedImage>& images) {
   images.clear();
-  ArchiveReader archive;
+  ArchiveReader archive(calls);
   if (const int code = archive.Open(file); code != 0) return code;
   std::string name;
   std::vector<uint8_t> start;
@@ -73,8 +73,9 @@ int ListImages(DiskFile& file, std::vector<ArchivedImage>& images) {
 }
 
 // Unpacks the image `wanted` of the archive in `file`.
-int UnpackImage(DiskFile& file, const ArchivedImage& wanted, std::vector<uint8_t>& bytes) {
-  ArchiveReader archive;
+int UnpackImage(const LibarchiveCalls& calls, DiskFile& file, const ArchivedImage& wanted,
+                std::vector<uint8_t>& bytes) {
+  ArchiveReader archive(calls);
   if (const int code = archive.Open(file); code != 0) return code;
   std::string name;
   for (size_t entry = 0; entry <= wanted.entry; ++entry) {
@@ -87,14 +88,15 @@ int UnpackImage(DiskFile& file, const ArchivedImage& wanted, std::vector<uint8_t
 }
 
 int OpenArchived(DiskFile& file, const ArchivedImage* image, std::unique_ptr<SectorSource>& source) {
+  const LibarchiveCalls calls;
   std::vector<ArchivedImage> images;
   if (image == nullptr) {
-    if (const int code = ListImages(file, images); code != 0) return code;
+    if (const int code = ListImages(calls, file, images); code != 0) return code;
     if (images.empty()) return kUnknownMedia;
     image = &images.front();
   }
   std::vector<uint8_t> bytes;
-  if (const int code = UnpackImage(file, *image, bytes); code != 0) return code;
+  if (const int code = UnpackImage(calls, file, *image, bytes); code != 0) return code;
   const ImageForm form =
       FormOfImage(std::span<const uint8_t>(bytes).first(std::min(bytes.size(), kFormBytes)));
   return Decode(form, std::move(bytes), source);
@@ -135,7 +137,7 @@ int ListImagesInArchive(const std::string& path, std::vector<ArchivedImage>& ima
   std::vector<uint8_t> start(static_cast<size_t>(std::min<uint64_t>(file->Size(), kFormBytes)));
   if (const int code = file->Read(0, start.data(), start.size()); code != 0) return code;
   if (FormOfImage(start) != ImageForm::Archive) return 0;
-  return ListImages(*file, images);
+  return ListImages(LibarchiveCalls(), *file, images);
 }
 
 }  // namespace tagmora

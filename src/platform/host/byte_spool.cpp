@@ -44,4 +44,19 @@ void ByteSpool::Read(size_t from, size_t to, const std::function<void(std::span<
   std::fseek(file_, 0, SEEK_END);
 }
 
+size_t ByteSpool::ReadAt(size_t from, std::span<uint8_t> into) const {
+  if (from >= size_) return 0;
+  const size_t count = std::min(into.size(), size_ - from);
+  if (file_ == nullptr) {
+    std::copy_n(memory_.data() + from, count, into.data());
+    return count;
+  }
+  std::fflush(file_);
+  size_t got = 0;
+  if (std::fseek(file_, static_cast<long>(from), SEEK_SET) == 0)
+    got = std::fread(into.data(), 1, count, file_);
+  std::fseek(file_, 0, SEEK_END);
+  return got;
+}
+
 }  // namespace tagmora

@@ -22,6 +22,8 @@ class ByteSpool {
   size_t Size() const { return size_; }
   // Hands bytes [from, to) to `take`, in order, in pieces of at most 64 KiB.
   void Read(size_t from, size_t to, const std::function<void(std::span<const uint8_t>)>& take);
+  // Copies the bytes from `from` on into `into`, as many as fit and there are: how many.
+  size_t ReadAt(size_t from, std::span<uint8_t> into) const;
 
  private:
   std::FILE* file_;

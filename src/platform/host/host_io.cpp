@@ -43,8 +43,8 @@ int ReadFileStart(const std::string& path, void* buffer, size_t size, size_t& go
   return code;
 }
 
-WholeFile ReadWholeFile(const std::string& path, size_t limit, std::string& bytes) {
-  bytes.clear();
+WholeFile ReadFileInPieces(const std::string& path, size_t limit,
+                           const std::function<void(std::string_view piece)>& take) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? WholeFile::Missing : WholeFile::Unreadable;
   struct stat info {};
@@ -57,23 +57,31 @@ WholeFile ReadWholeFile(const std::string& path, size_t limit, std::string& byte
     outcome = WholeFile::TooLarge;
   } else {
     // Read to its end, however long it has grown since fstat looked.
-    bytes.reserve(static_cast<size_t>(info.st_size));
     std::vector<char> piece(size_t{64} * 1024);
+    size_t read = 0;
     while (outcome == WholeFile::Read) {
-      const ssize_t n = read(fd, piece.data(), piece.size());
+      const ssize_t n = ::read(fd, piece.data(), piece.size());
       if (n == 0) break;
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         outcome = WholeFile::Unreadable;
-      } else if (bytes.size() + static_cast<size_t>(n) > limit) {
+      } else if (read + static_cast<size_t>(n) > limit) {
         outcome = WholeFile::TooLarge;
       } else {
-        bytes.append(piece.data(), static_cast<size_t>(n));
+        read += static_cast<size_t>(n);
+        take({piece.data(), static_cast<size_t>(n)});
       }
     }
-    if (outcome != WholeFile::Read) bytes.clear();
   }
   close(fd);
+  return outcome;
+}
+
+WholeFile ReadWholeFile(const std::string& path, size_t limit, std::string& bytes) {
+  bytes.clear();
+  const WholeFile outcome =
+      ReadFileInPieces(path, limit, [&](std::string_view piece) { bytes.append(piece); });
+  if (outcome != WholeFile::Read) bytes.clear();
   return outcome;
 }
 

@@ -3,7 +3,9 @@
 // of a small file, and whether the standard error stream is a terminal.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tagmora {
@@ -19,9 +21,15 @@ namespace tagmora {
 // How reading a whole file went.
 enum class WholeFile : uint8_t { Read, Missing, NotRegularFile, TooLarge, Unreadable };
 
-// Reads the whole of a regular file of at most `limit` bytes into `bytes`, read-only. Anything
-// else (a FIFO, a device such as /dev/zero, a folder) is refused unread, and a FIFO put in the
-// file's place never holds the program. May throw std::bad_alloc.
+// Reads the whole of a regular file of at most `limit` bytes, read-only, handing it to `take` in
+// pieces of at most 64 KiB as they are read (a file that grows past the limit while it is read
+// ends with TooLarge after the pieces within it). Anything else (a FIFO, a device such as
+// /dev/zero, a folder) is refused unread, and a FIFO put in the file's place never holds the
+// program.
+[[nodiscard]] WholeFile ReadFileInPieces(const std::string& path, size_t limit,
+                                         const std::function<void(std::string_view piece)>& take);
+// The same into `bytes`, which is left empty when the file is not read whole. May throw
+// std::bad_alloc.
 [[nodiscard]] WholeFile ReadWholeFile(const std::string& path, size_t limit, std::string& bytes);
 
 // True when the process's standard error stream is a terminal.

@@ -1,7 +1,5 @@
 #include "platform/images/archive_reader.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,49 +36,50 @@ bool IsArchiveFile(std::span<const uint8_t> start) {
 }
 
 ArchiveReader::~ArchiveReader() {
-  if (archive_ != nullptr) archive_read_free(archive_);
+  if (archive_ != nullptr) calls_.readFree(archive_);
 }
 
 int ArchiveReader::Open(DiskFile& file) {
-  if (archive_ != nullptr) archive_read_free(archive_);
+  if (!calls_.Loaded()) return kGeneralFailure;
+  if (archive_ != nullptr) calls_.readFree(archive_);
   file_ = &file;
-  archive_ = archive_read_new();
+  archive_ = calls_.readNew();
   if (archive_ == nullptr) return kOutOfMemory;
-  archive_read_support_filter_gzip(archive_);
-  archive_read_support_filter_bzip2(archive_);
-  archive_read_support_filter_xz(archive_);
-  archive_read_support_format_zip(archive_);
-  archive_read_support_format_7zip(archive_);
+  calls_.supportGzip(archive_);
+  calls_.supportBzip2(archive_);
+  calls_.supportXz(archive_);
+  calls_.supportZip(archive_);
+  calls_.support7zip(archive_);
   // What a compressed stream holds: one file, taken as it is.
-  archive_read_support_format_raw(archive_);
+  calls_.supportRaw(archive_);
   // libarchive reads the descriptor from where it stands; the image's own reads use pread.
   if (lseek(file.Descriptor(), 0, SEEK_SET) != 0) return kGeneralFailure;
-  return archive_read_open_fd(archive_, file.Descriptor(), kReadBlock) == ARCHIVE_OK ? 0 : kGeneralFailure;
+  return calls_.openFd(archive_, file.Descriptor(), kReadBlock) == ARCHIVE_OK ? 0 : kGeneralFailure;
 }
 
 int ArchiveReader::Next(std::string& name) {
   while (true) {
     struct archive_entry* entry = nullptr;
-    const int status = archive_read_next_header(archive_, &entry);
+    const int status = calls_.nextHeader(archive_, &entry);
     if (status == ARCHIVE_EOF) return kNoMoreFiles;
     if (status != ARCHIVE_OK && status != ARCHIVE_WARN) return kGeneralFailure;
-    if (archive_entry_filetype(entry) != AE_IFREG) continue;
-    const char* path = archive_entry_pathname(entry);
+    if (calls_.entryFiletype(entry) != AE_IFREG) continue;
+    const char* path = calls_.entryPathname(entry);
     name = path != nullptr ? path : "";
-    declaredSize_ = archive_entry_size_is_set(entry) != 0 ? archive_entry_size(entry) : -1;
+    declaredSize_ = calls_.entrySizeIsSet(entry) != 0 ? calls_.entrySize(entry) : -1;
     return 0;
   }
 }
 
 bool ArchiveReader::IsStream() const {
-  return archive_format(archive_) == ARCHIVE_FORMAT_RAW;
+  return calls_.format(archive_) == ARCHIVE_FORMAT_RAW;
 }
 
 bool ArchiveReader::ReadUpTo(size_t most, std::vector<uint8_t>& bytes) {
   while (bytes.size() < most) {
     const size_t start = bytes.size();
     bytes.resize(std::min(most, start + kReadBlock));
-    const la_ssize_t got = archive_read_data(archive_, bytes.data() + start, bytes.size() - start);
+    const la_ssize_t got = calls_.readData(archive_, bytes.data() + start, bytes.size() - start);
     if (got < 0) return false;
     bytes.resize(start + static_cast<size_t>(got));
     if (got == 0) break;
@@ -106,7 +105,7 @@ int ArchiveReader::ReadWhole(std::vector<uint8_t>& bytes) {
     bytes = {};
     return kUnknownMedia;
   }
-  if (IsStream() && archive_filter_code(archive_, 0) == ARCHIVE_FILTER_GZIP && !MatchesGzipTrailer(bytes)) {
+  if (IsStream() && calls_.filterCode(archive_, 0) == ARCHIVE_FILTER_GZIP && !MatchesGzipTrailer(bytes)) {
     bytes = {};
     return kGeneralFailure;
   }

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "platform/images/disk_file.h"
-
-struct archive;
+#include "platform/images/libarchive_calls.h"
 
 namespace tagmora {
 
@@ -18,13 +17,15 @@ bool IsArchiveFile(std::span<const uint8_t> start);
 
 class ArchiveReader {
  public:
-  ArchiveReader() = default;
+  // Reads through `calls`, which must outlive it (one loading of libarchive may serve several
+  // readers of one archive).
+  explicit ArchiveReader(const LibarchiveCalls& calls) : calls_(calls) {}
   ~ArchiveReader();
   ArchiveReader(const ArchiveReader&) = delete;
   ArchiveReader& operator=(const ArchiveReader&) = delete;
 
   // Starts reading the archive in `file` from its first byte. Returns 0, or 162 when it is none
-  // of the kinds read here.
+  // of the kinds read here or libarchive cannot be loaded.
   [[nodiscard]] int Open(DiskFile& file);
   // Moves on to the next regular file (folders and links are passed over). Returns 0 with its
   // path in the archive, 18 after the last, or 162 for a damaged archive.
@@ -47,6 +48,7 @@ class ArchiveReader {
   // look): false for a damaged stream.
   bool MatchesGzipTrailer(std::span<const uint8_t> bytes);
 
+  const LibarchiveCalls& calls_;
   struct archive* archive_ = nullptr;
   DiskFile* file_ = nullptr;
   int64_t declaredSize_ = -1;  // the current file's size as the archive says it, -1: not said

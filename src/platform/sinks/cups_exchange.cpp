@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 #include "platform/sinks/cups_http_answer.h"
 
@@ -197,11 +198,28 @@ Exchange ReadAnswer(int fd, Waiter& waiter, size_t limit) {
   return exchange;
 }
 
+// Sends the head and request, then the document as its spool gives it.
+Sent SendRequest(int fd, const std::string& head, std::span<const uint8_t> request, const ByteSpool* document,
+                 Waiter& waiter) {
+  const std::span<const uint8_t> first[] = {{reinterpret_cast<const uint8_t*>(head.data()), head.size()},
+                                            request};
+  Sent sent = SendAll(fd, first, waiter);
+  std::vector<uint8_t> buffer(document != nullptr ? kReadPiece : 0);
+  for (size_t at = 0; sent == Sent::Whole && document != nullptr && at < document->Size();) {
+    const size_t got = document->ReadAt(at, buffer);
+    if (got == 0) return Sent::TimedOut;  // the spool cannot be read: the request cannot be whole
+    const std::span<const uint8_t> piece[] = {{buffer.data(), got}};
+    sent = SendAll(fd, piece, waiter);
+    at += got;
+  }
+  return sent;
+}
+
 }  // namespace
 
 Exchange PostIpp(const SchedulerAddress& address, const std::string& resource,
-                 std::span<const uint8_t> request, std::span<const uint8_t> document,
-                 const EndSignalCheck& endSignal, const ExchangeLimits& limits) {
+                 std::span<const uint8_t> request, const ByteSpool* document, const EndSignalCheck& endSignal,
+                 const ExchangeLimits& limits) {
   Waiter waiter(endSignal);
   Exchange interrupted;
   interrupted.outcome = Exchange::Outcome::Interrupted;
@@ -214,13 +232,11 @@ Exchange PostIpp(const SchedulerAddress& address, const std::string& resource,
   }
   if (!socket.Open()) return {};
 
-  const size_t length = request.size() + document.size();
+  const size_t length = request.size() + (document != nullptr ? document->Size() : 0);
   waiter.SetDeadline(Clock::now() + Milliseconds(limits.answerMs) +
                      kUploadPerMegabyte * (length / kMegabyte));
   const std::string head = RequestHead(address, resource, length);
-  const std::span<const uint8_t> pieces[] = {
-      {reinterpret_cast<const uint8_t*>(head.data()), head.size()}, request, document};
-  switch (SendAll(socket.fd(), pieces, waiter)) {
+  switch (SendRequest(socket.fd(), head, request, document, waiter)) {
     case Sent::Interrupted: interrupted.signal = waiter.signal(); return interrupted;
     case Sent::TimedOut: return {};
     default: break;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/end_signal.h"
+#include "platform/host/byte_spool.h"
 
 namespace tagmora {
 
@@ -45,10 +46,11 @@ struct Exchange {
   int signal = 0;
 };
 
-// POSTs `request` (application/ipp), with `document` after it in the same body, to `resource`
-// (such as "/printers/NAME"; bytes that have no place in a path are percent-encoded).
+// POSTs `request` (application/ipp), with `document` (when given) after it in the same body, to
+// `resource` (such as "/printers/NAME"; bytes that have no place in a path are percent-encoded).
+// The document is read from its spool piece by piece as it is sent.
 Exchange PostIpp(const SchedulerAddress& address, const std::string& resource,
-                 std::span<const uint8_t> request, std::span<const uint8_t> document,
-                 const EndSignalCheck& endSignal, const ExchangeLimits& limits = {});
+                 std::span<const uint8_t> request, const ByteSpool* document, const EndSignalCheck& endSignal,
+                 const ExchangeLimits& limits = {});
 
 }  // namespace tagmora

@@ -156,7 +156,7 @@ CupsScheduler::CupsScheduler(const std::string& server, EndSignalCheck endSignal
 CupsScheduler::QueueState CupsScheduler::AskForQueue(const std::string& queue) const {
   const std::string named = queue.empty() ? UserDefault() : queue;
   const std::vector<uint8_t> request = named.empty() ? DefaultQueueRequest() : QueueStateRequest(named);
-  const Answer answer = Interpret(PostIpp(address_, "/", request, {}, endSignal_), ServerName());
+  const Answer answer = Interpret(PostIpp(address_, "/", request, nullptr, endSignal_), ServerName());
   QueueState state;
   state.ofScheduler = answer.ofScheduler;
   state.failure = answer.failure;
@@ -196,10 +196,10 @@ std::optional<std::string> CupsScheduler::AcceptingQueue(const std::string& queu
 }
 
 bool CupsScheduler::PrintDocument(const std::string& queue, const std::string& title,
-                                  const std::string& format, std::span<const uint8_t> document) {
+                                  const std::string& format, const ByteSpool& document) {
   failure_.clear();
   const Exchange exchange =
-      PostIpp(address_, "/printers/" + queue, PrintJobRequest(queue, title, format), document, endSignal_);
+      PostIpp(address_, "/printers/" + queue, PrintJobRequest(queue, title, format), &document, endSignal_);
   const Answer answer = Interpret(exchange, ServerName());
   if (!answer.ipp) {
     failure_ = answer.failure;

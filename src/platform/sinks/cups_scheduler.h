@@ -5,7 +5,6 @@
 // the program to end.
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 
 #include "platform/sinks/cups_exchange.h"
@@ -33,7 +32,7 @@ class CupsScheduler {
   // on `queue` (its own name). The job and its document go in one request, so a document the
   // scheduler does not take whole leaves no job behind. False when it was not taken.
   [[nodiscard]] bool PrintDocument(const std::string& queue, const std::string& title,
-                                   const std::string& format, std::span<const uint8_t> document);
+                                   const std::string& format, const ByteSpool& document);
 
   // Why the last call failed, in words.
   const std::string& Failure() const { return failure_; }

@@ -10,10 +10,6 @@ constexpr size_t kMaxTitleBytes = 255;
 
 }  // namespace
 
-CupsDocument RawCupsDocument() {
-  return CupsDocument{"application/vnd.cups-raw", nullptr};
-}
-
 std::string CupsJobTitle(const std::string& labelTitles) {
   if (labelTitles.empty()) return "Labels";
   std::string title = Utf8FromCp437(labelTitles);
@@ -31,19 +27,20 @@ int CupsSink::BeginRun(const PrintJob& job) {
   title_ = CupsJobTitle(job.title);
   failure_.clear();
   acceptingQueue_.reset();
-  run_.clear();
+  run_ = std::make_unique<ByteSpool>();
   return 0;
 }
 
 int CupsSink::Write(std::span<const uint8_t> bytes, size_t& accepted, int /*waitMs*/) {
   accepted = 0;
   if (bytes.empty()) return 0;
+  if (!run_) run_ = std::make_unique<ByteSpool>();
   if (!acceptingQueue_) acceptingQueue_ = scheduler_.AcceptingQueue(queue_);
   if (!acceptingQueue_) {
     failure_ = scheduler_.Failure();
     return kDeviceNotReady;
   }
-  run_.insert(run_.end(), bytes.begin(), bytes.end());
+  run_->Append(bytes);
   accepted = bytes.size();
   return 0;
 }
@@ -52,16 +49,20 @@ int CupsSink::EndRun(bool cancelled) {
   failure_.clear();
   const std::optional<std::string> queue = std::move(acceptingQueue_);
   acceptingQueue_.reset();
-  std::vector<uint8_t> run = std::move(run_);
-  run_.clear();
-  if (!queue || cancelled) return 0;
-  // A run has bytes once its queue was found, so only a failed composer leaves nothing to send.
-  const std::vector<uint8_t> document = document_.compose ? document_.compose(run) : std::move(run);
-  if (document.empty()) {
-    failure_ = "the run could not be made a " + document_.format + " document";
-    return kDeviceNotReady;
+  const std::unique_ptr<ByteSpool> run = std::move(run_);
+  if (!queue || cancelled || !run) return 0;
+  std::unique_ptr<ByteSpool> composed;
+  if (document_.compose) {
+    composed = std::make_unique<ByteSpool>();
+    const bool made = document_.compose([&](const ByteTaker& take) { run->Read(0, run->Size(), take); },
+                                        [&](std::span<const uint8_t> bytes) { composed->Append(bytes); });
+    // A run has bytes once its queue was found, so only a failed composer leaves nothing to send.
+    if (!made || composed->Size() == 0) {
+      failure_ = "the run could not be made a " + document_.format + " document";
+      return kDeviceNotReady;
+    }
   }
-  if (scheduler_.PrintDocument(*queue, title_, document_.format, document)) return 0;
+  if (scheduler_.PrintDocument(*queue, title_, document_.format, composed ? *composed : *run)) return 0;
   failure_ = scheduler_.Failure();
   return kDeviceNotReady;
 }

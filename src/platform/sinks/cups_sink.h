@@ -3,32 +3,20 @@
 //
 // The queue is looked up at the run's first write, so a scheduler that does not answer, a
 // queue that does not exist or one that refuses jobs is the printer-not-ready error (160)
-// there, and a later write looks again. The run's bytes are kept until it ends: a finished run
-// becomes the job, document and all in one request; a cancelled run never reaches the
-// scheduler, so nothing half-printed is ever queued, and no job waits empty through a long run
-// (the scheduler would drop it).
-#include <functional>
+// there, and a later write looks again. The run's bytes are spooled to a temporary file until
+// it ends, so a run of any length costs no memory: a finished run becomes the job, document and
+// all in one request; a cancelled run never reaches the scheduler, so nothing half-printed is
+// ever queued, and no job waits empty through a long run (the scheduler would drop it).
+#include <memory>
 #include <optional>
-#include <span>
 #include <string>
-#include <vector>
 
+#include "platform/cups_printing.h"
+#include "platform/host/byte_spool.h"
 #include "platform/printer_sink.h"
 #include "platform/sinks/cups_scheduler.h"
 
 namespace tagmora {
-
-// Turns a whole run's PCL bytes into the document a job carries.
-using DocumentComposer = std::function<std::vector<uint8_t>(std::span<const uint8_t> pcl)>;
-
-// What a job carries: its document format, and how a run's PCL bytes become that document.
-struct CupsDocument {
-  std::string format;        // an IPP document-format, such as "application/pdf"
-  DocumentComposer compose;  // empty: the PCL bytes go unchanged; it returns nothing when it fails
-};
-
-// The PCL bytes unchanged, for a PCL printer behind CUPS.
-CupsDocument RawCupsDocument();
 
 class CupsSink : public PrinterSink {
  public:
@@ -52,7 +40,7 @@ class CupsSink : public PrinterSink {
   CupsDocument document_;
   std::string title_;
   std::optional<std::string> acceptingQueue_;  // found at the run's first write
-  std::vector<uint8_t> run_;
+  std::unique_ptr<ByteSpool> run_;
   std::string failure_;
 };
 

@@ -1,0 +1,27 @@
+#pragma once
+// The parts of the program kept in modules of their own, so that a run that never draws a page
+// nor talks to CUPS never loads Cairo, fontconfig or libcups: the page drawing and CUPS printing.
+// Each is loaded when first asked for, and stays for the rest of the process.
+#include <string>
+
+#include "platform/cups_printing.h"
+#include "platform/page_drawing.h"
+
+namespace tagmora {
+
+class Modules {
+ public:
+  virtual ~Modules() = default;
+  // The module, or null with `refusal` saying in words why it cannot be had.
+  virtual PageDrawing* Drawing(std::string& refusal) = 0;
+  virtual CupsPrinting* Cups(std::string& refusal) = 0;
+};
+
+// Each module's file exports its entry as a C function of this name, which returns the module's
+// interface when `version` is the program's own and null otherwise (a module of another build).
+inline constexpr const char* kDrawingModuleFile = "tagmora-drawing.so";
+inline constexpr const char* kDrawingModuleEntry = "tagmora_drawing_module";
+inline constexpr const char* kCupsModuleFile = "tagmora-cups.so";
+inline constexpr const char* kCupsModuleEntry = "tagmora_cups_module";
+
+}  // namespace tagmora

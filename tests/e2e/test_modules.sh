@@ -1,0 +1,79 @@
+# The program's modules: the binary links no CUPS, Cairo or fontconfig, and loads the page drawing
+# or CUPS module from lib/tagmora beside it only when a destination needs it (seen in its memory
+# map); the dlopen path draws a PDF and a PNG. A copy of the binary without its modules starts
+# with a print file as ever, and refuses in words, naming the module, a PDF, PNG or CUPS
+# destination, --render and batch to a PDF.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+libraries=$(ldd "$E2E_BIN")
+! grep -qE 'libcups|libcairo|libfontconfig' <<<"$libraries" || fail "linked at start: $libraries"
+
+# What the running program has mapped, once its main screen is up.
+mapped() { cat "/proc/$(app_pid)/maps"; }
+
+start_app TAGMORA_PRINTER="$E2E_WORK/out.pcl"
+wait_for_text "Quorvelle Disk Labeler"
+maps=$(mapped)
+! grep -qE 'tagmora-(drawing|cups)\.so|libcairo|libcups' <<<"$maps" || fail "a print file loaded a module"
+quit_app
+
+start_app TAGMORA_PRINTER="$E2E_WORK/out.pdf"
+wait_for_text "Quorvelle Disk Labeler"
+maps=$(mapped)
+grep -q "$(dirname "$E2E_BIN")/lib/tagmora/tagmora-drawing.so" <<<"$maps" || fail "no drawing module mapped"
+grep -q 'libcairo' <<<"$maps" || fail "Cairo not mapped for a PDF"
+! grep -qE 'tagmora-cups\.so|libcups' <<<"$maps" || fail "a PDF loaded the CUPS module"
+quit_app
+
+# --render and batch through the loaded module.
+pcl="$E2E_WORK/page.pcl"
+python3 "$(dirname "$0")/print_expected.py" "$pcl" 1 "MODULES" A.TXT B.TXT || fail "could not build the print file"
+"$E2E_BIN" --render "$pcl" "$E2E_WORK/render.pdf" >/dev/null 2>"$E2E_WORK/err" || fail "render: $(cat "$E2E_WORK/err")"
+pdftotext "$E2E_WORK/render.pdf" - | grep -q MODULES || fail "the rendered PDF lacks the title"
+export MTOOLS_SKIP_CHECK=1
+mformat -f 1440 -C -i "$E2E_WORK/disk.img" -v MODDISK :: || fail "mformat"
+echo "a file" >"$E2E_WORK/readme.txt"
+mcopy -i "$E2E_WORK/disk.img" "$E2E_WORK/readme.txt" ::README.TXT || fail "mcopy"
+"$E2E_BIN" batch -o "$E2E_WORK/batch.png" "$E2E_WORK/disk.img" >/dev/null 2>"$E2E_WORK/err" ||
+  fail "batch to a PNG: $(cat "$E2E_WORK/err")"
+[[ "$(head -c 8 "$E2E_WORK/batch.png" | od -An -c | tr -d ' ')" == *PNG* ]] || fail "no PNG written"
+
+# A copy of the binary in a folder of its own, without lib/tagmora: it looks where it would be
+# installed, lib/ARCH/tagmora beside its bin/.
+alone="$E2E_WORK/alone/bin"
+mkdir -p "$alone"
+cp "$E2E_BIN" "$alone/tagmora"
+arch=$(gcc -print-multiarch 2>/dev/null || true)
+modules="$E2E_WORK/alone/lib${arch:+/$arch}/tagmora"
+drawing="the program's page drawing module $modules/tagmora-drawing.so cannot be loaded"
+drawing+=" (cannot open shared object file: No such file or directory)"
+cups="the program's CUPS module $modules/tagmora-cups.so cannot be loaded"
+cups+=" (cannot open shared object file: No such file or directory)"
+E2E_BIN="$alone/tagmora"
+
+start_app TAGMORA_PRINTER="$E2E_WORK/out.pcl"
+wait_for_text "Quorvelle Disk Labeler"
+quit_app
+
+start_app TAGMORA_PRINTER="$E2E_WORK/proof.png"
+assert_eq 1 "$(wait_exit)" "exit status without the drawing module"
+assert_eq "tagmora: TAGMORA_PRINTER: $E2E_WORK/proof.png: $drawing" "$(stderr_text)" "start-up refusal"
+
+start_app TAGMORA_PRINTER=cups-raw:labels
+assert_eq 1 "$(wait_exit)" "exit status without the CUPS module"
+assert_eq "tagmora: TAGMORA_PRINTER: \"cups-raw:labels\": $cups" "$(stderr_text)" "start-up refusal"
+
+start_app TAGMORA_PRINTER=cups:labels
+assert_eq 1 "$(wait_exit)" "exit status of cups: without the drawing module"
+assert_eq "tagmora: TAGMORA_PRINTER: \"cups:labels\": $drawing" "$(stderr_text)" "start-up refusal"
+
+"$E2E_BIN" --render "$pcl" "$E2E_WORK/alone.pdf" >"$E2E_WORK/out" 2>"$E2E_WORK/err"
+assert_eq 1 "$?" "status of --render without the drawing module"
+assert_eq "tagmora: $drawing" "$(cat "$E2E_WORK/err")" "--render refusal"
+[[ ! -e "$E2E_WORK/alone.pdf" ]] || fail "--render wrote a file without its module"
+
+"$E2E_BIN" batch -o "$E2E_WORK/alone.pdf" "$E2E_WORK/disk.img" >"$E2E_WORK/out" 2>"$E2E_WORK/err"
+assert_eq 1 "$?" "status of batch without the drawing module"
+assert_eq "tagmora batch: -o: $E2E_WORK/alone.pdf: $drawing" "$(cat "$E2E_WORK/err")" "batch refusal"
+pass
