@@ -75,7 +75,7 @@ python3 "$repo/tests/support/zeros_archive.py" "$work/lying.zip" 3000 --lying-si
 for bomb in zeros.zip zeros.img.gz lying.zip; do
   /usr/bin/time -f '%e %M' -o "$work/time" "$bin" batch --dry-run "$work/$bomb" >/dev/null 2>"$work/err" || true
   read -r elapsed peak < <(tail -n 1 "$work/time")
-  echo "$bomb ($(stat -c %s "$work/$bomb") bytes): ${elapsed} s, peak RSS ${peak} KiB: $(grep -o 'General Error.*' "$work/err")"
+  echo "$bomb ($(stat -c %s "$work/$bomb") bytes): ${elapsed} s, peak RSS ${peak} KiB: $(head -n 1 "$work/err" | sed 's|.*/||')"
 done
 
 printf 'int main(void) { return 0; }\n' >"$work/empty.c"

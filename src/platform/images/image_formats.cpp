@@ -27,7 +27,7 @@ int DecodeImage(ImageForm form, std::vector<uint8_t> file, SectorImage& image) {
   if (form == ImageForm::Teledisk) code = ReadTelediskTracks(file, layout);
   if (form == ImageForm::CopyQm) code = ReadCopyQmTracks(file, layout);
   if (code != 0) return code;
-  return layout.Finish(image);
+  return layout.Finish(image, std::move(file));
 }
 
 }  // namespace tagmora

@@ -1,5 +1,6 @@
 #include "platform/images/lzhuf.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -164,6 +165,8 @@ class Decoder {
 
 int ExpandLzhuf(std::span<const uint8_t> packed, size_t limit, std::vector<uint8_t>& out) {
   out.clear();
+  // The packed tracks of a diskette grow some tenfold; more is still read, the vector growing.
+  out.reserve(std::min(limit, packed.size() * 10));
   Decoder decoder(packed);
   std::array<uint8_t, kWindow> window;
   window.fill(' ');

@@ -14,68 +14,95 @@ constexpr size_t kDecodedBlockBytes = size_t{256} * 1024;
 
 }  // namespace
 
-SectorImage::SectorImage(std::vector<uint8_t> raw) : bytes_(std::move(raw)) {}
+SectorImage::SectorImage(std::vector<uint8_t> raw) : size_(raw.size()), raw_(std::move(raw)) {}
+
+bool SectorImage::Readable(Placed& sector) {
+  if (sector.unchecked) {
+    sector.unchecked = false;
+    std::vector<uint8_t> filled;
+    std::span<const uint8_t> data(sector.data, sectorSize_);
+    if (sector.kind == Kind::Filled) {
+      filled.assign(sectorSize_, sector.fill);
+      data = filled;
+    }
+    if (!check_(data, sector.stored)) sector.kind = Kind::Missing;
+  }
+  return sector.kind != Kind::Missing;
+}
 
 int SectorImage::Read(uint64_t offset, uint8_t* into, size_t length) {
-  if (offset > bytes_.size() || length > bytes_.size() - offset) return kSectorNotFound;
+  if (offset > size_ || length > size_ - offset) return kSectorNotFound;
   if (length == 0) return 0;
-  if (!readable_.empty()) {
-    for (uint64_t sector = offset / sectorSize_; sector <= (offset + length - 1) / sectorSize_; ++sector) {
-      if (!Readable(sector)) return kSectorNotFound;
-    }
+  if (sectors_.empty()) {
+    std::memcpy(into, raw_.data() + offset, length);
+    return 0;
   }
-  std::memcpy(into, bytes_.data() + offset, length);
+  const uint64_t first = offset / sectorSize_, last = (offset + length - 1) / sectorSize_;
+  for (uint64_t n = first; n <= last; ++n) {
+    if (!Readable(sectors_[n])) return kSectorNotFound;
+  }
+  while (length > 0) {
+    const Placed& sector = sectors_[offset / sectorSize_];
+    const auto at = static_cast<size_t>(offset % sectorSize_);
+    const size_t part = std::min<size_t>(length, sectorSize_ - at);
+    if (sector.kind == Kind::Filled) {
+      std::memset(into, sector.fill, part);
+    } else {
+      std::memcpy(into, sector.data + at, part);
+    }
+    into += part;
+    offset += part;
+    length -= part;
+  }
   return 0;
 }
 
-bool SectorImage::Readable(uint64_t sector) {
-  if (check_ != nullptr && unchecked_[sector]) {
-    unchecked_[sector] = false;
-    const std::span<const uint8_t> data(bytes_.data() + sector * sectorSize_, sectorSize_);
-    if (!check_(data, stored_[sector])) readable_[sector] = false;
-  }
-  return readable_[sector];
-}
-
-int TrackLayout::Add(const Sector& sector) {
+int TrackLayout::Add(uint32_t cylinder, uint32_t head, uint32_t number, uint32_t size,
+                     const SectorImage::Placed& placed) {
   // What no diskette track holds: a damaged image.
-  if (sector.cylinder > 255 || sector.head > 1 || sector.number > 255 || sector.size == 0 ||
-      sector.size > kLargestSectorBytes) {
+  if (cylinder > 255 || head > 1 || number > 255 || size == 0 || size > kLargestSectorBytes) {
     return kGeneralFailure;
   }
-  if (sector.kind != Kind::Unreadable) bytes_ += sector.size;
+  if (placed.kind != SectorImage::Kind::Missing) bytes_ += size;
   if (sectors_.size() == kMostSectors || bytes_ > kLargestImageBytes) return kUnknownMedia;
-  sectors_.push_back(sector);
+  sectors_.push_back({cylinder, head, number, size, placed});
   return 0;
 }
 
 int TrackLayout::Data(uint32_t cylinder, uint32_t head, uint32_t number, std::span<const uint8_t> data) {
-  return Add(
-      {cylinder, head, number, static_cast<uint32_t>(data.size()), Kind::Data, 0, data.data(), nullptr, 0});
+  return Add(cylinder, head, number, static_cast<uint32_t>(data.size()),
+             {data.data(), SectorImage::Kind::Data, 0, false, 0});
 }
 
 int TrackLayout::Filled(uint32_t cylinder, uint32_t head, uint32_t number, uint32_t size, uint8_t fill) {
-  return Add({cylinder, head, number, size, Kind::Filled, fill, nullptr, nullptr, 0});
+  return Add(cylinder, head, number, size, {nullptr, SectorImage::Kind::Filled, fill, false, 0});
 }
 
 int TrackLayout::Unreadable(uint32_t cylinder, uint32_t head, uint32_t number, uint32_t size) {
-  return Add({cylinder, head, number, size, Kind::Unreadable, 0, nullptr, nullptr, 0});
+  return Add(cylinder, head, number, size, {});
 }
 
 int TrackLayout::Decoded(uint32_t cylinder, uint32_t head, uint32_t number, std::span<const uint8_t> data,
                          SectorCheck check, uint8_t stored) {
-  if (data.size() > kLargestSectorBytes) return kGeneralFailure;
+  if (data.empty() || data.size() > kLargestSectorBytes) return kGeneralFailure;
+  if (check != nullptr) check_ = check;
+  const auto size = static_cast<uint32_t>(data.size());
+  // One byte over and over: each byte equals the one after it.
+  if (std::memcmp(data.data(), data.data() + 1, data.size() - 1) == 0) {
+    return Add(cylinder, head, number, size,
+               {nullptr, SectorImage::Kind::Filled, data[0], check != nullptr, stored});
+  }
   if (decoded_.empty() || decoded_.back().capacity() - decoded_.back().size() < data.size()) {
     decoded_.emplace_back().reserve(kDecodedBlockBytes);
   }
   std::vector<uint8_t>& block = decoded_.back();
   const size_t at = block.size();
   block.insert(block.end(), data.begin(), data.end());
-  return Add({cylinder, head, number, static_cast<uint32_t>(data.size()), Kind::Data, 0, block.data() + at,
-              check, stored});
+  return Add(cylinder, head, number, size,
+             {block.data() + at, SectorImage::Kind::Data, 0, check != nullptr, stored});
 }
 
-int TrackLayout::Finish(SectorImage& image) {
+int TrackLayout::Finish(SectorImage& image, std::vector<uint8_t> file) {
   if (sectors_.empty()) return kUnknownMedia;
   std::map<uint32_t, uint64_t> bytesBySize;
   for (const Sector& sector : sectors_) bytesBySize[sector.size] += sector.size;
@@ -99,9 +126,10 @@ int TrackLayout::Finish(SectorImage& image) {
   const uint64_t count = uint64_t{cylinders} * heads * perTrack;
   if (size == 0 || count * size > kLargestImageBytes) return kUnknownMedia;
 
+  image = SectorImage();
   image.sectorSize_ = size;
-  image.bytes_.assign(static_cast<size_t>(count * size), 0);
-  image.readable_.assign(static_cast<size_t>(count), false);
+  image.size_ = count * size;
+  image.sectors_.assign(static_cast<size_t>(count), {});
   std::vector<bool> placed(static_cast<size_t>(count), false);
   for (const Sector& sector : sectors_) {
     if (sector.size != size) continue;
@@ -109,26 +137,12 @@ int TrackLayout::Finish(SectorImage& image) {
                                            (sector.number - first));
     if (placed[index]) continue;
     placed[index] = true;
-    if (sector.kind == Kind::Unreadable) continue;
-    uint8_t* to = image.bytes_.data() + index * size;
-    if (sector.kind == Kind::Filled) {
-      std::memset(to, sector.fill, size);
-    } else {
-      std::memcpy(to, sector.data, size);
-    }
-    image.readable_[index] = true;
-    if (sector.check != nullptr) {
-      if (image.check_ == nullptr) {
-        image.check_ = sector.check;
-        image.unchecked_.assign(static_cast<size_t>(count), false);
-        image.stored_.assign(static_cast<size_t>(count), 0);
-      }
-      image.unchecked_[index] = true;
-      image.stored_[index] = sector.stored;
-    }
+    image.sectors_[index] = sector.placed;
   }
+  image.check_ = check_;
+  image.raw_ = std::move(file);
+  image.decoded_ = std::move(decoded_);
   sectors_.clear();
-  decoded_.clear();
   return 0;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // A disk decoded into memory from an image file, laid out as a raw image of it is: cylinder by
 // cylinder, head by head, and each track's sectors by number. A sector the image holds no
-// readable data for (marked unreadable, or missing) reads as "sector not found".
+// readable data for (marked unreadable, or missing) reads as "sector not found". The sectors are
+// not copied into one disk: each is read from where it lies (in the image file, in a block of
+// decoded sectors, or as the one byte a filled sector repeats), so decoding a diskette of a few
+// files touches a few kilobytes, not the whole disk.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -24,24 +27,32 @@ class SectorImage : public SectorSource {
   explicit SectorImage(std::vector<uint8_t> raw);
 
   [[nodiscard]] int Read(uint64_t offset, uint8_t* into, size_t length) override;
-  uint64_t Size() const { return bytes_.size(); }
+  uint64_t Size() const { return size_; }
 
  private:
   friend class TrackLayout;
+  enum class Kind : uint8_t { Missing, Data, Filled };
+  struct Placed {
+    const uint8_t* data = nullptr;  // Data: its bytes
+    Kind kind = Kind::Missing;
+    uint8_t fill = 0;        // Filled: the byte
+    bool unchecked = false;  // held to `stored` by check_ at its first read
+    uint8_t stored = 0;
+  };
   // Whether sector `sector` reads: it has data, and matches its stored check value the first
   // time it is read (it is unreadable from then on when it does not).
-  bool Readable(uint64_t sector);
+  bool Readable(Placed& sector);
 
   uint32_t sectorSize_ = 512;
-  std::vector<uint8_t> bytes_;
-  std::vector<bool> readable_;  // by sector; empty: all of them
+  uint64_t size_ = 0;
+  std::vector<uint8_t> raw_;                   // a raw image, or the image file sectors lie in
+  std::vector<std::vector<uint8_t>> decoded_;  // blocks of decoded sectors
+  std::vector<Placed> sectors_;                // by sector; empty for a raw image
   SectorCheck check_ = nullptr;
-  std::vector<bool> unchecked_;  // by sector, with check_
-  std::vector<uint8_t> stored_;  // the check values, by sector
 };
 
 // Collects the sectors an image file holds, in the file's order, and lays them out. The bytes
-// given to Data must stay where they are until Finish; decoded sectors are kept by the layout.
+// given to Data must lie in the file that Finish is given; decoded sectors are kept by the layout.
 class TrackLayout {
  public:
   // A sector of the track at `cylinder` and `head` (where the drive found it), numbered `number`
@@ -53,32 +64,31 @@ class TrackLayout {
   [[nodiscard]] int Data(uint32_t cylinder, uint32_t head, uint32_t number, std::span<const uint8_t> data);
   [[nodiscard]] int Filled(uint32_t cylinder, uint32_t head, uint32_t number, uint32_t size, uint8_t fill);
   [[nodiscard]] int Unreadable(uint32_t cylinder, uint32_t head, uint32_t number, uint32_t size);
-  // A sector whose data was decoded into `data`: the layout keeps a copy. With `check`, the data
-  // is held to `stored` when the sector is first read (one image checks all its sectors alike).
+  // A sector whose data was decoded into `data`: the layout keeps a copy (or the byte, for a
+  // sector of one byte over and over). With `check`, the data is held to `stored` when the sector
+  // is first read (one image checks all its sectors alike).
   [[nodiscard]] int Decoded(uint32_t cylinder, uint32_t head, uint32_t number, std::span<const uint8_t> data,
                             SectorCheck check = nullptr, uint8_t stored = 0);
 
-  // Lays the sectors out into `image`: the sector size is the one that holds the most of the
-  // disk, its tracks numbered from the lowest number found, as many to a track as the highest
-  // number reaches (sectors of other sizes are left out). Returns 0, or 157 when the image holds
-  // no sector or a disk larger than kLargestImageBytes.
-  [[nodiscard]] int Finish(SectorImage& image);
+  // Lays the sectors out into `image`, which keeps `file` (where the sectors given to Data lie):
+  // the sector size is the one that holds the most of the disk, its tracks numbered from the
+  // lowest number found, as many to a track as the highest number reaches (sectors of other
+  // sizes are left out). Returns 0, or 157 when the image holds no sector or a disk larger than
+  // kLargestImageBytes.
+  [[nodiscard]] int Finish(SectorImage& image, std::vector<uint8_t> file);
 
  private:
-  enum class Kind : uint8_t { Data, Filled, Unreadable };
   struct Sector {
     uint32_t cylinder, head, number, size;
-    Kind kind;
-    uint8_t fill;
-    const uint8_t* data;
-    SectorCheck check;
-    uint8_t stored;
+    SectorImage::Placed placed;
   };
-  [[nodiscard]] int Add(const Sector& sector);
+  [[nodiscard]] int Add(uint32_t cylinder, uint32_t head, uint32_t number, uint32_t size,
+                        const SectorImage::Placed& placed);
 
   std::vector<Sector> sectors_;
   uint64_t bytes_ = 0;                         // of the readable sectors so far
   std::vector<std::vector<uint8_t>> decoded_;  // blocks that never move once filled
+  SectorCheck check_ = nullptr;
 };
 
 }  // namespace tagmora
