@@ -35,6 +35,7 @@ class BenchPlatform : public Platform {
     return 0;
   }
   int PrinterEndRun(bool) override { return 0; }
+  void PrinterNotePage(const PageNote&) override {}
   uint8_t PrinterStatus() override { return 0xD8; }
   std::string PrinterDescription() override { return "bench"; }
   DiskDrive* DriveFor(char letter) override { return letter == 'A' ? drive_.get() : nullptr; }

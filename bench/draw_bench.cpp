@@ -1,6 +1,7 @@
 // Times drawing a full page: every label of the 5.25-inch sheet (and, for comparison, of the
 // 3.5-inch sheet) filled with 45 names, its PCL read and drawn as a PDF and as a 150 dpi PNG
-// proof, each written to a file as the PDF and PNG destinations write it. The fonts are loaded
+// proof, each written to a file as the PDF and PNG destinations write it, and the advice on its
+// start row and left margin worked out as a proof and batch --fit work it out. The fonts are loaded
 // once, as a destination loads them at start-up; that load is timed on its own.
 // Usage: draw_bench WORK_DIR [RUNS]
 #include <algorithm>
@@ -17,7 +18,10 @@
 #include "platform/canvas/cairo_drawing.h"
 #include "print/drawn_sinks.h"
 #include "print/label_renderer.h"
+#include "proof/fit_advice.h"
 #include "proof/label_stock.h"
+#include "proof/layout_fits.h"
+#include "proof/line_judge.h"
 #include "proof/page_files.h"
 #include "proof/page_painter.h"
 #include "proof/pcl_reader.h"
@@ -32,10 +36,8 @@ double Ms(Clock::time_point since) {
   return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
 }
 
-// The page's PCL as the program prints it: every label with 45 names, some of them directories.
-std::vector<uint8_t> FullPage(DiskSize size) {
-  bench::BenchPlatform platform("/");
-  Program program(platform);
+// Every label with 45 names, some of them directories.
+void FillEveryLabel(Program& program, DiskSize size) {
   program.settings.diskSize = size;
   for (int n = 1; n <= PositionCount(size); ++n) {
     FileList list;
@@ -49,6 +51,13 @@ std::vector<uint8_t> FullPage(DiskSize size) {
     program.page.currentIndex = static_cast<int8_t>(n - 1);
     program.page.StoreScanResult("BACKUP DISK " + std::to_string(n), "", 0xC4, list);
   }
+}
+
+// The page's PCL as the program prints it.
+std::vector<uint8_t> FullPage(DiskSize size) {
+  bench::BenchPlatform platform("/");
+  Program program(platform);
+  FillEveryLabel(program, size);
   const PagePcl pcl = RenderPage(program.page, program.settings);
   const std::span<const uint8_t> bytes = pcl.stream.Bytes();
   return {bytes.begin(), bytes.end()};
@@ -114,16 +123,34 @@ int main(int argc, char** argv) {
       pngReader.Feed(bytes);
       pngReader.Finish();
       const std::vector<PclPage> proof = pngReader.TakePages();
-      for (size_t i = 0; i < proof.size(); ++i)
+      LineJudge judge(*fonts, SheetStock(size));
+      for (size_t i = 0; i < proof.size(); ++i) {
+        const PageVerdict verdict = judge.Judge(proof[i]);
         if (WriteProofPng(drawing, ProofPagePath(work + "/proof.png", static_cast<int>(i) + 1), proof[i],
-                          SheetStock(size), painter) != 0)
+                          SheetStock(size), painter, verdict.runOutside,
+                          PageReport(static_cast<int>(i) + 1, verdict.count)) != 0)
           return 1;
+      }
       png.ms.push_back(Ms(start));
     }
     read.Report("reading the PCL");
     pdf.Report("reading + drawing + writing the PDF");
     png.Report("reading + drawing + writing the PNG proof(s)");
     std::printf("%-44s %zu bytes (%.1f KB)\n", "PDF size", pdfBytes, pdfBytes / 1024.0);
+
+    // The advice of a proof, or batch --fit: the page laid out, read and judged 225 times.
+    bench::BenchPlatform platform("/");
+    Program program(platform);
+    FillEveryLabel(program, size);
+    const PageNote note = NoteFor(program.page, program.settings);
+    Figures fits;
+    for (int run = 0; run < std::min(runs, 5); ++run) {
+      start = Clock::now();
+      const Advice advice = Advise(FitsByLayout(note.relayout, *fonts, SheetStock(size)));
+      fits.ms.push_back(Ms(start));
+      if (!advice.fits) return 1;
+    }
+    fits.Report("advice: 15 x 15 layouts read and judged");
   }
 
   // The PDF sink as F3 uses it, fonts included: one run of the full 5.25-inch page.

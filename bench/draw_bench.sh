@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Benchmark of the PDF and PNG destinations: a full page of 12 labels with 45 names each read
 # from its PCL and drawn to a PDF (goal: under 50 ms, under 60 KB) and to a 150 dpi PNG proof
-# (goal: under 150 ms); the 3.5-inch page for comparison.
+# (goal: under 150 ms), and the advice of a proof (225 layouts read and judged; goal: under 500 ms);
+# the 3.5-inch page for comparison.
 # Usage: bench/draw_bench.sh [RUNS]   (run from anywhere; builds the release copy in build-bench)
 set -euo pipefail
 

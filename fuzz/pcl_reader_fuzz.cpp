@@ -1,6 +1,6 @@
 // The PCL reader over any bytes, fed in two pieces cut where the first byte says: it must not
-// crash, every character it places must lie on the sheet, and no page holds more characters
-// than a page may.
+// crash, every character it places must lie on the sheet, no page holds more characters than a
+// page may, and a page that ran over lies below the one before by less than two sheets.
 // fuzz-seconds: 30
 #include <cmath>
 #include <cstddef>
@@ -22,10 +22,12 @@ void Check(const tagmora::PclPage& page) {
     glyphs += run.glyphs.size();
     if (run.glyphs.empty() || !(run.font.sizePt > 0) || !std::isfinite(run.font.sizePt)) __builtin_trap();
     if (!(run.baseline >= 0 && run.baseline <= tagmora::kLetter.heightPt)) __builtin_trap();
+    if (!(run.row >= -1 && run.column >= -1)) __builtin_trap();
     for (const tagmora::PclGlyph& glyph : run.glyphs)
       if (!(glyph.x >= 0 && glyph.x <= tagmora::kLetter.widthPt)) __builtin_trap();
   }
   if (glyphs > tagmora::kMaxPageGlyphs) __builtin_trap();
+  if (!(page.unfoldedTop >= 0 && page.unfoldedTop <= 2 * tagmora::kLetter.heightPt)) __builtin_trap();
 }
 
 }  // namespace

@@ -105,6 +105,13 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
     }
     kept.push_back({cataloguePath, "the catalogue " + *options.cataloguePath});
   }
+  std::unique_ptr<LabelFitter> fitter;
+  if (options.fit) {
+    std::string fontsMissing;
+    fitter = LabelFitter::Load(modules, fontsMissing);
+    if (!fitter) return refuse("--fit: " + fontsMissing);
+  }
+  StdioConsole console(streams.out, streams.err, streams.errIsTerminal);
   std::unique_ptr<PrinterSink> sink;
   std::optional<SinkPages> pages;
   if (!options.dryRun) {
@@ -119,7 +126,7 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
       return signal != 0 ? 128 + signal : kNothingDone;
     }
     sink = std::move(destination.sink);
-    pages.emplace(*sink, value);
+    pages.emplace(*sink, value, [&console](const std::string& line) { console.Report(line); });
   }
   std::optional<CatalogueWriter> catalogue;
   if (options.cataloguePath) {
@@ -132,9 +139,8 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
                                            : cataloguePath + ": " + ProblemWords(code, "")));
     }
   }
-  StdioConsole console(streams.out, streams.err, streams.errIsTerminal);
   BatchRun run(options, settings, console, pages ? &*pages : nullptr, catalogue ? &*catalogue : nullptr,
-               endSignal);
+               endSignal, fitter.get());
   return run.Run(disks);
 }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "model/settings.h"
 #include "platform/text.h"
 
 namespace tagmora {
@@ -24,6 +25,12 @@ const char* const kBatchUsage =
     "                    natural order (disk2 before disk10, as ls -v sorts them)\n"
     "  --start N         first position to fill, 1 to 12 (or 9); default 1\n"
     "  --sheet SIZE      5.25 (12 labels) or 3.5 (9 labels); default: the settings'\n"
+    "  --start-row N     the sheet's start row for this run, 1 to 15 (default: the\n"
+    "                    settings'; the settings file is not changed)\n"
+    "  --left-margin N   the sheet's left margin for this run, 1 to 15 (likewise)\n"
+    "  --fit             each page printed with the start row and left margin that\n"
+    "                    put every line inside its own label (the middle of those),\n"
+    "                    told on stdout; not with --start-row or --left-margin\n"
     "  --settings FILE   the settings (default: TAGMORA.DTA in this directory)\n"
     "  --title TEMPLATE  the title: {label} volume label, {name} file or folder\n"
     "                    name without extension, {n} the disk's number in the run\n"
@@ -46,9 +53,9 @@ const char* const kBatchUsage =
     "what was done. No output is written over a DISK, a disk image, the settings or\n"
     "the other output: such a run is refused before anything is written.\n"
     "\n"
-    "Exit status: 0 every disk labelled; 1 nothing done; 2 some disks left out, or\n"
-    "a usage error (then nothing was read or written, and the last line on stderr\n"
-    "is the one that points at --help).\n";
+    "Exit status: 0 every disk labelled; 1 nothing done; 2 some disks left out, a\n"
+    "page that --fit fits nowhere, or a usage error (then nothing was read or\n"
+    "written, and the last line on stderr is the one that points at --help).\n";
 
 namespace {
 
@@ -86,6 +93,27 @@ std::string TakeStart(std::string_view value, BatchOptions& options) {
   return "";
 }
 
+// A start row or left margin, as the margins dialog offers them.
+std::string TakeMargin(std::string_view name, std::string_view value, std::optional<int>& field) {
+  int number = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (error != std::errc() || end != value.data() + value.size() || number < kMarginLowest ||
+      number > kMarginHighest) {
+    return std::string(name) + " takes a number from " + std::to_string(kMarginLowest) + " to " +
+           std::to_string(kMarginHighest) + ", not " + Quoted(value);
+  }
+  field = number;
+  return "";
+}
+
+std::string TakeStartRow(std::string_view value, BatchOptions& options) {
+  return TakeMargin("--start-row", value, options.startRow);
+}
+
+std::string TakeLeftMargin(std::string_view value, BatchOptions& options) {
+  return TakeMargin("--left-margin", value, options.leftMargin);
+}
+
 std::string TakeSheet(std::string_view value, BatchOptions& options) {
   if (value == "5.25") {
     options.sheet = DiskSize::Size525;
@@ -113,6 +141,8 @@ constexpr ValueOption kValueOptions[] = {
     {"--images", nullptr, TakeImages, true},
     {"--start", nullptr, TakeStart},
     {"--sheet", nullptr, TakeSheet},
+    {"--start-row", nullptr, TakeStartRow},
+    {"--left-margin", nullptr, TakeLeftMargin},
     {"--settings", &BatchOptions::settingsPath, nullptr},
     {"--title", &BatchOptions::titleTemplate, nullptr},
     {"--comment", &BatchOptions::commentTemplate, nullptr},
@@ -122,7 +152,8 @@ constexpr ValueOption kValueOptions[] = {
 };
 
 constexpr FlagOption kFlagOptions[] = {
-    {"--dry-run", &BatchOptions::dryRun},  {"--help", &BatchOptions::help}, {"-h", &BatchOptions::help},
+    {"--dry-run", &BatchOptions::dryRun},  {"--fit", &BatchOptions::fit},
+    {"--help", &BatchOptions::help},       {"-h", &BatchOptions::help},
     {"--version", &BatchOptions::version}, {"-V", &BatchOptions::version},
 };
 
@@ -178,7 +209,9 @@ const FlagOption* AnswerAsked(const std::vector<std::string>& arguments) {
     if (argument == "--") break;
     bool joined = false;
     const FlagOption* flag = MatchFlag(argument, joined);
-    if (flag != nullptr && !joined && flag->field != &BatchOptions::dryRun) return flag;
+    const bool answers =
+        flag != nullptr && (flag->field == &BatchOptions::help || flag->field == &BatchOptions::version);
+    if (answers && !joined) return flag;
     const ValueMatch match = MatchValueOption(argument);
     if (match.option != nullptr && !match.joined) ++i;  // its value is no --help
   }
@@ -236,6 +269,10 @@ std::string ParseBatchOptions(const std::vector<std::string>& arguments, BatchOp
     } else if (std::string error = matched->take(value, options); !error.empty()) {
       return error;
     }
+  }
+  if (options.fit && (options.startRow || options.leftMargin)) {
+    return "--fit chooses the start row and left margin itself: give it without --start-row and "
+           "--left-margin";
   }
   if (options.disks.empty()) return "no DISK given";
   return "";

@@ -21,6 +21,10 @@ struct BatchOptions {
   std::vector<DiskArgument> disks;  // in command-line order
   int start = 1;                    // the first position filled, 1-based; checked against the sheet later
   std::optional<DiskSize> sheet;    // unset: the settings file's sheet
+  // The start row and left margin of the sheet for this run (the settings file is not
+  // written); unset: the settings'. With `fit`, the run chooses them for each page.
+  std::optional<int> startRow, leftMargin;
+  bool fit = false;
   std::optional<std::string> settingsPath;  // unset: TAGMORA.DTA in the current directory
   std::optional<std::string> titleTemplate;
   std::optional<std::string> commentTemplate;

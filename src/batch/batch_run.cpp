@@ -8,6 +8,7 @@
 #include "batch/problem_words.h"
 #include "labels/file_scan.h"
 #include "platform/host/host_path.h"
+#include "print/label_renderer.h"
 
 namespace tagmora {
 namespace {
@@ -36,14 +37,16 @@ std::string Count(int count, const std::string& thing) {
 }  // namespace
 
 BatchRun::BatchRun(const BatchOptions& options, const Settings& settings, BatchConsole& console,
-                   PageOutput* pages, CatalogueWriter* catalogue, std::function<int()> endSignal)
+                   PageOutput* pages, CatalogueWriter* catalogue, std::function<int()> endSignal,
+                   LabelFitter* fitter)
     : options_(options),
       settings_(settings),
       diskSettings_(settings),
       console_(console),
       pages_(pages),
       catalogue_(catalogue),
-      endSignal_(std::move(endSignal)) {
+      endSignal_(std::move(endSignal)),
+      fitter_(fitter) {
   diskSettings_.scanBase = kDiskDrive;
   diskSettings_.driveText = kDiskDrive;
   diskSettings_.directoryPath.clear();
@@ -114,9 +117,26 @@ int BatchRun::PageStatus(int code) {
   return 1;
 }
 
+Settings BatchRun::Fitted() {
+  const Advice advice = fitter_->Advise(NoteFor(page_, settings_).relayout, settings_.diskSize);
+  const Placement chosen = advice.Middle();
+  Settings fitted = settings_;
+  SetMargins(fitted, chosen.startRow, chosen.leftMargin);
+  const std::string printed = "page " + std::to_string(pageNumber_) +
+                              (options_.dryRun ? ": to be printed with " : ": printed with ") +
+                              ValuesText("start row", chosen.startRow, chosen.startRow) + " and " +
+                              ValuesText("left margin", chosen.leftMargin, chosen.leftMargin);
+  console_.Report(printed + (advice.fits ? ", the middle of " + BlockText(advice) + " that fit"
+                                         : "; nothing fits, and at best " + LinesOutsideText(advice.outside) +
+                                               ", with " + BlockText(advice)));
+  somePageUnfitted_ = somePageUnfitted_ || !advice.fits;
+  return fitted;
+}
+
 int BatchRun::FlushPage() {
   if (!page_.hasFilledLabels) return 0;
-  const int code = pages_ != nullptr ? pages_->PrintPage(page_, settings_) : 0;
+  const Settings printed = fitter_ != nullptr ? Fitted() : settings_;
+  const int code = pages_ != nullptr ? pages_->PrintPage(page_, printed) : 0;
   ++sheetsFilled_;
   page_.Clear();
   page_.currentIndex = 0;
@@ -163,7 +183,7 @@ int BatchRun::Run(const std::vector<BatchDisk>& disks) {
   }
   if (catalogue_ != nullptr && Failed(catalogue_->Path(), catalogue_->Close())) return 1;
   console_.Summary(SummaryLine(labelled, leftOut));
-  return leftOut > 0 ? 2 : 0;
+  return leftOut > 0 || somePageUnfitted_ ? 2 : 0;
 }
 
 std::string BatchRun::SummaryLine(int labelled, int leftOut) const {

@@ -12,6 +12,7 @@
 #include "batch/catalogue.h"
 #include "model/label_page.h"
 #include "model/settings.h"
+#include "proof/layout_fits.h"
 
 namespace tagmora {
 
@@ -38,27 +39,35 @@ class BatchConsole {
   virtual void Table(const std::string& line) = 0;
   // What the run did, once it has done it all: disks labelled, sheets, left out, where to.
   virtual void Summary(const std::string& line) = 0;
+  // A line on how a page was printed (the margins --fit chose, what a proof found), where the
+  // table's lines go.
+  virtual void Report(const std::string& line) { Table(line); }
 };
 
 class BatchRun {
  public:
   // `settings` are in force for the run with the sheet already chosen; `pages` is null for a dry
   // run, `catalogue` when none was asked for (an open one). `endSignal`, asked before each disk
-  // and after a page that failed, names a signal that ends the run (0: none).
+  // and after a page that failed, names a signal that ends the run (0: none). With --fit,
+  // `fitter` chooses each page's start row and left margin (a dry run tells them too).
   BatchRun(
       const BatchOptions& options, const Settings& settings, BatchConsole& console, PageOutput* pages,
-      CatalogueWriter* catalogue, std::function<int()> endSignal = [] { return 0; });
+      CatalogueWriter* catalogue, std::function<int()> endSignal = [] { return 0; },
+      LabelFitter* fitter = nullptr);
 
   // Labels the disks in order and returns the exit status: 0 every disk labelled, 2 some left
-  // out, 1 when the pages or the catalogue could not be written (the run stops there), 128 plus
-  // the signal's number when a signal ended it (the sheet being filled is not printed and the
-  // catalogue not written). A run that got to its end (0 or 2) ends with the summary.
+  // out or, with --fit, a page that no start row and left margin fit, 1 when the pages or the
+  // catalogue could not be written (the run stops there), 128 plus the signal's number when a
+  // signal ended it (the sheet being filled is not printed and the catalogue not written). A
+  // run that got to its end (0 or 2) ends with the summary.
   [[nodiscard]] int Run(const std::vector<BatchDisk>& disks);
 
  private:
   // Reads one disk into the label at the current position; false when it is left out.
   [[nodiscard]] bool LabelDisk(const BatchDisk& disk, int number, CatalogueRow& row);
   [[nodiscard]] int FlushPage();
+  // The run's settings with the start row and left margin --fit chooses for the page, told.
+  Settings Fitted();
   // Reports a failure (code not 0) on the console and returns whether there was one.
   [[nodiscard]] bool Failed(const std::string& what, int code);
   // The run's status after a page's code: 0 when it printed, 1 when it failed (reported), 128
@@ -73,8 +82,10 @@ class BatchRun {
   PageOutput* pages_;
   CatalogueWriter* catalogue_;
   std::function<int()> endSignal_;
+  LabelFitter* fitter_;
   LabelPage page_;
   int pageNumber_ = 1;
+  bool somePageUnfitted_ = false;
   int sheetsFilled_ = 0;
 };
 

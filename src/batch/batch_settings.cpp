@@ -37,6 +37,8 @@ std::string LoadBatchSettings(const BatchOptions& options, Settings& settings) {
     settings = *loaded;
   }
   if (options.sheet && *options.sheet != settings.diskSize) SwitchSheet(settings);
+  SetMargins(settings, options.startRow.value_or(StartRow(settings)),
+             options.leftMargin.value_or(LeftMargin(settings)));
   return "";
 }
 

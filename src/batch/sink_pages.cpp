@@ -13,9 +13,12 @@ SinkPages::~SinkPages() {
 int SinkPages::PrintPage(const LabelPage& page, const Settings& settings) {
   if ((sink_.Status() & PrinterSink::kStatusNoError) == 0) return kDeviceNotReady;
   if (!begun_) {
-    if (const int code = sink_.BeginRun(JobFor(page, settings)); code != 0) return code;
+    PrintJob job = JobFor(page, settings);
+    job.report = report_;
+    if (const int code = sink_.BeginRun(job); code != 0) return code;
     begun_ = true;
   }
+  sink_.NotePage(NoteFor(page, settings));
   const PagePcl pcl = RenderPage(page, settings);
   std::span<const uint8_t> bytes = pcl.stream.Bytes();
   while (!bytes.empty()) {

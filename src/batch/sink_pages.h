@@ -1,6 +1,7 @@
 #pragma once
 // Full pages to a printer sink: each page rendered by the page renderer, the whole run one print
 // run of the sink (one document, one job), begun with the first page.
+#include <functional>
 #include <string>
 
 #include "batch/batch_run.h"
@@ -10,7 +11,9 @@ namespace tagmora {
 
 class SinkPages : public PageOutput {
  public:
-  SinkPages(PrinterSink& sink, std::string name) : sink_(sink), name_(std::move(name)) {}
+  // A sink that judges its pages tells `report` what it found (PrintJob::report).
+  SinkPages(PrinterSink& sink, std::string name, std::function<void(const std::string&)> report = nullptr)
+      : sink_(sink), name_(std::move(name)), report_(std::move(report)) {}
   // A run begun and never finished (a failed page) is ended as cancelled: no CUPS job is sent.
   ~SinkPages() override;
   SinkPages(const SinkPages&) = delete;
@@ -26,6 +29,7 @@ class SinkPages : public PageOutput {
  private:
   PrinterSink& sink_;
   std::string name_;
+  std::function<void(const std::string&)> report_;
   bool begun_ = false;
 };
 

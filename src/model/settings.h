@@ -37,6 +37,22 @@ struct Settings {
   bool operator==(const Settings&) const = default;
 };
 
+// The start rows and left margins the margins dialog offers.
+inline constexpr int kMarginLowest = 1;
+inline constexpr int kMarginHighest = 15;
+
+// The start row and left margin of the sheet in force.
+inline int StartRow(const Settings& s) {
+  return s.diskSize == DiskSize::Size525 ? s.startRow525 : s.startRow35;
+}
+inline int LeftMargin(const Settings& s) {
+  return s.diskSize == DiskSize::Size525 ? s.leftMargin525 : s.leftMargin35;
+}
+inline void SetMargins(Settings& s, int startRow, int leftMargin) {
+  (s.diskSize == DiskSize::Size525 ? s.startRow525 : s.startRow35) = static_cast<uint8_t>(startRow);
+  (s.diskSize == DiskSize::Size525 ? s.leftMargin525 : s.leftMargin35) = static_cast<uint8_t>(leftMargin);
+}
+
 // Switches to the other sheet as F5 does: the new sheet's start row goes back to its default.
 inline void SwitchSheet(Settings& settings) {
   const Settings defaults;

@@ -16,7 +16,9 @@ namespace tagmora {
 // is made. False when it cannot be made.
 using DocumentComposer = std::function<bool(const ByteSource& pcl, const ByteTaker& out)>;
 
-// What a job carries: its document format, and how a run's PCL bytes become that document.
+// What a job carries: its document format, and how a run's PCL bytes become that document. A
+// composed document is drawn on the paper of the job's stock, and its job asks for that paper
+// unscaled (PrintJob::media); the PCL bytes unchanged ask for nothing.
 struct CupsDocument {
   std::string format;        // an IPP document-format, such as "application/pdf"
   DocumentComposer compose;  // empty: the PCL bytes go unchanged

@@ -71,6 +71,8 @@ class Platform : public DriveLetters {
   // taken are the caller's to offer again.
   [[nodiscard]] virtual int PrinterWrite(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) = 0;
   [[nodiscard]] virtual int PrinterEndRun(bool cancelled) = 0;
+  // Within a run: what the program knows of the page whose bytes come next (PrinterSink::NotePage).
+  virtual void PrinterNotePage(const PageNote& note) = 0;
   virtual uint8_t PrinterStatus() = 0;
   // Where LPT1's bytes go, in a few words for the screen: a print file's or device's path,
   // "/home/ann/labels.pdf (PDF)", "CUPS queue office"...

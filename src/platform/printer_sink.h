@@ -8,16 +8,33 @@
 // the sink did not accept is offered again by the caller, never skipped.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
 namespace tagmora {
 
-// What a sink may want to know of the run it is given: a CUPS job is titled after it, a PNG proof
-// draws the outlines of the label stock the page is printed on.
+// What a sink may want to know of the run it is given: a CUPS job is titled after it and asks
+// for its paper, a PNG proof draws the outlines of the label stock the page is printed on.
 struct PrintJob {
+  PrintJob() = default;
+  PrintJob(std::string title, std::string stock, std::string media = "")
+      : title(std::move(title)), stock(std::move(stock)), media(std::move(media)) {}
+
   std::string title;  // the titles of the filled labels, in print order, joined with ", "
   std::string stock;  // the label stock the page is printed on, by name ("avery-5197")
+  std::string media;  // the stock's paper as IPP names media ("na_letter_8.5x11in")
+  // Where a sink that judges its pages against the stock says what it found, a line at a time
+  // (batch mode prints them); empty: nowhere.
+  std::function<void(const std::string& line)> report;
+};
+
+// What the program knows of a page it is about to print, for a sink that judges the print
+// against the label stock: the start row and left margin it places the labels with, and the
+// page's bytes as they would be with any other pair.
+struct PageNote {
+  int startRow = 0, leftMargin = 0;
+  std::function<std::string(int startRow, int leftMargin)> relayout;
 };
 
 class PrinterSink {
@@ -39,6 +56,9 @@ class PrinterSink {
 
   // The parallel port's status register (bit 3 set: no error). Sinks that cannot tell are ready.
   virtual uint8_t Status() = 0;
+
+  // The page whose bytes come next, within a run; a sink that does not judge its pages ignores it.
+  virtual void NotePage(const PageNote& /*note*/) {}
 
   static constexpr uint8_t kStatusNoError = 0x08;
   static constexpr uint8_t kAlwaysReady = 0xD8;  // not busy, selected, no error

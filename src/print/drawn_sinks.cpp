@@ -1,12 +1,16 @@
 #include "print/drawn_sinks.h"
 
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "platform/dos_errors.h"
 #include "platform/host/byte_spool.h"
 #include "proof/drawn_pages.h"
+#include "proof/fit_advice.h"
 #include "proof/label_stock.h"
+#include "proof/layout_fits.h"
+#include "proof/line_judge.h"
 #include "proof/page_files.h"
 #include "proof/page_painter.h"
 #include "proof/pcl_reader.h"
@@ -141,22 +145,48 @@ class PdfSink : public DrawnSink {
   std::vector<size_t> runEnds_;  // where in it each run ended
 };
 
+// Each page is judged against the stock: its lines outside their own labels drawn red, and
+// the count (with, on the first page of a sheet the program noted, the advice on its start
+// row and left margin) in the margin and to the job's report. A sheet without a note is
+// judged as a print file is (LineJudge).
 class PngSink : public DrawnSink {
  public:
   using DrawnSink::DrawnSink;
+
+  void NotePage(const PageNote& note) override { note_ = note; }
 
  private:
   int Begin() override {
     const LabelStock* stock = StockNamed(job_.stock);
     stock_ = stock != nullptr ? stock : &SheetStock(DiskSize::Size525);
+    judge_.emplace(*fonts_, *stock_);
+    note_.reset();
     return 0;
   }
   void Draw(const PclPage& page) override {
-    error_ = WriteProofPng(drawing_, ProofPagePath(path_, ++pagesWritten_), page, *stock_, painter_);
+    std::string advice;
+    std::optional<Placement> placement;
+    const bool noted = !page.continuesPrevious && note_;
+    if (noted) {
+      placement = Placement{note_->startRow, note_->leftMargin};
+      if (note_->relayout)
+        advice = AdviceText(Advise(FitsByLayout(note_->relayout, *fonts_, *stock_)), stock_->sheet);
+      note_.reset();
+    }
+    const PageVerdict verdict = noted ? judge_->Judge(page, placement) : judge_->Judge(page);
+    const std::string report = PageReport(++pagesWritten_, verdict.count);
+    const std::string margin = advice.empty() ? report : report + "; " + advice;
+    error_ = WriteProofPng(drawing_, ProofPagePath(path_, pagesWritten_), page, *stock_, painter_,
+                           verdict.runOutside, margin);
+    if (!job_.report) return;
+    job_.report(report);
+    if (!advice.empty()) job_.report("page " + std::to_string(pagesWritten_) + ": " + advice);
   }
   int End(bool /*keep*/) override { return 0; }
 
   const LabelStock* stock_ = nullptr;
+  std::optional<LineJudge> judge_;
+  std::optional<PageNote> note_;  // for the next sheet
   int pagesWritten_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "model/sheet_layout.h"
 #include "proof/label_stock.h"
 
 namespace tagmora {
@@ -10,70 +11,6 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kSmallBlank = " ";
-
-// Rows are in 1/6 inch, columns in 1/10 inch.
-struct SheetLayout {
-  int labelCount;
-  int labelsPerRow;
-  int rowsBetweenLabelRows;
-  int separatorLength;
-  int namesPerLine;
-  int16_t nameLines, lastNameIndex;                // without a comment
-  int16_t nameLinesComment, lastNameIndexComment;  // with a comment
-  // Column of each position in a row from the left margin; the first is max(margin - 2, 0).
-  std::array<int, 3> columnFromMargin;
-  // The 5.25-inch sheet moves its second label 1/20 inch further right with a small blank.
-  bool secondLabelNudged;
-  bool lineEndAtRowStart;      // a row of 5.25-inch labels starts one line further down
-  bool vmi5BeforeNameLineEnd;  // the 3.5-inch sheet sets the name spacing again before each line end
-};
-
-constexpr SheetLayout k525Layout{
-    .labelCount = 12,
-    .labelsPerRow = 2,
-    .rowsBetweenLabelRows = 9,
-    .separatorLength = 38,
-    .namesPerLine = 5,
-    .nameLines = 10,
-    .lastNameIndex = 44,
-    .nameLinesComment = 9,
-    .lastNameIndexComment = 39,
-    .columnFromMargin = {-2, 39, 0},
-    .secondLabelNudged = true,
-    .lineEndAtRowStart = true,
-    .vmi5BeforeNameLineEnd = false,
-};
-constexpr SheetLayout k35Layout{
-    .labelCount = 9,
-    .labelsPerRow = 3,
-    .rowsBetweenLabelRows = 18,
-    .separatorLength = 23,
-    .namesPerLine = 3,
-    .nameLines = 15,
-    .lastNameIndex = 44,
-    .nameLinesComment = 14,
-    .lastNameIndexComment = 41,
-    .columnFromMargin = {-2, 26, 53},
-    .secondLabelNudged = false,
-    .lineEndAtRowStart = false,
-    .vmi5BeforeNameLineEnd = true,
-};
-
-const SheetLayout& LayoutFor(DiskSize size) {
-  return size == DiskSize::Size525 ? k525Layout : k35Layout;
-}
-
-int StartRow(const Settings& s) {
-  return s.diskSize == DiskSize::Size525 ? s.startRow525 : s.startRow35;
-}
-int LeftMargin(const Settings& s) {
-  return s.diskSize == DiskSize::Size525 ? s.leftMargin525 : s.leftMargin35;
-}
-
-int ColumnOf(const SheetLayout& layout, int leftMargin, int positionInRow) {
-  if (positionInRow == 0) return std::max(leftMargin + layout.columnFromMargin[0], 0);
-  return leftMargin + layout.columnFromMargin[static_cast<size_t>(positionInRow)];
-}
 
 // Printer numbers are signed 8-bit; larger values wrap as they would in a byte.
 int8_t Byte(int value) {
@@ -94,10 +31,9 @@ LabelRenderer::LabelRenderer(const LabelPage& page, const Settings& settings)
 void LabelRenderer::PositionAtLabel(int lineOffset, int labelNumber) {
   const SheetLayout& layout = LayoutFor(settings_.diskSize);
   if (labelNumber < 1 || labelNumber > layout.labelCount) return;
-  const int rowIndex = (labelNumber - 1) / layout.labelsPerRow;
   const int positionInRow = (labelNumber - 1) % layout.labelsPerRow;
-  const int row = StartRow(settings_) + layout.rowsBetweenLabelRows * rowIndex + lineOffset;
-  const int column = ColumnOf(layout, LeftMargin(settings_), positionInRow);
+  const int row = LabelRow(layout, StartRow(settings_), labelNumber, lineOffset);
+  const int column = LabelColumn(layout, LeftMargin(settings_), labelNumber);
   pcl_.MoveToRowColumn(Byte(row), Byte(column));
   labelTextColumn_ = static_cast<uint8_t>(column);
   if (layout.secondLabelNudged && positionInRow == 1) {
@@ -187,7 +123,7 @@ void LabelRenderer::MoveToNextLabelColumn(int positionInRow) {
   const int margin = LeftMargin(settings_);
   pcl_.SelectLargeFont();
   if (layout.secondLabelNudged) {
-    pcl_.MoveToColumn(Byte(ColumnOf(layout, margin, 1)));
+    pcl_.MoveToColumn(Byte(LabelColumn(layout, margin, 2)));
     // Twice on purpose, as the printer has always received it.
     pcl_.SelectSmallFont();
     pcl_.SelectSmallFont();
@@ -196,7 +132,7 @@ void LabelRenderer::MoveToNextLabelColumn(int positionInRow) {
     return;
   }
   if (positionInRow + 1 < layout.labelsPerRow)
-    pcl_.MoveToColumn(Byte(ColumnOf(layout, margin, positionInRow + 1)));
+    pcl_.MoveToColumn(Byte(LabelColumn(layout, margin, positionInRow + 2)));
   pcl_.SelectSmallFont();
 }
 
@@ -259,7 +195,9 @@ PagePcl RenderPage(const LabelPage& page, const Settings& settings) {
 
 PrintJob JobFor(const LabelPage& page, const Settings& settings) {
   PrintJob job;
-  job.stock = SheetStock(settings.diskSize).name;
+  const LabelStock& stock = SheetStock(settings.diskSize);
+  job.stock = stock.name;
+  job.media = stock.paper->media;
   for (int n = 0; n < PositionCount(settings.diskSize); ++n) {
     const LabelEntry& label = page.entries[static_cast<size_t>(n)];
     const size_t end = label.title.find_last_not_of(' ');
@@ -268,6 +206,14 @@ PrintJob JobFor(const LabelPage& page, const Settings& settings) {
     job.title += label.title.substr(0, end + 1);
   }
   return job;
+}
+
+PageNote NoteFor(const LabelPage& page, const Settings& settings) {
+  return PageNote{StartRow(settings), LeftMargin(settings), [page, settings](int startRow, int leftMargin) {
+                    Settings moved = settings;
+                    SetMargins(moved, startRow, leftMargin);
+                    return RenderPage(page, moved).stream.Data();
+                  }};
 }
 
 }  // namespace tagmora

@@ -70,7 +70,11 @@ struct PagePcl {
 };
 PagePcl RenderPage(const LabelPage& page, const Settings& settings);
 
-// What a printer sink is told of the page: the titles of its filled labels and its sheet.
+// What a printer sink is told of the page: the titles of its filled labels, its sheet's stock
+// and paper.
 PrintJob JobFor(const LabelPage& page, const Settings& settings);
+// What a sink is told of the page before its bytes: the start row and left margin in force,
+// and how the page prints with others (a copy of the page and settings is kept for that).
+PageNote NoteFor(const LabelPage& page, const Settings& settings);
 
 }  // namespace tagmora

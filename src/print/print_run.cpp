@@ -52,6 +52,7 @@ void PrintRun::PrintRows() {
   const PagePcl pcl = RenderPage(page_, settings_);
   writer_.StartRun();
   const bool begun = channel_.BeginRun(JobFor(page_, settings_));
+  if (begun) channel_.NotePage(NoteFor(page_, settings_));
   const size_t rows = pcl.rowStarts.size();
   for (size_t row = 0; row < rows; ++row) {
     // The last row goes out with the page end: no status test comes between them.

@@ -26,6 +26,8 @@ class PrinterChannel {
   // The run has ended. False when the printer could not end it (a document not taken): its
   // error is then pending, unless an earlier one already was.
   [[nodiscard]] bool EndRun(bool cancelled);
+  // Within a run: what the program knows of the page it sends next.
+  void NotePage(const PageNote& note) { platform_.PrinterNotePage(note); }
 
   // Offers bytes unless an I/O result is pending, waiting at most waitMs for the printer to
   // take any. Returns how many it took; a failed write leaves its code pending.

@@ -26,10 +26,11 @@ int WritePdf(PageDrawing& drawing, const std::string& path, const std::vector<Pc
 }
 
 int WriteProofPng(PageDrawing& drawing, const std::string& path, const PclPage& page, const LabelStock& stock,
-                  PagePainter& painter) {
+                  PagePainter& painter, const std::vector<bool>& runOutside, std::string_view note) {
   const std::vector<LabelRect> labels = stock.Labels();
-  return drawing.PngFile(path, *stock.paper, kProofDpi, PagePainter::ProofColours(), painter.Fonts(),
-                         [&](PageCanvas& canvas) { painter.DrawProof(canvas, page, labels); });
+  return drawing.PngFile(
+      path, *stock.paper, kProofDpi, PagePainter::ProofColours(), painter.Fonts(),
+      [&](PageCanvas& canvas) { painter.DrawProof(canvas, page, labels, runOutside, note); });
 }
 
 }  // namespace tagmora

@@ -1,7 +1,6 @@
 #include "proof/page_painter.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace tagmora {
 
@@ -12,24 +11,27 @@ constexpr Rgb kOffLabel{0.85, 0.0, 0.0};
 constexpr Rgb kOutline{0.78, 0.78, 0.78};
 constexpr Rgb kPaper{1, 1, 1};
 constexpr double kOutlineWidthPt = 0.75;
+constexpr double kNoteSizePt = 8;
+// The note's baseline and left end: a quarter inch in, above the highest stock's first labels.
+constexpr double kNoteLeftPt = 0.25 * kPointsPerInch;
+constexpr double kNoteBaselinePt = 0.3 * kPointsPerInch;
 
-struct Ink {
-  double left, top, right, bottom;
-};
-
-Ink InkOf(const TextRun& run, const PclGlyph& glyph, const GlyphInfo& info) {
-  const double size = run.font.sizePt;
-  const double left = glyph.x + info.inkX * size;
-  const double top = run.baseline + info.inkY * size;
-  return {left, top, left + info.inkWidth * size, top + info.inkHeight * size};
-}
-
-// True when the ink is not wholly inside one label, or lies on a further sheet.
-bool Outside(const PclPage& page, const Ink& ink, const std::vector<LabelRect>& labels) {
-  if (page.continuesPrevious) return true;
-  return std::none_of(labels.begin(), labels.end(), [&](const LabelRect& label) {
-    return label.Holds(ink.left, ink.top, ink.right, ink.bottom);
-  });
+// The characters of UTF-8 text; a broken sequence is left out.
+std::u32string Characters(std::string_view utf8) {
+  std::u32string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<uint8_t>(utf8[i]);
+    const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || i + length > utf8.size()) {
+      ++i;
+      continue;
+    }
+    char32_t ch = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) ch = (ch << 6) | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
+    out.push_back(ch);
+    i += length;
+  }
+  return out;
 }
 
 }  // namespace
@@ -38,44 +40,44 @@ PngColours PagePainter::ProofColours() {
   return {kPaper, kInk, kOffLabel, kOutline};
 }
 
-PageFace FaceOf(const PclFont& font) {
-  PageTypeface typeface = PageTypeface::Mono;
-  if (font.typeface == PclTypeface::Times) typeface = PageTypeface::Serif;
-  if (font.typeface == PclTypeface::Sans) typeface = PageTypeface::Sans;
-  return PageFace{typeface, font.bold, font.italic};
-}
-
 void PagePainter::DrawPrint(PageCanvas& canvas, const PclPage& page) {
   DrawText(canvas, page, nullptr);
 }
 
-void PagePainter::DrawProof(PageCanvas& canvas, const PclPage& page, const std::vector<LabelRect>& labels) {
+void PagePainter::DrawProof(PageCanvas& canvas, const PclPage& page, const std::vector<LabelRect>& labels,
+                            const std::vector<bool>& runOutside, std::string_view note) {
   canvas.Paint(kPaper);
   for (const LabelRect& label : labels)
     canvas.StrokeRectangle(label.x, label.y, label.width, label.height, kOutlineWidthPt, kOutline);
-  DrawText(canvas, page, &labels);
+  DrawText(canvas, page, &runOutside);
+  DrawNote(canvas, note);
 }
 
-void PagePainter::DrawText(PageCanvas& canvas, const PclPage& page, const std::vector<LabelRect>* labels) {
-  std::vector<PlacedGlyph> pending;
-  for (const TextRun& run : page.runs) {
+void PagePainter::DrawText(PageCanvas& canvas, const PclPage& page, const std::vector<bool>* runOutside) {
+  std::vector<PlacedGlyph> glyphs;
+  for (size_t i = 0; i < page.runs.size(); ++i) {
+    const TextRun& run = page.runs[i];
     const PageFace face = FaceOf(run.font);
-    Rgb colour = kInk;
     for (const PclGlyph& glyph : run.glyphs) {
       const GlyphInfo& info = fonts_.Glyph(face, glyph.ch);
-      if (info.inkWidth <= 0) continue;  // a blank: nothing to draw
-      const Rgb wanted =
-          labels != nullptr && Outside(page, InkOf(run, glyph, info), *labels) ? kOffLabel : kInk;
-      if (!(wanted == colour)) {
-        canvas.ShowGlyphs(face, run.font.sizePt, colour, pending);
-        pending.clear();
-        colour = wanted;
-      }
-      pending.push_back(PlacedGlyph{info.index, glyph.x, run.baseline});
+      if (info.inkWidth > 0) glyphs.push_back(PlacedGlyph{info.index, glyph.x, run.baseline});
     }
-    canvas.ShowGlyphs(face, run.font.sizePt, colour, pending);
-    pending.clear();
+    const bool red = runOutside != nullptr && i < runOutside->size() && (*runOutside)[i];
+    canvas.ShowGlyphs(face, run.font.sizePt, red ? kOffLabel : kInk, glyphs);
+    glyphs.clear();
   }
+}
+
+void PagePainter::DrawNote(PageCanvas& canvas, std::string_view note) {
+  const PageFace face{PageTypeface::Sans, false, false};
+  std::vector<PlacedGlyph> glyphs;
+  double x = kNoteLeftPt;
+  for (const char32_t ch : Characters(note)) {
+    const GlyphInfo& info = fonts_.Glyph(face, ch);
+    glyphs.push_back(PlacedGlyph{info.index, x, kNoteBaselinePt});
+    x += info.advance * kNoteSizePt;
+  }
+  if (!glyphs.empty()) canvas.ShowGlyphs(face, kNoteSizePt, kInk, glyphs);
 }
 
 bool PagePainter::HasInk(const PclPage& page) {
@@ -84,32 +86,6 @@ bool PagePainter::HasInk(const PclPage& page) {
     return std::any_of(run.glyphs.begin(), run.glyphs.end(),
                        [&](const PclGlyph& glyph) { return fonts_.Glyph(face, glyph.ch).inkWidth > 0; });
   });
-}
-
-LineCount PagePainter::CountLines(const PclPage& page, const std::vector<LabelRect>& labels) {
-  LineCount count;
-  bool lineHasInk = false;
-  bool lineOutside = false;
-  auto endLine = [&] {
-    if (lineHasInk) ++count.lines;
-    if (lineHasInk && lineOutside) ++count.outside;
-    lineHasInk = lineOutside = false;
-  };
-  const TextRun* previous = nullptr;
-  for (const TextRun& run : page.runs) {
-    const bool continues = previous != nullptr && previous->baseline == run.baseline &&
-                           std::abs(run.glyphs.front().x - previous->end) < 0.01;
-    if (!continues) endLine();
-    for (const PclGlyph& glyph : run.glyphs) {
-      const GlyphInfo& info = fonts_.Glyph(FaceOf(run.font), glyph.ch);
-      if (info.inkWidth <= 0) continue;
-      lineHasInk = true;
-      lineOutside = lineOutside || Outside(page, InkOf(run, glyph, info), labels);
-    }
-    previous = &run;
-  }
-  endLine();
-  return count;
 }
 
 }  // namespace tagmora

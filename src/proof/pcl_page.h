@@ -34,6 +34,10 @@ struct TextRun {
   double baseline = 0;  // points from the sheet's top edge
   std::vector<PclGlyph> glyphs;
   double end = 0;  // where the character after the last would start
+  // The row and the column the cursor was moved to by rows and by columns (ESC&a#R, ESC&a#C)
+  // before the run's first character, as the print gave them; -1 when it last moved down, or
+  // across, any other way (a line feed, a carriage return, a character printed...).
+  double row = -1, column = -1;
 };
 
 // The most characters one page holds, each on a spot of its own (a character printed again on
@@ -46,6 +50,10 @@ struct PclPage {
   // bottom of the text area), not by the start of the stream or a reset: it is a further sheet
   // of the same print.
   bool continuesPrevious = false;
+  // For a page begun by a line feed past the bottom of the text area: how far below the top of
+  // the page before it this page's top would lie on a sheet long enough to hold both (0 for
+  // any other page).
+  double unfoldedTop = 0;
   // More than kMaxPageGlyphs characters were printed on it: those past the limit were dropped,
   // and the page is not to be drawn.
   bool overfull = false;

@@ -230,9 +230,11 @@ void PclReader::ExecuteCursor(char letter, double v, bool relative) {
   switch (letter) {
     case 'R':  // rows of the current VMI; row 0 is the first line below the top margin
       MoveToY(relative ? cursor_.y + v * vmi_ : FirstLine() + v * vmi_);
+      if (!relative) placedRow_ = v;
       break;
     case 'C':  // columns of the current HMI, from the logical page's left edge
       MoveToX(relative ? cursor_.x + v * Hmi() : v * Hmi());
+      if (!relative) placedColumn_ = v;
       break;
     case 'H':  // decipoints
       MoveToX(relative ? cursor_.x + v / 10 : v / 10);
@@ -242,7 +244,7 @@ void PclReader::ExecuteCursor(char letter, double v, bool relative) {
       const double margin = v * Hmi();
       if (v >= 0 && margin < rightMargin_) {
         leftMargin_ = margin;
-        if (cursor_.x < leftMargin_) cursor_.x = leftMargin_;
+        if (cursor_.x < leftMargin_) MoveToX(leftMargin_);
       }
       break;
     }
@@ -303,7 +305,8 @@ void PclReader::ExecutePageFormat(char letter, double v) {
     case 'f':
       if (letter == 'S' && v == 0 && cursorStack_.size() < kCursorStackDepth) cursorStack_.push_back(cursor_);
       if (letter == 'S' && v == 1 && !cursorStack_.empty()) {
-        cursor_ = cursorStack_.back();
+        MoveToX(cursorStack_.back().x);
+        MoveToY(cursorStack_.back().y);
         cursorStack_.pop_back();
       }
       break;
@@ -354,15 +357,17 @@ void PclReader::Reset() {
 }
 
 void PclReader::CarriageReturn() {
-  cursor_.x = leftMargin_;
+  MoveToX(leftMargin_);
 }
 
 void PclReader::LineFeed(double distance) {
   const double y = cursor_.y + distance;
   if ((perforationSkip_ && y > TextBottom()) || y > paper_.heightPt) {
+    const double top = y - FirstLine();
     FormFeed();
+    page_.unfoldedTop = top;
   } else {
-    cursor_.y = y;
+    MoveToY(y);
   }
 }
 
@@ -382,16 +387,18 @@ void PclReader::StartPage(bool continues) {
   page_ = PclPage{};
   spots_.clear();
   page_.continuesPrevious = continues;
-  cursor_.y = FirstLine();
-  if (!continues) cursor_.x = leftMargin_;
+  MoveToY(FirstLine());
+  if (!continues) MoveToX(leftMargin_);
 }
 
 void PclReader::MoveToX(double x) {
   cursor_.x = std::clamp(x, 0.0, paper_.logicalWidthPt);
+  placedColumn_ = -1;
 }
 
 void PclReader::MoveToY(double y) {
   cursor_.y = std::clamp(y, 0.0, paper_.heightPt);
+  placedRow_ = -1;
 }
 
 void PclReader::Tab() {
@@ -441,11 +448,13 @@ void PclReader::Print(uint8_t code) {
   if (cursor_.x + advance > paper_.logicalWidthPt + 0.01) return;  // beyond the page: not printed
 
   const double x = paper_.logicalLeftPt + cursor_.x;
+  const double column = placedColumn_;
   cursor_.x += advance;
+  placedColumn_ = -1;
   if (!Hold(Spot{ch, font, x, cursor_.y})) return;
   TextRun* run = page_.runs.empty() ? nullptr : &page_.runs.back();
   if (run == nullptr || run->font != font || run->baseline != cursor_.y || std::abs(run->end - x) > 0.01) {
-    page_.runs.push_back(TextRun{font, cursor_.y, {}, x});
+    page_.runs.push_back(TextRun{font, cursor_.y, {}, x, placedRow_, column});
     run = &page_.runs.back();
   }
   run->glyphs.push_back(PclGlyph{ch, x});

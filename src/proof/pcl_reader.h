@@ -126,6 +126,7 @@ class PclReader {
   double unitsPerInch_ = 300;
   Cursor cursor_;
   std::vector<Cursor> cursorStack_;
+  double placedRow_ = -1, placedColumn_ = -1;  // see TextRun
 
   // Font: the characteristics asked for and the font they select, resolved when first used.
   FontRequest request_;

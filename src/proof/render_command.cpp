@@ -2,16 +2,21 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
 
 #include "model/disk_size.h"
+#include "model/sheet_layout.h"
 #include "platform/dos_errors.h"
 #include "platform/host/host_io.h"
 #include "platform/page_drawing.h"
 #include "platform/text.h"
 #include "proof/drawn_pages.h"
+#include "proof/fit_advice.h"
 #include "proof/label_stock.h"
+#include "proof/line_judge.h"
 #include "proof/page_files.h"
+#include "proof/page_lines.h"
 #include "proof/page_painter.h"
 #include "proof/pcl_reader.h"
 #include "proof/print_file_check.h"
@@ -128,10 +133,34 @@ std::string Refusal(const DrawnPages& run) {
   return "";
 }
 
-std::string PageReport(int number, const LineCount& count) {
-  return "page " + std::to_string(number) + ": " + std::to_string(count.outside) + " of " +
-         std::to_string(count.lines) + " text lines outside every label\n";
+// A page that begins a sheet of labels: one that does not continue the one before, or the
+// print's first.
+bool BeginsSheet(const PclPage& page, size_t sheets) {
+  return !page.continuesPrevious || sheets == 0;
 }
+
+// The advice for the sheet judged last, found by moving its lines as a start row and left
+// margin would; "" for a sheet without text.
+std::string SheetAdvice(const LineJudge& judge, const LabelStock& stock) {
+  if (!judge.SheetHasText()) return "";
+  const std::optional<FitTable> fits = judge.ShiftedFits();
+  if (!fits) return "no advice: the labels are not where a start row and left margin put them on this sheet";
+  return AdviceText(Advise(*fits), stock.sheet);
+}
+
+// What --render knows of each sheet of the print before it draws it: where its labels are
+// placed, read from the header lines of all its pages, and the advice for it. The file is read
+// again for each; one that changed between readings gets no placement or advice for sheets it
+// did not have before.
+struct SheetProofs {
+  std::vector<std::optional<Placement>> placements;
+  std::vector<std::string> advice;
+
+  std::optional<Placement> PlacementOf(size_t sheet) const {
+    return sheet < placements.size() ? placements[sheet] : std::nullopt;
+  }
+  std::string AdviceOf(size_t sheet) const { return sheet < advice.size() ? advice[sheet] : ""; }
+};
 
 CommandOutcome Render(const std::vector<std::string>& arguments, Modules& modules) {
   RenderRequest request;
@@ -150,8 +179,15 @@ CommandOutcome Render(const std::vector<std::string>& arguments, Modules& module
   PagePainter painter(*fonts);
 
   // The whole print is read once before anything is drawn, so that one it refuses leaves every
-  // file as it was; then it is read again, each page drawn and let go as it ends.
-  DrawnPages check(painter, nullptr);
+  // file as it was, finding on the way where each sheet's labels are placed from the header
+  // lines of all its pages; then again, to judge each sheet for its advice, which takes all its
+  // pages; then again, each page drawn and let go as it ends.
+  const LabelStock& stock = SheetStock(sheetSize);
+  std::vector<HeaderSpots> spots;  // by sheet
+  DrawnPages check(painter, [&](const PclPage& page) {
+    if (BeginsSheet(page, spots.size())) spots.emplace_back(LayoutFor(sheetSize));
+    spots.back().Add(LinesOf(page, *fonts));
+  });
   std::string start;
   if (const WholeFile read = ReadPages(input, metrics, check, &start); read != WholeFile::Read)
     return Failed(1, input + ": " + ReadError(read));
@@ -159,21 +195,48 @@ CommandOutcome Render(const std::vector<std::string>& arguments, Modules& module
     return Failed(1, input + ": not a print file: it holds no PCL and is not plain text");
   start = std::string();
   if (const std::string refusal = Refusal(check); !refusal.empty()) return Failed(1, input + ": " + refusal);
+  SheetProofs sheets;
+  sheets.placements.reserve(spots.size());
+  for (const HeaderSpots& sheet : spots) sheets.placements.push_back(sheet.Inferred());
+  spots.clear();
 
-  const LabelStock& stock = SheetStock(sheetSize);
-  const std::vector<LabelRect> labels = stock.Labels();
+  LineJudge sheetJudge(*fonts, stock);
+  size_t judged = 0;  // sheets
+  const auto endSheet = [&] {
+    if (judged > 0) sheets.advice.push_back(SheetAdvice(sheetJudge, stock));
+  };
+  DrawnPages judging(painter, [&](const PclPage& page) {
+    if (BeginsSheet(page, judged)) {
+      endSheet();
+      ++judged;
+    }
+    sheetJudge.Judge(page, sheets.PlacementOf(judged - 1));
+  });
+  if (const WholeFile read = ReadPages(input, metrics, judging, nullptr); read != WholeFile::Read)
+    return Failed(1, input + ": " + ReadError(read));
+  endSheet();
+
   CommandOutcome outcome;
   int written = 0;
   int number = 0;  // of the page drawn
+  size_t drawnSheets = 0;
+  LineJudge judge(*fonts, stock);
   std::unique_ptr<PdfWriter> document = pdf ? drawing->PdfFile(output, kLetter, *fonts, written) : nullptr;
   DrawnPages run(painter, [&](const PclPage& page) {
     if (written != 0) return;
     ++number;
-    outcome.out += PageReport(number, painter.CountLines(page, labels));
+    const bool begins = BeginsSheet(page, drawnSheets);
+    if (begins) ++drawnSheets;
+    const PageVerdict verdict = judge.Judge(page, sheets.PlacementOf(drawnSheets - 1));
+    const std::string report = PageReport(number, verdict.count);
+    const std::string advice = sheets.AdviceOf(drawnSheets - 1);
+    outcome.out += report + "\n";
+    if (begins && !advice.empty()) outcome.out += "page " + std::to_string(number) + ": " + advice + "\n";
     if (document) {
       document->AddPage([&](PageCanvas& canvas) { painter.DrawPrint(canvas, page); });
     } else {
-      written = WriteProofPng(*drawing, ProofPagePath(output, number), page, stock, painter);
+      written = WriteProofPng(*drawing, ProofPagePath(output, number), page, stock, painter,
+                              verdict.runOutside, advice.empty() ? report : report + "; " + advice);
     }
   });
   // The file may have changed since it was checked: what is drawn now is what counts.

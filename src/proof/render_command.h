@@ -1,10 +1,12 @@
 #pragma once
 // `tagmora --render IN.PCL OUT.pdf|OUT.png [--sheet 5.25|3.5]`: turns a print file made
 // earlier into a PDF, or into PNG proofs on the outlines of the sheet's label stock (5.25-inch
-// unless told), and tells for every page how many lines of text fall outside every label.
-// Pages with nothing on them are counted, not drawn (a print with no text at all still gives
-// its one blank sheet). What it reads is bounded: the print file is a regular file of at most
-// kMaxRenderInputBytes, and it draws at most kMaxRenderPages pages, each of at most
+// unless told), and tells for every page how many lines of text fall outside their own label
+// (LineJudge), and for every sheet of labels which start rows and left margins would put them
+// all inside (found by moving its lines by whole rows and columns from where the print put
+// them), on standard output and in the PNG's margin. Pages with nothing on them are counted, not drawn (a
+// print with no text at all still gives its one blank sheet). What it reads is bounded: the print file is a
+// regular file of at most kMaxRenderInputBytes, and it draws at most kMaxRenderPages pages, each of at most
 // kMaxPageGlyphs characters (pcl_page.h); a print beyond these is refused before anything is
 // written, and so is a file that holds no print at all (print_file_check.h; judged on its first
 // 64 KiB).

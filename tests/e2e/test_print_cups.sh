@@ -2,7 +2,8 @@
 # sends the page as one job whose bytes reach the queue's printer unchanged, titled after the
 # labels; a run cancelled with Escape makes no job; a scheduler gone after start-up is the printer-not-ready
 # error with the program going on; a queue that does not exist is refused at start-up in words.
-# With cups: (the default destination) the job is the page drawn as a PDF.
+# With cups: (the default destination) the job is the page drawn as a PDF, asking for letter paper
+# and no scaling.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 start_cupsd
@@ -32,6 +33,7 @@ cmp -s "$job" "$expected" || fail "the printer received other bytes than the pag
 wait_for_gone "Please wait while printing page"
 # The scheduler keeps the job's attributes, its title among them, in its control file.
 grep -aqF "DISK ELEVEN, DISK TWELVE" "$E2E_CUPSD/spool/c00001" || fail "the job is not titled after the labels"
+grep -aqE "na_letter|print-scaling" "$E2E_CUPSD/spool/c00001" && fail "the raw PCL job asks for a paper or a scaling"
 
 # Escape typed with the Enter that starts the print: the run is cancelled after its first
 # bytes, and none of it reaches the scheduler.
@@ -74,5 +76,10 @@ pdfinfo "$pdf" | grep -q "^Pages: *1$" || fail "the job is not a PDF of one page
 text=$(pdftotext "$pdf" -)
 [[ "$text" == *"DISK ELEVEN"* && "$text" == *"DISK TWELVE"* && "$text" == *"README.TXT"* ]] ||
   fail "the PDF lacks the labels' text: $text"
+# The drawing is a letter page to scale: the job asks for letter paper, unscaled.
+id=$(lpstat -h "$server" -W all -o drawn | sed -n 's/^drawn-\([0-9]*\) .*/\1/p' | tail -n 1)
+control=$(printf '%s/spool/c%05d' "$E2E_CUPSD" "$id")
+grep -aqF "na_letter_8.5x11in" "$control" || fail "the cups: job does not ask for letter paper"
+grep -aqF "print-scaling" "$control" || fail "the cups: job does not ask for its scaling"
 quit_app
 pass

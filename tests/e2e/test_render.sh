@@ -1,6 +1,7 @@
 # tagmora --render: a print file made earlier becomes a PDF or a PNG proof, with a line per page
-# telling how many text lines fall outside every label; its failures are one line and status 1,
-# a file with no print in it (a disk image) among them.
+# telling how many text lines fall outside their own label and a line for the sheet saying which
+# start rows and left margins fit; its failures are one line and status 1, a file with no print in
+# it (a disk image) among them.
 # A .png or .pdf printer in a folder that does not exist is refused at start-up.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -17,10 +18,12 @@ python3 "$(dirname "$0")/print_expected.py" "$pcl" "${args[@]}" || fail "could n
 
 out=$("$E2E_BIN" --render "$pcl" "$E2E_WORK/page.pdf" 2>"$E2E_WORK/err")
 assert_eq 0 "$?" "status of a render to PDF"
-# Each of the 12 labels runs its last name lines into the label below, and the bottom row's
-# into the margin: some lines of 132 (12 titles, 12 separators, 12 x 9 name lines) are outside.
-[[ "$out" =~ ^page\ 1:\ ([0-9]+)\ of\ 132\ text\ lines\ outside\ every\ label$ ]] || fail "report: $out"
-((BASH_REMATCH[1] > 0)) || fail "no line outside the labels: $out"
+# At the default start row each of the 12 labels runs its last three of 9 name lines past its
+# bottom edge: 36 of 132 lines (12 titles, 12 separators, 12 x 9 name lines) are outside their
+# own label. Start rows 3 and 4 bring them up, and left
+# margins 2 and 3 keep both columns' separators (38 characters of 1/10 inch) on their labels.
+assert_eq "page 1: 36 of 132 text lines outside their own label
+page 1: fits with start row 3–4 and left margin 2–3 (F6, Set 5¼\" Label Margins)" "$out" "report"
 assert_eq "" "$(cat "$E2E_WORK/err")" "stderr"
 pdfinfo "$E2E_WORK/page.pdf" | grep -q "^Pages: *1$" || fail "pdfinfo: $(pdfinfo "$E2E_WORK/page.pdf" 2>&1)"
 pdfinfo "$E2E_WORK/page.pdf" | grep -q "612 x 792 pts" || fail "not letter size"
@@ -50,7 +53,9 @@ assert_eq "tagmora: $E2E_WORK/disk.img: not a print file: it holds no PCL and is
 printf 'A PAGE OF PLAIN TEXT\r\n' >"$E2E_WORK/text.prn"
 out=$("$E2E_BIN" --render "$E2E_WORK/text.prn" "$E2E_WORK/text.pdf" 2>"$E2E_WORK/err")
 assert_eq 0 "$?" "status for plain text"
-[[ "$out" == "page 1: 1 of 1 text lines outside every label" ]] || fail "report for plain text: $out"
+assert_eq "page 1: 1 of 1 text lines outside their own label
+page 1: no advice: the labels are not where a start row and left margin put them on this sheet" "$out" \
+  "report for plain text"
 
 start_app TAGMORA_PRINTER="$E2E_WORK/no/such/proof.png"
 assert_eq 1 "$(wait_exit)" "status for a proof in a missing folder"

@@ -14,7 +14,7 @@ done
 python3 -c 'import sys; sys.stdout.buffer.write(b"\x0c" * (1024 * 1024))' >flood.pcl
 out=$("$E2E_BIN" --render flood.pcl flood.pdf 2>err)
 assert_eq 0 "$?" "status of a form-feed flood"
-assert_eq $'page 1: 0 of 0 text lines outside every label\n1048575 blank pages not drawn' "$out" "report"
+assert_eq $'page 1: 0 of 0 text lines outside their own label\n1048575 blank pages not drawn' "$out" "report"
 assert_eq "" "$(cat err)" "stderr of a form-feed flood"
 pdfinfo flood.pdf | grep -q "^Pages: *1$" || fail "pdfinfo: $(pdfinfo flood.pdf 2>&1)"
 

@@ -102,6 +102,30 @@ std::vector<CupsdJob> PrivateCupsd::Jobs() const {
   return list;
 }
 
+std::optional<std::string> PrivateCupsd::JobAttribute(int id, const std::string& name) const {
+  http_t* http =
+      httpConnect2(socket_.c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000, nullptr);
+  if (http == nullptr) throw std::runtime_error("the private cupsd does not answer");
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  const std::string uri = "ipp://localhost/jobs/" + std::to_string(id);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
+  ipp_t* answer = cupsDoRequest(http, request, "/jobs/");
+  httpClose(http);
+  if (answer == nullptr || ippGetStatusCode(answer) > IPP_STATUS_OK_CONFLICTING) {
+    ippDelete(answer);
+    throw std::runtime_error(std::string("Get-Job-Attributes failed: ") + cupsLastErrorString());
+  }
+  std::optional<std::string> value;
+  if (ipp_attribute_t* attribute = ippFindAttribute(answer, name.c_str(), IPP_TAG_ZERO)) {
+    const char* text = ippGetString(attribute, 0, nullptr);
+    value = text != nullptr ? text : "";
+  }
+  ippDelete(answer);
+  return value;
+}
+
 void PrivateCupsd::Stop() {
   if (!running_) return;
   running_ = false;

@@ -42,6 +42,9 @@ class PrivateCupsd {
   std::string OpenJobs() const { return Tool("lpstat", "-o"); }
   // Every job the scheduler knows, completed ones too.
   std::vector<CupsdJob> Jobs() const;
+  // The value the scheduler keeps of job `id`'s attribute `name` (a keyword or name), asked with
+  // Get-Job-Attributes; nothing when the job has no such attribute.
+  std::optional<std::string> JobAttribute(int id, const std::string& name) const;
 
   // The bytes of the `n`th job `queue`'s printer received, waiting up to `within` for it to
   // arrive whole; nothing when it did not.

@@ -67,6 +67,7 @@ class ScriptedPlatform : public Platform {
   int PrinterBeginRun(const PrintJob& job) override;
   int PrinterWrite(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) override;
   int PrinterEndRun(bool cancelled) override;
+  void PrinterNotePage(const PageNote& note) override { printerNotes.push_back(note); }
   uint8_t PrinterStatus() override { return printerStatus; }
   std::string PrinterDescription() override { return printerDescription; }
 
@@ -111,6 +112,7 @@ class ScriptedPlatform : public Platform {
   size_t printerWrites = 0;                // write calls
   std::vector<PrintJob> printerRuns;       // every run begun, failed ones too
   std::vector<bool> printerRunsCancelled;  // every run ended: whether it was cancelled
+  std::vector<PageNote> printerNotes;      // every page noted
   std::vector<SoundEvent> sounds;
   // Moves both clocks on.
   void Advance(int64_t milliseconds);

@@ -35,6 +35,8 @@ TEST(BatchOptionsTest, EveryOptionInBothSpellings) {
          std::vector<std::pair<std::string, std::string>>{{"--images", "box"},
                                                           {"--start", "4"},
                                                           {"--sheet", "3.5"},
+                                                          {"--start-row", "15"},
+                                                          {"--left-margin", "1"},
                                                           {"--settings", "my.dta"},
                                                           {"--title", "Box {n}"},
                                                           {"--comment", "{label}"},
@@ -53,6 +55,8 @@ TEST(BatchOptionsTest, EveryOptionInBothSpellings) {
     EXPECT_EQ(o.disks[2].path, "b.img");
     EXPECT_EQ(o.start, 4);
     EXPECT_EQ(o.sheet, DiskSize::Size35);
+    EXPECT_EQ(o.startRow, 15);
+    EXPECT_EQ(o.leftMargin, 1);
     EXPECT_EQ(o.settingsPath, "my.dta");
     EXPECT_EQ(o.titleTemplate, "Box {n}");
     EXPECT_EQ(o.commentTemplate, "{label}");
@@ -75,7 +79,11 @@ TEST(BatchOptionsTest, DefaultsAndTheEndOfOptions) {
   EXPECT_FALSE(o.titleTemplate);
   EXPECT_FALSE(o.cataloguePath);
   EXPECT_FALSE(o.dryRun);
+  EXPECT_FALSE(o.startRow);
+  EXPECT_FALSE(o.leftMargin);
+  EXPECT_FALSE(o.fit);
   EXPECT_EQ(Parsed({"d", "--sheet", "5.25", "--catalogue", "c.Csv"}).catalogueFormat, CatalogueFormat::Csv);
+  EXPECT_TRUE(Parsed({"--fit", "d"}).fit);
 }
 
 TEST(BatchOptionsTest, HelpAndVersionWinOverAnythingElse) {
@@ -157,6 +165,13 @@ TEST(BatchOptionsTest, RefusedCommandLines) {
       {{"d", "-o", "--dry-run"}, "option -o needs a value"},
       {{"--catalogue", "--start=3", "d"}, "option --catalogue needs a value"},
       {{"--settings", "--title", "x", "d"}, "option --settings needs a value"},
+      {{"d", "--start-row", "0"}, "--start-row takes a number from 1 to 15, not '0'"},
+      {{"d", "--start-row=16"}, "--start-row takes a number from 1 to 15"},
+      {{"d", "--left-margin", "2.5"}, "--left-margin takes a number from 1 to 15, not '2.5'"},
+      {{"d", "--left-margin", "--fit"}, "option --left-margin needs a value"},
+      // --fit chooses both values itself: a value given as well is a contradiction.
+      {{"d", "--fit", "--start-row", "3"}, "--fit chooses the start row and left margin itself"},
+      {{"--left-margin=4", "--fit", "d"}, "--fit chooses the start row and left margin itself"},
   };
   for (const auto& c : cases) {
     BatchOptions options;

@@ -503,6 +503,33 @@ TEST_F(BatchSettingsTest, TheFileIsReadByItsRecordRules) {
   EXPECT_EQ(settings.fileMask, "*.COM");
 }
 
+// --start-row and --left-margin set the sheet in force after --sheet (which, as F5, gives that
+// sheet its default start row), and leave the other sheet's pair and the file as they were.
+TEST_F(BatchSettingsTest, TheMarginsOfTheCommandLineAreForTheSheetInForce) {
+  Settings saved;
+  saved.startRow525 = 4;
+  saved.leftMargin525 = 5;
+  saved.startRow35 = 11;
+  saved.leftMargin35 = 7;
+  const SettingsRecord record = EncodeSettings(saved);
+  const std::string bytes(record.begin(), record.end());
+  options.settingsPath = dir.File("my.dta", bytes);
+  options.leftMargin = 12;
+  ASSERT_EQ(Load(), "");
+  EXPECT_EQ(settings.startRow525, 4);
+  EXPECT_EQ(settings.leftMargin525, 12);
+  EXPECT_EQ(settings.leftMargin35, 7);
+
+  options.sheet = DiskSize::Size35;
+  options.startRow = 2;
+  ASSERT_EQ(Load(), "");
+  EXPECT_EQ(settings.startRow35, 2);
+  EXPECT_EQ(settings.leftMargin35, 12);
+  EXPECT_EQ(settings.startRow525, 4);
+  EXPECT_EQ(settings.leftMargin525, 5);
+  EXPECT_EQ(dir.Read("my.dta"), bytes);
+}
+
 TEST_F(BatchSettingsTest, RefusedSettings) {
   options.settingsPath = dir.path() + "/none.dta";
   EXPECT_EQ(Load(), dir.path() + "/none.dta: no such file");

@@ -10,6 +10,7 @@
 
 #include "platform/sinks/cups_scheduler.h"
 #include "print/cups_destination.h"
+#include "print/label_renderer.h"
 #include "print_pages_fixture.h"
 #include "support/linked_modules.h"
 #include "support/private_cupsd.h"
@@ -317,6 +318,37 @@ TEST_F(CupsSinkTest, CupsRawSendsThePclAndCupsSendsItsPdfDrawing) {
   const std::vector<CupsdJob> jobs = cupsd_.Jobs();
   ASSERT_EQ(jobs.size(), 2u);
   EXPECT_EQ(jobs[1].format, "application/pdf");
+}
+
+// A cups: job is a letter page drawn to scale: it asks the queue for letter paper and no
+// scaling, or an A4 queue fits the page to A4 and the labels move off the stock. The PCL of
+// cups-raw: is for the printer to place and asks for nothing.
+TEST_F(CupsSinkTest, ACupsJobAsksForLetterPaperUnscaled) {
+  std::string fontsMissing;
+  const DocumentComposer toPdf = PdfComposer(CairoDrawing(), fontsMissing);
+  ASSERT_TRUE(toPdf) << fontsMissing;
+  LabelPage labels;
+  Settings settings;
+  const std::string page = PrintedPage([&](Program& program) {
+    FillLabel(program, 1, "PAPER", {{"A.TXT"}});
+    labels = program.page;
+    settings = program.settings;
+  });
+  for (const std::string value : {"cups:labels", "cups-raw:labels"}) {
+    std::optional<CupsDestination> destination = OpenCupsDestination(value, Linked(), toPdf, cupsd_.Socket());
+    ASSERT_TRUE(destination && destination->sink) << value;
+    ASSERT_EQ(destination->sink->BeginRun(JobFor(labels, settings)), 0);
+    WriteInPieces(*destination->sink, page, 1000);
+    ASSERT_EQ(destination->sink->EndRun(false), 0);
+  }
+  const std::vector<CupsdJob> jobs = cupsd_.Jobs();
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(jobs[0].format, "application/pdf");
+  EXPECT_EQ(cupsd_.JobAttribute(jobs[0].id, "media"), "na_letter_8.5x11in");
+  EXPECT_EQ(cupsd_.JobAttribute(jobs[0].id, "print-scaling"), "none");
+  EXPECT_EQ(jobs[1].format, "application/vnd.cups-raw");
+  EXPECT_EQ(cupsd_.JobAttribute(jobs[1].id, "media"), std::nullopt);
+  EXPECT_EQ(cupsd_.JobAttribute(jobs[1].id, "print-scaling"), std::nullopt);
 }
 
 TEST(CupsJobTitleTest, TitlesAreUtf8NeverEmptyAndWithinAnIppName) {

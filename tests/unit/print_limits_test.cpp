@@ -99,7 +99,7 @@ struct RenderLimitsTest : ::testing::Test {
 TEST_F(RenderLimitsTest, BlankPagesAreCountedNotDrawn) {
   CommandOutcome done = Render(std::string(1000000, '\x0C'), "flood.pdf");
   EXPECT_EQ(done.status, 0) << done.error;
-  EXPECT_EQ(done.out, "page 1: 0 of 0 text lines outside every label\n999999 blank pages not drawn\n");
+  EXPECT_EQ(done.out, "page 1: 0 of 0 text lines outside their own label\n999999 blank pages not drawn\n");
   EXPECT_EQ(PdfPages(dir.path() + "/flood.pdf"), 1);
 
   done = Render(std::string(10000, '\x0C'), "flood.png");
@@ -110,12 +110,15 @@ TEST_F(RenderLimitsTest, BlankPagesAreCountedNotDrawn) {
   done = Render("\x0C" + Page("ONE") + "\x0C\x0C" + Page("TWO") + "\x0C", "pages.pdf");
   EXPECT_EQ(done.status, 0) << done.error;
   EXPECT_EQ(done.out,
-            "page 1: 1 of 1 text lines outside every label\npage 2: 1 of 1 text lines outside every label\n"
+            "page 1: 1 of 1 text lines outside their own label\n"
+            "page 1: no advice: the labels are not where a start row and left margin put them on this sheet\n"
+            "page 2: 1 of 1 text lines outside their own label\n"
             "4 blank pages not drawn\n");
   EXPECT_EQ(PdfPages(dir.path() + "/pages.pdf"), 2);
 
   done = Render("", "empty.pdf");
-  EXPECT_EQ(done.out, "page 1: 0 of 0 text lines outside every label\n") << "no text: its one blank sheet";
+  EXPECT_EQ(done.out, "page 1: 0 of 0 text lines outside their own label\n")
+      << "no text: its one blank sheet";
 }
 
 TEST_F(RenderLimitsTest, APrintOfMorePagesThanItDrawsIsRefusedBeforeAnythingIsWritten) {

@@ -12,6 +12,7 @@
 
 #include "platform/keys.h"
 #include "print/drawn_sinks.h"
+#include "print/label_renderer.h"
 #include "print_fixture.h"
 #include "proof/label_stock.h"
 #include "support/linked_modules.h"
@@ -19,6 +20,29 @@
 #include "support/test_program.h"
 
 namespace tagmora::testing {
+
+// The stocks as their makers give them, in inches: columns x rows, label size, the first
+// label's top-left corner, the pitch across and down.
+struct Stock {
+  DiskSize sheet;
+  int columns, rows;
+  double width, height, left, top, across, down;
+
+  struct Box {
+    double left, top, right, bottom;  // points from the sheet's top-left corner
+  };
+  // Label n (1-based, row by row from the top-left).
+  Box Label(int n) const {
+    const double x = left + ((n - 1) % columns) * across;
+    const double y = top + ((n - 1) / columns) * down;
+    return {x * 72, y * 72, (x + width) * 72, (y + height) * 72};
+  }
+};
+inline constexpr Stock kStocks[] = {{DiskSize::Size525, 2, 6, 4.0, 1.5, 0.1875, 1.0, 4.125, 1.5},
+                                    {DiskSize::Size35, 3, 3, 2.75, 2.75, 0.125, 0.5, 2.75, 3.0}};
+inline const Stock& StockOf(DiskSize sheet) {
+  return kStocks[sheet == DiskSize::Size525 ? 0 : 1];
+}
 
 // The bytes one F3 print run of the program sends, after `fill` has set up the settings and
 // labels of a fresh program.
@@ -43,6 +67,26 @@ inline int RunThrough(PrinterSink& sink, const std::string& bytes, DiskSize shee
     EXPECT_EQ(accepted, part.size());
   }
   return sink.EndRun(cancelled);
+}
+
+// A PNG proof at `path` of the program's page `bytes` as F3 sends them, the page noted first
+// (unless `noted` is false) as the print run notes it; the lines the sink reports.
+inline std::vector<std::string> ProofReport(const std::string& path, const LabelPage& page,
+                                            const Settings& settings, const std::string& bytes,
+                                            bool noted = true) {
+  std::string error;
+  std::unique_ptr<PrinterSink> sink = MakePngSink(CairoDrawing(), path, error);
+  EXPECT_NE(sink, nullptr) << error;
+  if (!sink) return {};
+  std::vector<std::string> lines;
+  PrintJob job = JobFor(page, settings);
+  job.report = [&lines](const std::string& line) { lines.push_back(line); };
+  EXPECT_EQ(sink->BeginRun(job), 0);
+  if (noted) sink->NotePage(NoteFor(page, settings));
+  size_t accepted = 0;
+  EXPECT_EQ(sink->Write({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, accepted, 100), 0);
+  EXPECT_EQ(sink->EndRun(false), 0);
+  return lines;
 }
 
 inline std::unique_ptr<PrinterSink> PdfSinkAt(const std::string& path) {

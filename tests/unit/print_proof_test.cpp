@@ -1,6 +1,5 @@
 // The PNG proof: 150 dpi letter pages with the label stock's outlines where the stock has them,
 // text off the labels in red, one file per page; the line count of `--render`.
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,12 +9,15 @@
 
 #include "platform/canvas/page_fonts.h"
 #include "platform/host/host_io.h"
+#include "print/label_renderer.h"
 #include "print_pages_fixture.h"
 #include "proof/label_stock.h"
+#include "proof/line_judge.h"
 #include "proof/page_files.h"
 #include "proof/page_painter.h"
 #include "proof/pcl_reader.h"
 #include "proof/render_command.h"
+#include "proof_image.h"
 #include "support/temp_dir.h"
 
 namespace tagmora::testing {
@@ -23,44 +25,11 @@ namespace {
 
 constexpr int kDpi = 150;
 
-struct Image {
-  int width = 0, height = 0, stride = 0;
-  std::vector<uint8_t> data;  // cairo RGB24: blue, green, red, unused
-
-  static Image Load(const std::string& path) {
-    Image image;
-    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
-      cairo_surface_flush(surface);
-      image.width = cairo_image_surface_get_width(surface);
-      image.height = cairo_image_surface_get_height(surface);
-      image.stride = cairo_image_surface_get_stride(surface);
-      const uint8_t* bytes = cairo_image_surface_get_data(surface);
-      image.data.assign(bytes, bytes + image.stride * image.height);
-    }
-    cairo_surface_destroy(surface);
-    return image;
-  }
-  int Red(int x, int y) const { return data[static_cast<size_t>(y * stride + x * 4 + 2)]; }
-  int Green(int x, int y) const { return data[static_cast<size_t>(y * stride + x * 4 + 1)]; }
-  int Blue(int x, int y) const { return data[static_cast<size_t>(y * stride + x * 4)]; }
-  bool White(int x, int y) const { return Red(x, y) > 245 && Green(x, y) > 245 && Blue(x, y) > 245; }
-  bool LightGrey(int x, int y) const {
-    const int r = Red(x, y);
-    return r < 245 && r > 120 && r == Green(x, y) && r == Blue(x, y);
-  }
-  // Pixels in the box that are ink of the colour: red (strong red, little green) or black.
-  int Count(int left, int top, int right, int bottom, bool red) const {
-    int n = 0;
-    for (int y = top; y < bottom; ++y)
-      for (int x = left; x < right; ++x) {
-        const bool isRed = Red(x, y) > 150 && Green(x, y) < 110;
-        const bool isBlack = Red(x, y) < 110 && Green(x, y) < 110;
-        n += red ? isRed : isBlack;
-      }
-    return n;
-  }
-};
+std::string Times(const std::string& text, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += text;
+  return out;
+}
 
 struct ProofTest : ::testing::Test {
   TempDir dir;
@@ -75,22 +44,28 @@ struct ProofTest : ::testing::Test {
     reader.Finish();
     return reader.TakePages();
   }
-  Image Proof(const PclPage& page, DiskSize sheet, const std::string& name = "proof.png") {
+  // The page judged as a print file's page is (its labels placed as its header lines show),
+  // drawn as a proof with `note` in the margin.
+  Image Proof(const PclPage& page, DiskSize sheet, const std::string& name = "proof.png",
+              const std::string& note = "") {
     PagePainter painter(*fonts);
-    EXPECT_EQ(WriteProofPng(CairoDrawing(), dir.path() + "/" + name, page, SheetStock(sheet), painter), 0);
+    LineJudge judge(*fonts, SheetStock(sheet));
+    const PageVerdict verdict = judge.Judge(page);
+    EXPECT_EQ(WriteProofPng(CairoDrawing(), dir.path() + "/" + name, page, SheetStock(sheet), painter,
+                            verdict.runOutside, note),
+              0);
     return Image::Load(dir.path() + "/" + name);
   }
+  // Each page's count, the pages judged in order as one print.
+  std::vector<LineCount> Counts(const std::string& bytes, DiskSize sheet,
+                                const std::optional<Placement>& placement = std::nullopt) {
+    LineJudge judge(*fonts, SheetStock(sheet));
+    std::vector<LineCount> counts;
+    for (const PclPage& page : Pages(bytes))
+      counts.push_back((placement ? judge.Judge(page, placement) : judge.Judge(page)).count);
+    return counts;
+  }
 };
-
-// The stocks as their makers give them, in inches: columns x rows, label size, the first
-// label's top-left corner, the pitch across and down.
-struct Stock {
-  DiskSize sheet;
-  int columns, rows;
-  double width, height, left, top, across, down;
-};
-constexpr Stock kStocks[] = {{DiskSize::Size525, 2, 6, 4.0, 1.5, 0.1875, 1.0, 4.125, 1.5},
-                             {DiskSize::Size35, 3, 3, 2.75, 2.75, 0.125, 0.5, 2.75, 3.0}};
 
 TEST_F(ProofTest, TheOutlinesAreWhereTheStockPutsThem) {
   for (const Stock& stock : kStocks) {
@@ -156,7 +131,10 @@ TEST_F(ProofTest, TextOffTheLabelsIsRed) {
       << "inside label 1 of the 3.5-inch sheet";
 }
 
-TEST_F(ProofTest, LinesOutsideEveryLabelAreCounted) {
+TEST_F(ProofTest, EachLineIsJudgedAgainstItsOwnLabel) {
+  // A name line 12 lines of 5/48 inch below its label's title at row 6 (1.625 inch): at 2.875
+  // inches, inside the label below.
+  const std::string belowTitle = "\x1B&a6R\x1B&a1CTITLE\x1B&l5C" + Times("\r\n", 12) + "NAME";
   struct Case {
     const char* what;
     std::string bytes;
@@ -165,6 +143,20 @@ TEST_F(ProofTest, LinesOutsideEveryLabelAreCounted) {
   };
   const std::vector<Case> cases = {
       {"one line inside a label", "\x1B&a6R\x1B&a5CTITLE", DiskSize::Size525, 1, 0},
+      {"a name line inside the label below is outside its own", belowTitle, DiskSize::Size525, 2, 1},
+      {"the same inside its own label", "\x1B&a6R\x1B&a1CTITLE\x1B&l5C\r\n\r\nNAME", DiskSize::Size525, 2, 0},
+      // Row 15 is where a start row of 6 puts label 3; a start row of 15, label 1, would print
+      // the same, and the lower start row is taken.
+      {"a header belongs to the label placed there", "\x1B&a15R\x1B&a1CTHREE\x1B&l5C\r\nNAME",
+       DiskSize::Size525, 2, 0},
+      // Names start where their label's header does: the right-hand ones after a move to
+      // column 42 (label 2 at the left margin 3), the others at the left margin.
+      {"names follow the header of their column",
+       "\x1B&a6R\x1B&a1CLEFT\x1B&a6R\x1B&a42CRIGHT\x1B&a1L\x1B&l5C\r\nLNAME\x1B&a42CRNAME" +
+           Times("\r\n", 10) + "\x1B&a42CLOW",
+       DiskSize::Size525, 5, 1},
+      {"a line before any header belongs to the label it starts in", "\x1B&a1470VFIRST\r\n\r\n\r\nLOWER",
+       DiskSize::Size525, 2, 1},
       {"above the stock", "\x1B&a0R\x1B&a5CTITLE", DiskSize::Size525, 1, 1},
       {"a font change does not break a line", "\x1B&a6R\x1B&a5CAB\x1B(s3BCD\x1B(s0BEF", DiskSize::Size525, 1,
        0},
@@ -177,13 +169,20 @@ TEST_F(ProofTest, LinesOutsideEveryLabelAreCounted) {
       {"a second page lies off this sheet", "\x0C\x1B&a6R\x1B&a5CNEXT", DiskSize::Size525, 1, 1},
   };
   for (const Case& c : cases) {
-    const std::vector<PclPage> pages = Pages(c.bytes);
-    ASSERT_FALSE(pages.empty()) << c.what;
-    PagePainter painter(*fonts);
-    const LineCount count = painter.CountLines(pages.back(), SheetStock(c.sheet).Labels());
-    EXPECT_EQ(count.lines, c.lines) << c.what;
-    EXPECT_EQ(count.outside, c.outside) << c.what;
+    const std::vector<LineCount> counts = Counts(c.bytes, c.sheet);
+    ASSERT_FALSE(counts.empty()) << c.what;
+    EXPECT_EQ(counts.back().lines, c.lines) << c.what;
+    EXPECT_EQ(counts.back().outside, c.outside) << c.what;
   }
+}
+
+// For a print of its own the program says where it placed the labels; the print alone would
+// put a lone label 1 at start row 15 on label 3.
+TEST_F(ProofTest, APlacementTheProgramGivesDecidesTheLabels) {
+  const std::string bytes = "\x1B&a15R\x1B&a1CONE\x1B&l5C\r\nNAME";
+  EXPECT_EQ(Counts(bytes, DiskSize::Size525).at(0).outside, 0);
+  EXPECT_EQ(Counts(bytes, DiskSize::Size525, Placement{15, 3}).at(0).outside, 2)
+      << "both lines lie in label 3, not in label 1";
 }
 
 TEST_F(ProofTest, AProofPageMatchesItsGoldenImage) {
@@ -265,7 +264,8 @@ TEST_F(ProofTest, TheSinkWritesOnePngPerPage) {
   ASSERT_EQ(first.width, 1275);
   ASSERT_EQ(second.width, 1275);
   EXPECT_GT(first.Count(0, 0, 1275, 1650, false), 1000);
-  EXPECT_EQ(second.Count(0, 0, 1275, 1650, false), 0) << "nothing on the second sheet is black";
+  // Below the margin, where the note goes (the highest stock starts half an inch down).
+  EXPECT_EQ(second.Count(0, kDpi / 2, 1275, 1650, false), 0) << "nothing on the second sheet is black";
   EXPECT_GT(second.Count(0, 0, 1275, 1650, true), 100);
 
   // The next run's page follows on.
@@ -274,6 +274,63 @@ TEST_F(ProofTest, TheSinkWritesOnePngPerPage) {
   ASSERT_EQ(RunThrough(*sink, one, DiskSize::Size525), 0);
   EXPECT_EQ(Image::Load(dir.path() + "/Proof-3.PNG").width, 1275);
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Proof-4.PNG"));
+}
+
+// A page the program notes is judged by where the program placed its labels, and advised by
+// laying it out again: label 1 alone at start row 15 lies in label 3's place, wholly outside
+// label 1, though a print file of it would be taken for label 3. It fits from start row 3
+// (its title's capitals 7.3 points above a baseline 45 + 12 x 3 points down, below the top
+// edge at 72) to 8 (its second name line's baseline at 72 + 12 x 8 + 1.2 points of descent
+// above 180), and with left margins 1 to 3 (the 38-character separator at column
+// max(margin - 2, 0) ends by 301.5 points).
+TEST_F(ProofTest, APageTheProgramNotesIsJudgedByItsPlacementAndAdvised) {
+  LabelPage labels;
+  Settings settings;
+  const std::string bytes = PrintedPage([&](Program& program) {
+    program.settings.startRow525 = 15;
+    FillLabel(program, 1, "ALONE", NumberedNames(7));
+    labels = program.page;
+    settings = program.settings;
+  });
+  for (const bool noted : {true, false}) {
+    const std::vector<std::string> lines =
+        ProofReport(dir.path() + "/noted.png", labels, settings, bytes, noted);
+    if (noted) {
+      EXPECT_EQ(lines,
+                (std::vector<std::string>{
+                    "page 1: 4 of 4 text lines outside their own label",
+                    "page 1: fits with start row 3\u20138 and left margin 1\u20133 (F6, Set 5\u00BC\" Label "
+                    "Margins)"}));
+      // The count and the advice in the margin above the stock.
+      const Image image = Image::Load(dir.path() + "/noted.png");
+      EXPECT_GT(image.Count(30, 20, 1200, 55, false), 500);
+    } else {
+      EXPECT_EQ(lines, std::vector<std::string>{"page 1: 0 of 4 text lines outside their own label"});
+    }
+  }
+}
+
+// At start row 15 the print of labels 1 and 12 puts label 1 where label 3 goes, and label 12's
+// header on a second page: only with that page is it plain which start row the print was made
+// with, so --render reads the placement from all the sheet's pages. Moved up, label 12 comes
+// back to the first page and both fit from start row 3 to 8, as label 1 alone does (label
+// 12's rows lie 45 rows, 7.5 inches, below label 1's, as its label does), and from left margin
+// 2 to 3 (at margin 1 the right-hand label starts at column 40 plus 1/20 inch, 309.6 points,
+// short of its edge at 310.5).
+TEST_F(ProofTest, RenderPlacesASheetByAllItsPages) {
+  const std::string bytes = PrintedPage([&](Program& program) {
+    program.settings.startRow525 = 15;
+    FillLabel(program, 1, "FIRST", NumberedNames(7));
+    FillLabel(program, 12, "LAST", NumberedNames(7));
+  });
+  const CommandOutcome done = RenderCommand({dir.File("LPT1.PCL", bytes), dir.path() + "/out.pdf"}, Linked());
+  ASSERT_EQ(done.status, 0) << done.error;
+  EXPECT_EQ(
+      done.out,
+      "page 1: 4 of 4 text lines outside their own label\n"
+      "page 1: fits with start row 3\u20138 and left margin 2\u20133 (F6, Set 5\u00BC\" Label Margins)\n"
+      "page 2: 2 of 2 text lines outside their own label\n"
+      "page 3: 2 of 2 text lines outside their own label\n");
 }
 
 TEST_F(ProofTest, TheRenderCommand) {
@@ -286,9 +343,12 @@ TEST_F(ProofTest, TheRenderCommand) {
   EXPECT_EQ(done.status, 0) << done.error;
   EXPECT_EQ(done.error, "");
   // Two pages; everything on the second is off the sheet: the last two name lines of the three
-  // bottom labels.
+  // bottom labels. The advice for the sheet follows its first page's count.
   const std::regex report(
-      R"(page 1: ([0-9]+) of ([0-9]+) text lines outside every label\npage 2: 6 of 6 text lines outside every label\n)");
+      "page 1: ([0-9]+) of ([0-9]+) text lines outside their own label\n"
+      "page 1: fits with start row [0-9]+(\u2013[0-9]+)? and left margin [0-9]+(\u2013[0-9]+)? "
+      "\\(F6, Set 3\u00BD\" Label Margins\\)\n"
+      "page 2: 6 of 6 text lines outside their own label\n");
   std::smatch m;
   ASSERT_TRUE(std::regex_match(done.out, m, report)) << done.out;
   EXPECT_GT(std::stoi(m[1]), 0);

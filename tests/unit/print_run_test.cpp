@@ -126,6 +126,30 @@ TEST_F(PrintRunTest, ACompletedRunEndsThePageAndRestoresTheScreen) {
   EXPECT_TRUE(t.program.page.entries[0].filled);
 }
 
+// Before the page's bytes the printer is told where the labels are placed and how the page
+// prints with other values: with its own, exactly the bytes it is sent.
+TEST_F(PrintRunTest, TheRunNotesThePageItPrints) {
+  FillLabel(t.program, 3, "UTILITIES", NumberedNames(3));
+  t.program.settings.diskSize = DiskSize::Size35;
+  t.program.settings.startRow35 = 9;
+  t.program.settings.leftMargin35 = 4;
+  t.platform.Key(key::Enter);
+  ASSERT_TRUE(t.Until([&] { t.program.printing.run.PrintPage(); }));
+  ASSERT_EQ(t.platform.printerNotes.size(), 1u);
+  const PageNote& note = t.platform.printerNotes[0];
+  EXPECT_EQ(note.startRow, 9);
+  EXPECT_EQ(note.leftMargin, 4);
+  ASSERT_TRUE(note.relayout);
+  EXPECT_EQ(note.relayout(9, 4), t.platform.printed);
+  // Label 3 of the 3.5-inch sheet at start row 2 and left margin 15: row 2, column 15 + 53.
+  EXPECT_NE(note.relayout(2, 15).find("\x1B&a2R\x1B&a68C"), std::string::npos);
+  EXPECT_EQ(note.relayout(2, 15).find("\x1B&a9R"), std::string::npos);
+  EXPECT_EQ(t.program.settings.startRow35, 9) << "the settings stay as they were";
+  ASSERT_EQ(t.platform.printerRuns.size(), 1u);
+  EXPECT_EQ(t.platform.printerRuns[0].stock, "avery-5196");
+  EXPECT_EQ(t.platform.printerRuns[0].media, "na_letter_8.5x11in");
+}
+
 TEST_F(PrintRunTest, OnlyLabelTwelveOnTheFiveAndAQuarterInchSheet) {
   FillLabel(t.program, 12, "LAST ONE", NumberedNames(2));
   PressF3("\r");

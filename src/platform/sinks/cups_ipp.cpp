@@ -101,11 +101,15 @@ std::vector<uint8_t> DefaultQueueRequest() {
 }
 
 std::vector<uint8_t> PrintJobRequest(const std::string& queue, const std::string& title,
-                                     const std::string& format) {
+                                     const std::string& format, const std::string& media) {
   const Ipp request = QueueRequest(IPP_OP_PRINT_JOB, queue);
   ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
   ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
                format.c_str());
+  if (!media.empty()) {
+    ippAddString(request.get(), IPP_TAG_JOB, IPP_TAG_KEYWORD, "media", nullptr, media.c_str());
+    ippAddString(request.get(), IPP_TAG_JOB, IPP_TAG_KEYWORD, "print-scaling", nullptr, "none");
+  }
   return Encoded(request.get());
 }
 

@@ -31,9 +31,11 @@ std::optional<IppAnswer> ReadIppAnswer(std::span<const uint8_t> body);
 std::vector<uint8_t> QueueStateRequest(const std::string& queue);
 // CUPS-Get-Default: the default destination's name and whether it accepts jobs.
 std::vector<uint8_t> DefaultQueueRequest();
-// The attributes of a Print-Job of one document on `queue`; the document follows them.
+// The attributes of a Print-Job of one document on `queue`; the document follows them. With a
+// `media` (an IPP media name, "na_letter_8.5x11in"), the job asks for that paper and for the
+// document printed unscaled (print-scaling none).
 std::vector<uint8_t> PrintJobRequest(const std::string& queue, const std::string& title,
-                                     const std::string& format);
+                                     const std::string& format, const std::string& media = "");
 
 // The status's IPP keyword, such as "client-error-forbidden".
 std::string IppStatusName(int status);

@@ -196,10 +196,11 @@ std::optional<std::string> CupsScheduler::AcceptingQueue(const std::string& queu
 }
 
 bool CupsScheduler::PrintDocument(const std::string& queue, const std::string& title,
-                                  const std::string& format, const ByteSpool& document) {
+                                  const std::string& format, const ByteSpool& document,
+                                  const std::string& media) {
   failure_.clear();
-  const Exchange exchange =
-      PostIpp(address_, "/printers/" + queue, PrintJobRequest(queue, title, format), &document, endSignal_);
+  const Exchange exchange = PostIpp(address_, "/printers/" + queue,
+                                    PrintJobRequest(queue, title, format, media), &document, endSignal_);
   const Answer answer = Interpret(exchange, ServerName());
   if (!answer.ipp) {
     failure_ = answer.failure;

@@ -30,9 +30,11 @@ class CupsScheduler {
 
   // Prints `document`, in `format` (an IPP document-format), as one job titled `title` (UTF-8)
   // on `queue` (its own name). The job and its document go in one request, so a document the
-  // scheduler does not take whole leaves no job behind. False when it was not taken.
+  // scheduler does not take whole leaves no job behind. A `media` (an IPP media name) asks for
+  // that paper, unscaled. False when it was not taken.
   [[nodiscard]] bool PrintDocument(const std::string& queue, const std::string& title,
-                                   const std::string& format, const ByteSpool& document);
+                                   const std::string& format, const ByteSpool& document,
+                                   const std::string& media = "");
 
   // Why the last call failed, in words.
   const std::string& Failure() const { return failure_; }

@@ -25,6 +25,7 @@ CupsSink::CupsSink(CupsScheduler scheduler, std::string queue, CupsDocument docu
 
 int CupsSink::BeginRun(const PrintJob& job) {
   title_ = CupsJobTitle(job.title);
+  media_ = document_.compose ? job.media : "";
   failure_.clear();
   acceptingQueue_.reset();
   run_ = std::make_unique<ByteSpool>();
@@ -62,7 +63,8 @@ int CupsSink::EndRun(bool cancelled) {
       return kDeviceNotReady;
     }
   }
-  if (scheduler_.PrintDocument(*queue, title_, document_.format, composed ? *composed : *run)) return 0;
+  if (scheduler_.PrintDocument(*queue, title_, document_.format, composed ? *composed : *run, media_))
+    return 0;
   failure_ = scheduler_.Failure();
   return kDeviceNotReady;
 }

@@ -39,6 +39,7 @@ class CupsSink : public PrinterSink {
   std::string queue_;
   CupsDocument document_;
   std::string title_;
+  std::string media_;                          // asked for by a composed run
   std::optional<std::string> acceptingQueue_;  // found at the run's first write
   std::unique_ptr<ByteSpool> run_;
   std::string failure_;

@@ -66,6 +66,7 @@ class TerminalPlatform : public Platform {
   [[nodiscard]] int PrinterBeginRun(const PrintJob& job) override { return printer_->BeginRun(job); }
   [[nodiscard]] int PrinterWrite(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) override;
   [[nodiscard]] int PrinterEndRun(bool cancelled) override;
+  void PrinterNotePage(const PageNote& note) override { printer_->NotePage(note); }
   uint8_t PrinterStatus() override { return printer_->Status(); }
   std::string PrinterDescription() override { return config_.printerDescription; }
 
