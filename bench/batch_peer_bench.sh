@@ -11,13 +11,8 @@ set -euo pipefail
 disks=${1:-100}
 runs=${2:-21}
 repo=$(cd "$(dirname "$0")/.." && pwd)
-if [[ $# -ge 3 ]]; then
-  bin=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
-else
-  source "$repo/bench/release_build.sh"
-  release_build tagmora tagmora_modules
-  bin="$build/tagmora"
-fi
+source "$repo/bench/release_build.sh"
+bench_binary "${3:-}"
 command -v mdir >/dev/null || { echo "mdir (mtools) is not installed" >&2; exit 1; }
 command -v strace >/dev/null || { echo "strace is not installed" >&2; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/tagmora-batch-peer.XXXXXX")

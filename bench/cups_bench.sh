@@ -9,13 +9,8 @@ set -euo pipefail
 few=${1:-1000}
 many=${2:-20000}
 repo=$(cd "$(dirname "$0")/.." && pwd)
-if [[ $# -ge 3 ]]; then
-  bin=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
-else
-  source "$repo/bench/release_build.sh"
-  release_build tagmora tagmora_modules
-  bin="$build/tagmora"
-fi
+source "$repo/bench/release_build.sh"
+bench_binary "${3:-}"
 work=$(mktemp -d "${TMPDIR:-/tmp}/tagmora-cups-bench.XXXXXX")
 cupsd="$repo/tests/support/private_cupsd.sh"
 trap 'PRIVATE_CUPSD_OWNER=$$ bash "$cupsd" end "$work/cups" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT

@@ -9,8 +9,9 @@
 #include <string>
 
 #include "fill_platform.h"
+#include "platform/fat/disk_image.h"
 #include "platform/fat/image_drive.h"
-#include "platform/fat/sector_source.h"
+#include "platform/images/sector_source.h"
 #include "shell/program.h"
 
 using namespace tagmora;
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
   uint64_t bytes = 0;
   auto drive = std::make_unique<ImageDrive>([&image, &bytes](std::unique_ptr<SectorSource>& source) {
     std::unique_ptr<SectorSource> file;
-    if (const int code = OpenSectorFile(image, file); code != 0) return code;
+    if (const int code = OpenDiskImage(image, nullptr, file); code != 0) return code;
     source = std::make_unique<CountingSource>(std::move(file), bytes);
     return 0;
   });

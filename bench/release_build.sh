@@ -6,3 +6,14 @@ release_build() {
   cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAGMORA_TESTS=OFF >/dev/null
   cmake --build "$build" --target "$@" >/dev/null
 }
+
+# bench_binary [BINARY]: sets `bin` to the program a script measures: BINARY when given (another
+# build, say, to compare), else the release copy, with its modules, built here.
+bench_binary() {
+  if [[ $# -ge 1 && -n "$1" ]]; then
+    bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+  else
+    release_build tagmora tagmora_modules
+    bin="$build/tagmora"
+  fi
+}

@@ -11,13 +11,8 @@ set -euo pipefail
 
 runs=${1:-41}
 repo=$(cd "$(dirname "$0")/.." && pwd)
-if [[ $# -ge 2 ]]; then
-  bin=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
-else
-  source "$repo/bench/release_build.sh"
-  release_build tagmora tagmora_modules
-  bin="$build/tagmora"
-fi
+source "$repo/bench/release_build.sh"
+bench_binary "${2:-}"
 work=$(mktemp -d "${TMPDIR:-/tmp}/tagmora-startup.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 

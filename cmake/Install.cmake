@@ -7,7 +7,8 @@
 #   cpack --config BUILD/CPackConfig.cmake    tagmora_VERSION-RELEASE_ARCH.deb
 # The package's Depends are worked out when it is built: dpkg-shlibdeps names the package of every
 # shared library the binary and the modules link, and the fonts the page drawing finds through
-# fontconfig are added by name, since no library link shows them.
+# fontconfig and libarchive, loaded when an archive is read, are added by name, since no library
+# link shows them.
 include(GNUInstallDirs)
 
 set(TAGMORA_MAINTAINER "Tagmora developers <maintainers@tagmora.example>"
@@ -52,6 +53,7 @@ set(CPACK_PACKAGE_CONTACT "${TAGMORA_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-urw-base35)
+# libarchive is loaded when an archive is read, not linked: no link shows it either.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-urw-base35, libarchive13")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

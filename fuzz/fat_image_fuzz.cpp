@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/fat/fat_search.h"
-#include "platform/fat/sector_source.h"
+#include "platform/images/sector_source.h"
 
 namespace {
 

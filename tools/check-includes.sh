@@ -13,7 +13,8 @@
 # platform/ is the seam (its own headers: the interfaces and plain types) and its parts by
 # concern, each of which may include the seam and the parts named after it:
 #   dos/       the DOS layer, host-independent     (nothing else)
-#   fat/       FAT volumes on images and devices   dos/
+#   images/    a disk's bytes: files, devices, the image formats, archives   (nothing else)
+#   fat/       FAT volumes on images and devices   dos/ images/
 #   host/      host paths, files, links, folders   dos/ fat/
 #   sinks/     printer sinks, CUPS                 dos/ host/
 #   canvas/    the Cairo page document and fonts   dos/ host/
@@ -24,7 +25,7 @@
 # print/cups_destination*, print/drawn_sinks*), and its CUPS files (sinks/cups_*) from nowhere:
 # they and canvas/ are modules of the program, loaded when used, reached through the seam
 # (modules.h); host/ only from main.cpp, batch/, print/ and proof/ (the screens reach the host
-# through the Platform); fat/ from nowhere above; dos/ from anywhere.
+# through the Platform); fat/ and images/ from nowhere above; dos/ from anywhere.
 # Prints every offending line as FILE:LINE: TEXT (why) and exits 1 when there is one.
 # Usage: tools/check-includes.sh [SRC_DIR]
 set -euo pipefail
@@ -43,7 +44,8 @@ find "$src" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
       floor["platform"] = 0
       # The parts of platform/ and the parts each may include besides the seam and itself.
       part["dos"] = " "
-      part["fat"] = " dos "
+      part["images"] = " "
+      part["fat"] = " dos images "
       part["host"] = " dos fat "
       part["sinks"] = " dos host "
       part["canvas"] = " dos host "

@@ -9,7 +9,6 @@
 #include "batch/batch_settings.h"
 #include "batch/catalogue.h"
 #include "batch/host_text.h"
-#include "batch/natural_order.h"
 #include "batch/problem_words.h"
 #include "batch/sink_pages.h"
 #include "model/version.h"
@@ -17,6 +16,8 @@
 #include "platform/host/host_file_store.h"
 #include "platform/host/host_io.h"
 #include "platform/host/host_path.h"
+#include "platform/image_names.h"
+#include "platform/natural_order.h"
 #include "print/destination.h"
 #include "setup/settings_file.h"
 
@@ -27,20 +28,31 @@ constexpr int kNothingDone = 1;
 constexpr int kUsageError = 2;
 
 // What the run's outputs may never write into: every disk and the settings file.
-std::vector<KeptFile> KeptInputs(const std::vector<std::string>& disks, const std::string& settingsPath) {
+std::vector<KeptFile> KeptInputs(const std::vector<BatchDisk>& disks, const std::string& settingsPath) {
   std::vector<KeptFile> kept{SettingsFileKept(settingsPath)};
   kept.reserve(disks.size() + 2);
-  for (const std::string& disk : disks) kept.push_back({disk, "the input disk " + disk});
+  for (const BatchDisk& disk : disks) kept.push_back({disk.path, "the input disk " + disk.Name()});
   return kept;
+}
+
+// The disk at `path`, or the images of the archive it is.
+void AddDisks(const std::string& path, std::vector<BatchDisk>& disks) {
+  std::vector<ArchivedImage> images;
+  if (HasArchiveEnding(path) && KindOfHostPath(path) == HostPathKind::RegularFile &&
+      ListArchivedImages(path, images) == 0 && images.size() > 1) {
+    for (ArchivedImage& image : images) disks.emplace_back(path, std::move(image));
+    return;
+  }
+  disks.emplace_back(path);
 }
 
 }  // namespace
 
-std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<std::string>& disks) {
+std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<BatchDisk>& disks) {
   disks.clear();
   for (const DiskArgument& argument : arguments) {
     if (!argument.imageFolder) {
-      disks.push_back(argument.path);
+      AddDisks(argument.path, disks);
       continue;
     }
     std::vector<std::string> names;
@@ -50,7 +62,7 @@ std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<
     std::sort(names.begin(), names.end(), NaturalLess);
     const std::string prefix = argument.path.back() == '/' ? argument.path : argument.path + "/";
     for (const std::string& name : names) {
-      if (HasDiskImageEnding(name)) disks.push_back(prefix + name);
+      if (HasDiskImageEnding(name) || HasArchiveEnding(name)) AddDisks(prefix + name, disks);
     }
   }
   return "";
@@ -77,7 +89,7 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
   Settings settings;
   if (const std::string error = LoadBatchSettings(options, settings); !error.empty()) return refuse(error);
   if (const std::string problem = StartProblem(options, settings); !problem.empty()) return misused(problem);
-  std::vector<std::string> disks;
+  std::vector<BatchDisk> disks;
   if (const std::string error = ExpandDisks(options.disks, disks); !error.empty()) return refuse(error);
   if (disks.empty()) return refuse("no disk images found");
 

@@ -7,15 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch_disk.h"
 #include "batch/batch_options.h"
 #include "platform/modules.h"
 
 namespace tagmora {
 
-// The disks of the command line in order, each --images folder replaced by its image files
-// (.img .ima .vfd .dsk .flp .144, any case) in natural order (natural_order.h). Returns an empty
-// text, or why a folder cannot be searched.
-std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<std::string>& disks);
+// The disks of the command line in order, each --images folder replaced by its image files and
+// archives (named as image_names.h says, any case) in natural order (natural_order.h), and each
+// archive (a file named as one) that holds several images replaced by them, in natural order of
+// their names. An archive that holds one image, none, or cannot be read is one disk, whose
+// reading tells.
+// Returns an empty text, or why a folder cannot be searched.
+std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<BatchDisk>& disks);
 
 // Where a run's words go: the --help text and the --dry-run table, the errors, and the progress
 // line and the summary (shown only when the error stream is a terminal).

@@ -54,26 +54,33 @@ BatchRun::BatchRun(const BatchOptions& options, const Settings& settings, BatchC
   page_.currentIndex = static_cast<int8_t>(options_.start - 1);
 }
 
-bool BatchRun::LabelDisk(const std::string& path, int number, CatalogueRow& row) {
-  DiskAtPath disk(path);
+bool BatchRun::LabelDisk(const BatchDisk& batchDisk, int number, CatalogueRow& row) {
+  DiskAtPath disk(batchDisk);
   DosState dos;
   DirectorySearch search(disk, dos);
   FileList files;
   Text scanDirectoryPart;
   FileScan scan(search, dos, diskSettings_, files, scanDirectoryPart);
-  const FileScanOutcome outcome = scan.Scan(true);
-  if (outcome.error != 0) {
-    row.error = DiskProblem(path, outcome.error, diskSettings_.fileMask);
-    return false;
-  }
   VolumeInfo volume;
-  if (disk.Volume(volume) == 0) {
-    row.label = volume.label;
-    row.serial = volume.serial;
+  {
+    // The search and the volume label read one opening of the disk.
+    const DiskScan oneOpening(search);
+    const FileScanOutcome outcome = scan.Scan(true);
+    if (outcome.error != 0) {
+      row.error = DiskProblem(batchDisk.path, outcome.error, diskSettings_.fileMask);
+      return false;
+    }
+    if (disk.Volume(volume) == 0) {
+      row.label = volume.label;
+      row.serial = volume.serial;
+    }
+    row.leftOut = outcome.leftOut;
   }
 
-  const DiskFields fields{volume.label, DiskName(path, KindOfHostPath(path) == HostPathKind::RegularFile),
-                          number};
+  const std::string name =
+      batchDisk.image ? DiskName(batchDisk.image->name, true)
+                      : DiskName(batchDisk.path, KindOfHostPath(batchDisk.path) == HostPathKind::RegularFile);
+  const DiskFields fields{volume.label, name, number};
   const Text title =
       DiskTitle(options_.titleTemplate ? &*options_.titleTemplate : nullptr, fields, settings_.diskSize);
   const Text comment =
@@ -89,7 +96,7 @@ bool BatchRun::LabelDisk(const std::string& path, int number, CatalogueRow& row)
   for (int j = 0; j < kept; ++j) {
     row.names.push_back({entry.names[static_cast<size_t>(j)], entry.isDirectory[static_cast<size_t>(j)]});
   }
-  row.leftOut = outcome.leftOut + (files.count - kept);
+  row.leftOut += files.count - kept;
   return true;
 }
 
@@ -138,14 +145,14 @@ int BatchRun::FlushPage() {
   return code;
 }
 
-int BatchRun::Run(const std::vector<std::string>& disks) {
+int BatchRun::Run(const std::vector<BatchDisk>& disks) {
   const int total = static_cast<int>(disks.size());
   const int positions = PositionCount(settings_.diskSize);
   int labelled = 0;
   int leftOut = 0;
   if (options_.dryRun) console_.Table(kTableHeading);
   for (int i = 0; i < total; ++i) {
-    const std::string& path = disks[static_cast<size_t>(i)];
+    const BatchDisk& disk = disks[static_cast<size_t>(i)];
     if (const int signal = endSignal_(); signal != 0) {
       console_.Error("ended by signal " + std::to_string(signal) + " before disk " + std::to_string(i + 1) +
                      " of " + std::to_string(total) + ": the sheet being filled was not printed" +
@@ -155,8 +162,8 @@ int BatchRun::Run(const std::vector<std::string>& disks) {
     console_.Progress("disk " + std::to_string(i + 1) + " of " + std::to_string(total) + ", sheet " +
                       std::to_string(pageNumber_));
     CatalogueRow row;
-    row.disk = path;
-    if (LabelDisk(path, i + 1, row)) {
+    row.disk = disk.Name();
+    if (LabelDisk(disk, i + 1, row)) {
       ++labelled;
       if (options_.dryRun) console_.Table(TableLine(row));
       if (page_.currentIndex + 1 == positions) {
@@ -166,7 +173,7 @@ int BatchRun::Run(const std::vector<std::string>& disks) {
       }
     } else {
       ++leftOut;
-      console_.Error(path + ": " + row.error);
+      console_.Error(row.disk + ": " + row.error);
       if (options_.dryRun) console_.Table(TableLine(row));
     }
     if (catalogue_ != nullptr && Failed(catalogue_->Path(), catalogue_->Write(row))) return 1;

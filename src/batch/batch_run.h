@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch_disk.h"
 #include "batch/batch_options.h"
 #include "batch/catalogue.h"
 #include "model/label_page.h"
@@ -59,11 +60,11 @@ class BatchRun {
   // catalogue could not be written (the run stops there), 128 plus the signal's number when a
   // signal ended it (the sheet being filled is not printed and the catalogue not written). A
   // run that got to its end (0 or 2) ends with the summary.
-  [[nodiscard]] int Run(const std::vector<std::string>& disks);
+  [[nodiscard]] int Run(const std::vector<BatchDisk>& disks);
 
  private:
   // Reads one disk into the label at the current position; false when it is left out.
-  [[nodiscard]] bool LabelDisk(const std::string& path, int number, CatalogueRow& row);
+  [[nodiscard]] bool LabelDisk(const BatchDisk& disk, int number, CatalogueRow& row);
   [[nodiscard]] int FlushPage();
   // The run's settings with the start row and left margin --fit chooses for the page, told.
   Settings Fitted();

@@ -11,8 +11,15 @@ std::string DiskName(std::string_view hostPath, bool isImageFile) {
   std::string_view name = slash == std::string_view::npos ? hostPath : hostPath.substr(slash + 1);
   if (name.empty()) return std::string(hostPath);
   if (isImageFile) {
-    const size_t dot = name.rfind('.');
-    if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+    // A compressed image ("disk.img.gz") loses both endings.
+    for (int ending = 0; ending < 2; ++ending) {
+      const size_t dot = name.rfind('.');
+      if (dot == std::string_view::npos || dot == 0) break;
+      const bool compressed =
+          EndsWithNoCase(name, ".gz") || EndsWithNoCase(name, ".xz") || EndsWithNoCase(name, ".bz2");
+      name = name.substr(0, dot);
+      if (!compressed) break;
+    }
   }
   return std::string(name);
 }

@@ -16,8 +16,10 @@ struct DiskFields {
   int number = 0;    // the disk's number in the run, from 1
 };
 
-// The name a host path goes by on its label: an image file's name without its extension, a
-// folder's or device's own name ("/img/Games 1.img" -> "Games 1", "/dev/sdb" -> "sdb").
+// The name a host path goes by on its label: an image file's name without its extension (and a
+// compressed one without both), a folder's or device's own name ("/img/Games 1.img" ->
+// "Games 1", "disk.img.gz" -> "disk", "/dev/sdb" -> "sdb"). An archive's image is named so by
+// its path in the archive.
 std::string DiskName(std::string_view hostPath, bool isImageFile);
 
 // Puts the fields in place of {label}, {name} and {n}; anything else stays as it is.

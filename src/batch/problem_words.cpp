@@ -2,6 +2,7 @@
 
 #include "platform/dos_errors.h"
 #include "platform/host/disk_path.h"
+#include "platform/image_names.h"
 
 namespace tagmora {
 namespace {
@@ -47,6 +48,9 @@ std::string DiskProblem(const std::string& path, int code, std::string_view file
   if (PathLevel(code)) {
     if (std::string problem = DiskPathProblem(path); !problem.empty()) return problem;
   }
+  // An archive that yields no FAT disk holds no diskette image, or one larger than any diskette.
+  if (code == kUnknownMedia && HasArchiveEnding(path))
+    return "no diskette image in the archive (nor one of at most 40 MB)";
   return ProblemWords(code, fileMask);
 }
 

@@ -40,7 +40,11 @@ FileScan::FileScan(DirectorySearch& search, DosState& dos, const Settings& setti
 FileScanOutcome FileScan::Scan(bool countLeftOut) {
   FileScanOutcome outcome;
   BuildSearchSpec();
-  outcome.error = FindFiles(countLeftOut ? &outcome.leftOut : nullptr);
+  {
+    // The waking search and the search itself read one opening of the disk.
+    const DiskScan scan(search_);
+    outcome.error = FindFiles(countLeftOut ? &outcome.leftOut : nullptr);
+  }
   files_.entriesAllocated = true;
   if (OnlyDotEntries(files_)) {
     files_.Release();

@@ -64,6 +64,12 @@ class DiskDrive {
   // The volume's label and serial number, read afresh. Returns 0 (a folder drive: 0 with
   // neither) or the DOS error of reading the disk, as FindFirst.
   [[nodiscard]] virtual int Volume(VolumeInfo& volume) = 0;
+
+  // Between BeginScan and EndScan the searches and volume reads of one scan share one opening
+  // of the disk and what was read of it (a disk image is opened once, not at every call); the
+  // next scan reads the disk afresh. The calls nest. A folder drive has nothing to keep.
+  virtual void BeginScan() {}
+  virtual void EndScan() {}
 };
 
 // The drives of a machine by letter ('A', 'B'), as DOS finds them for a search.
@@ -74,9 +80,27 @@ class DriveLetters {
   virtual DiskDrive* DriveFor(char letter) = 0;
 };
 
-// The drive served by a host path: a folder, a disk image file or a block device. What the path
-// is gets decided at every search, so a path that appears, vanishes or is replaced later is
-// served as it is then; a path that is none of these is a drive not ready (152).
+// The drive served by a host path: a folder, a disk image file (raw, ImageDisk, Teledisk or
+// CopyQM; an archive or compressed stream serves its first image in natural order of names) or
+// a block device. What the path is gets decided at every search, so a path that appears,
+// vanishes or is replaced later is served as it is then; a path that is none of these is a drive
+// not ready (152).
 std::unique_ptr<DiskDrive> OpenDriveAt(const std::string& hostPath);
+
+// One image inside an archive file, a disk of its own.
+struct ArchivedImage {
+  size_t entry = 0;  // its place among the archive's files, from 0
+  std::string name;  // its path in the archive
+};
+
+// The images the file at `hostPath` holds when it is an archive or compressed stream, in natural
+// order of their names: a file whose content is a FAT volume or an image file of a format, or
+// that is named as a disk image is (see image_names.h). Returns 0 with them (none for a file that
+// is no archive, or an archive without images), or the DOS error of reading the archive.
+[[nodiscard]] int ListArchivedImages(const std::string& hostPath, std::vector<ArchivedImage>& images);
+
+// The drive served by one image of the archive at `hostPath`; a search finds "drive not ready"
+// when the archive no longer holds it where it did.
+std::unique_ptr<DiskDrive> OpenArchivedImageAt(const std::string& hostPath, const ArchivedImage& image);
 
 }  // namespace tagmora

@@ -363,7 +363,9 @@ void PclReader::CarriageReturn() {
 void PclReader::LineFeed(double distance) {
   const double y = cursor_.y + distance;
   if ((perforationSkip_ && y > TextBottom()) || y > paper_.heightPt) {
-    const double top = y - FirstLine();
+    // A text area shorter than its first line ends a page above where the next one's first line
+    // would be: such a page lies no higher than the one before.
+    const double top = std::max(0.0, y - FirstLine());
     FormFeed();
     page_.unfoldedTop = top;
   } else {

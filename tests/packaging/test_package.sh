@@ -38,6 +38,7 @@ depends=$(dpkg-deb -f "$package" Depends)
 names=$(tr ',' '\n' <<<"$depends" | sed 's/([^)]*)//; s/|.*//; s/[[:space:]]//g' | sed '/^$/d')
 has() { grep -qx -- "$1" <<<"$names"; }
 has fonts-urw-base35 || fail "Depends lacks fonts-urw-base35: $depends"
+has libarchive13 || fail "Depends lacks libarchive13, which the program loads for archives: $depends"
 
 dpkg-deb -x "$package" "$work/root"
 binary="$work/root/usr/bin/tagmora"

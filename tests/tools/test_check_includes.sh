@@ -36,6 +36,10 @@ labels/sheet.cpp|#include "widgets/box.h"|no
 platform/dos/dos_search.cpp|#include "platform/disk_drive.h"|yes
 platform/fat/fat_search.cpp|#include "platform/dos/dos_mask.h"|yes
 platform/host/open_drive.cpp|#include "platform/fat/image_drive.h"|yes
+platform/fat/disk_image.cpp|#include "platform/images/archive_reader.h"|yes
+platform/images/imd_format.cpp|#include "platform/fat/fat_volume.h"|no
+platform/images/disk_file.cpp|#include "platform/dos/dos_name.h"|no
+batch/batch_run.cpp|#include "platform/images/sector_image.h"|no
 platform/sinks/file_sink.cpp|#include "platform/host/link_policy.h"|yes
 platform/canvas/cairo_drawing.cpp|#include "platform/host/output_file.h"|yes
 platform/modules/loaded_modules.h|#include "platform/modules.h"|yes

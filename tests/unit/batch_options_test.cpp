@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "batch/batch_command.h"
+#include "support/fat_tools.h"
+#include "support/image_files.h"
 #include "support/temp_dir.h"
 
 namespace tagmora {
@@ -282,10 +284,10 @@ TEST(BatchDisksTest, AnImagesFolderGivesItsImageFilesInNaturalOrder) {
         "disk1b9.img", "x99999999999999999999.img", "x100000000000000000000.img"}) {
     dir.File(std::string("box/") + name);
   }
-  std::vector<std::string> disks;
+  std::vector<BatchDisk> disks;
   ASSERT_EQ(ExpandDisks({{dir.path() + "/box", true}}, disks), "");
   std::vector<std::string> names;
-  for (const std::string& disk : disks) names.push_back(disk.substr(disk.rfind('/') + 1));
+  for (const BatchDisk& disk : disks) names.push_back(disk.path.substr(disk.path.rfind('/') + 1));
   EXPECT_EQ(names, (std::vector<std::string>{"Disk3.img", "disk1.img", "disk1a.img", "disk1b9.img",
                                              "disk1b10.img", "disk02.img", "disk2.img", "disk10.img",
                                              "x99999999999999999999.img", "x100000000000000000000.img"}));
@@ -298,13 +300,44 @@ TEST(BatchDisksTest, AnImagesFolderGivesItsImageFiles) {
     dir.File(std::string("box/") + name);
   }
   dir.Folder("box/folder.img");
-  std::vector<std::string> disks;
+  std::vector<BatchDisk> disks;
   ASSERT_EQ(ExpandDisks({{"first", false}, {dir.path() + "/box/", true}, {"last", false}}, disks), "");
   const std::string box = dir.path() + "/box/";
-  EXPECT_EQ(disks, (std::vector<std::string>{"first", box + "a.ima", box + "b.IMG", box + "c.vfd",
+  std::vector<std::string> names;
+  for (const BatchDisk& disk : disks) names.push_back(disk.Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"first", box + "a.ima", box + "b.IMG", box + "c.vfd",
                                              box + "d.Dsk", box + "e.flp", box + "f.144", "last"}));
   EXPECT_EQ(ExpandDisks({{dir.path() + "/nowhere", true}}, disks),
             "--images: " + dir.path() + "/nowhere: no such folder");
+}
+
+// An archive of several images is as many disks, named by the archive and each image's name;
+// an archive of one image, or one that cannot be read, is one disk named by the archive; each
+// --images folder gives its images and archives of every kind, by their endings.
+TEST(BatchDisksTest, AnArchiveOfSeveralImagesIsSeveralDisksInNaturalOrder) {
+  testing::TempDir dir;
+  const std::string raw = dir.path() + "/raw.img";
+  testing::Shell("mformat -f 720 -C -i " + testing::Quoted(raw) + " ::");
+  const std::string box = dir.Folder("box") + "/";
+  const std::string readme = dir.File("readme", "Not a disk.");
+  testing::Archive(box + "multi.zip", {{"DISK10.IMA", raw}, {"README.TXT", readme}, {"DISK2.IMA", raw}});
+  testing::Archive(box + "one.7z", {{"ONE.IMG", raw}, {"README.TXT", readme}}, true);
+  testing::Compressed(raw, "gz", box + "disk.img.gz");
+  testing::Dsktrans(raw, "imd", "ibm720", box + "plain.IMD");
+  dir.File("box/bad.zip", "not an archive at all");
+  dir.File("box/notes.txt", "not a disk");
+  std::vector<BatchDisk> disks;
+  ASSERT_EQ(
+      ExpandDisks({{dir.path() + "/box", true}, {box + "multi.zip", false}, {"gone.zip", false}}, disks), "");
+  std::vector<std::string> names;
+  for (const BatchDisk& disk : disks) names.push_back(disk.Name());
+  EXPECT_EQ(names, (std::vector<std::string>{box + "bad.zip", box + "disk.img.gz",
+                                             box + "multi.zip:DISK2.IMA", box + "multi.zip:DISK10.IMA",
+                                             box + "one.7z", box + "plain.IMD", box + "multi.zip:DISK2.IMA",
+                                             box + "multi.zip:DISK10.IMA", "gone.zip"}));
+  ASSERT_TRUE(disks[2].image.has_value());
+  EXPECT_EQ(disks[2].path, box + "multi.zip");
+  EXPECT_EQ(disks[2].image->entry, 2u);
 }
 
 }  // namespace

@@ -94,13 +94,13 @@ class BatchPrintTest : public ::testing::Test {
       t.Until([&] { t.program.RunCommandLoop(); });
     };
     for (size_t i = 0; i < disks.size(); ++i) {
-      t.platform.SetDrive('A', disks[i]);
+      t.platform.SetDrive('A', disks[i].path);
       t.program.page.currentIndex = static_cast<int8_t>(position);
       t.program.labelText.commentBuffer.clear();
       t.platform.Key(key::Enter).Keys(titles[i]).Key(key::Enter);
       if (settings.addComment) t.platform.Keys(comment).Key(key::Enter);
       EXPECT_TRUE(t.Until([&] { t.program.RunCommandLoop(); }));
-      EXPECT_TRUE(t.program.page.Current().filled) << disks[i];
+      EXPECT_TRUE(t.program.page.Current().filled) << disks[i].path;
       if (++position == PositionCount(settings.diskSize)) {
         print();
         t.program.page.Clear();
@@ -112,7 +112,7 @@ class BatchPrintTest : public ::testing::Test {
   }
 
   TempDir dir;
-  std::vector<std::string> disks;
+  std::vector<BatchDisk> disks;
 };
 
 TEST_F(BatchPrintTest, EachPageIsTheInteractivePrintOfTheSameSheet) {

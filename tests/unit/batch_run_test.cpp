@@ -18,6 +18,7 @@
 #include "platform/host/host_file_store.h"
 #include "support/captured_stream.h"
 #include "support/fat_tools.h"
+#include "support/image_files.h"
 #include "support/temp_dir.h"
 
 namespace tagmora {
@@ -65,8 +66,8 @@ std::vector<std::pair<int, std::string>> Filled(const LabelPage& page) {
 class BatchRunTest : public ::testing::Test {
  protected:
   // Folders d1, d2, ... each holding one file.
-  std::vector<std::string> Disks(int count) {
-    std::vector<std::string> disks;
+  std::vector<BatchDisk> Disks(int count) {
+    std::vector<BatchDisk> disks;
     for (int i = 1; i <= count; ++i) {
       const std::string name = "d" + std::to_string(i);
       dir.File(name + "/F" + std::to_string(i) + ".TXT");
@@ -74,7 +75,7 @@ class BatchRunTest : public ::testing::Test {
     }
     return disks;
   }
-  int Run(const std::vector<std::string>& disks) {
+  int Run(const std::vector<BatchDisk>& disks) {
     BatchRun run(options, settings, console, options.dryRun ? nullptr : &pages, nullptr);
     return run.Run(disks);
   }
@@ -192,7 +193,7 @@ TEST_F(BatchRunTest, TheCatalogueHoldsTheNamesPrintedAndCountsTheRestAsLeftOut) 
 }
 
 TEST_F(BatchRunTest, ADiskThatCannotBeReadIsLeftOutAndTakesNoPosition) {
-  std::vector<std::string> disks = Disks(2);
+  std::vector<BatchDisk> disks = Disks(2);
   dir.Folder("empty");
   disks.insert(disks.begin() + 1, dir.path() + "/missing");
   disks.insert(disks.begin() + 2, dir.path() + "/empty");
@@ -209,7 +210,7 @@ TEST_F(BatchRunTest, ADiskThatCannotBeReadIsLeftOutAndTakesNoPosition) {
 // with the names read before the damage; so is one whose names past the 45 kept cannot all be
 // read, since the names it leaves out cannot be counted.
 TEST_F(BatchRunTest, ADamagedDirectoryIsLeftOutWithItsError) {
-  std::vector<std::string> disks = Disks(2);
+  std::vector<BatchDisk> disks = Disks(2);
   const std::string cut = dir.path() + "/cut.img";
   const std::string cutPast45 = dir.path() + "/cut-past-45.img";
   testing::MakeImageCutInsideRoot(cut, 40, 32);
@@ -251,8 +252,8 @@ TEST_F(BatchRunTest, ADiskLeftOutIsNamedWithWhatWentWrong) {
     cases.push_back({locked, "permission denied"});
     cases.push_back({closed, "permission denied"});
   }
-  std::vector<std::string> disks;
-  for (const Case& c : cases) disks.push_back(c.disk);
+  std::vector<BatchDisk> disks;
+  for (const Case& c : cases) disks.emplace_back(c.disk);
   TempDir out;
   HostFileStore files(out.path());
   {
@@ -345,8 +346,8 @@ TEST_F(BatchRunTest, TheSummarySaysWhatWasDone) {
     RecordingPages printed;
     options.start = c.start;
     options.dryRun = c.dryRun;
-    std::vector<std::string> disks = Disks(c.disks);
-    if (c.missing) disks.push_back(dir.path() + "/missing");
+    std::vector<BatchDisk> disks = Disks(c.disks);
+    if (c.missing) disks.emplace_back(dir.path() + "/missing");
     BatchRun run(options, settings, said, c.dryRun ? nullptr : &printed, nullptr);
     static_cast<void>(run.Run(disks));
     EXPECT_EQ(said.summary, std::vector<std::string>{c.summary});
@@ -379,18 +380,44 @@ TEST_F(BatchRunTest, ProgressNamesTheDiskAndTheSheet) {
                                                         "disk 3 of 3, sheet 2"}));
 }
 
+// Each image of an archive is a disk of its own, named so on the console and in the table,
+// and {name} is the image's name; a compressed image's name loses both its endings.
+TEST_F(BatchRunTest, AnArchivesImagesAreDisksNamedByTheArchiveAndTheImage) {
+  const std::string raw = dir.path() + "/raw.img";
+  testing::Shell("mformat -f 720 -C -i " + testing::Quoted(raw) + " ::");
+  testing::Shell("mcopy -i " + testing::Quoted(raw) + " " + testing::Quoted(dir.File("host/A.TXT")) + " ::/");
+  const std::string box =
+      testing::Archive(dir.path() + "/box.zip", {{"DISK10.IMA", raw}, {"DISK2.IMA", raw}});
+  std::vector<ArchivedImage> images;
+  ASSERT_EQ(ListArchivedImages(box, images), 0);
+  ASSERT_EQ(images.size(), 2u);
+  options.dryRun = true;
+  options.titleTemplate = "{name} {n}";
+  EXPECT_EQ(Run({{box, images[0]},
+                 {box, images[1]},
+                 testing::Compressed(raw, "gz", dir.path() + "/disk.img.gz"),
+                 {box, {7, "DISK7.IMA"}}}),
+            2);
+  ASSERT_EQ(console.table.size(), 5u);
+  EXPECT_EQ(console.table[1], "   1    1     1  DISK2 1" + std::string(29, ' ') + "  " + box + ":DISK2.IMA");
+  EXPECT_EQ(console.table[2],
+            "   1    2     1  DISK10 2" + std::string(28, ' ') + "  " + box + ":DISK10.IMA");
+  EXPECT_EQ(console.table[3].substr(0, 24), "   1    3     1  disk 3 ");
+  EXPECT_EQ(console.errors, (std::vector<std::string>{box + ":DISK7.IMA: not ready: no disk in the drive"}));
+}
+
 TEST_F(BatchRunTest, ADryRunShowsTheTableAndPrintsNothing) {
   options.dryRun = true;
   options.start = 12;
-  std::vector<std::string> disks = Disks(2);
+  std::vector<BatchDisk> disks = Disks(2);
   disks.push_back(dir.path() + "/missing");
   EXPECT_EQ(Run(disks), 2);
   EXPECT_TRUE(pages.pages.empty());
   ASSERT_EQ(console.table.size(), 4u);
   EXPECT_EQ(console.table[1].substr(0, 20), "   1   12     1  d1 ");
   EXPECT_EQ(console.table[2].substr(0, 20), "   2    1     1  d2 ");
-  EXPECT_NE(console.table[1].find(disks[0]), std::string::npos);
-  EXPECT_NE(console.table[3].find("left out: no such file  " + disks[2]), std::string::npos)
+  EXPECT_NE(console.table[1].find(disks[0].path), std::string::npos);
+  EXPECT_NE(console.table[3].find("left out: no such file  " + disks[2].path), std::string::npos)
       << console.table[3];
 }
 

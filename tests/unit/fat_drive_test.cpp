@@ -10,7 +10,7 @@
 
 #include "platform/disk_drive.h"
 #include "platform/dos/dos_search.h"
-#include "platform/fat/sector_source.h"
+#include "platform/fat/disk_image.h"
 #include "support/fat_tools.h"
 #include "support/list_search.h"
 #include "support/other_user.h"
@@ -286,7 +286,7 @@ TEST_F(FatDriveTest, APipeInTheImagesPlaceIsNotReadyAndNeverWaitedFor) {
   EXPECT_EQ(Search("A:\\*.*", kEverything).first, 152);
   // Opened as an image (as when the pipe replaces a file between a look and the open).
   std::unique_ptr<SectorSource> source;
-  EXPECT_EQ(OpenSectorFile(image, source), 152);
+  EXPECT_EQ(OpenDiskImage(image, nullptr, source), 152);
   EXPECT_EQ(source, nullptr);
 }
 

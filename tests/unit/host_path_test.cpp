@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/image_names.h"
 #include "support/temp_dir.h"
 
 namespace tagmora {
@@ -99,12 +100,20 @@ TEST(HostPathTest, SameFileByAnyNameTwoFilesNever) {
   }
 }
 
-TEST(HostPathTest, DiskImageEndingsInAnyCase) {
-  for (const char* name : {"a.img", "B.IMA", "c.Vfd", "d.dsk", "e.FLP", "f.144", "/box/disk 1.img"}) {
+TEST(HostPathTest, DiskImageAndArchiveEndingsInAnyCase) {
+  for (const char* name :
+       {"a.img", "B.IMA", "c.Vfd", "d.dsk", "e.FLP", "f.144", "/box/disk 1.img", "g.imd", "H.TD0", "i.Cqm"}) {
     EXPECT_TRUE(HasDiskImageEnding(name)) << name;
+    EXPECT_FALSE(HasArchiveEnding(name)) << name;
   }
-  for (const char* name : {".img", "img", "a.img.pcl", "a.pcl", "a.iso", "a.1440"}) {
+  for (const char* name : {".img", "img", "a.img.pcl", "a.pcl", "a.iso", "a.1440", "a.img.gz", "a.zip"}) {
     EXPECT_FALSE(HasDiskImageEnding(name)) << name;
+  }
+  for (const char* name : {"a.ZIP", "b.7z", "c.img.gz", "d.IMA.XZ", "e.bz2"}) {
+    EXPECT_TRUE(HasArchiveEnding(name)) << name;
+  }
+  for (const char* name : {".zip", "a.zip.txt", "a.tar", "a.gzip"}) {
+    EXPECT_FALSE(HasArchiveEnding(name)) << name;
   }
 }
 

@@ -182,6 +182,32 @@ TEST_F(PclReaderTest, PagesEndAtFormFeedResetAndTheBottomOfTheTextArea) {
   EXPECT_NEAR(pages[0].runs.back().baseline, 45 + 60 * 12, 1e-6);
 }
 
+// A page begun by a line feed past the text area lies below the page before it on a sheet long
+// enough for both: by the distance the line feed went past its first line, and never above it,
+// also when the text area ends above the first line (a stream the fuzzer found).
+TEST_F(PclReaderTest, APageThatRanOverLiesBelowTheOneBefore) {
+  std::string lines;
+  for (int i = 0; i < 60; ++i) lines += "L\r\n";
+  std::vector<PclPage> pages = Read(lines + "X");
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_NEAR(pages[1].unfoldedTop, 60 * 12, 1e-6);
+
+  PclReader fresh(metrics);
+  const std::string found = "\xFF^R" + Esc("&a+3C") + Esc("&a-1R") + Esc("&a720H") + Esc("&a1440601D") +
+                            Esc("*p15") + "\xFF\xFF\xFF\xFF" + Esc("&a1*4V") + Esc("04") +
+                            std::string(
+                                "\x01\x00"
+                                "a\xA0\x00\x00\x8E\xFF",
+                                8) +
+                            "p350X" + Esc("3C") + Esc("&i-L") + Esc("&a70M") + Esc("&lf0S") + Esc("&f1S") +
+                            Esc("=A\tB\bC") + Esc("9");
+  fresh.Feed(found);
+  fresh.Finish();
+  pages = fresh.TakePages();
+  ASSERT_FALSE(pages.empty());
+  for (const PclPage& page : pages) EXPECT_GE(page.unfoldedTop, 0);
+}
+
 TEST_F(PclReaderTest, TextBeyondTheLogicalPageIsNotPrinted) {
   const std::vector<PclPage> pages = Read(Esc("&a78C") + "ABCD");
   ASSERT_EQ(pages.size(), 1u);

@@ -30,4 +30,17 @@ int DirectorySearch::FindNext(SearchRecord& record) {
   return Finish(listing_->Next(record));
 }
 
+DiskScan::DiskScan(DirectorySearch& search)
+    : drives_{search.drives_.DriveFor('A'), search.drives_.DriveFor('B')} {
+  for (DiskDrive* drive : drives_) {
+    if (drive != nullptr) drive->BeginScan();
+  }
+}
+
+DiskScan::~DiskScan() {
+  for (DiskDrive* drive : drives_) {
+    if (drive != nullptr) drive->EndScan();
+  }
+}
+
 }  // namespace tagmora

@@ -27,9 +27,23 @@ class DirectorySearch {
  private:
   [[nodiscard]] int Finish(int code);
 
+  friend class DiskScan;
   DriveLetters& drives_;
   DosState& dos_;
   std::unique_ptr<DiskListing> listing_;
+};
+
+// While it lives, the searches of one scan share one opening of each drive's disk (see
+// DiskDrive::BeginScan), the disks of drives A: and B: alike.
+class DiskScan {
+ public:
+  explicit DiskScan(DirectorySearch& search);
+  ~DiskScan();
+  DiskScan(const DiskScan&) = delete;
+  DiskScan& operator=(const DiskScan&) = delete;
+
+ private:
+  DiskDrive* drives_[2];
 };
 
 }  // namespace tagmora

@@ -59,7 +59,7 @@ bool SearchReports(uint8_t attributes, uint8_t entryAttribute) {
 
 class FatListing : public DiskListing {
  public:
-  FatListing(std::unique_ptr<SectorSource> source, const FatGeometry& geometry, std::string_view mask,
+  FatListing(std::shared_ptr<SectorSource> source, const FatGeometry& geometry, std::string_view mask,
              uint8_t attributes)
       : source_(std::move(source)), volume_(*source_, geometry), mask_(mask), attributes_(attributes) {}
 
@@ -88,7 +88,7 @@ class FatListing : public DiskListing {
   }
 
  private:
-  std::unique_ptr<SectorSource> source_;
+  std::shared_ptr<SectorSource> source_;
   FatVolume volume_;
   DosMask mask_;
   uint8_t attributes_;
@@ -115,7 +115,7 @@ int FindSubdirectory(FatVolume& volume, const Text& name, uint32_t& cluster) {
 
 }  // namespace
 
-int FindFirstOnFat(std::unique_ptr<SectorSource> source, const SearchPath& path, uint8_t attributes,
+int FindFirstOnFat(std::shared_ptr<SectorSource> source, const SearchPath& path, uint8_t attributes,
                    std::unique_ptr<DiskListing>& listing) {
   FatGeometry geometry;
   if (const int code = ReadFatGeometry(*source, geometry); code != 0) return code;

@@ -6,13 +6,14 @@
 
 #include "platform/disk_drive.h"
 #include "platform/fat/fat_directory.h"
-#include "platform/fat/sector_source.h"
+#include "platform/images/sector_source.h"
 
 namespace tagmora {
 
-// Find First on the volume `source` holds; the listing keeps the source, the geometry, the FAT
-// sectors read so far and the directory being walked. Returns 0 with the listing or the DOS error.
-[[nodiscard]] int FindFirstOnFat(std::unique_ptr<SectorSource> source, const SearchPath& path,
+// Find First on the volume `source` holds; the listing keeps the source (which a scan's other
+// searches may share), the geometry, the FAT sectors read so far and the directory being walked.
+// Returns 0 with the listing or the DOS error.
+[[nodiscard]] int FindFirstOnFat(std::shared_ptr<SectorSource> source, const SearchPath& path,
                                  uint8_t attributes, std::unique_ptr<DiskListing>& listing);
 
 // The volume label (the root directory's label entry, else the extended boot record's label

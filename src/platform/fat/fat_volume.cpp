@@ -7,8 +7,9 @@ namespace {
 
 constexpr uint32_t kBootBytes = 512;
 constexpr uint64_t kLargestVolume = 32ull * 1024 * 1024;
-constexpr uint32_t kFat12Clusters = 4085;   // fewer clusters than this: FAT12
-constexpr uint32_t kFat16Clusters = 65525;  // as many as this or more: FAT32
+constexpr uint64_t kLargestDisketteSectors = uint64_t{2} * 84 * 36;  // 2.88 MB on 84 cylinders
+constexpr uint32_t kFat12Clusters = 4085;                            // fewer clusters than this: FAT12
+constexpr uint32_t kFat16Clusters = 65525;                           // as many as this or more: FAT32
 
 bool IsPowerOfTwo(uint32_t value) {
   return value != 0 && (value & (value - 1)) == 0;
@@ -36,9 +37,8 @@ bool HasBootJump(const uint8_t* boot) {
   return boot[0] == 0xE9 || (boot[0] == 0xEB && boot[2] == 0x90);
 }
 
-// The parameter block of the boot sector, when it is one DOS would take.
+// The parameter block of the boot sector, when it is one DOS would take (whatever comes before it).
 bool ParameterBlock(const uint8_t* boot, Layout& layout) {
-  if (!HasBootJump(boot)) return false;
   layout.bytesPerSector = Word(boot + 11);
   layout.sectorsPerCluster = boot[13];
   layout.reservedSectors = Word(boot + 14);
@@ -54,6 +54,16 @@ bool ParameterBlock(const uint8_t* boot, Layout& layout) {
          IsPowerOfTwo(layout.sectorsPerCluster) && layout.reservedSectors != 0 && layout.fatCount != 0 &&
          layout.rootEntries != 0 && layout.sectorsPerFat != 0 && layout.totalSectors != 0 &&
          (media == 0xF0 || media >= 0xF8);
+}
+
+// An Atari ST diskette starts with a 68000 branch (60h) where a PC's has its jump, and has no
+// 55AAh at the sector's end; its parameter block is taken when it is a FAT12 diskette's:
+// 512-byte sectors, at most 2.88 MB, and the sectors a track and heads of a diskette drive.
+bool IsDisketteBlock(const uint8_t* boot, const Layout& layout) {
+  const uint32_t perTrack = Word(boot + 24);
+  const uint32_t heads = Word(boot + 26);
+  return layout.bytesPerSector == 512 && layout.totalSectors <= kLargestDisketteSectors && perTrack >= 8 &&
+         perTrack <= 36 && (heads == 1 || heads == 2);
 }
 
 int Apply(const Layout& layout, FatGeometry& geometry) {
@@ -75,6 +85,7 @@ int Apply(const Layout& layout, FatGeometry& geometry) {
   geometry.rootEntries = layout.rootEntries;
   geometry.dataOffset = dataStart * bps;
   geometry.clusterCount = static_cast<uint32_t>(clusters);
+  geometry.volumeBytes = layout.totalSectors * bps;
   return 0;
 }
 
@@ -96,9 +107,13 @@ int ReadFatGeometry(SectorSource& source, FatGeometry& geometry) {
   uint8_t boot[kBootBytes];
   if (const int code = source.Read(0, boot, sizeof boot); code != 0) return code;
   Layout layout{};
-  if (ParameterBlock(boot, layout)) {
+  const bool block = ParameterBlock(boot, layout);
+  if (block && HasBootJump(boot)) {
     if (const int code = Apply(layout, geometry); code != 0) return code;
     ReadExtendedRecord(boot, geometry);
+  } else if (block && IsDisketteBlock(boot, layout)) {
+    if (const int code = Apply(layout, geometry); code != 0) return code;
+    if (geometry.fat16) return kUnknownMedia;
   } else {
     uint8_t fatStart[3];
     if (const int code = source.Read(kBootBytes, fatStart, sizeof fatStart); code != 0) {

@@ -1,14 +1,15 @@
 #pragma once
 // A FAT12 or FAT16 volume of a diskette or superfloppy, as DOS finds it: the boot sector's BIOS
-// parameter block, or for a DOS 1.x diskette the media byte at the start of its FAT and that
-// format's fixed geometry. Only the boot sector is read when the volume is opened; FAT sectors
-// are read (and kept) when a cluster chain first needs them.
+// parameter block (after a PC's jump, or on an Atari ST diskette after its 68000 branch), or for
+// a DOS 1.x diskette the media byte at the start of its FAT and that format's fixed geometry.
+// Only the boot sector is read when the volume is opened; FAT sectors are read (and kept) when a
+// cluster chain first needs them.
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-#include "platform/fat/sector_source.h"
+#include "platform/images/sector_source.h"
 
 namespace tagmora {
 
@@ -35,6 +36,7 @@ struct FatGeometry {
   uint32_t rootEntries = 0;
   uint64_t dataOffset = 0;    // of cluster 2
   uint32_t clusterCount = 0;  // data clusters: 2 .. clusterCount + 1 are valid
+  uint64_t volumeBytes = 0;   // all its sectors
   bool fat16 = false;
   std::optional<uint32_t> serial;                // from an extended boot record
   std::optional<std::array<uint8_t, 11>> label;  // from an extended boot record

@@ -4,16 +4,32 @@
 
 namespace tagmora {
 
+int ImageDrive::Source(std::shared_ptr<SectorSource>& source) {
+  if (kept_) {
+    source = kept_;
+    return 0;
+  }
+  std::unique_ptr<SectorSource> opened;
+  if (const int code = open_(opened); code != 0) return code;
+  source = std::move(opened);
+  if (scans_ > 0) kept_ = source;
+  return 0;
+}
+
+void ImageDrive::EndScan() {
+  if (scans_ > 0 && --scans_ == 0) kept_.reset();
+}
+
 int ImageDrive::FindFirst(const SearchPath& path, uint8_t attributes, std::unique_ptr<DiskListing>& listing) {
-  std::unique_ptr<SectorSource> source;
-  if (const int code = open_(source); code != 0) return code;
+  std::shared_ptr<SectorSource> source;
+  if (const int code = Source(source); code != 0) return code;
   return FindFirstOnFat(std::move(source), path, attributes, listing);
 }
 
 int ImageDrive::Volume(VolumeInfo& volume) {
   volume = VolumeInfo();
-  std::unique_ptr<SectorSource> source;
-  if (const int code = open_(source); code != 0) return code;
+  std::shared_ptr<SectorSource> source;
+  if (const int code = Source(source); code != 0) return code;
   return ReadFatVolume(*source, volume);
 }
 

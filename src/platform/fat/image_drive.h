@@ -1,8 +1,9 @@
 #pragma once
-// A drive served by a FAT volume: a disk image file or a block device, opened afresh (read-only)
-// for every search, so a replaced image or a swapped diskette shows at the next search.
+// A drive served by a FAT volume: a disk image or a block device, opened afresh (read-only) for
+// every search, or once for all the searches of a scan, so a replaced image or a swapped
+// diskette shows at the next search or scan.
 #include "platform/disk_drive.h"
-#include "platform/fat/sector_source.h"
+#include "platform/images/sector_source.h"
 
 namespace tagmora {
 
@@ -13,9 +14,16 @@ class ImageDrive : public DiskDrive {
   [[nodiscard]] int FindFirst(const SearchPath& path, uint8_t attributes,
                               std::unique_ptr<DiskListing>& listing) override;
   [[nodiscard]] int Volume(VolumeInfo& volume) override;
+  void BeginScan() override { ++scans_; }
+  void EndScan() override;
 
  private:
+  // The disk as this call reads it: the one a scan keeps, or a fresh opening.
+  [[nodiscard]] int Source(std::shared_ptr<SectorSource>& source);
+
   SectorSourceOpener open_;
+  int scans_ = 0;
+  std::shared_ptr<SectorSource> kept_;  // during a scan, once it has opened the disk
 };
 
 }  // namespace tagmora

@@ -4,11 +4,9 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 
 #include "platform/host/link_policy.h"
-#include "platform/text.h"
 
 namespace tagmora {
 namespace {
@@ -60,13 +58,6 @@ bool SameHostFile(const std::string& a, const std::string& b) {
     return (error ? std::filesystem::path(path) : absolute).lexically_normal();
   };
   return resolved(targetA, a) == resolved(targetB, b);
-}
-
-bool HasDiskImageEnding(std::string_view name) {
-  static constexpr std::string_view kEndings[] = {".img", ".ima", ".vfd", ".dsk", ".flp", ".144"};
-  return std::ranges::any_of(kEndings, [name](std::string_view ending) {
-    return name.size() > ending.size() && EndsWithNoCase(name, ending);
-  });
 }
 
 bool HostPathWritable(const std::string& path) {

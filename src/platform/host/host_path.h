@@ -2,7 +2,6 @@
 // What a host path names, as far as choosing a printer destination needs to know. Every query
 // follows the symbolic links link_policy.h allows, and no other.
 #include <string>
-#include <string_view>
 
 namespace tagmora {
 
@@ -21,10 +20,6 @@ std::string ResolvedHostPath(const std::string& path);
 // same device and inode), or, when one is not there yet, both are the same path once made
 // absolute and their links followed. Relative paths are taken from the current directory.
 bool SameHostFile(const std::string& a, const std::string& b);
-
-// The name ends like a disk image file's: .img .ima .vfd .dsk .flp .144, in any case, after at
-// least one other character.
-bool HasDiskImageEnding(std::string_view name);
 
 // This user may write the path (an existing file or folder).
 bool HostPathWritable(const std::string& path);

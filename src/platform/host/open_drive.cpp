@@ -1,8 +1,9 @@
 // OpenDriveAt: a host path served as a folder drive or as a FAT drive, whichever it is when a
-// search comes.
+// search comes; and the drives of the images inside an archive.
 #include <sys/stat.h>
 
 #include "platform/disk_drive.h"
+#include "platform/fat/disk_image.h"
 #include "platform/fat/image_drive.h"
 #include "platform/host/folder_drive.h"
 #include "platform/host/host_drive.h"
@@ -16,8 +17,9 @@ class HostPathDrive : public DiskDrive {
       : hostPath_(hostPath),
         folder_(hostPath),
         folderDrive_(folder_),
-        imageDrive_(
-            [this](std::unique_ptr<SectorSource>& source) { return OpenSectorFile(hostPath_, source); }) {}
+        imageDrive_([this](std::unique_ptr<SectorSource>& source) {
+          return OpenDiskImage(hostPath_, nullptr, source);
+        }) {}
   HostPathDrive(const HostPathDrive&) = delete;
   HostPathDrive& operator=(const HostPathDrive&) = delete;
 
@@ -25,6 +27,8 @@ class HostPathDrive : public DiskDrive {
     return Current().FindFirst(path, attributes, listing);
   }
   int Volume(VolumeInfo& volume) override { return Current().Volume(volume); }
+  void BeginScan() override { imageDrive_.BeginScan(); }
+  void EndScan() override { imageDrive_.EndScan(); }
 
  private:
   // An image file or a block device is a FAT volume; anything else is served as a folder, which
@@ -46,6 +50,16 @@ class HostPathDrive : public DiskDrive {
 
 std::unique_ptr<DiskDrive> OpenDriveAt(const std::string& hostPath) {
   return std::make_unique<HostPathDrive>(hostPath);
+}
+
+int ListArchivedImages(const std::string& hostPath, std::vector<ArchivedImage>& images) {
+  return ListImagesInArchive(hostPath, images);
+}
+
+std::unique_ptr<DiskDrive> OpenArchivedImageAt(const std::string& hostPath, const ArchivedImage& image) {
+  return std::make_unique<ImageDrive>([hostPath, image](std::unique_ptr<SectorSource>& source) {
+    return OpenDiskImage(hostPath, &image, source);
+  });
 }
 
 }  // namespace tagmora

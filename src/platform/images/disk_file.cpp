@@ -1,4 +1,4 @@
-#include "platform/fat/sector_source.h"
+#include "platform/images/disk_file.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <string>
+
+#include "platform/dos_errors.h"
 
 namespace tagmora {
 namespace {
@@ -24,36 +26,9 @@ int OpenErrorOf(int error) {
   return error == EACCES || error == EPERM ? kAccessDenied : kDriveNotReady;
 }
 
-// An open file or block device, read with pread only: nothing is ever written to it.
-class FileSectorSource : public SectorSource {
- public:
-  FileSectorSource(int fd, uint64_t size) : fd_(fd), size_(size) {}
-  ~FileSectorSource() override { close(fd_); }
-  FileSectorSource(const FileSectorSource&) = delete;
-  FileSectorSource& operator=(const FileSectorSource&) = delete;
-
-  int Read(uint64_t offset, uint8_t* into, size_t length) override {
-    if (offset > size_ || length > size_ - offset) return kSectorNotFound;
-    while (length > 0) {
-      const ssize_t got = pread(fd_, into, length, static_cast<off_t>(offset));
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) return ErrorOf(errno);
-      if (got == 0) return kSectorNotFound;  // the file shrank since it was opened
-      into += got;
-      offset += static_cast<uint64_t>(got);
-      length -= static_cast<size_t>(got);
-    }
-    return 0;
-  }
-
- private:
-  int fd_;
-  uint64_t size_;
-};
-
 }  // namespace
 
-int OpenSectorFile(const std::string& path, std::unique_ptr<SectorSource>& source) {
+int DiskFile::Open(const std::string& path, std::unique_ptr<DiskFile>& file) {
   // Opened without blocking first, so that a pipe put in the image's place cannot hang the
   // open; a block device is then opened once more as usual (the same node, through the open
   // descriptor), so that its driver looks for the disk.
@@ -62,9 +37,10 @@ int OpenSectorFile(const std::string& path, std::unique_ptr<SectorSource>& sourc
   struct stat info {};
   uint64_t size = 0;
   bool known = fstat(fd, &info) == 0;
+  const bool device = known && S_ISBLK(info.st_mode);
   if (known && S_ISREG(info.st_mode)) {
     size = static_cast<uint64_t>(info.st_size);
-  } else if (known && S_ISBLK(info.st_mode)) {
+  } else if (device) {
     const int again = open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     const int error = errno;
     close(fd);
@@ -80,7 +56,25 @@ int OpenSectorFile(const std::string& path, std::unique_ptr<SectorSource>& sourc
     close(fd);
     return kDriveNotReady;
   }
-  source = std::make_unique<FileSectorSource>(fd, size);
+  file = std::make_unique<DiskFile>(fd, size, device);
+  return 0;
+}
+
+DiskFile::~DiskFile() {
+  close(fd_);
+}
+
+int DiskFile::Read(uint64_t offset, uint8_t* into, size_t length) const {
+  if (offset > size_ || length > size_ - offset) return kSectorNotFound;
+  while (length > 0) {
+    const ssize_t got = pread(fd_, into, length, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return ErrorOf(errno);
+    if (got == 0) return kSectorNotFound;  // the file shrank since it was opened
+    into += got;
+    offset += static_cast<uint64_t>(got);
+    length -= static_cast<size_t>(got);
+  }
   return 0;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Names in natural order, as `ls -v` sorts a box of images: a run of digits counts as its
-// number, so disk2 comes before disk10.
+// Names in natural order, as `ls -v` sorts a box of images (and an archive's images are given):
+// a run of digits counts as its number, so disk2 comes before disk10.
 #include <string_view>
 
 namespace tagmora {

@@ -1,4 +1,4 @@
-#include "batch/natural_order.h"
+#include "platform/natural_order.h"
 
 #include <cstddef>
 

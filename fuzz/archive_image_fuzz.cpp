@@ -1,0 +1,37 @@
+// fuzz-seconds: 30
+// An archive or compressed stream of any bytes as a disk: libarchive and the program's reading
+// of it (the images picked by their content and names, one unpacked within the largest image's
+// bytes, a gzip stream held to its trailer), then the FAT reader over what comes out. The bytes
+// are a file in memory (memfd), opened by its path as a drive's file is.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/fat/disk_image.h"
+#include "platform/fat/fat_search.h"
+#include "platform/natural_order.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace tagmora;
+  const int fd = memfd_create("archive", MFD_CLOEXEC);
+  if (fd < 0) return 0;
+  if (write(fd, data, size) != static_cast<ssize_t>(size)) {
+    close(fd);
+    return 0;
+  }
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  std::vector<ArchivedImage> images;
+  if (ListImagesInArchive(path, images) == 0) {
+    for (size_t i = 1; i < images.size(); ++i) {
+      if (NaturalLess(images[i].name, images[i - 1].name)) __builtin_trap();  // in natural order
+    }
+  }
+  std::unique_ptr<SectorSource> source;
+  if (OpenDiskImage(path, nullptr, source) == 0) {
+    VolumeInfo volume;
+    static_cast<void>(ReadFatVolume(*source, volume));
+  }
+  close(fd);
+  return 0;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// What the image-format fuzz targets share: an image file decoded as the program decodes it,
+// then every sector read and the FAT reader run over the disk, holding the results to what the
+// decoder promises.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/fat/fat_search.h"
+#include "platform/images/image_formats.h"
+
+namespace tagmora::fuzzing {
+
+inline void DecodeAndRead(ImageForm form, std::vector<uint8_t> file) {
+  auto image = std::make_shared<SectorImage>();
+  if (DecodeImage(form, std::move(file), *image) != 0) return;
+  if (image->Size() > kLargestImageBytes) __builtin_trap();
+  uint8_t sector[512];
+  for (uint64_t at = 0; at + sizeof sector <= image->Size(); at += sizeof sector) {
+    const int code = image->Read(at, sector, sizeof sector);
+    if (code != 0 && code != kSectorNotFound) __builtin_trap();
+  }
+  if (image->Read(image->Size(), sector, 1) != kSectorNotFound) __builtin_trap();
+  VolumeInfo volume;
+  static_cast<void>(ReadFatVolume(*image, volume));
+  SearchPath path;
+  path.drive = 'A';
+  path.mask = "*.*";
+  std::unique_ptr<DiskListing> listing;
+  if (FindFirstOnFat(image, path, 0x37, listing) != 0) return;
+  SearchRecord record;
+  for (int n = 0; n < 1000 && listing->Next(record) == 0; ++n) {
+  }
+}
+
+}  // namespace tagmora::fuzzing

@@ -1,0 +1,143 @@
+#include "platform/fat/disk_image.h"
+
+#include <algorithm>
+
+#include "platform/fat/fat_volume.h"
+#include "platform/image_names.h"
+#include "platform/images/archive_reader.h"
+#include "platform/images/disk_file.h"
+#include "platform/images/file_source.h"
+#include "platform/images/image_formats.h"
+#include "platform/natural_order.h"
+
+namespace tagmora {
+namespace {
+
+// An archive's files looked at, at most: one of many thousands of tiny files ends the look there.
+constexpr size_t kMostArchiveFiles = 10000;
+// A file's first bytes that tell whether it is an image (the boot sector, and the start of the
+// FAT after 1024-byte sectors).
+constexpr size_t kImageStartBytes = 4096;
+
+// What other systems leave in archives beside a file: a Macintosh's resource fork ("._NAME",
+// or under __MACOSX/), named as the file is.
+bool IsForkOfAnotherFile(std::string_view name) {
+  const size_t slash = name.rfind('/');
+  const std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
+  return base.starts_with("._") || name.starts_with("__MACOSX/");
+}
+
+// Whether an archive's file is an image: by its content (an image file of a format, a boot
+// sector and FAT the reader takes), the one file of a compressed stream, or by its name.
+bool IsImage(const std::string& name, std::span<const uint8_t> start, bool stream) {
+  if (stream) return true;
+  if (FormOfImage(start) != ImageForm::Raw && FormOfImage(start) != ImageForm::Archive) return true;
+  SectorImage head(std::vector<uint8_t>(start.begin(), start.end()));
+  FatGeometry geometry;
+  // A FAT whose first sector lies past these first bytes is still a FAT.
+  const int code = ReadFatGeometry(head, geometry);
+  if (code == 0 || (code == kSectorNotFound && start.size() == kImageStartBytes)) return true;
+  return HasDiskImageEnding(name) && !IsForkOfAnotherFile(name);
+}
+
+// Decodes an image file of `form` into the source. An image file of one of the formats holds
+// every track of its disk: one whose volume goes on past its last track was cut short.
+int Decode(ImageForm form, std::vector<uint8_t> bytes, std::unique_ptr<SectorSource>& source) {
+  auto decoded = std::make_unique<SectorImage>();
+  if (const int code = DecodeImage(form, std::move(bytes), *decoded); code != 0) return code;
+  FatGeometry geometry;
+  if (form != ImageForm::Raw && ReadFatGeometry(*decoded, geometry) == 0 &&
+      decoded->Size() < geometry.volumeBytes) {
+    return kGeneralFailure;
+  }
+  source = std::move(decoded);
+  return 0;
+}
+
+int ListImages(const LibarchiveCalls& calls, DiskFile& file, std::vector<ArchivedImage>& images) {
+  images.clear();
+  ArchiveReader archive(calls);
+  if (const int code = archive.Open(file); code != 0) return code;
+  std::string name;
+  std::vector<uint8_t> start;
+  int code = 0;
+  for (size_t entry = 0; entry < kMostArchiveFiles && (code = archive.Next(name)) == 0; ++entry) {
+    if (const int read = archive.ReadStart(kImageStartBytes, start); read != 0) return read;
+    if (IsImage(name, start, archive.IsStream())) images.push_back({entry, name});
+  }
+  if (code != 0 && code != kNoMoreFiles) return code;
+  std::stable_sort(images.begin(), images.end(), [](const ArchivedImage& a, const ArchivedImage& b) {
+    return NaturalLess(a.name, b.name);
+  });
+  return 0;
+}
+
+// Unpacks the image `wanted` of the archive in `file`.
+int UnpackImage(const LibarchiveCalls& calls, DiskFile& file, const ArchivedImage& wanted,
+                std::vector<uint8_t>& bytes) {
+  ArchiveReader archive(calls);
+  if (const int code = archive.Open(file); code != 0) return code;
+  std::string name;
+  for (size_t entry = 0; entry <= wanted.entry; ++entry) {
+    const int code = archive.Next(name);
+    if (code == kNoMoreFiles) return kDriveNotReady;
+    if (code != 0) return code;
+  }
+  if (name != wanted.name) return kDriveNotReady;
+  return archive.ReadWhole(bytes);
+}
+
+int OpenArchived(DiskFile& file, const ArchivedImage* image, std::unique_ptr<SectorSource>& source) {
+  const LibarchiveCalls calls;
+  std::vector<ArchivedImage> images;
+  if (image == nullptr) {
+    if (const int code = ListImages(calls, file, images); code != 0) return code;
+    if (images.empty()) return kUnknownMedia;
+    image = &images.front();
+  }
+  std::vector<uint8_t> bytes;
+  if (const int code = UnpackImage(calls, file, *image, bytes); code != 0) return code;
+  const ImageForm form =
+      FormOfImage(std::span<const uint8_t>(bytes).first(std::min(bytes.size(), kFormBytes)));
+  return Decode(form, std::move(bytes), source);
+}
+
+}  // namespace
+
+int OpenDiskImage(const std::string& path, const ArchivedImage* image,
+                  std::unique_ptr<SectorSource>& source) {
+  std::unique_ptr<DiskFile> file;
+  if (const int code = DiskFile::Open(path, file); code != 0) return code;
+  if (file->IsDevice()) {
+    source = std::make_unique<FileSectorSource>(std::move(file));
+    return 0;
+  }
+  DiskFile& host = *file;
+  auto raw = std::make_unique<FileSectorSource>(std::move(file));
+  std::vector<uint8_t> start(static_cast<size_t>(std::min<uint64_t>(host.Size(), kFormBytes)));
+  if (const int code = raw->Read(0, start.data(), start.size()); code != 0) return code;
+  const ImageForm form = FormOfImage(start);
+  if (form == ImageForm::Raw) {
+    source = std::move(raw);
+    return 0;
+  }
+  if (form == ImageForm::Archive) return OpenArchived(host, image, source);
+  // An image file of a format holds its disk and little more.
+  if (host.Size() > kLargestImageBytes + kLargestImageBytes / 8) return kUnknownMedia;
+  std::vector<uint8_t> bytes(static_cast<size_t>(host.Size()));
+  if (const int code = host.Read(0, bytes.data(), bytes.size()); code != 0) return code;
+  return Decode(form, std::move(bytes), source);
+}
+
+int ListImagesInArchive(const std::string& path, std::vector<ArchivedImage>& images) {
+  images.clear();
+  std::unique_ptr<DiskFile> file;
+  if (const int code = DiskFile::Open(path, file); code != 0) return code;
+  if (file->IsDevice()) return 0;
+  std::vector<uint8_t> start(static_cast<size_t>(std::min<uint64_t>(file->Size(), kFormBytes)));
+  if (const int code = file->Read(0, start.data(), start.size()); code != 0) return code;
+  if (FormOfImage(start) != ImageForm::Archive) return 0;
+  return ListImages(LibarchiveCalls(), *file, images);
+}
+
+}  // namespace tagmora

@@ -1,0 +1,25 @@
+#pragma once
+// The disk a host path holds, as the FAT reader reads it: a raw image file or a block device read
+// where it lies, an image file of one of the formats decoded into memory, or an image inside an
+// archive or compressed stream unpacked into memory. The host file is opened once.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/disk_drive.h"
+#include "platform/images/sector_source.h"
+
+namespace tagmora {
+
+// Opens the disk at `path`; of an archive, `image` (null: the first image in natural order of
+// names). Returns 0 with the source, or the DOS error: 5 or 152 when the file cannot be opened;
+// 157 for an archive without images or an image of more than 40 MB; 162 for a damaged image
+// file or archive (an ImageDisk, Teledisk or CopyQM file that ends before its volume does was cut
+// short); 152 when the archive no longer holds `image` where it did.
+[[nodiscard]] int OpenDiskImage(const std::string& path, const ArchivedImage* image,
+                                std::unique_ptr<SectorSource>& source);
+
+// The images of the archive at `path` (see ListArchivedImages in disk_drive.h).
+[[nodiscard]] int ListImagesInArchive(const std::string& path, std::vector<ArchivedImage>& images);
+
+}  // namespace tagmora

@@ -1,0 +1,111 @@
+#include "support/image_files.h"
+
+#include <algorithm>
+#include <bit>
+#include <fstream>
+#include <iterator>
+
+#include "support/fat_tools.h"
+
+namespace tagmora::testing {
+
+std::string Dsktrans(const std::string& raw, const std::string& kind, const std::string& format,
+                     const std::string& out) {
+  Shell("dsktrans -itype raw -otype " + kind + " -format " + format + " " + Quoted(raw) + " " + Quoted(out) +
+        " >/dev/null 2>&1");
+  return out;
+}
+
+std::string TelediskPack(const std::string& raw, const std::string& out, const std::string& arguments) {
+  Shell("python3 " + Quoted(std::string(TAGMORA_TEST_SUPPORT_DIR) + "/teledisk_pack.py") + " " + Quoted(raw) +
+        " " + Quoted(out) + " " + arguments);
+  return out;
+}
+
+std::string ZerosArchive(const std::string& out, int megabytes, const std::string& arguments) {
+  Shell("python3 " + Quoted(std::string(TAGMORA_TEST_SUPPORT_DIR) + "/zeros_archive.py") + " " + Quoted(out) +
+        " " + std::to_string(megabytes) + " " + arguments);
+  return out;
+}
+
+std::string Compressed(const std::string& raw, const std::string& kind, const std::string& out) {
+  const std::string module = kind == "gz" ? "gzip" : kind == "xz" ? "lzma" : "bz2";
+  Shell("python3 -c 'import " + module + ", sys; open(sys.argv[2], \"wb\").write(" + module +
+        ".compress(open(sys.argv[1], \"rb\").read()))' " + Quoted(raw) + " " + Quoted(out));
+  return out;
+}
+
+std::string Archive(const std::string& out, const std::vector<ArchiveFile>& files, bool sevenZip) {
+  if (sevenZip) {
+    // 7-Zip names a file by its path: each goes in from a folder of its own, under its name.
+    const std::string staging = out + ".files";
+    std::string names;
+    for (const ArchiveFile& file : files) {
+      Shell("mkdir -p " + Quoted(staging) + " && cp " + Quoted(file.hostPath) + " " +
+            Quoted(staging + "/" + file.name));
+      names += " " + Quoted(file.name);
+    }
+    Shell("cd " + Quoted(staging) + " && 7zz a -bd -bso0 " + Quoted(out) + names + " && rm -rf " +
+          Quoted(staging));
+    return out;
+  }
+  std::string arguments;
+  for (const ArchiveFile& file : files) arguments += " " + Quoted(file.name) + " " + Quoted(file.hostPath);
+  Shell(
+      "python3 -c 'import sys, zipfile\n"
+      "z = zipfile.ZipFile(sys.argv[1], \"w\", zipfile.ZIP_DEFLATED)\n"
+      "for name, path in zip(sys.argv[2::2], sys.argv[3::2]): z.write(path, name)\n"
+      "z.close()' " +
+      Quoted(out) + arguments);
+  return out;
+}
+
+std::string ImdFile(const std::vector<uint8_t>& raw, ImdGeometry geometry, const ImdRecord& record) {
+  std::string out = "IMD 1.18: 01/01/2000 12:00:00\r\nWritten for a test.\x1A";
+  const size_t size = geometry.bytes;
+  for (int c = 0; c < geometry.cylinders; ++c) {
+    for (int h = 0; h < geometry.heads; ++h) {
+      const bool maps = c % 2 == 1;
+      std::vector<int> numbers;
+      for (int n = 1; n <= geometry.sectors; n += 2) numbers.push_back(n);
+      for (int n = 2; n <= geometry.sectors; n += 2) numbers.push_back(n);
+      out += static_cast<char>(5);  // 250 kbps MFM
+      out += static_cast<char>(c);
+      out += static_cast<char>(h | (maps ? 0xC0 : 0));
+      out += static_cast<char>(geometry.sectors);
+      out += static_cast<char>(std::bit_width(size) - 8);  // 128 << code bytes
+      for (const int n : numbers) out += static_cast<char>(n);
+      if (maps) {
+        for (size_t i = 0; i < numbers.size(); ++i) out += static_cast<char>(c);
+        for (size_t i = 0; i < numbers.size(); ++i) out += static_cast<char>(h);
+      }
+      for (const int n : numbers) {
+        const size_t at = ((static_cast<size_t>(c) * geometry.heads + h) * geometry.sectors + n - 1) * size;
+        const auto first = raw.begin() + static_cast<std::ptrdiff_t>(at);
+        const auto last = first + static_cast<std::ptrdiff_t>(size);
+        const bool filled = std::all_of(first, last, [&](uint8_t byte) { return byte == *first; });
+        uint8_t type = record ? record(c, h, n) : 0xFF;
+        if (type == 0xFF) type = filled ? 2 : 1;
+        out += static_cast<char>(type);
+        if (type == 0) continue;
+        if (type % 2 == 0) {
+          out += static_cast<char>(*first);
+        } else {
+          out.append(first, last);
+        }
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+}  // namespace tagmora::testing

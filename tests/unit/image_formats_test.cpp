@@ -1,0 +1,414 @@
+// Drives served by diskettes in the other forms images come in: ImageDisk, Teledisk and CopyQM
+// files made by LibDsk's dsktrans and by this project's Teledisk packer, images inside zip, 7z,
+// gzip, xz and bzip2 files, and Atari ST diskettes made by mkfs.fat. What a search finds must be
+// what it finds on the raw image (and mdir on an Atari diskette); a damaged file of any kind is a
+// DOS error for the disk.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "labels/file_scan.h"
+#include "platform/disk_drive.h"
+#include "platform/dos/dos_search.h"
+#include "platform/fat/disk_image.h"
+#include "platform/fat/image_drive.h"
+#include "support/fat_tools.h"
+#include "support/image_files.h"
+#include "support/list_search.h"
+#include "support/scripted_platform.h"
+#include "support/temp_dir.h"
+
+namespace tagmora {
+namespace {
+
+using testing::Archive;
+using testing::Compressed;
+using testing::Dsktrans;
+using testing::FileBytes;
+using testing::ImdFile;
+using testing::ListSearch;
+using testing::Quoted;
+using testing::ScriptedPlatform;
+using testing::Shell;
+using testing::TelediskPack;
+using testing::TempDir;
+using testing::ToolEntry;
+using testing::ToolListing;
+using testing::WriteBytes;
+
+constexpr uint8_t kEverything = 0x37;
+
+// What a drive shows of a disk: the root and a subdirectory, listed to their ends, and the label.
+struct Seen {
+  int first = -1;  // Find First's code on the root
+  int last = -1;   // the code that ended the root's listing
+  std::vector<Text> root, sub;
+  Text label;
+  std::optional<uint32_t> serial;
+  bool operator==(const Seen&) const = default;
+};
+
+void PrintTo(const Seen& seen, std::ostream* out) {
+  *out << "first " << seen.first << ", last " << seen.last << ", label \"" << seen.label << "\", root:";
+  for (const Text& name : seen.root) *out << " " << name;
+  *out << ", SUB:";
+  for (const Text& name : seen.sub) *out << " " << name;
+}
+
+class ImageFormatsTest : public ::testing::Test {
+ protected:
+  // A raw diskette image of `kilobytes` (360, 720, 1440; or `format`, mformat's options) with a
+  // label, files (a run of empty ones, one of text, one of repeated bytes) and a subdirectory.
+  std::string Raw(const std::string& name, int kilobytes, int files = 20, const std::string& format = "") {
+    const std::string image = temp.path() + "/" + name;
+    const std::string i = " -i " + Quoted(image) + " ";
+    Shell("mformat " + (format.empty() ? "-f " + std::to_string(kilobytes) : format) + " -C" + i +
+          "-v 'FORMAT " + std::to_string(kilobytes) + "' ::");
+    Shell("mmd" + i + "::/SUB");
+    std::string names;
+    for (int n = 1; n <= files; ++n) names += " " + Quoted(temp.File("host/F" + std::to_string(n) + ".TXT"));
+    Shell("mcopy" + i + names + " ::/");
+    Shell("mcopy" + i + Quoted(temp.File("host/README.DOC", "Text that is not all the same byte.")) +
+          " ::/SUB/");
+    Shell("mcopy" + i + Quoted(temp.File("host/ZEROS.BIN", std::string(5000, '\0'))) + " ::/SUB/");
+    return image;
+  }
+
+  Seen SeenOn(const std::string& hostPath) {
+    platform.SetDrive('A', hostPath);
+    Seen seen;
+    const testing::SearchListing root = ListSearch(search, "A:\\*.*", kEverything);
+    seen.first = root.first;
+    seen.last = root.last;
+    seen.root = root.Names();
+    seen.sub = ListSearch(search, "A:\\SUB\\*.*", kEverything).Names();
+    VolumeInfo volume;
+    if (platform.DriveFor('A')->Volume(volume) == 0) {
+      seen.label = volume.label;
+      seen.serial = volume.serial;
+    }
+    return seen;
+  }
+
+  int FirstCode(const std::string& hostPath) { return SeenOn(hostPath).first; }
+
+  std::string Path(const std::string& name) const { return temp.path() + "/" + name; }
+
+  TempDir temp;
+  ScriptedPlatform platform;
+  DosState dos;
+  DirectorySearch search{platform, dos};
+};
+
+TEST_F(ImageFormatsTest, EveryFormOfADisketteListsAsItsRawImage) {
+  struct Size {
+    int kilobytes;
+    const char* format;  // LibDsk's
+    testing::ImdGeometry geometry;
+    const char* mformat = "";
+  };
+  // The last: 1024-byte sectors, as PC-98 diskettes have them, in LibDsk's geometry of 5 a track.
+  for (const Size& size :
+       {Size{360, "ibm360", {40, 2, 9}}, Size{720, "ibm720", {80, 2, 9}}, Size{1440, "ibm1440", {80, 2, 18}},
+        Size{800, "acorn800", {80, 2, 5, 1024}, "-t 80 -h 2 -s 5 -S 3"}}) {
+    SCOPED_TRACE(size.kilobytes);
+    const std::string raw = Raw("disk.img", size.kilobytes, 20, size.mformat);
+    const Seen expected = SeenOn(raw);
+    ASSERT_EQ(expected.first, 0);
+    ASSERT_EQ(expected.root.size(), 21u);  // the FAT drive tests hold the raw image to mdir
+    ASSERT_EQ(expected.label, "FORMAT " + std::to_string(size.kilobytes));
+    const std::string written = Path("written.imd");
+    WriteBytes(written, ImdFile(FileBytes(raw), size.geometry));
+    const std::string forms[] = {
+        Dsktrans(raw, "imd", size.format, Path("disk.imd")),
+        Dsktrans(raw, "tele", size.format, Path("disk.td0")),
+        Dsktrans(raw, "copyqm", size.format, Path("disk.cqm")),
+        written,  // interleaved, filled sectors, cylinder and head maps
+        TelediskPack(raw, Path("packed.td0")),
+        TelediskPack(raw, Path("plain.td0"), "--normal --no-comment"),
+        Compressed(raw, "gz", Path("disk.img.gz")),
+        Compressed(raw, "xz", Path("disk.img.xz")),
+        Compressed(raw, "bz2", Path("disk.img.bz2")),
+        Archive(Path("disk.zip"), {{"README.TXT", temp.File("readme", "Not a disk.")}, {"DISK.IMG", raw}}),
+        Archive(Path("disk.7z"), {{"DISK.IMA", raw}, {"README.TXT", temp.File("readme")}}, true),
+    };
+    for (const std::string& form : forms) {
+      SCOPED_TRACE(form);
+      EXPECT_EQ(SeenOn(form), expected);
+    }
+  }
+}
+
+// The packer's Teledisk files are what LibDsk reads too: the fixture is no private dialect.
+TEST_F(ImageFormatsTest, ThePackedTelediskFileIsTheRawImageToLibDsk) {
+  const std::string raw = Raw("disk.img", 360);
+  TelediskPack(raw, Path("packed.td0"));
+  EXPECT_EQ(FileBytes(Path("packed.td0"))[0], 't');
+  Shell("dsktrans -itype tele -otype raw " + Quoted(Path("packed.td0")) + " " + Quoted(Path("back.img")) +
+        " >/dev/null 2>&1");
+  EXPECT_EQ(FileBytes(Path("back.img")), FileBytes(raw));
+}
+
+TEST_F(ImageFormatsTest, SectorsAnImageMarksUnreadableAreSectorNotFoundWhenTheDirectoryNeedsThem) {
+  // 360 KB: the root directory is sectors 6 to 9 of cylinder 0, head 0 and 1 to 3 of head 1.
+  const std::string raw = Raw("disk.img", 360, 70);
+  const Seen expected = SeenOn(raw);
+  const std::vector<uint8_t> bytes = FileBytes(raw);
+  struct Case {
+    const char* what;
+    int c, h, number;
+    uint8_t record;
+    int first, last;
+  };
+  const Case cases[] = {
+      {"no data for the first root sector", 0, 0, 6, 0, 158, -1},
+      {"a data error in the first root sector", 0, 0, 6, 5, 158, -1},
+      {"a filled sector with a data error", 0, 0, 6, 6, 158, -1},
+      {"no data for the last root sector in use", 0, 1, 1, 0, 0, 158},
+      {"deleted data reads as data", 0, 0, 6, 3, 0, 18},
+      {"no data where no search reads", 30, 1, 4, 0, 0, 18},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string imd = Path("disk.imd");
+    WriteBytes(imd, ImdFile(bytes, {40, 2, 9}, [&](int cylinder, int head, int number) -> uint8_t {
+                 return cylinder == c.c && head == c.h && number == c.number ? c.record : 0xFF;
+               }));
+    const Seen seen = SeenOn(imd);
+    EXPECT_EQ(seen.first, c.first);
+    if (c.first == 0) {
+      EXPECT_EQ(seen.last, c.last);
+    }
+    if (c.last == 18) {
+      EXPECT_EQ(seen, expected);
+    }
+  }
+  // A Teledisk sector without data, or whose data does not match its CRC.
+  EXPECT_EQ(FirstCode(TelediskPack(raw, Path("a.td0"), "--no-data 0:0:6")), 158);
+  EXPECT_EQ(FirstCode(TelediskPack(raw, Path("b.td0"), "--normal --bad-crc 0:0:6")), 158);
+  EXPECT_EQ(SeenOn(TelediskPack(raw, Path("c.td0"), "--bad-crc 30:1:4")), expected);
+}
+
+TEST_F(ImageFormatsTest, ADamagedImageFileIsAnErrorForItsDisk) {
+  const std::string raw = Raw("disk.img", 1440);
+  const std::vector<uint8_t> imd = FileBytes(Dsktrans(raw, "imd", "ibm1440", Path("disk.imd")));
+  const std::vector<uint8_t> td0 = FileBytes(TelediskPack(raw, Path("disk.td0"), "--normal"));
+  const std::vector<uint8_t> plain = FileBytes(TelediskPack(raw, Path("plain.td0"), "--normal --no-comment"));
+  const std::vector<uint8_t> packed = FileBytes(TelediskPack(raw, Path("packed.td0")));
+  const std::vector<uint8_t> cqm = FileBytes(Dsktrans(raw, "copyqm", "ibm1440", Path("disk.cqm")));
+  // Where the first track of the ImageDisk file ends: after its header, its map and 18 records.
+  const size_t header = static_cast<size_t>(std::find(imd.begin(), imd.end(), 0x1A) - imd.begin()) + 1;
+  size_t firstTrack = header + 5 + 18;
+  for (int n = 0; n < 18; ++n) firstTrack += imd[firstTrack] % 2 == 0 ? 2 : 513;
+  // Where CopyQM's disk bytes begin: after the header and the comment.
+  const size_t cqmData = 133 + (cqm[0x6F] | cqm[0x70] << 8);
+  const auto cut = [](std::vector<uint8_t> bytes, size_t size) {
+    bytes.resize(size);
+    return bytes;
+  };
+  const auto changed = [](std::vector<uint8_t> bytes, size_t at, uint8_t value) {
+    bytes[at] = value;
+    return bytes;
+  };
+  const auto toString = [](const std::vector<uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int first;
+  };
+  const Case cases[] = {
+      {"ImageDisk cut inside a track", cut(imd, imd.size() / 2), 162},
+      {"ImageDisk cut inside its header", cut(imd, 20), 162},
+      {"ImageDisk cut at a track's end, before its volume's", cut(imd, firstTrack), 162},
+      {"ImageDisk with no track at all", cut(imd, header), 157},
+      {"ImageDisk with a mode no file has", changed(imd, header, 9), 162},
+      {"ImageDisk with a sector size no file has", changed(imd, header + 4, 7), 162},
+      {"ImageDisk with a third head", changed(imd, header + 2, 2), 162},
+      {"ImageDisk with a record type no file has", changed(imd, header + 5 + 18, 9), 162},
+      {"Teledisk cut inside a track", cut(td0, td0.size() / 2), 162},
+      {"Teledisk whose comment does not match its CRC", changed(td0, 12 + 10, '?'), 162},
+      // Its first sector's size code: after the header, the track header and the sector's ID.
+      {"Teledisk with a sector size no file has", changed(plain, 12 + 4 + 3, 9), 162},
+      {"Teledisk with a data block encoding no file has", changed(plain, 12 + 4 + 6 + 2, 7), 162},
+      {"Teledisk advanced, cut short", cut(packed, packed.size() / 2), 162},
+      {"Teledisk advanced of version 1.x (LZW)",
+       FileBytes(TelediskPack(raw, Path("old.td0"), "--version 16")), 157},
+      {"CopyQM whose disk bytes do not match its CRC", changed(cqm, cqmData + 2 + 5, 'X'), 162},
+      {"CopyQM cut inside a block", cut(cqm, cqmData + 2 + 5), 162},
+      {"CopyQM with a third head",
+       [&] {
+         std::vector<uint8_t> three = changed(cqm, 0x12, 3);
+         three[0x84] = static_cast<uint8_t>(three[0x84] - 1);  // the header still adds up
+         return three;
+       }(),
+       162},
+      {"CopyQM whose header does not add up: no CopyQM file, no FAT", changed(cqm, 0x84, cqm[0x84] ^ 1), 157},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Path("damaged");
+    WriteBytes(path, toString(c.bytes));
+    EXPECT_EQ(FirstCode(path), c.first);
+  }
+}
+
+TEST_F(ImageFormatsTest, AnArchiveServesItsFirstImageAndListsTheRestInNaturalOrder) {
+  const std::string two = Raw("two.img", 720);
+  const std::string ten = Raw("ten.img", 360);
+  const Seen onTwo = SeenOn(two);
+  const Seen onTen = SeenOn(ten);
+  ASSERT_NE(onTwo, onTen);
+  const std::string imd = Dsktrans(two, "imd", "ibm720", Path("two.imd"));
+  const std::string readme = temp.File("readme", "Not a disk.");
+  const std::string fork = temp.File("fork", std::string(512, '\x07'));
+  const std::string box = Archive(Path("box.zip"), {{"README.TXT", readme},
+                                                    {"DISKS/DISK10.IMA", ten},
+                                                    {"__MACOSX/DISKS/._DISK2.IMD", fork},
+                                                    {"DISKS/DISK2.IMD", imd},
+                                                    {"NOEXT", two}});
+  std::vector<ArchivedImage> images;
+  ASSERT_EQ(ListArchivedImages(box, images), 0);
+  ASSERT_EQ(images.size(), 3u);
+  EXPECT_EQ(images[0].name, "DISKS/DISK2.IMD");  // by content and name
+  EXPECT_EQ(images[0].entry, 3u);
+  EXPECT_EQ(images[1].name, "DISKS/DISK10.IMA");
+  EXPECT_EQ(images[2].name, "NOEXT");  // by content alone
+  EXPECT_EQ(SeenOn(box), onTwo);
+  const std::unique_ptr<DiskDrive> second = OpenArchivedImageAt(box, images[1]);
+  VolumeInfo volume;
+  ASSERT_EQ(second->Volume(volume), 0);
+  EXPECT_EQ(volume.label, onTen.label);
+  // The archive changed under the list: the image is no longer where it was.
+  Archive(box, {{"DISKS/DISK10.IMA", ten}, {"README.TXT", readme}});
+  EXPECT_EQ(second->Volume(volume), 152);
+  // A file that is no archive has no images of its own; neither has a raw image.
+  EXPECT_EQ(ListArchivedImages(readme, images), 0);
+  EXPECT_TRUE(images.empty());
+  EXPECT_EQ(ListArchivedImages(two, images), 0);
+  EXPECT_TRUE(images.empty());
+}
+
+TEST_F(ImageFormatsTest, AnArchiveWithoutAnImageOrDamagedIsAnErrorForItsDisk) {
+  const std::string raw = Raw("disk.img", 720);
+  const std::string readme = temp.File("readme", "Not a disk.");
+  std::vector<uint8_t> zip = FileBytes(Archive(Path("disk.zip"), {{"DISK.IMG", raw}}));
+  std::vector<uint8_t> gz = FileBytes(Compressed(raw, "gz", Path("disk.img.gz")));
+  std::vector<uint8_t> xz = FileBytes(Compressed(raw, "xz", Path("disk.img.xz")));
+  std::vector<uint8_t> bz2 = FileBytes(Compressed(raw, "bz2", Path("disk.img.bz2")));
+  std::vector<uint8_t> sevenZip = FileBytes(Archive(Path("disk.7z"), {{"DISK.IMG", raw}}, true));
+  // 41 MB of zeros: more than any image, told by the zip before unpacking, and found by unpacking
+  // the gzip stream, which does not tell.
+  const std::string zeros = temp.File("zeros", std::string(size_t{41} * 1024 * 1024, '\0'));
+  struct Case {
+    const char* what;
+    std::string path;
+    int first;
+  };
+  const auto damaged = [&](std::vector<uint8_t> bytes, size_t from, const std::string& name) {
+    for (size_t i = from; i < from + 64 && i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(~bytes[i]);
+    WriteBytes(Path(name), std::string(bytes.begin(), bytes.end()));
+    return Path(name);
+  };
+  const Case cases[] = {
+      {"a README alone", Archive(Path("readme.zip"), {{"README.TXT", readme}}), 157},
+      {"an archive inside it", Archive(Path("outer.zip"), {{"INNER.ZIP", Path("disk.zip")}}), 157},
+      {"an image larger than any disk", Archive(Path("zeros.zip"), {{"ZEROS.IMG", zeros}}), 157},
+      {"a gzip stream larger than any disk", Compressed(zeros, "gz", Path("zeros.img.gz")), 157},
+      {"a zip that says its image is small", testing::ZerosArchive(Path("lying.zip"), 100, "--lying-size"),
+       157},
+      {"zip data damaged", damaged(zip, zip.size() / 3, "data.zip"), 162},
+      {"gzip data damaged", damaged(gz, gz.size() / 3, "data.img.gz"), 162},
+      {"xz data damaged", damaged(xz, xz.size() / 3, "data.img.xz"), 162},
+      {"bzip2 data damaged", damaged(bz2, bz2.size() / 3, "data.img.bz2"), 162},
+      {"7z data damaged", damaged(sevenZip, 64, "data.7z"), 162},
+      {"a zip cut short",
+       [&] {
+         WriteBytes(Path("cut.zip"),
+                    std::string(zip.begin(), zip.begin() + static_cast<std::ptrdiff_t>(zip.size() / 2)));
+         return Path("cut.zip");
+       }(),
+       162},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FirstCode(c.path), c.first);
+  }
+}
+
+TEST_F(ImageFormatsTest, AtariStDiskettesListAsTheToolsListThem) {
+  for (const int kilobytes : {360, 720, 1440}) {
+    SCOPED_TRACE(kilobytes);
+    const std::string image = Path("st.st");
+    std::filesystem::remove(image);
+    Shell("mkfs.fat -A -n ATARI -C " + Quoted(image) + " " + std::to_string(kilobytes) + " >/dev/null");
+    const std::vector<uint8_t> boot = FileBytes(image);
+    ASSERT_EQ(boot[0], 0x60);  // a 68000 branch, and no 55AAh
+    ASSERT_NE(boot[510] << 8 | boot[511], 0x55AA);
+    const std::string i = " -i " + Quoted(image) + " ";
+    Shell("mmd" + i + "::/SUB");
+    Shell("mcopy" + i + Quoted(temp.File("host/GEM.PRG", "x")) + " " +
+          Quoted(temp.File("host/DESKTOP.INF", "y")) + " ::/");
+    Shell("mcopy" + i + Quoted(temp.File("host/README.DOC", "z")) + " ::/SUB/");
+    const Seen seen = SeenOn(image);
+    std::vector<Text> root, sub;
+    for (const ToolEntry& entry : ToolListing(image, "::/")) root.push_back(entry.name);
+    for (const ToolEntry& entry : ToolListing(image, "::/SUB")) sub.push_back(entry.name);
+    EXPECT_EQ(seen.first, 0);
+    EXPECT_EQ(seen.root, root);
+    EXPECT_EQ(seen.sub, sub);
+    EXPECT_EQ(seen.label, "ATARI");
+  }
+  // Without a PC's jump, only a FAT12 diskette's parameter block is taken.
+  const std::string big = Path("big.st");
+  Shell("mkfs.fat -A -C " + Quoted(big) + " 16384 >/dev/null");
+  EXPECT_EQ(FirstCode(big), 157);
+}
+
+// A drive whose disk-opening is counted.
+class CountedDrives : public DriveLetters {
+ public:
+  explicit CountedDrives(const std::string& image)
+      : drive_([this, image](std::unique_ptr<SectorSource>& source) {
+          ++opened;
+          return OpenDiskImage(image, nullptr, source);
+        }) {}
+  DiskDrive* DriveFor(char letter) override { return letter == 'A' ? &drive_ : nullptr; }
+  int opened = 0;
+
+ private:
+  ImageDrive drive_;
+};
+
+TEST_F(ImageFormatsTest, AScanOpensItsDiskOnceAndTheNextScanAfresh) {
+  const std::string image = Raw("disk.img", 1440, 60);
+  for (const std::string& path : {image, Dsktrans(image, "imd", "ibm1440", Path("disk.imd"))}) {
+    SCOPED_TRACE(path);
+    CountedDrives drives(path);
+    DosState state;
+    DirectorySearch counted(drives, state);
+    Settings settings;
+    FileList files;
+    Text directoryPart;
+    FileScan scan(counted, state, settings, files, directoryPart);
+    const FileScanOutcome outcome = scan.Scan(true);
+    EXPECT_EQ(outcome.error, 0);
+    EXPECT_EQ(files.count, 45);
+    EXPECT_EQ(outcome.leftOut, 16);
+    EXPECT_EQ(drives.opened, 1);  // the waking search and the search itself
+    static_cast<void>(scan.Scan(false));
+    EXPECT_EQ(drives.opened, 2);
+    // Outside a scan every search reads the disk afresh.
+    SearchRecord record;
+    ASSERT_EQ(counted.FindFirst("A:\\*.*", kEverything, record), 0);
+    ASSERT_EQ(counted.FindFirst("A:\\SUB\\*.*", kEverything, record), 0);
+    EXPECT_EQ(drives.opened, 4);
+  }
+}
+
+}  // namespace
+}  // namespace tagmora
