@@ -150,6 +150,38 @@ TEST_F(PrintRunTest, TheRunNotesThePageItPrints) {
   EXPECT_EQ(t.platform.printerRuns[0].media, "na_letter_8.5x11in");
 }
 
+// On the stock of a label printer the run is the same, byte for byte; the job names the stock
+// and no paper, and the note carries each filled label's lines in label order. A sheet's note
+// carries none.
+TEST_F(PrintRunTest, ALabelPrintersStockIsToldWithTheLabelsLines) {
+  FillLabel(t.program, 5, "FIFTH", {{"GAMES", true}, {"A.TXT"}});
+  FillLabel(t.program, 2, "SECOND", NumberedNames(7));
+  t.platform.Key(key::Enter);
+  ASSERT_TRUE(t.Until([&] { t.program.printing.run.PrintPage(); }));
+  const std::string sheetBytes = t.platform.printed;
+  t.platform.printed.clear();
+  t.platform.printerStock = "dymo-30256";
+  t.platform.Key(key::Enter);
+  ASSERT_TRUE(t.Until([&] { t.program.printing.run.PrintPage(); }));
+  EXPECT_EQ(t.platform.printed, sheetBytes);
+  ASSERT_EQ(t.platform.printerRuns.size(), 2u);
+  EXPECT_EQ(t.platform.printerRuns[1].stock, "dymo-30256");
+  EXPECT_EQ(t.platform.printerRuns[1].media, "");
+  ASSERT_EQ(t.platform.printerNotes.size(), 2u);
+  EXPECT_TRUE(t.platform.printerNotes[0].labels.empty());
+  const std::vector<LabelLines>& labels = t.platform.printerNotes[1].labels;
+  ASSERT_EQ(labels.size(), 2u);
+  EXPECT_EQ(labels[0].title.substr(0, 6), "SECOND");
+  EXPECT_EQ(labels[1].title.substr(0, 5), "FIFTH");
+  EXPECT_EQ(labels[1].separator, std::string(38, '\xC4'));
+  ASSERT_EQ(labels[1].names.size(), 9u) << "nine name lines of five cells";
+  EXPECT_EQ(labels[1].names[0].size(), 5u);
+  EXPECT_EQ(labels[1].names[0][0].cell, "GAMES        ");
+  EXPECT_TRUE(labels[1].names[0][0].directory);
+  EXPECT_FALSE(labels[1].names[0][1].directory);
+  EXPECT_EQ(labels[1].names[8][4].cell, std::string(13, ' '));
+}
+
 TEST_F(PrintRunTest, OnlyLabelTwelveOnTheFiveAndAQuarterInchSheet) {
   FillLabel(t.program, 12, "LAST ONE", NumberedNames(2));
   PressF3("\r");
