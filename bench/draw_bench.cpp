@@ -153,6 +153,40 @@ int main(int argc, char** argv) {
     fits.Report("advice: 15 x 15 layouts read and judged");
   }
 
+  // The label printers' stocks: a full sheet's labels, each laid out from its lines and drawn on a
+  // page of its own, through the PDF and PNG sinks as F3 and batch mode use them (fonts loaded
+  // once, before the runs).
+  for (const char* stockName : {"dymo-30258", "dymo-30256", "brother-62"}) {
+    const DiskSize size = std::string(stockName) == "dymo-30258" ? DiskSize::Size35 : DiskSize::Size525;
+    bench::BenchPlatform platform("/");
+    Program program(platform);
+    FillEveryLabel(program, size);
+    const PagePcl pcl = RenderPage(program.page, program.settings);
+    std::printf("== %s: the %d labels of a full %s sheet, a page each ==\n", stockName, PositionCount(size),
+                size == DiskSize::Size525 ? "5.25-inch" : "3.5-inch");
+    size_t labelPdfBytes = 0;
+    for (const char* file : {"/labels.pdf", "/labels.png"}) {
+      std::unique_ptr<PrinterSink> sink = std::string(file).ends_with(".pdf")
+                                              ? MakePdfSink(drawing, work + file, error)
+                                              : MakePngSink(drawing, work + file, error);
+      Figures drawn;
+      for (int run = 0; run < runs; ++run) {
+        start = Clock::now();
+        if (sink->BeginRun(JobFor(program.page, program.settings, stockName)) != 0) return 1;
+        sink->NotePage(NoteFor(program.page, program.settings, stockName));
+        size_t accepted = 0;
+        if (sink->Write(pcl.stream.Bytes(), accepted, 0) != 0 || sink->EndRun(false) != 0) return 1;
+        drawn.ms.push_back(Ms(start));
+        // The PDF holds every run since start-up: a fresh sink for each run keeps them alike.
+        sink = std::string(file).ends_with(".pdf") ? MakePdfSink(drawing, work + file, error) : std::move(sink);
+      }
+      drawn.Report(std::string(file).ends_with(".pdf") ? "labels drawn + written as a PDF"
+                                                       : "labels drawn + written as PNG proofs");
+      if (std::string(file).ends_with(".pdf")) labelPdfBytes = std::filesystem::file_size(work + file);
+    }
+    std::printf("%-44s %zu bytes (%.1f KB)\n", "PDF size", labelPdfBytes, labelPdfBytes / 1024.0);
+  }
+
   // The PDF sink as F3 uses it, fonts included: one run of the full 5.25-inch page.
   const std::vector<uint8_t> bytes = FullPage(DiskSize::Size525);
   start = Clock::now();
