@@ -178,7 +178,8 @@ int main(int argc, char** argv) {
         if (sink->Write(pcl.stream.Bytes(), accepted, 0) != 0 || sink->EndRun(false) != 0) return 1;
         drawn.ms.push_back(Ms(start));
         // The PDF holds every run since start-up: a fresh sink for each run keeps them alike.
-        sink = std::string(file).ends_with(".pdf") ? MakePdfSink(drawing, work + file, error) : std::move(sink);
+        sink =
+            std::string(file).ends_with(".pdf") ? MakePdfSink(drawing, work + file, error) : std::move(sink);
       }
       drawn.Report(std::string(file).ends_with(".pdf") ? "labels drawn + written as a PDF"
                                                        : "labels drawn + written as PNG proofs");

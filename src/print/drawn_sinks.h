@@ -5,6 +5,9 @@
 //    started (a cancelled run adds the page as far as it was printed);
 //  - a PNG sink writes a proof of each new page at 150 dpi on the outlines of the run's label
 //    stock, NAME.png for the first page, NAME-2.png, NAME-3.png... for the ones after it.
+// On a stock of one label a page (the job names it) neither reads the PCL: each label of the
+// run's notes becomes a PDF page of the stock's size or a proof of its own, when the run ends
+// not cancelled (label_pages.h).
 // Both are always ready and take every byte at once.
 #include <memory>
 #include <string>
