@@ -1,7 +1,5 @@
 #include "proof/label_stock.h"
 
-#include <algorithm>
-
 namespace tagmora {
 
 namespace {
@@ -16,7 +14,7 @@ constexpr Paper kRoll62{.media = nullptr, .widthPt = 176, .heightPt = kPointsPer
 
 // A label printer's stock: its one label is its page.
 constexpr LabelStock OneLabelStock(const char* name, const Paper& paper, Insets unprinted,
-                                   bool lengthFromLabel, const char* use) {
+                                   bool lengthFromLabel) {
   return {.name = name,
           .sheet = DiskSize::Size35,
           .paper = &paper,
@@ -30,8 +28,7 @@ constexpr LabelStock OneLabelStock(const char* name, const Paper& paper, Insets 
           .pitchDown = 0,
           .unprinted = unprinted,
           .turned = true,
-          .lengthFromLabel = lengthFromLabel,
-          .use = use};
+          .lengthFromLabel = lengthFromLabel};
 }
 
 // The unprinted margins are those of the printers' drivers (a LabelWriter cannot print the 16
@@ -52,8 +49,7 @@ constexpr LabelStock kStocks[] = {
      .pitchDown = 1.5,
      .unprinted = {},
      .turned = false,
-     .lengthFromLabel = false,
-     .use = "letter sheets of 12 5.25-inch labels (the 5.25-inch default)"},
+     .lengthFromLabel = false},
     {.name = "avery-5196",
      .sheet = DiskSize::Size35,
      .paper = &kLetter,
@@ -67,14 +63,10 @@ constexpr LabelStock kStocks[] = {
      .pitchDown = 3.0,
      .unprinted = {},
      .turned = false,
-     .lengthFromLabel = false,
-     .use = "letter sheets of 9 3.5-inch labels (the 3.5-inch default)"},
-    OneLabelStock("dymo-30258", kDymoDiskette, {.top = 17, .right = 7, .bottom = 7, .left = 7}, false,
-                  "LabelWriter diskette labels 30258, 30324, 99015 (54 x 70 mm)"),
-    OneLabelStock("dymo-30256", kDymoShipping, {.top = 17, .right = 7, .bottom = 7, .left = 7}, false,
-                  "LabelWriter shipping labels 30256 (59 x 102 mm), for 5.25-inch"),
-    OneLabelStock("brother-62", kRoll62, {.top = 9, .right = 7, .bottom = 9, .left = 7}, true,
-                  "Brother QL 62 mm roll, each label as long as it needs"),
+     .lengthFromLabel = false},
+    OneLabelStock("dymo-30258", kDymoDiskette, {.top = 17, .right = 7, .bottom = 7, .left = 7}, false),
+    OneLabelStock("dymo-30256", kDymoShipping, {.top = 17, .right = 7, .bottom = 7, .left = 7}, false),
+    OneLabelStock("brother-62", kRoll62, {.top = 9, .right = 7, .bottom = 9, .left = 7}, true),
 };
 
 }  // namespace
@@ -125,18 +117,6 @@ std::string StockNames(std::string_view separator) {
     names += stock.name;
   }
   return names;
-}
-
-std::string StockList(int indent) {
-  size_t widest = 0;
-  for (const LabelStock& stock : kStocks) widest = std::max(widest, std::string_view(stock.name).size());
-  std::string list;
-  for (const LabelStock& stock : kStocks) {
-    std::string name = stock.name;
-    name.resize(widest, ' ');
-    list += std::string(static_cast<size_t>(indent), ' ') + name + "  " + stock.use + "\n";
-  }
-  return list;
 }
 
 }  // namespace tagmora

@@ -41,7 +41,6 @@ struct LabelStock {
   bool turned;
   // A roll: each page as long as its label needs, the paper's height at the least.
   bool lengthFromLabel;
-  const char* use;  // the printers and labels it is for, in a few words
 
   // The labels, row by row from the top-left.
   std::vector<LabelRect> Labels() const;
@@ -58,8 +57,5 @@ const LabelStock* StockNamed(std::string_view name);
 const LabelStock* StockFor(std::string_view name, DiskSize sheet);
 // Every stock's name, in the table's order, joined by `separator`.
 std::string StockNames(std::string_view separator);
-// The stocks one a line, each with what it is for, for --help: "  dymo-30258  ..." (`indent` blanks
-// first).
-std::string StockList(int indent);
 
 }  // namespace tagmora

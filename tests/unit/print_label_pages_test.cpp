@@ -238,8 +238,6 @@ TEST(LabelStockTest, TheTableNamesEveryStockOnce) {
       EXPECT_GE(inset, 7) << name;
   }
   EXPECT_FALSE(StockNamed("avery-5196")->OneLabelAPage());
-  EXPECT_EQ(StockList(2).find("  dymo-30258  LabelWriter diskette labels"),
-            StockList(2).find("  dymo-30258"));
 }
 
 }  // namespace
