@@ -5,8 +5,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
 # What the build and the PDF/PNG printer destinations need, installed when missing.
-packages=(cmake ninja-build g++ pkg-config libncurses-dev libcairo2-dev libfontconfig-dev fonts-urw-base35
-  libcups2-dev)
+packages=(cmake ninja-build g++ pkg-config libncurses-dev libcairo2-dev libfontconfig-dev zlib1g-dev
+  fonts-urw-base35 libcups2-dev libarchive-dev)
 bash tools/install-packages.sh "${packages[@]}"
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAGMORA_TESTS=OFF >/dev/null
