@@ -69,43 +69,19 @@ for module in "$(dirname "$bin")"/lib/tagmora/*.so "$(dirname "$bin")"/../lib/ta
   echo "  module $(basename "$module"): $(ldd "$module" | wc -l) libraries when loaded"
 done
 
-BIN="$bin" PEER_FILL="$work/fill" PEER_VERSION="$work/version" RUNS="$runs" WORK="$work" python3 - <<'PY'
-import fcntl, os, pty, select, signal, statistics, struct, subprocess, termios, time
+BIN="$bin" PEER_FILL="$work/fill" PEER_VERSION="$work/version" RUNS="$runs" WORK="$work" PYTHONPATH="$repo/bench" python3 - <<'PY'
+import os, statistics, subprocess, time
+from first_frame import bench_env, first_frame
 
-env = {k: v for k, v in os.environ.items() if not k.startswith("TAGMORA_") and k != "NO_COLOR"}
-env.update(TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+env = bench_env()
 work, runs = os.environ["WORK"], int(os.environ["RUNS"])
 QUIET = 0.25
 
-def first_frame(argv, least):
-    """ms from fork to the last byte of the first burst of output, and the burst's size."""
-    start = time.perf_counter()
-    pid, fd = pty.fork()
-    if pid == 0:
-        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        os.chdir(work)
-        os.execve(argv[0], argv, env)
-    last, total = None, 0
-    while True:
-        ready, _, _ = select.select([fd], [], [], QUIET)
-        if not ready:
-            if last is not None:
-                break
-            continue
-        try:
-            data = os.read(fd, 65536)
-        except OSError:
-            break
-        if not data:
-            break
-        total += len(data)
-        last = time.perf_counter()
-    os.kill(pid, signal.SIGTERM)
-    os.waitpid(pid, 0)
-    os.close(fd)
+def frame_ms(argv, least):
+    ms, total = first_frame(argv, work, env, QUIET)
     if total < least:
         raise SystemExit(f"{argv[0]}: the first frame was only {total} bytes")
-    return (last - start) * 1000.0
+    return ms
 
 def answer(argv):
     start = time.perf_counter()
@@ -126,8 +102,8 @@ def interleaved(name, ours, peer):
 
 bin_path = os.environ["BIN"]
 print("== first full frame at 80x25 (fork to the last byte of the first burst) ==")
-interleaved("first frame", lambda: first_frame([bin_path], 4000),
-            lambda: first_frame([os.environ["PEER_FILL"]], 2000))
+interleaved("first frame", lambda: frame_ms([bin_path], 4000),
+            lambda: frame_ms([os.environ["PEER_FILL"]], 2000))
 print("== --version against a C program linked with ncursesw ==")
 interleaved("--version", lambda: answer([bin_path, "--version"]), lambda: answer([os.environ["PEER_VERSION"]]))
 PY

@@ -16,44 +16,17 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tagmora-bench.XXXXXX")
 socket="tagmora-bench-$$"
 trap 'tmux -L "$socket" kill-server >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 
-BIN="$bin" RUNS="$runs" WORK="$work" SOCKET="$socket" python3 - <<'PY'
-import fcntl, os, pty, re, select, signal, statistics, struct, subprocess, termios, time
+BIN="$bin" RUNS="$runs" WORK="$work" SOCKET="$socket" PYTHONPATH="$(cd "$(dirname "$0")" && pwd)" python3 - <<'PY'
+import os, re, statistics, subprocess, time
+from first_frame import bench_env, first_frame
 
 bin_path, runs, work, socket = os.environ["BIN"], int(os.environ["RUNS"]), os.environ["WORK"], os.environ["SOCKET"]
-env = {k: v for k, v in os.environ.items() if not k.startswith("TAGMORA_") and k != "NO_COLOR"}
-env.update(TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+env = bench_env()
 QUIET = 0.3
-
-def first_frame():
-    start = time.perf_counter()
-    pid, fd = pty.fork()
-    if pid == 0:
-        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        os.chdir(work)
-        os.execve(bin_path, [bin_path], env)
-    last, total = None, 0
-    while True:
-        ready, _, _ = select.select([fd], [], [], QUIET)
-        if not ready:
-            if last is not None:
-                break
-            continue
-        try:
-            data = os.read(fd, 65536)
-        except OSError:
-            break
-        if not data:
-            break
-        total += len(data)
-        last = time.perf_counter()
-    os.kill(pid, signal.SIGTERM)
-    os.waitpid(pid, 0)
-    os.close(fd)
-    return (last - start) * 1000.0, total
 
 times, sizes = [], []
 while len(times) < runs:
-    ms, size = first_frame()
+    ms, size = first_frame([bin_path], work, env, QUIET)
     if size < 4000:
         raise SystemExit(f"the first frame was only {size} bytes: not the main screen")
     times.append(ms)
