@@ -15,14 +15,7 @@ bench_binary "${2:-}"
 work=$(mktemp -d "${TMPDIR:-/tmp}/tagmora-render.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-args=()
-for n in 1 2 3 4 5 6 7 8 9 10 11 12; do
-  args+=("$n" "DISK $n")
-  for i in $(seq -w 1 45); do args+=("F$i.TXT"); done
-  args+=(--)
-done
-unset 'args[${#args[@]}-1]'
-python3 "$repo/tests/e2e/print_expected.py" "$work/page.pcl" "${args[@]}"
+python3 "$repo/tests/e2e/print_expected.py" "$work/page.pcl" --full
 for _ in $(seq 250); do cat "$work/page.pcl"; done >"$work/pages.pcl"
 pcl6=$(command -v pcl6 || command -v gpcl6 || true)
 echo "== one full page: $(stat -c %s "$work/page.pcl") bytes of PCL; 250 pages: $(stat -c %s "$work/pages.pcl") bytes =="

@@ -2,7 +2,9 @@
 margin 3, no comments), assembled from the printed layout of a label sheet row.
 
 usage: python3 print_expected.py OUT LABEL TITLE NAME... [-- LABEL TITLE NAME...]
-A name ending in "/" is a directory. Writes the bytes of one page to OUT.
+       python3 print_expected.py OUT --full
+A name ending in "/" is a directory. Writes the bytes of one page to OUT. --full is the fullest
+page: all 12 labels, "DISK 1" to "DISK 12", each holding F01.TXT to F45.TXT.
 """
 import sys
 
@@ -79,7 +81,15 @@ def page(labels):
     return out + b"\x0c" + esc("E")
 
 
+def full_sheet():
+    names = ["F%02d.TXT" % i for i in range(1, 46)]
+    return [[str(n), "DISK %d" % n, *names] for n in range(1, 13)]
+
+
 def main(argv):
+    if argv[1:] == ["--full"]:
+        write(argv[0], full_sheet())
+        return
     out_path, groups, current = argv[0], [], []
     for arg in argv[1:]:
         if arg == "--":
@@ -88,6 +98,10 @@ def main(argv):
         else:
             current.append(arg)
     groups.append(current)
+    write(out_path, groups)
+
+
+def write(out_path, groups):
     labels = {}
     for group in groups:
         names = [(n.rstrip("/").encode("cp437"), n.endswith("/")) for n in group[2:]]

@@ -7,14 +7,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
 pcl="$E2E_WORK/LPT1.PCL"
-args=()
-for n in 1 2 3 4 5 6 7 8 9 10 11 12; do
-  args+=("$n" "DISK $n")
-  for i in $(seq -w 1 45); do args+=("F$i.TXT"); done
-  args+=(--)
-done
-unset 'args[${#args[@]}-1]'
-python3 "$(dirname "$0")/print_expected.py" "$pcl" "${args[@]}" || fail "could not build the print file"
+python3 "$(dirname "$0")/print_expected.py" "$pcl" --full || fail "could not build the print file"
 
 out=$("$E2E_BIN" --render "$pcl" "$E2E_WORK/page.pdf" 2>"$E2E_WORK/err")
 assert_eq 0 "$?" "status of a render to PDF"
