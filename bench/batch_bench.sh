@@ -14,15 +14,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 source "$repo/bench/release_build.sh"
+source "$repo/bench/folders.sh"
 release_build tagmora
 bin="$build/tagmora"
 
 echo "== making $disks images of 1.44 MB =="
 template="$work/template.img"
-mformat -f 1440 -C -i "$template" -v BENCH ::
+make_floppy "$template" 30 BENCH
 mmd -i "$template" ::SUB
-echo "bench file" >"$work/f.txt"
-for n in $(seq 1 30); do mcopy -i "$template" "$work/f.txt" "::FILE$n.TXT"; done
 mkdir -p "$work/all" "$work/tenth"
 for n in $(seq -w 1 "$disks"); do
   cp --sparse=always "$template" "$work/all/disk$n.img"

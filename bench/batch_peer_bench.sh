@@ -12,6 +12,7 @@ disks=${1:-100}
 runs=${2:-21}
 repo=$(cd "$(dirname "$0")/.." && pwd)
 source "$repo/bench/release_build.sh"
+source "$repo/bench/folders.sh"
 bench_binary "${3:-}"
 command -v mdir >/dev/null || { echo "mdir (mtools) is not installed" >&2; exit 1; }
 command -v strace >/dev/null || { echo "strace is not installed" >&2; exit 1; }
@@ -20,10 +21,8 @@ trap 'rm -rf "$work"' EXIT
 export MTOOLS_SKIP_CHECK=1
 
 template="$work/template.img"
-mformat -f 1440 -C -i "$template" -v BENCH ::
+make_floppy "$template" 30 BENCH
 mmd -i "$template" ::SUB
-echo "bench file" >"$work/f.txt"
-for n in $(seq 1 30); do mcopy -i "$template" "$work/f.txt" "::FILE$n.TXT"; done
 mkdir -p "$work/all" "$work/out"
 for n in $(seq -w 1 "$disks"); do cp --sparse=always "$template" "$work/all/disk$n.img"; done
 cat >"$work/mdir-loop.sh" <<'LOOP'

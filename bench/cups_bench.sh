@@ -10,6 +10,7 @@ few=${1:-1000}
 many=${2:-20000}
 repo=$(cd "$(dirname "$0")/.." && pwd)
 source "$repo/bench/release_build.sh"
+source "$repo/bench/folders.sh"
 bench_binary "${3:-}"
 work=$(mktemp -d "${TMPDIR:-/tmp}/tagmora-cups-bench.XXXXXX")
 cupsd="$repo/tests/support/private_cupsd.sh"
@@ -20,9 +21,7 @@ bash "$cupsd" start "$work/cups"
 bash "$cupsd" listener "$work/cups" printer
 bash "$cupsd" add-queue "$work/cups" labels printer
 
-mformat -f 1440 -C -i "$work/disk.img" -v BENCH ::
-echo "bench file" >"$work/f.txt"
-for n in $(seq 1 30); do mcopy -i "$work/disk.img" "$work/f.txt" "::FILE$n.TXT"; done
+make_floppy "$work/disk.img" 30 BENCH
 for count in "$few" "$many"; do
   mkdir -p "$work/$count"
   # Links to one image: as many disks as names, without the disk space.

@@ -14,17 +14,15 @@ trap 'rm -rf "$work"' EXIT
 export MTOOLS_SKIP_CHECK=1
 
 source "$repo/bench/release_build.sh"
+source "$repo/bench/folders.sh"
 release_build image_fill_bench
 bench="$build/bench/image_fill_bench"
 
-mkdir -p "$work/files"
-(cd "$work/files" && seq -f 'F%04g.TXT' 1 200 | xargs touch)
-mformat -f 1440 -C -i "$work/floppy.img" ::
-mcopy -i "$work/floppy.img" "$work/files/"* ::/
+make_floppy "$work/floppy.img" 200
 echo "== 1.44 MB image, 200 entries in the root, $runs fills =="
 /usr/bin/time -f 'process peak RSS: %M KiB, elapsed %e s' "$bench" "$work/floppy.img" "$runs"
 
-rm -rf "$work/files" && mkdir -p "$work/files"
+mkdir -p "$work/files"
 (cd "$work/files" && seq -f 'F%04g.TXT' 1 4999 | xargs touch && touch LAST.ZZZ)
 mkfs.fat -F 16 -C "$work/super.img" 32768 >/dev/null
 mmd -i "$work/super.img" ::/BIG

@@ -24,13 +24,11 @@ trap 'rm -rf "$work"' EXIT
 export MTOOLS_SKIP_CHECK=1
 
 source "$repo/bench/release_build.sh"
+source "$repo/bench/folders.sh"
 release_build tagmora
 bin="$build/tagmora"
 
-mkdir -p "$work/files"
-(cd "$work/files" && seq -f 'F%04g.TXT' 1 60 | xargs touch)
-mformat -f 1440 -C -i "$work/disk.img" -v BENCH ::
-mcopy -i "$work/disk.img" "$work/files/"* ::/
+make_floppy "$work/disk.img" 60 BENCH
 forms=(disk.img)
 if command -v dsktrans >/dev/null; then
   for kind in imd:IMD tele:TD0 copyqm:CQM; do
