@@ -17,7 +17,9 @@ bool Find(void* library, const char* name, Function& function) {
 }  // namespace
 
 LibarchiveCalls::LibarchiveCalls() {
-  library_ = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+  // Once loaded the library stays: a batch of archives would otherwise map it and its dozen
+  // libraries afresh for every opening (about 1.6 ms each time).
+  library_ = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (library_ == nullptr) return;
   void* const library = library_;
   loaded_ = Find(library, "archive_read_new", readNew) && Find(library, "archive_read_free", readFree) &&

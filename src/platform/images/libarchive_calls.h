@@ -2,7 +2,7 @@
 // The functions of libarchive the archive reader calls, found in the library when an archive is
 // to be read (dlopen), so that a run that never meets an archive never loads libarchive, nor the
 // dozen libraries it brings (libxml2, ICU, nettle, the compressors), which would double the
-// program's start-up. The library goes when the last user of this object does.
+// program's start-up. Once loaded, the library stays until the program ends.
 #include <archive.h>
 #include <archive_entry.h>
 
