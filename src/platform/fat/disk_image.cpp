@@ -31,7 +31,8 @@ bool IsForkOfAnotherFile(std::string_view name) {
 // sector and FAT the reader takes), the one file of a compressed stream, or by its name.
 bool IsImage(const std::string& name, std::span<const uint8_t> start, bool stream) {
   if (stream) return true;
-  if (FormOfImage(start) != ImageForm::Raw && FormOfImage(start) != ImageForm::Archive) return true;
+  if (const ImageForm form = FormOfImage(start); form != ImageForm::Raw && form != ImageForm::Archive)
+    return true;
   SectorImage head(std::vector<uint8_t>(start.begin(), start.end()));
   FatGeometry geometry;
   // A FAT whose first sector lies past these first bytes is still a FAT.

@@ -9,17 +9,10 @@
 #include <optional>
 #include <vector>
 
+#include "platform/images/little_endian.h"
 #include "platform/images/sector_source.h"
 
 namespace tagmora {
-
-// The disk's little-endian 16- and 32-bit fields.
-inline uint32_t Word(const uint8_t* at) {
-  return uint32_t{at[0]} | uint32_t{at[1]} << 8;
-}
-inline uint32_t Long(const uint8_t* at) {
-  return Word(at) | Word(at + 2) << 16;
-}
 
 // The bytes of a FAT with an entry for each of `clusterCount` data clusters and the two
 // reserved entries: 2 bytes an entry on FAT16, 1.5 on FAT12.

@@ -7,6 +7,7 @@
 
 #include "platform/dos_errors.h"
 #include "platform/images/crc32.h"
+#include "platform/images/little_endian.h"
 #include "platform/images/sector_image.h"
 
 namespace tagmora {
@@ -119,11 +120,7 @@ bool ArchiveReader::MatchesGzipTrailer(std::span<const uint8_t> bytes) {
       file_->Read(file_->Size() - sizeof trailer, trailer, sizeof trailer) != 0) {
     return false;
   }
-  const auto word = [&trailer](int at) {
-    return uint32_t{trailer[at]} | uint32_t{trailer[at + 1]} << 8 | uint32_t{trailer[at + 2]} << 16 |
-           uint32_t{trailer[at + 3]} << 24;
-  };
-  return word(0) == Crc32(bytes) && word(4) == static_cast<uint32_t>(bytes.size());
+  return Long(trailer) == Crc32(bytes) && Long(trailer + 4) == static_cast<uint32_t>(bytes.size());
 }
 
 }  // namespace tagmora

@@ -11,7 +11,6 @@ class ByteCursor {
   explicit ByteCursor(std::span<const uint8_t> bytes) : bytes_(bytes) {}
 
   bool AtEnd() const { return at_ == bytes_.size(); }
-  size_t At() const { return at_; }
   void SkipTo(size_t at) { at_ = at < bytes_.size() ? at : bytes_.size(); }
 
   [[nodiscard]] bool Take(size_t count, std::span<const uint8_t>& taken) {

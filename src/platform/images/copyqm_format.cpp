@@ -5,15 +5,12 @@
 
 #include "platform/images/byte_cursor.h"
 #include "platform/images/crc32.h"
+#include "platform/images/little_endian.h"
 
 namespace tagmora {
 namespace {
 
 constexpr size_t kHeaderBytes = 133;
-
-uint32_t Word(std::span<const uint8_t> at, size_t offset) {
-  return uint32_t{at[offset]} | uint32_t{at[offset + 1]} << 8;
-}
 
 // CopyQM's CRC of the disk's bytes: CRC-32's table, of which its own program indexes only the
 // first 64 entries (the index lost its top two bits in an 8-bit register), from 0 and not inverted.
@@ -54,10 +51,10 @@ bool IsCopyQmFile(std::span<const uint8_t> start) {
 
 int ReadCopyQmTracks(std::span<const uint8_t> file, TrackLayout& layout) {
   if (!IsCopyQmFile(file)) return kGeneralFailure;
-  const uint32_t sectorSize = Word(file, 3), perTrack = Word(file, 0x10), heads = Word(file, 0x12);
+  const uint32_t sectorSize = Word(&file[3]), perTrack = Word(&file[0x10]), heads = Word(&file[0x12]);
   const uint32_t cylinders = file[0x5B] != 0 ? file[0x5B] : file[0x5A];
-  const uint32_t crc = Word(file, 0x5C) | Word(file, 0x5E) << 16;
-  const size_t commentBytes = Word(file, 0x6F);
+  const uint32_t crc = Long(&file[0x5C]);
+  const size_t commentBytes = Word(&file[0x6F]);
   const uint32_t first = static_cast<uint8_t>(file[0x71] + 1);
   if ((sectorSize & (sectorSize - 1)) != 0 || sectorSize < 128 || sectorSize > 8192 || perTrack == 0 ||
       perTrack > 255 || heads == 0 || heads > 2 || cylinders == 0 || first + perTrack - 1 > 255) {

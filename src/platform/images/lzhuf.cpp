@@ -4,8 +4,6 @@
 #include <array>
 #include <cstring>
 
-#include "platform/dos_errors.h"
-
 namespace tagmora {
 namespace {
 
@@ -163,7 +161,7 @@ class Decoder {
 
 }  // namespace
 
-int ExpandLzhuf(std::span<const uint8_t> packed, size_t limit, std::vector<uint8_t>& out) {
+bool ExpandLzhuf(std::span<const uint8_t> packed, size_t limit, std::vector<uint8_t>& out) {
   out.clear();
   // The packed tracks of a diskette grow some tenfold; more is still read, the vector growing.
   out.reserve(std::min(limit, packed.size() * 10));
@@ -181,7 +179,7 @@ int ExpandLzhuf(std::span<const uint8_t> packed, size_t limit, std::vector<uint8
   int code = 0;
   while (decoder.NextCode(code)) {
     if (code < 256) {
-      if (!put(static_cast<uint8_t>(code))) return kUnknownMedia;
+      if (!put(static_cast<uint8_t>(code))) return false;
       continue;
     }
     int position = 0;
@@ -189,10 +187,10 @@ int ExpandLzhuf(std::span<const uint8_t> packed, size_t limit, std::vector<uint8
     const int from = (at - position - 1) & (kWindow - 1);
     const int length = code - 255 + kThreshold;
     for (int k = 0; k < length; ++k) {
-      if (!put(window[static_cast<size_t>((from + k) & (kWindow - 1))])) return kUnknownMedia;
+      if (!put(window[static_cast<size_t>((from + k) & (kWindow - 1))])) return false;
     }
   }
-  return 0;
+  return true;
 }
 
 }  // namespace tagmora

@@ -9,8 +9,7 @@
 
 namespace tagmora {
 
-// Expands `packed` to its end into `out`. Returns 0, or 157 when it would expand past `limit`
-// bytes.
-[[nodiscard]] int ExpandLzhuf(std::span<const uint8_t> packed, size_t limit, std::vector<uint8_t>& out);
+// Expands `packed` to its end into `out`; false when it would expand past `limit` bytes.
+[[nodiscard]] bool ExpandLzhuf(std::span<const uint8_t> packed, size_t limit, std::vector<uint8_t>& out);
 
 }  // namespace tagmora

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/images/byte_cursor.h"
+#include "platform/images/little_endian.h"
 #include "platform/images/lzhuf.h"
 
 namespace tagmora {
@@ -129,7 +130,7 @@ bool IsTelediskFile(std::span<const uint8_t> start) {
   if (start.size() < kHeaderBytes) return false;
   const bool normal = start[0] == 'T' && start[1] == 'D';
   const bool advanced = start[0] == 't' && start[1] == 'd';
-  return (normal || advanced) && Crc(start.first(10)) == (start[10] | start[11] << 8);
+  return (normal || advanced) && Crc(start.first(10)) == Word(&start[10]);
 }
 
 int ReadTelediskTracks(std::span<const uint8_t> file, TrackLayout& layout) {
@@ -139,14 +140,14 @@ int ReadTelediskTracks(std::span<const uint8_t> file, TrackLayout& layout) {
   if (file[0] == 't') {
     if (file[4] < kFirstAdvancedVersion) return kUnknownMedia;
     // However hostile, the packed tracks expand to no more than the largest image and its headers.
-    if (ExpandLzhuf(body, kLargestImageBytes + kLargestImageBytes / 8, expanded) != 0) return kGeneralFailure;
+    if (!ExpandLzhuf(body, kLargestImageBytes + kLargestImageBytes / 8, expanded)) return kGeneralFailure;
     body = expanded;
   }
   ByteCursor in(body);
   if ((file[7] & kCommentFollows) != 0) {
     std::span<const uint8_t> header, comment;
-    if (!in.Take(kCommentHeaderBytes, header) || !in.Take(header[2] | header[3] << 8, comment) ||
-        Crc(comment, Crc(header.subspan(2))) != (header[0] | header[1] << 8)) {
+    if (!in.Take(kCommentHeaderBytes, header) || !in.Take(Word(&header[2]), comment) ||
+        Crc(comment, Crc(header.subspan(2))) != Word(&header[0])) {
       return kGeneralFailure;
     }
   }
