@@ -21,6 +21,10 @@ inline Text Cut(std::string_view text, size_t maximum) {
 
 // True when `text` ends with `end`, ASCII letters of either case being the same.
 bool EndsWithNoCase(std::string_view text, std::string_view end);
+// True when the two are the same text, ASCII letters of either case being the same.
+inline bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && EndsWithNoCase(a, b);
+}
 
 // A placeholder of a message template ("{mask}") and what stands in its place.
 struct TextField {

@@ -23,7 +23,7 @@ std::string Reason(const std::string& path) {
 
 template <typename Interface>
 Interface* LoadedModules::Loaded(Interface*& cached, const char* file, const char* entry, const char* what,
-                                 std::string& refusal) const {
+                                 std::string& refusal) {
   if (cached != nullptr) return cached;
   const std::string path = (fs::path(folder_) / file).string();
   const std::string module = std::string("the program's ") + what + " module " + path;

@@ -21,7 +21,7 @@ class LoadedModules : public Modules {
   // version's.
   template <typename Interface>
   Interface* Loaded(Interface*& cached, const char* file, const char* entry, const char* what,
-                    std::string& refusal) const;
+                    std::string& refusal);
 
   std::string folder_;
   PageDrawing* drawing_ = nullptr;

@@ -24,9 +24,12 @@ using Milliseconds = std::chrono::milliseconds;
 // How long one wait lasts at most before the signal is looked at again: a signal that comes just
 // before a wait begins does not interrupt it.
 constexpr Milliseconds kSignalLook{50};
+constexpr Milliseconds kConnectTime{2000};
+constexpr Milliseconds kAnswerTime{5000};
 // The time a request's upload is given beyond the answer time.
 constexpr Milliseconds kUploadPerMegabyte{1000};
 constexpr size_t kMegabyte = size_t{1} << 20;
+constexpr size_t kAnswerBytes = kMegabyte;
 constexpr size_t kReadPiece = 65536;
 
 class Socket {
@@ -218,13 +221,13 @@ Sent SendRequest(int fd, const std::string& head, std::span<const uint8_t> reque
 }  // namespace
 
 Exchange PostIpp(const SchedulerAddress& address, const std::string& resource,
-                 std::span<const uint8_t> request, const ByteSpool* document, const EndSignalCheck& endSignal,
-                 const ExchangeLimits& limits) {
+                 std::span<const uint8_t> request, const ByteSpool* document,
+                 const EndSignalCheck& endSignal) {
   Waiter waiter(endSignal);
   Exchange interrupted;
   interrupted.outcome = Exchange::Outcome::Interrupted;
 
-  waiter.SetDeadline(Clock::now() + Milliseconds(limits.connectMs));
+  waiter.SetDeadline(Clock::now() + kConnectTime);
   const Socket socket = Connect(address, waiter);
   if (waiter.signal() != 0) {
     interrupted.signal = waiter.signal();
@@ -233,15 +236,14 @@ Exchange PostIpp(const SchedulerAddress& address, const std::string& resource,
   if (!socket.Open()) return {};
 
   const size_t length = request.size() + (document != nullptr ? document->Size() : 0);
-  waiter.SetDeadline(Clock::now() + Milliseconds(limits.answerMs) +
-                     kUploadPerMegabyte * (length / kMegabyte));
+  waiter.SetDeadline(Clock::now() + kAnswerTime + kUploadPerMegabyte * (length / kMegabyte));
   const std::string head = RequestHead(address, resource, length);
   switch (SendRequest(socket.fd(), head, request, document, waiter)) {
     case Sent::Interrupted: interrupted.signal = waiter.signal(); return interrupted;
     case Sent::TimedOut: return {};
     default: break;
   }
-  return ReadAnswer(socket.fd(), waiter, limits.answerBytes);
+  return ReadAnswer(socket.fd(), waiter, kAnswerBytes);
 }
 
 }  // namespace tagmora

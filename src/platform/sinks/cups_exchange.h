@@ -1,10 +1,10 @@
 #pragma once
 // One IPP request to a CUPS scheduler and its answer, over a connection of its own (HTTP/1.1,
-// unencrypted), bounded whatever the other side does: the connection is made within the
-// connect time or not at all, the whole answer must have come within the answer time of the
-// request's start (a second longer for each megabyte the request carries), an answer of more
-// bytes than its limit is refused, and a signal that asks the program to end stops the wait at
-// once.
+// unencrypted), bounded whatever the other side does: the connection is made within 2 seconds
+// or not at all, the whole answer must have come within 5 seconds of the request's start (a
+// second longer for each megabyte the request carries), an answer of more than 1 MB (status
+// line, header and body, as sent) is refused, and a signal that asks the program to end stops
+// the wait at once.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -27,12 +27,6 @@ struct SchedulerAddress {
   std::string Name() const { return IsSocket() ? host : host + ":" + std::to_string(port); }
 };
 
-struct ExchangeLimits {
-  int connectMs = 2000;
-  int answerMs = 5000;
-  size_t answerBytes = size_t{1} << 20;  // status line, header and body, as sent
-};
-
 struct Exchange {
   enum class Outcome {
     Answered,        // a whole HTTP answer came: httpStatus and body hold it
@@ -50,7 +44,7 @@ struct Exchange {
 // `resource` (such as "/printers/NAME"; bytes that have no place in a path are percent-encoded).
 // The document is read from its spool piece by piece as it is sent.
 Exchange PostIpp(const SchedulerAddress& address, const std::string& resource,
-                 std::span<const uint8_t> request, const ByteSpool* document, const EndSignalCheck& endSignal,
-                 const ExchangeLimits& limits = {});
+                 std::span<const uint8_t> request, const ByteSpool* document,
+                 const EndSignalCheck& endSignal);
 
 }  // namespace tagmora

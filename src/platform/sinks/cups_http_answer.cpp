@@ -1,7 +1,10 @@
 #include "platform/sinks/cups_http_answer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string_view>
+
+#include "platform/text.h"
 
 namespace tagmora {
 namespace {
@@ -12,15 +15,6 @@ constexpr int kFirstFinalStatus = 200;
 
 bool IsDigit(char ch) {
   return ch >= '0' && ch <= '9';
-}
-
-char Lower(char ch) {
-  return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
-}
-
-bool SameNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -38,16 +32,18 @@ bool IsToken(std::string_view name) {
   });
 }
 
-int HexValue(char ch) {
-  if (IsDigit(ch)) return ch - '0';
-  const char lower = Lower(ch);
-  if (lower >= 'a' && lower <= 'f') return lower - 'a' + 10;
-  return -1;
+// The number at the start of `digits` in `base`, and where its digits end; false when it is
+// larger than `limit`.
+bool NumberWithin(std::string_view digits, int base, size_t limit, size_t& value, size_t& end) {
+  value = 0;
+  const auto [last, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+  end = static_cast<size_t>(last - digits.data());
+  return error != std::errc::result_out_of_range && value <= limit;
 }
 
 }  // namespace
 
-HttpAnswer::State HttpAnswer::Take(std::span<const uint8_t> bytes) {
+void HttpAnswer::Take(std::span<const uint8_t> bytes) {
   size_t at = 0;
   while (state_ == State::Reading && at < bytes.size()) {
     if (taken_ >= limit_) {
@@ -84,13 +80,10 @@ HttpAnswer::State HttpAnswer::Take(std::span<const uint8_t> bytes) {
       default: break;
     }
   }
-  return state_;
 }
 
-HttpAnswer::State HttpAnswer::End() {
-  if (state_ != State::Reading) return state_;
-  state_ = part_ == Part::UntilClosed ? State::Complete : State::Malformed;
-  return state_;
+void HttpAnswer::End() {
+  if (state_ == State::Reading) state_ = part_ == Part::UntilClosed ? State::Complete : State::Malformed;
 }
 
 // "HTTP/1.1 200 OK": the version, a space, three digits, and the reason after a space.
@@ -125,18 +118,15 @@ void HttpAnswer::HeaderLine(const std::string& line) {
   }
   const std::string_view name = text.substr(0, colon);
   const std::string_view value = Trimmed(text.substr(colon + 1));
-  if (SameNoCase(name, "Content-Length")) {
+  if (EqualsNoCase(name, "Content-Length")) {
     if (value.empty() || !std::ranges::all_of(value, IsDigit)) {
       Fail(State::Malformed);
       return;
     }
-    size_t length = 0;
-    for (const char digit : value) {
-      length = length * 10 + static_cast<size_t>(digit - '0');
-      if (length > limit_) {
-        Fail(State::TooLarge);
-        return;
-      }
+    size_t length = 0, end = 0;
+    if (!NumberWithin(value, 10, limit_, length, end)) {
+      Fail(State::TooLarge);
+      return;
     }
     if (lengthKnown_ && length != length_) {
       Fail(State::Malformed);
@@ -144,15 +134,15 @@ void HttpAnswer::HeaderLine(const std::string& line) {
     }
     lengthKnown_ = true;
     length_ = length;
-  } else if (SameNoCase(name, "Transfer-Encoding")) {
+  } else if (EqualsNoCase(name, "Transfer-Encoding")) {
     // Only chunks can be undone here; "identity" is no coding at all.
     size_t start = 0;
     while (start <= value.size()) {
       const size_t comma = std::min(value.find(',', start), value.size());
       const std::string_view coding = Trimmed(value.substr(start, comma - start));
-      if (SameNoCase(coding, "chunked")) {
+      if (EqualsNoCase(coding, "chunked")) {
         chunked_ = true;
-      } else if (!coding.empty() && !SameNoCase(coding, "identity")) {
+      } else if (!coding.empty() && !EqualsNoCase(coding, "identity")) {
         Fail(State::Malformed);
         return;
       }
@@ -183,14 +173,10 @@ void HttpAnswer::HeaderEnd() {
 
 // The size in hexadecimal, and perhaps extensions after a semicolon.
 void HttpAnswer::ChunkSizeLine(const std::string& line) {
-  size_t size = 0;
-  size_t digits = 0;
-  for (; digits < line.size() && HexValue(line[digits]) >= 0; ++digits) {
-    size = size * 16 + static_cast<size_t>(HexValue(line[digits]));
-    if (size > limit_) {
-      Fail(State::TooLarge);
-      return;
-    }
+  size_t size = 0, digits = 0;
+  if (!NumberWithin(line, 16, limit_, size, digits)) {
+    Fail(State::TooLarge);
+    return;
   }
   const std::string_view rest = Trimmed(std::string_view(line).substr(digits));
   if (digits == 0 || (!rest.empty() && rest[0] != ';')) {

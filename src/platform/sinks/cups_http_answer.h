@@ -23,9 +23,9 @@ class HttpAnswer {
   explicit HttpAnswer(size_t limit) : limit_(limit) {}
 
   // The next bytes of the connection; what follows a complete answer is not looked at.
-  State Take(std::span<const uint8_t> bytes);
+  void Take(std::span<const uint8_t> bytes);
   // The other side has closed the connection.
-  State End();
+  void End();
 
   State state() const { return state_; }
   // The bytes taken so far.

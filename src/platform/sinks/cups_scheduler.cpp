@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/sinks/cups_ipp.h"
+#include "platform/text.h"
 
 namespace tagmora {
 namespace {
@@ -64,12 +65,20 @@ bool IsQueueName(const std::string& name) {
 // A text of the scheduler's, fit to be shown: printable ASCII, cut short.
 std::string Shown(const std::string& text) {
   std::string shown;
-  for (const char ch : text.substr(0, kShownTextMax)) shown += ch >= 0x20 && ch <= 0x7E ? ch : '?';
+  for (const char ch : Cut(text, kShownTextMax)) shown += TypedIntoField(static_cast<uint8_t>(ch)) ? ch : '?';
   return shown;
 }
 
 std::string NotAnswering(const std::string& server) {
   return "the CUPS scheduler at " + server + " does not answer";
+}
+
+std::string AnswersImproperly(const std::string& server) {
+  return NotAnswering(server) + " properly";
+}
+
+std::string NotAccepting(const std::string& queue) {
+  return "the CUPS queue " + queue + " does not accept jobs";
 }
 
 // Why the scheduler refused a request at HTTP's level, in words.
@@ -101,9 +110,7 @@ Answer Interpret(const Exchange& exchange, const std::string& server) {
                        " while waiting for the CUPS scheduler at " + server;
       return answer;
     case Exchange::Outcome::NoAnswer: answer.failure = NotAnswering(server); return answer;
-    case Exchange::Outcome::ImproperAnswer:
-      answer.failure = NotAnswering(server) + " properly";
-      return answer;
+    case Exchange::Outcome::ImproperAnswer: answer.failure = AnswersImproperly(server); return answer;
     case Exchange::Outcome::Answered: break;
   }
   // A scheduler answers every IPP request with HTTP's OK, its own status inside: an HTTP "not
@@ -118,7 +125,7 @@ Answer Interpret(const Exchange& exchange, const std::string& server) {
   }
   answer.ipp = ReadIppAnswer(exchange.body);
   if (!answer.ipp) {
-    answer.failure = NotAnswering(server) + " properly";
+    answer.failure = AnswersImproperly(server);
   } else if (answer.ipp->status == kIppServiceUnavailable) {
     answer.ipp.reset();
     answer.failure = NotAnswering(server);
@@ -133,7 +140,7 @@ std::string Describe(const IppAnswer& answer, const std::string& queue) {
   switch (answer.status) {
     case kIppNotFound:
       return queue.empty() ? "CUPS has no default destination" : "CUPS has no queue named " + queue;
-    case kIppNotAcceptingJobs: return "the CUPS queue " + queue + " does not accept jobs";
+    case kIppNotAcceptingJobs: return NotAccepting(queue);
     default:
       return "CUPS refused: " +
              (answer.message.empty() ? IppStatusName(answer.status) : Shown(answer.message));
@@ -167,7 +174,7 @@ CupsScheduler::QueueState CupsScheduler::AskForQueue(const std::string& queue) c
   }
   if (named.empty() && !IsQueueName(answer.ipp->printerName)) {
     state.ofScheduler = true;
-    state.failure = NotAnswering(ServerName()) + " properly";
+    state.failure = AnswersImproperly(ServerName());
     return state;
   }
   state.name = named.empty() ? answer.ipp->printerName : named;
@@ -189,7 +196,7 @@ std::optional<std::string> CupsScheduler::AcceptingQueue(const std::string& queu
   const QueueState state = AskForQueue(queue);
   failure_ = state.failure;
   if (state.name && !state.accepting) {
-    failure_ = "the CUPS queue " + *state.name + " does not accept jobs";
+    failure_ = NotAccepting(*state.name);
     return std::nullopt;
   }
   return state.name;

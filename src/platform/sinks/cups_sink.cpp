@@ -29,7 +29,7 @@ int CupsSink::BeginRun(const PrintJob& job) {
   labels_.clear();
   failure_.clear();
   acceptingQueue_.reset();
-  run_ = std::make_unique<ByteSpool>();
+  run_.reset();  // made at the first write: a run that writes nothing makes no temporary file
   return 0;
 }
 
