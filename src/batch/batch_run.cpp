@@ -118,8 +118,9 @@ int BatchRun::PageStatus(int code) {
   return 1;
 }
 
-Settings BatchRun::Fitted() {
+Settings BatchRun::Fitted(std::string& adviceText) {
   const Advice advice = fitter_->Advise(NoteFor(page_, settings_).relayout, settings_.diskSize);
+  adviceText = AdviceText(advice, settings_.diskSize);
   const Placement chosen = advice.Middle();
   Settings fitted = settings_;
   SetMargins(fitted, chosen.startRow, chosen.leftMargin);
@@ -136,8 +137,9 @@ Settings BatchRun::Fitted() {
 
 int BatchRun::FlushPage() {
   if (!page_.hasFilledLabels) return 0;
-  const Settings printed = fitter_ != nullptr ? Fitted() : settings_;
-  const int code = pages_ != nullptr ? pages_->PrintPage(page_, printed) : 0;
+  std::string advice;
+  const Settings printed = fitter_ != nullptr ? Fitted(advice) : settings_;
+  const int code = pages_ != nullptr ? pages_->PrintPage(page_, printed, advice) : 0;
   ++sheetsFilled_;
   page_.Clear();
   page_.currentIndex = 0;

@@ -21,7 +21,9 @@ class PageOutput {
  public:
   virtual ~PageOutput() = default;
   // Sends one filled page as the interactive print of that sheet sends it. 0 or a DOS error.
-  [[nodiscard]] virtual int PrintPage(const LabelPage& page, const Settings& settings) = 0;
+  // `advice` is the page's advice in words when it was worked out before (--fit), else empty.
+  [[nodiscard]] virtual int PrintPage(const LabelPage& page, const Settings& settings,
+                                      const std::string& advice) = 0;
   // After the last page. 0 or a DOS error.
   [[nodiscard]] virtual int Finish() = 0;
   // The destination, as errors name it.
@@ -66,8 +68,9 @@ class BatchRun {
   // Reads one disk into the label at the current position; false when it is left out.
   [[nodiscard]] bool LabelDisk(const BatchDisk& disk, int number, CatalogueRow& row);
   [[nodiscard]] int FlushPage();
-  // The run's settings with the start row and left margin --fit chooses for the page, told.
-  Settings Fitted();
+  // The run's settings with the start row and left margin --fit chooses for the page, told;
+  // `adviceText` gets the advice they came from in words.
+  Settings Fitted(std::string& adviceText);
   // Reports a failure (code not 0) on the console and returns whether there was one.
   [[nodiscard]] bool Failed(const std::string& what, int code);
   // The run's status after a page's code: 0 when it printed, 1 when it failed (reported), 128

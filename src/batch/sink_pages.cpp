@@ -10,7 +10,7 @@ SinkPages::~SinkPages() {
   if (begun_) static_cast<void>(sink_.EndRun(true));
 }
 
-int SinkPages::PrintPage(const LabelPage& page, const Settings& settings) {
+int SinkPages::PrintPage(const LabelPage& page, const Settings& settings, const std::string& advice) {
   if ((sink_.Status() & PrinterSink::kStatusNoError) == 0) return kDeviceNotReady;
   if (!begun_) {
     PrintJob job = JobFor(page, settings, stock_);
@@ -18,7 +18,9 @@ int SinkPages::PrintPage(const LabelPage& page, const Settings& settings) {
     if (const int code = sink_.BeginRun(job); code != 0) return code;
     begun_ = true;
   }
-  sink_.NotePage(NoteFor(page, settings, stock_));
+  PageNote note = NoteFor(page, settings, stock_);
+  note.advice = advice;
+  sink_.NotePage(note);
   const PagePcl pcl = RenderPage(page, settings);
   std::span<const uint8_t> bytes = pcl.stream.Bytes();
   while (!bytes.empty()) {

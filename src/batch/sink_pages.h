@@ -23,7 +23,8 @@ class SinkPages : public PageOutput {
 
   // A sink that reports an error on its status line is not ready (160); a write that the sink
   // takes nothing of for 5.01 s has timed out (160 too), as it would stop an interactive print.
-  [[nodiscard]] int PrintPage(const LabelPage& page, const Settings& settings) override;
+  [[nodiscard]] int PrintPage(const LabelPage& page, const Settings& settings,
+                              const std::string& advice) override;
   // Ends the run, if one was begun.
   [[nodiscard]] int Finish() override;
   std::string Name() const override { return name_; }

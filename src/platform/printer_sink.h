@@ -55,6 +55,9 @@ struct PageNote {
   int startRow = 0, leftMargin = 0;
   std::function<std::string(int startRow, int leftMargin)> relayout;
   std::vector<LabelLines> labels;
+  // The advice on the sheet's start row and left margin in words, when the caller has worked it
+  // out already (batch --fit); empty: a sink that gives advice works it out through `relayout`.
+  std::string advice;
 };
 
 class PrinterSink {

@@ -216,7 +216,8 @@ class PngSink : public DrawnSink {
     const bool noted = !page.continuesPrevious && note_;
     if (noted) {
       placement = Placement{note_->startRow, note_->leftMargin};
-      if (note_->relayout)
+      advice = note_->advice;
+      if (advice.empty() && note_->relayout)
         advice = AdviceText(Advise(FitsByLayout(note_->relayout, *fonts_, *stock_)), stock_->sheet);
       note_.reset();
     }

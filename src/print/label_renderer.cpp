@@ -226,14 +226,16 @@ LabelLines PrintedLines(const LabelEntry& label, const Settings& settings) {
 }
 
 PageNote NoteFor(const LabelPage& page, const Settings& settings, const std::string& stockName) {
-  PageNote note{StartRow(settings),
-                LeftMargin(settings),
-                [page, settings](int startRow, int leftMargin) {
-                  Settings moved = settings;
-                  SetMargins(moved, startRow, leftMargin);
-                  return RenderPage(page, moved).stream.Data();
-                },
-                {}};
+  PageNote note{.startRow = StartRow(settings),
+                .leftMargin = LeftMargin(settings),
+                .relayout =
+                    [page, settings](int startRow, int leftMargin) {
+                      Settings moved = settings;
+                      SetMargins(moved, startRow, leftMargin);
+                      return RenderPage(page, moved).stream.Data();
+                    },
+                .labels = {},
+                .advice = {}};
   const LabelStock* stock = StockFor(stockName, settings.diskSize);
   if (stock == nullptr || !stock->OneLabelAPage()) return note;
   for (int n = 0; n < PositionCount(settings.diskSize); ++n) {

@@ -36,7 +36,7 @@ struct RecordingConsole : BatchConsole {
 };
 
 struct RecordingPages : PageOutput {
-  int PrintPage(const LabelPage& page, const Settings& settings) override {
+  int PrintPage(const LabelPage& page, const Settings& settings, const std::string& /*advice*/) override {
     pages.push_back(page);
     sheets.push_back(settings.diskSize);
     return failWith;
