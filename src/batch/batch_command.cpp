@@ -1,6 +1,5 @@
 #include "batch/batch_command.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -17,7 +16,6 @@
 #include "platform/host/host_io.h"
 #include "platform/host/host_path.h"
 #include "platform/image_names.h"
-#include "platform/natural_order.h"
 #include "print/destination.h"
 #include "setup/settings_file.h"
 
@@ -59,7 +57,6 @@ std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<
     if (const int code = ListFolderFiles(argument.path, names); code != 0) {
       return "--images: " + argument.path + ": " + ProblemWords(code, "");
     }
-    std::sort(names.begin(), names.end(), NaturalLess);
     const std::string prefix = argument.path.back() == '/' ? argument.path : argument.path + "/";
     for (const std::string& name : names) {
       if (HasDiskImageEnding(name) || HasArchiveEnding(name)) AddDisks(prefix + name, disks);

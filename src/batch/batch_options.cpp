@@ -122,14 +122,8 @@ std::string TakeLeftMargin(std::string_view value, BatchOptions& options) {
 }
 
 std::string TakeSheet(std::string_view value, BatchOptions& options) {
-  if (value == "5.25") {
-    options.sheet = DiskSize::Size525;
-  } else if (value == "3.5") {
-    options.sheet = DiskSize::Size35;
-  } else {
-    return "--sheet takes 5.25 or 3.5, not " + Quoted(value);
-  }
-  return "";
+  options.sheet = SheetNamed(value);
+  return options.sheet ? "" : "--sheet takes 5.25 or 3.5, not " + Quoted(value);
 }
 
 std::string TakeStock(std::string_view value, BatchOptions& options) {
@@ -137,11 +131,6 @@ std::string TakeStock(std::string_view value, BatchOptions& options) {
     return "--stock takes one of " + StockNames(", ") + ", not " + Quoted(value);
   options.stock = std::string(value);
   return "";
-}
-
-// The size a sheet stock is for: "5.25" or "3.5".
-std::string SheetName(DiskSize sheet) {
-  return sheet == DiskSize::Size525 ? "5.25" : "3.5";
 }
 
 // A stock that does not go with the other options, in words; empty when it goes.
@@ -153,7 +142,7 @@ std::string StockClash(BatchOptions& options) {
   }
   if (!options.sheet) options.sheet = stock->sheet;
   if (*options.sheet == stock->sheet) return "";
-  return "--stock " + *options.stock + " is the " + SheetName(stock->sheet) +
+  return "--stock " + *options.stock + " is the " + std::string(SheetName(stock->sheet)) +
          "-inch sheet: not with --sheet " + SheetName(*options.sheet);
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+#include <string_view>
 
 namespace tagmora {
 
@@ -10,6 +12,17 @@ constexpr int PositionCount(DiskSize size) {
 }
 constexpr int LastPosition(DiskSize size) {
   return PositionCount(size) - 1;
+}
+
+// The sheets as the command line names them: "5.25" and "3.5".
+constexpr const char* SheetName(DiskSize size) {
+  return size == DiskSize::Size525 ? "5.25" : "3.5";
+}
+constexpr std::optional<DiskSize> SheetNamed(std::string_view name) {
+  for (const DiskSize size : {DiskSize::Size525, DiskSize::Size35}) {
+    if (name == SheetName(size)) return size;
+  }
+  return std::nullopt;
 }
 
 }  // namespace tagmora

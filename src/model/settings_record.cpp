@@ -27,7 +27,7 @@ Text GetText(const SettingsRecord& record, size_t offset, size_t maximum) {
 
 // What the margins dialog's scales offer.
 bool IsMarginValue(uint8_t value) {
-  return value >= 1 && value <= 15;
+  return value >= kMarginLowest && value <= kMarginHighest;
 }
 
 // What the mask editor leaves in a mask: what the line editor takes, upper-cased.

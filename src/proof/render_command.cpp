@@ -68,8 +68,9 @@ std::string ParseRender(const std::vector<std::string>& arguments, RenderRequest
     } else {
       return "option --sheet needs a value";
     }
-    if (sheet != "5.25" && sheet != "3.5") return "--sheet takes 5.25 or 3.5, not '" + sheet + "'";
-    request.sheet = sheet == "3.5" ? DiskSize::Size35 : DiskSize::Size525;
+    const std::optional<DiskSize> named = SheetNamed(sheet);
+    if (!named) return "--sheet takes 5.25 or 3.5, not '" + sheet + "'";
+    request.sheet = *named;
   }
   if (files.size() < 2) return "needs a print file and an output file (OUT.pdf or OUT.png)";
   if (files.size() > 2) return "takes one print file and one output file, not '" + files[2] + "' too";

@@ -12,7 +12,6 @@ namespace {
 constexpr int kSaveRow = 9, kSaveCol = 15, kSaveRows = 10, kSaveCols = 64;
 constexpr int kFrameRow = 9, kFrameCol = 15, kFrameRows = 9, kFrameCols = 62;
 constexpr int kScaleCol = 17;
-constexpr int kHighest = 15;
 
 const char* const kHint = "↑↓ Select Row/Margin      ← → Set Value      ◄─┘ Accept";
 
@@ -61,11 +60,11 @@ void MarginsDialog::EditMargins(DiskSize size) {
       uint8_t& value = lines[current].value;
       switch (platform_.WaitForKey()) {
         case scan::Right:
-          value = value < kHighest ? static_cast<uint8_t>(value + 1) : 1;
+          value = static_cast<uint8_t>(value < kMarginHighest ? value + 1 : kMarginLowest);
           DrawLine(lines[current], true);
           continue;
         case scan::Left:
-          value = value > 1 ? static_cast<uint8_t>(value - 1) : kHighest;
+          value = static_cast<uint8_t>(value > kMarginLowest ? value - 1 : kMarginHighest);
           DrawLine(lines[current], true);
           continue;
         case scan::Up:

@@ -162,10 +162,6 @@ Block AdvisedBlock(const std::string& line) {
           m[6].matched ? std::stoi(m[6]) : marginFrom};
 }
 
-const char* SheetName(DiskSize sheet) {
-  return sheet == DiskSize::Size525 ? "5.25" : "3.5";
-}
-
 TEST(StockFitTest, TwelveFullLabelsAtTheDefaultsAreCountedAsPopplerCountsThem) {
   TempDir dir;
   const std::string bytes = PrintedSheet(DiskSize::Size525);

@@ -11,6 +11,7 @@
 #include "platform/dos_errors.h"
 #include "platform/host/host_file_store.h"
 #include "platform/host/host_path.h"
+#include "platform/natural_order.h"
 
 namespace tagmora {
 int ListFolderFiles(const std::string& folder, std::vector<std::string>& names) {
@@ -24,7 +25,7 @@ int ListFolderFiles(const std::string& folder, std::vector<std::string>& names) 
     if (KindOfHostPath(prefix + name) == HostPathKind::RegularFile) names.push_back(name);
   }
   closedir(directory);
-  std::sort(names.begin(), names.end());
+  std::sort(names.begin(), names.end(), NaturalLess);
   return 0;
 }
 

@@ -11,7 +11,8 @@
 namespace tagmora {
 
 // The names of the regular files of a folder (links followed; names that begin with "." left
-// out), in byte order. Returns 0 or a DOS error code (3 no such folder, 5 access denied).
+// out), in natural order (disk2 before disk10). Returns 0 or a DOS error code (3 no such folder,
+// 5 access denied).
 [[nodiscard]] int ListFolderFiles(const std::string& folder, std::vector<std::string>& names);
 
 // Reads up to `size` bytes from the start of a regular file, read-only. Returns 0 (with `got`
