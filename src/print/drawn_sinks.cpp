@@ -37,8 +37,9 @@ class DrawnSink : public PrinterSink {
 
   int BeginRun(const PrintJob& job) override {
     job_ = job;
-    const LabelStock* stock = StockNamed(job.stock);
-    oneLabel_ = stock != nullptr && stock->OneLabelAPage() ? stock : nullptr;
+    const LabelStock* named = StockNamed(job.stock);
+    stock_ = named != nullptr ? named : &SheetStock(DiskSize::Size525);
+    oneLabel_ = stock_->OneLabelAPage() ? stock_ : nullptr;
     labels_.clear();
     error_ = 0;  // before Begin, which may draw already
     run_ = std::make_unique<DrawnPages>(painter_, [this](const PclPage& page) {
@@ -112,7 +113,8 @@ class DrawnSink : public PrinterSink {
   PagePainter painter_;
   PclReader reader_;
   PrintJob job_;
-  const LabelStock* oneLabel_ = nullptr;  // the run's stock, when it takes one label a page
+  const LabelStock* stock_ = nullptr;     // the run's stock (a job that names none: the 5.25" sheet)
+  const LabelStock* oneLabel_ = nullptr;  // the same, when it takes one label a page
   std::vector<LabelLines> labels_;        // the run's labels then, in print order
   int error_ = 0;                         // the first failure of the run
 
@@ -204,8 +206,6 @@ class PngSink : public DrawnSink {
  private:
   void NoteSheet(const PageNote& note) override { note_ = note; }
   int Begin() override {
-    const LabelStock* stock = StockNamed(job_.stock);
-    stock_ = stock != nullptr ? stock : &SheetStock(DiskSize::Size525);
     judge_.emplace(*fonts_, *stock_);
     note_.reset();
     return 0;
@@ -237,16 +237,15 @@ class PngSink : public DrawnSink {
       const StockLabel label = PrepareLabel(lines, *oneLabel_, painter_);
       notes.Add(label);
       ++pagesWritten_;
-      error_ = WriteLabelPng(drawing_, ProofPagePath(path_, pagesWritten_), painter_, label,
-                             LabelNote(*oneLabel_, pagesWritten_, label));
+      const std::string note = LabelNote(*oneLabel_, pagesWritten_, label);
+      error_ = WriteLabelPng(drawing_, ProofPagePath(path_, pagesWritten_), painter_, label, note);
       if (error_ != 0) return;
-      if (label.outside > 0 && job_.report) job_.report(LabelNote(*oneLabel_, pagesWritten_, label));
+      if (label.outside > 0 && job_.report) job_.report(note);
     }
     if (const std::string told = notes.Text(*oneLabel_); !told.empty() && job_.report) job_.report(told);
   }
   int End(bool /*keep*/) override { return 0; }
 
-  const LabelStock* stock_ = nullptr;
   std::optional<LineJudge> judge_;
   std::optional<PageNote> note_;  // for the next sheet
   int pagesWritten_ = 0;

@@ -1,6 +1,5 @@
 #include "print/label_renderer.h"
 
-#include <algorithm>
 #include <array>
 
 #include "model/sheet_layout.h"

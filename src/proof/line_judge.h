@@ -70,8 +70,6 @@ class LineJudge {
   // The same, a sheet placed as its first page's header lines show (HeaderSpots).
   PageVerdict Judge(const PclPage& page);
 
-  // The placement of the sheet judged last, when known or found.
-  const std::optional<Placement>& SheetPlacement() const { return placement_; }
   // Whether the sheet judged last has a line of text.
   bool SheetHasText() const { return !sheet_.empty(); }
   // How many of the lines of the sheet judged last (its first page and those continuing it)

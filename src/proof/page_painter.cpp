@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/dos/cp437.h"
+
 namespace tagmora {
 
 namespace {
@@ -15,24 +17,6 @@ constexpr double kNoteSizePt = 8;
 // The note's baseline and left end: a quarter inch in, above the highest stock's first labels.
 constexpr double kNoteLeftPt = 0.25 * kPointsPerInch;
 constexpr double kNoteBaselinePt = 0.3 * kPointsPerInch;
-
-// The characters of UTF-8 text; a broken sequence is left out.
-std::u32string Characters(std::string_view utf8) {
-  std::u32string out;
-  for (size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<uint8_t>(utf8[i]);
-    const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || i + length > utf8.size()) {
-      ++i;
-      continue;
-    }
-    char32_t ch = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t k = 1; k < length; ++k) ch = (ch << 6) | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
-    out.push_back(ch);
-    i += length;
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -88,7 +72,8 @@ void PagePainter::DrawNote(PageCanvas& canvas, std::string_view note) {
   const PageFace face{PageTypeface::Sans, false, false};
   std::vector<PlacedGlyph> glyphs;
   double x = kNoteLeftPt;
-  for (const char32_t ch : Characters(note)) {
+  for (size_t at = 0; at < note.size();) {
+    const char32_t ch = NextCodePoint(note, at);
     const GlyphInfo& info = fonts_.Glyph(face, ch);
     glyphs.push_back(PlacedGlyph{info.index, x, kNoteBaselinePt});
     x += info.advance * kNoteSizePt;

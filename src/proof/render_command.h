@@ -28,9 +28,9 @@ struct CommandOutcome {
 };
 
 // `arguments` are those after --render. The pages are drawn with the drawing module of `modules`;
-// without it the command fails in words. The print file is read in pieces, twice (checked whole,
-// then drawn), and each page is drawn and let go as it ends, so the memory used does not grow
-// with the number of pages.
+// without it the command fails in words. The print file is read in pieces three times (checked
+// whole, its sheets judged, then drawn), and each page is drawn and let go as it ends, so the
+// memory used does not grow with the number of pages.
 CommandOutcome RenderCommand(const std::vector<std::string>& arguments, Modules& modules);
 
 }  // namespace tagmora

@@ -42,7 +42,8 @@ constexpr std::array<char32_t, 256> kGlyphs = {
 };
 // clang-format on
 
-// Decodes one UTF-8 sequence from text at i; advances i. Malformed bytes yield U+FFFD.
+}  // namespace
+
 char32_t NextCodePoint(std::string_view text, size_t& i) {
   const auto lead = static_cast<unsigned char>(text[i++]);
   if (lead < 0x80) return lead;
@@ -58,8 +59,6 @@ char32_t NextCodePoint(std::string_view text, size_t& i) {
   }
   return cp;
 }
-
-}  // namespace
 
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {

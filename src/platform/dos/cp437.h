@@ -14,6 +14,10 @@ char32_t Cp437ToUnicode(uint8_t byte);
 // The code page 437 byte of a Unicode character, or -1 when it has none.
 int UnicodeToCp437(char32_t ch);
 
+// Decodes the UTF-8 character of `text` at `i` (within it) and moves `i` past it. Malformed
+// bytes yield U+FFFD.
+char32_t NextCodePoint(std::string_view text, size_t& i);
+
 // Appends the UTF-8 form of the Unicode character `cp`.
 void AppendUtf8(std::string& out, char32_t cp);
 
