@@ -7,33 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "batch/batch_command.h"
 #include "model/settings_record.h"
-#include "support/captured_stream.h"
-#include "support/linked_modules.h"
+#include "support/batch_outcome.h"
 #include "support/temp_dir.h"
 
 namespace tagmora {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CapturedStream;
-using testing::Linked;
+using testing::BatchOutcome;
+using testing::RunBatch;
 using testing::TempDir;
-
-struct Outcome {
-  int status = 0;
-  std::string out;
-  std::string err;
-};
-
-Outcome RunBatch(const std::vector<std::string>& arguments, const char* printer = nullptr) {
-  CapturedStream out;
-  CapturedStream err;
-  const int status = RunBatchCommand(
-      arguments, printer, [] { return 0; }, {out.file(), err.file(), false}, Linked());
-  return {status, out.Text(), err.Text()};
-}
 
 // The files of a folder and their contents, to tell that nothing was written.
 std::vector<std::pair<std::string, std::string>> Contents(const TempDir& dir) {
@@ -100,7 +84,7 @@ TEST(BatchOutputsTest, AnOutputOverAnInputIsRefusedBeforeAnythingIsWritten) {
     for (const std::string& argument : c.arguments) arguments.push_back(at(argument));
     const auto before = Contents(dir);
 
-    const Outcome outcome = RunBatch(arguments);
+    const BatchOutcome outcome = RunBatch(arguments);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
     EXPECT_NE(outcome.err.find("tagmora batch: " + at(c.errorHas)), std::string::npos) << outcome.err;
@@ -111,7 +95,7 @@ TEST(BatchOutputsTest, AnOutputOverAnInputIsRefusedBeforeAnythingIsWritten) {
 TEST(BatchOutputsTest, TheVariableAndTheDefaultDestinationAreCheckedToo) {
   TempDir dir;
   const std::string disk = dir.File("LPT1.PCL", "a disk without an image's name");
-  const Outcome variable = RunBatch({disk}, disk.c_str());
+  const BatchOutcome variable = RunBatch({disk}, disk.c_str());
   EXPECT_EQ(variable.status, 1);
   EXPECT_NE(variable.err.find("TAGMORA_PRINTER: " + disk + " is the input disk " + disk), std::string::npos)
       << variable.err;
@@ -125,7 +109,7 @@ TEST(BatchOutputsTest, AReadOnlyCatalogueIsRefusedInWords) {
   dir.File("box/F.TXT", "a file");
   const std::string catalogue = dir.File("old.csv", "old");
   fs::permissions(catalogue, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  const Outcome outcome = RunBatch({dir.path() + "/box", "--dry-run", "--catalogue", catalogue});
+  const BatchOutcome outcome = RunBatch({dir.path() + "/box", "--dry-run", "--catalogue", catalogue});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "tagmora batch: --catalogue: " + catalogue + " cannot be written\n");
   EXPECT_EQ(dir.Read("old.csv"), "old");
@@ -135,7 +119,7 @@ TEST(BatchOutputsTest, AReadOnlyCatalogueIsRefusedInWords) {
 TEST(BatchOutputsTest, OutputsBesideTheDisksAreWritten) {
   TempDir dir;
   dir.File("box/F.TXT", "a file");
-  const Outcome outcome = RunBatch(
+  const BatchOutcome outcome = RunBatch(
       {dir.path() + "/box", "-o", dir.path() + "/box/LPT1.PCL", "--catalogue", dir.path() + "/box.csv"});
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.err, "");

@@ -14,6 +14,7 @@
 #include "platform/sinks/file_sink.h"
 #include "print/destination.h"
 #include "support/linked_modules.h"
+#include "support/other_user.h"
 #include "support/temp_dir.h"
 
 namespace tagmora::testing {
@@ -162,20 +163,24 @@ TEST(DestinationTest, NeverWritesIntoAKeptFile) {
   }
 }
 
+// (Run as a user without privileges: root writes everywhere.)
 TEST(DestinationTest, AFolderOrFileThatCannotBeWrittenIsRefused) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
   TempDir dir;
   const std::string locked = dir.Folder("locked");
   const std::string readOnly = dir.File("ro.pcl", "old");
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
   chmod(readOnly.c_str(), 0444);
   chmod(locked.c_str(), 0555);
-  const Destination inLocked = OpenDestination("locked/LPT1.PCL", dir.path(),
-                                               {SettingsFileKept(dir.path() + "/TAGMORA.DTA")}, Linked());
-  const Destination onReadOnly =
-      OpenDestination("ro.pcl", dir.path(), {SettingsFileKept(dir.path() + "/TAGMORA.DTA")}, Linked());
+  const int wrong = AsUnprivilegedUser([&] {
+    const std::vector<KeptFile> kept{SettingsFileKept(dir.path() + "/TAGMORA.DTA")};
+    const Destination inLocked = OpenDestination("locked/LPT1.PCL", dir.path(), kept, Linked());
+    const Destination onReadOnly = OpenDestination("ro.pcl", dir.path(), kept, Linked());
+    return (inLocked.refusal == "the folder " + locked + " cannot be written" ? 0 : 1) |
+           (onReadOnly.refusal == readOnly + " cannot be written" ? 0 : 2);
+  });
   chmod(locked.c_str(), 0755);
-  EXPECT_EQ(inLocked.refusal, "the folder " + locked + " cannot be written");
-  EXPECT_EQ(onReadOnly.refusal, readOnly + " cannot be written");
+  EXPECT_EQ(wrong, 0)
+      << "1: not the locked folder's words, 2: not the read-only file's, -1: could not give up root";
 }
 
 TEST(DestinationTest, PdfAndPngAreKnownByTheirSuffixInAnyCase) {

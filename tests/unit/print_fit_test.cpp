@@ -12,7 +12,6 @@
 #include <map>
 #include <regex>
 
-#include "batch/batch_command.h"
 #include "platform/canvas/cairo_drawing.h"
 #include "print/label_renderer.h"
 #include "print_pages_fixture.h"
@@ -25,7 +24,7 @@
 #include "proof/render_command.h"
 #include "proof_image.h"
 #include "setup/setup_texts.h"
-#include "support/captured_stream.h"
+#include "support/batch_outcome.h"
 #include "support/temp_dir.h"
 
 namespace tagmora::testing {
@@ -233,19 +232,6 @@ TEST(StockFitTest, EveryAdvisedStartRowAndLeftMarginFitsByPoppler) {
       }
     }
   }
-}
-
-struct BatchOutcome {
-  int status = 0;
-  std::string out, err;
-};
-
-BatchOutcome RunBatch(const std::vector<std::string>& arguments) {
-  CapturedStream out;
-  CapturedStream err;
-  const int status = RunBatchCommand(
-      arguments, nullptr, [] { return 0; }, {out.file(), err.file(), false}, Linked());
-  return {status, out.Text(), err.Text()};
 }
 
 // Folders DISKA, DISKB... as the disks of a batch run, each with 45 files FA01.TXT...

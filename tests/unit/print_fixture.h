@@ -28,9 +28,10 @@ inline std::string Hex(std::string_view spaced) {
   return out;
 }
 
-inline std::string Repeat(std::string_view piece, int times) {
+inline std::string Repeat(std::string_view piece, size_t times) {
   std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
+  out.reserve(piece.size() * times);
+  for (size_t i = 0; i < times; ++i) out += piece;
   return out;
 }
 
@@ -69,8 +70,6 @@ inline const std::string kBlankCell(13, ' ');
 
 namespace tagmora::testing {
 
-// Sends one text (cut to 40 characters) through the printer writer, as the printing code once
-// sent each command.
 // The bytes of the sheet row whose first label is `firstLabel`, as the page renders them (the
 // last row without the page end).
 inline std::string RowBytes(const Program& program, int8_t firstLabel) {
@@ -85,6 +84,8 @@ inline std::string RowBytes(const Program& program, int8_t firstLabel) {
   return "";
 }
 
+// Sends one text (cut to 40 characters) through the printer writer, as the printing code once
+// sent each command.
 inline void SendText(PrinterWriter& writer, bool& cancel, std::string_view text) {
   PclStream stream;
   stream.Append(text);

@@ -18,13 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Times(const std::string& piece, size_t count) {
-  std::string out;
-  out.reserve(piece.size() * count);
-  for (size_t i = 0; i < count; ++i) out += piece;
-  return out;
-}
-
 // A page of one word, ended by a form feed; the carriage return keeps the next one at the left.
 std::string Page(const std::string& word) {
   return word + "\r\x0C";
@@ -40,10 +33,6 @@ int PdfPages(const std::string& pdf) {
   const std::string info = CommandOutput("pdfinfo '" + pdf + "' 2>/dev/null");
   const size_t at = info.find("Pages:");
   return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
-}
-
-size_t FilesIn(const std::string& folder) {
-  return static_cast<size_t>(std::distance(fs::directory_iterator(folder), {}));
 }
 
 TEST(DrawnPagesTest, ARunDrawsItsPagesWithTextAndOneBlankSheetOnlyWhenItHasNoOther) {
@@ -123,19 +112,19 @@ TEST_F(RenderLimitsTest, BlankPagesAreCountedNotDrawn) {
 
 TEST_F(RenderLimitsTest, APrintOfMorePagesThanItDrawsIsRefusedBeforeAnythingIsWritten) {
   const std::string earlier = dir.File("out.pdf", "earlier");
-  CommandOutcome done = Render(Times(Page("A"), kMaxRenderPages + 1), "out.pdf");
+  CommandOutcome done = Render(pcl_bytes::Repeat(Page("A"), kMaxRenderPages + 1), "out.pdf");
   EXPECT_EQ(done.status, 1);
   EXPECT_EQ(done.out, "");
   EXPECT_EQ(done.error,
             "tagmora: " + dir.path() + "/in.pcl: more than 1000 pages, the most --render draws\n");
   EXPECT_EQ(dir.Read("out.pdf"), "earlier");
 
-  done = Render(Times(Page("A"), kMaxRenderPages + 1), "proof.png");
+  done = Render(pcl_bytes::Repeat(Page("A"), kMaxRenderPages + 1), "proof.png");
   EXPECT_EQ(done.status, 1);
   EXPECT_FALSE(fs::exists(dir.path() + "/proof.png"));
 
   // As many as it draws, and blank pages after them: drawn.
-  done = Render(Times(Page("A"), kMaxRenderPages) + std::string(10, '\x0C'), "out.pdf");
+  done = Render(pcl_bytes::Repeat(Page("A"), kMaxRenderPages) + std::string(10, '\x0C'), "out.pdf");
   EXPECT_EQ(done.status, 0) << done.error;
   EXPECT_EQ(PdfPages(dir.path() + "/out.pdf"), kMaxRenderPages);
 }

@@ -13,6 +13,7 @@
 #include "platform/dos_errors.h"
 #include "print_pages_fixture.h"
 #include "proof/render_command.h"
+#include "support/other_user.h"
 #include "support/temp_dir.h"
 
 namespace tagmora::testing {
@@ -68,16 +69,6 @@ bool IsWhole(const std::string& bytes, const char* extension) {
                                           : bytes.ends_with(std::string("IEND\xAE\x42\x60\x82"));
 }
 
-std::string Slurp(const std::string& path) {
-  std::string out;
-  RunCommand("cat '" + path + "'", out);
-  return out;
-}
-
-size_t FilesIn(const std::string& folder) {
-  return static_cast<size_t>(std::distance(fs::directory_iterator(folder), {}));
-}
-
 struct stat StatOf(const std::string& path) {
   struct stat info {};
   EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
@@ -88,13 +79,14 @@ TEST(OutputFileTest, TheUsersOwnLinkIsFollowedAndKept) {
   for (const Writer& w : kWriters) {
     SCOPED_TRACE(w.what);
     TempDir dir;
-    const std::string target = dir.File(std::string("real/labels") + w.extension, "old");
+    const std::string target = std::string("real/labels") + w.extension;
+    dir.File(target, "old");
     const std::string link = dir.path() + "/link" + w.extension;
-    fs::create_symlink(std::string("real/labels") + w.extension, link);
+    fs::create_symlink(target, link);
     ASSERT_EQ(w.write(link), 0);
     ASSERT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(fs::read_symlink(link), std::string("real/labels") + w.extension);
-    EXPECT_TRUE(IsDrawn(Slurp(target), w.extension)) << "the file the link names has the page";
+    EXPECT_EQ(fs::read_symlink(link), target);
+    EXPECT_TRUE(IsDrawn(dir.Read(target), w.extension)) << "the file the link names has the page";
     EXPECT_EQ(FilesIn(dir.path() + "/real"), 1u) << "no temporary file is left beside it";
     EXPECT_EQ(FilesIn(dir.path()), 2u);
   }
@@ -178,14 +170,16 @@ TEST(OutputFileTest, AnotherUsersLinkInASharedFolderIsRefused) {
   }
 }
 
+// (Run as a user without privileges: root may write any file.)
 TEST(OutputFileTest, AFileTheUserMayNotWriteIsNotReplaced) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
   for (const Writer& w : kWriters) {
     SCOPED_TRACE(w.what);
     TempDir dir;
+    // A folder anyone may write in: only the file's own mode stands in the way.
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
     const std::string old = dir.File(std::string("locked") + w.extension, "old");
     ASSERT_EQ(chmod(old.c_str(), 0444), 0);
-    EXPECT_NE(w.write(old), 0);
+    EXPECT_GT(AsUnprivilegedUser([&] { return w.write(old); }), 0) << "refused (-1: could not give up root)";
     EXPECT_EQ(dir.Read(std::string("locked") + w.extension), "old");
   }
 }

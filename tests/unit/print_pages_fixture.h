@@ -3,6 +3,7 @@
 // sinks fed with it, and what poppler's pdftotext reads back from a PDF.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -94,6 +95,11 @@ inline std::unique_ptr<PrinterSink> PdfSinkAt(const std::string& path) {
   std::unique_ptr<PrinterSink> sink = MakePdfSink(CairoDrawing(), path, error);
   EXPECT_NE(sink, nullptr) << error;
   return sink;
+}
+
+// How many entries a folder holds.
+inline size_t FilesIn(const std::string& folder) {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
 }
 
 // Output of a command, whatever its exit status; "" when it could not be run.

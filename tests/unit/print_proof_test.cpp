@@ -25,12 +25,6 @@ namespace {
 
 constexpr int kDpi = 150;
 
-std::string Times(const std::string& text, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += text;
-  return out;
-}
-
 struct ProofTest : ::testing::Test {
   TempDir dir;
   std::string error;
@@ -134,7 +128,7 @@ TEST_F(ProofTest, TextOffTheLabelsIsRed) {
 TEST_F(ProofTest, EachLineIsJudgedAgainstItsOwnLabel) {
   // A name line 12 lines of 5/48 inch below its label's title at row 6 (1.625 inch): at 2.875
   // inches, inside the label below.
-  const std::string belowTitle = "\x1B&a6R\x1B&a1CTITLE\x1B&l5C" + Times("\r\n", 12) + "NAME";
+  const std::string belowTitle = "\x1B&a6R\x1B&a1CTITLE\x1B&l5C" + pcl_bytes::Repeat("\r\n", 12) + "NAME";
   struct Case {
     const char* what;
     std::string bytes;
@@ -153,7 +147,7 @@ TEST_F(ProofTest, EachLineIsJudgedAgainstItsOwnLabel) {
       // column 42 (label 2 at the left margin 3), the others at the left margin.
       {"names follow the header of their column",
        "\x1B&a6R\x1B&a1CLEFT\x1B&a6R\x1B&a42CRIGHT\x1B&a1L\x1B&l5C\r\nLNAME\x1B&a42CRNAME" +
-           Times("\r\n", 10) + "\x1B&a42CLOW",
+           pcl_bytes::Repeat("\r\n", 10) + "\x1B&a42CLOW",
        DiskSize::Size525, 5, 1},
       {"a line before any header belongs to the label it starts in", "\x1B&a1470VFIRST\r\n\r\n\r\nLOWER",
        DiskSize::Size525, 2, 1},

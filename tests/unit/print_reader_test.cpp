@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "print_fixture.h"
 #include "proof/pcl_reader.h"
 
 namespace tagmora::testing {
@@ -281,13 +282,6 @@ size_t GlyphCount(const PclPage& page) {
   return count;
 }
 
-std::string Times(const std::string& piece, size_t count) {
-  std::string out;
-  out.reserve(piece.size() * count);
-  for (size_t i = 0; i < count; ++i) out += piece;
-  return out;
-}
-
 // HMI 0 or VMI 0 prints every character on one spot; a printer shows it once, and so does the
 // page, however long the stream.
 TEST_F(PclReaderTest, ACharacterOverprintedOnItsSpotIsHeldOnce) {
@@ -298,8 +292,8 @@ TEST_F(PclReaderTest, ACharacterOverprintedOnItsSpotIsHeldOnce) {
   };
   const std::vector<Case> cases = {
       {"HMI 0", Esc("&k0H") + std::string(200000, 'A'), 1},
-      {"VMI 0, a line at a time", Esc("&l0C") + Times("A\r\n", 200000), 1},
-      {"HMI 0, two characters by turns", Esc("&k0H") + Times("AB", 100000), 2},
+      {"VMI 0, a line at a time", Esc("&l0C") + pcl_bytes::Repeat("A\r\n", 200000), 1},
+      {"HMI 0, two characters by turns", Esc("&k0H") + pcl_bytes::Repeat("AB", 100000), 2},
       {"bold by overprinting, then on", "A\bAB", 2},
       {"another font on the same spot", "A\b" + Esc("(s3B") + "A", 2},
       {"the same character a hair to the right", "A\b" + Esc("&a+0.1H") + "A", 2},
