@@ -336,3 +336,16 @@ hostile_waiting() { [[ -f "$E2E_HOSTILE_DIR/log" && $(wc -l <"$E2E_HOSTILE_DIR/l
 process_ended() { [[ ! -e /proc/$1 || "$(sed 's/.*) //' "/proc/$1/stat" | cut -c1)" == Z ]]; }
 # app_pid: the process id of the program start_app started.
 app_pid() { ps -o pid= --ppid "$(tmx display-message -p -t "$E2E_TARGET" '#{pane_pid}')" | tr -d ' '; }
+
+# run_batch ARG...: the program's batch mode with ARG..., TAGMORA_PRINTER unset and nothing on its
+# input; what it writes in $E2E_WORK/out and $E2E_WORK/err, its exit status in $status.
+run_batch() {
+  status=0
+  env -u TAGMORA_PRINTER "$E2E_BIN" batch "$@" >"$E2E_WORK/out" 2>"$E2E_WORK/err" </dev/null || status=$?
+}
+
+# as_nobody COMMAND...: runs COMMAND as the unprivileged user nobody (the caller being root).
+as_nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
+
+# now_ms: the time in milliseconds.
+now_ms() { date +%s%3N; }

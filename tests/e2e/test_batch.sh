@@ -10,12 +10,6 @@ box="$E2E_WORK/box" run="$E2E_RUN_DIR"
 mkdir -p "$box"
 cd "$run"
 out="$E2E_WORK/out" err="$E2E_WORK/err"
-batch() {
-  set +e
-  env -u TAGMORA_PRINTER "$E2E_BIN" batch "$@" >"$out" 2>"$err" </dev/null
-  status=$?
-  set -e
-}
 
 # Several formats, with and without volume labels, names that the title rules cut.
 echo "some text" >"$E2E_WORK/t.txt"
@@ -36,7 +30,7 @@ head -c 2048 /dev/zero >"$box/06-damaged.144"
 echo "not a disk" >"$box/notes.txt"
 
 # The catalogue, one row per disk, against mdir's view of each image.
-batch --images "$box" --catalogue "$run/cat.json" --dry-run
+run_batch --images "$box" --catalogue "$run/cat.json" --dry-run
 assert_eq 2 "$status" "status with a damaged image"
 assert_eq "tagmora: $box/06-damaged.144: not a FAT disk" "$(cat "$err")" "stderr with a damaged image"
 python3 - "$run/cat.json" "$box" "$long" <<'PY' || fail "catalogue"
@@ -68,7 +62,7 @@ assert all(v is None for k, v in rows[5].items() if k not in ("disk", "error")),
 PY
 
 # The dry-run table, the sheet change after the last position and --start.
-batch --sheet 3.5 --start 8 --title "{n}/{name}" "$box/01.img" "$box/02.IMA" "$box/03 my disk.vfd" --dry-run
+run_batch --sheet 3.5 --start 8 --title "{n}/{name}" "$box/01.img" "$box/02.IMA" "$box/03 my disk.vfd" --dry-run
 assert_eq 0 "$status" "status when every disk was labelled"
 assert_eq 4 "$(wc -l <"$out")" "dry-run lines"
 [[ "$(sed -n 2p "$out")" == "   1    8     2  1/01 "* ]] || fail "row 1: $(sed -n 2p "$out")"
@@ -114,7 +108,7 @@ for args in "" "--start 10 --sheet 3.5 $box/01.img" "--sheet 4 x.img" "--catalog
   "--bogus x.img" "--start 2 --start=3 x.img" "-o a.pcl --output b.pcl x.img" "--dry-run=yes x.img" \
   "--dry-run --title $box/01.img"; do
   # shellcheck disable=SC2086
-  batch $args
+  run_batch $args
   assert_eq 2 "$status" "status for '$args'"
   assert_eq 2 "$(wc -l <"$err")" "stderr lines for '$args': $(cat "$err")"
   [[ "$(head -n 1 "$err")" == "tagmora batch: "* ]] || fail "the problem of '$args': $(cat "$err")"
@@ -122,24 +116,24 @@ for args in "" "--start 10 --sheet 3.5 $box/01.img" "--sheet 4 x.img" "--catalog
   [[ ! -s "$out" ]] || fail "stdout for '$args': $(cat "$out")"
   [[ ! -e a.pcl && ! -e b.pcl && ! -e LPT1.PCL.tmp ]] || fail "'$args' wrote a file"
 done
-batch --sheet 4 x.img
+run_batch --sheet 4 x.img
 assert_eq "tagmora batch: --sheet takes 5.25 or 3.5, not '4'" "$(head -n 1 "$err")" "a bad value named"
-batch --bogus x.img
+run_batch --bogus x.img
 assert_eq "tagmora batch: unknown option '--bogus'" "$(head -n 1 "$err")" "an unknown option named"
 
 # Nothing done: status 1 and one line.
 for args in "--settings $E2E_WORK/none.dta x.img" "--images $E2E_WORK/nowhere" \
   "-o $E2E_WORK/no/folder/x.pcl $box/01.img" "-o TAGMORA.DTA $box/01.img"; do
   # shellcheck disable=SC2086
-  batch $args
+  run_batch $args
   assert_eq 1 "$status" "status for '$args'"
   assert_eq 1 "$(wc -l <"$err")" "stderr lines for '$args': $(cat "$err")"
 done
-batch --images "$E2E_WORK/nowhere"
+run_batch --images "$E2E_WORK/nowhere"
 assert_eq "tagmora batch: --images: $E2E_WORK/nowhere: no such folder" "$(cat "$err")" "a missing --images folder"
 
 # A disk that is not there is named by its path, in words: batch mode has no drive A:.
-batch --dry-run /nonexistent.img "$box/01.img"
+run_batch --dry-run /nonexistent.img "$box/01.img"
 assert_eq 2 "$status" "status with a missing disk"
 assert_eq "tagmora: /nonexistent.img: no such file" "$(cat "$err")" "a missing disk on stderr"
 grep -qF "left out: no such file  /nonexistent.img" "$out" || fail "the table: $(cat "$out")"
@@ -147,27 +141,27 @@ grep -qF "left out: no such file  /nonexistent.img" "$out" || fail "the table: $
 # An --images folder in natural order, as ls -v sorts it.
 mkdir "$E2E_WORK/natural"
 for n in 10 2 1 21 3; do cp "$box/03 my disk.vfd" "$E2E_WORK/natural/disk$n.img"; done
-batch --dry-run --images "$E2E_WORK/natural"
+run_batch --dry-run --images "$E2E_WORK/natural"
 assert_eq 0 "$status" "status of the natural box"
 assert_eq "disk1.img disk2.img disk3.img disk10.img disk21.img" \
   "$(tail -n +2 "$out" | sed 's|.*/||' | tr '\n' ' ' | sed 's/ $//')" "the natural order"
 assert_eq "$(cd "$E2E_WORK/natural" && ls -v | tr '\n' ' ' | sed 's/ $//')" \
   "$(tail -n +2 "$out" | sed 's|.*/||' | tr '\n' ' ' | sed 's/ $//')" "the order of ls -v"
 mkdir "$E2E_WORK/empty"
-batch --images "$E2E_WORK/empty"
+run_batch --images "$E2E_WORK/empty"
 assert_eq 1 "$status" "status for a folder without images"
 
-batch --help
+run_batch --help
 assert_eq 0 "$status" "--help status"
 awk 'length($0) > 79 { exit 1 }' "$out" || fail "--help is wider than 80 columns"
 grep -q -- "--catalogue" "$out" || fail "--help does not tell the catalogue"
 grep -q -- "-o, --output DEST" "$out" || fail "--help does not tell --output"
 cp "$out" "$E2E_WORK/help"
-batch -h --bogus
+run_batch -h --bogus
 assert_eq 0 "$status" "-h status"
 cmp -s "$out" "$E2E_WORK/help" || fail "-h is not the help"
 for flag in -V --version; do
-  batch "$flag"
+  run_batch "$flag"
   assert_eq 0 "$status" "$flag status"
   assert_eq "Tagmora 3.5" "$(cat "$out")" "batch $flag"
 done
@@ -178,7 +172,7 @@ assert_eq 0 "$status" "status of a quiet run"
 [[ ! -s "$err" ]] || fail "stderr of a run on a pipe: $(cat "$err")"
 
 # The progress line: on a terminal (script gives the run one), never on a pipe.
-batch --dry-run "$box/01.img" "$box/02.IMA"
+run_batch --dry-run "$box/01.img" "$box/02.IMA"
 grep -q "disk 1 of 2" "$err" && fail "progress on a pipe"
 script -qec "env -u TAGMORA_PRINTER '$E2E_BIN' batch --dry-run '$box/01.img' '$box/02.IMA' >/dev/null" \
   "$E2E_WORK/typescript" >/dev/null </dev/null

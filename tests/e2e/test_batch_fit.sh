@@ -15,16 +15,10 @@ for n in 01 02 03 04 05 06 07 08 09 10 11 12; do
   disks+=("DISK$n")
 done
 
-batch() {
-  set +e
-  env -u TAGMORA_PRINTER "$E2E_BIN" batch "$@" >out 2>err </dev/null
-  status=$?
-  set -e
-}
 
 # The values of the command line, for the 5.25-inch sheet: label 1 at row 4 and column 5 - 2,
 # label 2 at column 5 + 39.
-batch --start-row 4 --left-margin 5 -o margins.pcl "${disks[@]:0:2}"
+run_batch --start-row 4 --left-margin 5 -o margins.pcl "${disks[@]:0:2}"
 assert_eq 0 "$status" "status with --start-row and --left-margin"
 assert_eq "" "$(cat out)" "stdout with --start-row and --left-margin"
 grep -qaF $'\x1b&a4R\x1b&a3C' margins.pcl || fail "label 1 is not at row 4, column 3"
@@ -32,14 +26,14 @@ grep -qaF $'\x1b&a4R\x1b&a44C' margins.pcl || fail "label 2 is not at row 4, col
 [[ ! -e TAGMORA.DTA ]] || fail "a settings file was written"
 
 # A full sheet to a PNG proof at the defaults: 3 name lines of each label run into the next.
-batch -o proof.png "${disks[@]}"
+run_batch -o proof.png "${disks[@]}"
 assert_eq 0 "$status" "status of a proof: $(cat err)"
 assert_eq "page 1: 36 of 132 text lines outside their own label
 page 1: fits with start row 3–4 and left margin 2–3 (F6, Set 5¼\" Label Margins)" "$(cat out)" "the proof's report"
 [[ -s proof.png ]] || fail "no proof"
 
 # --fit: the middle of those values, to a print file and to a proof that finds nothing outside.
-batch --fit -o fit.pcl "${disks[@]}"
+run_batch --fit -o fit.pcl "${disks[@]}"
 assert_eq 0 "$status" "status of --fit: $(cat err)"
 assert_eq "page 1: printed with start row 3 and left margin 2, the middle of start row 3–4 and left margin 2–3 that fit" \
   "$(cat out)" "what --fit says"
@@ -48,7 +42,7 @@ grep -qaF $'\x1b&a3R\x1b&a0C' fit.pcl || fail "--fit did not print label 1 at ro
 assert_eq "page 1: 0 of 132 text lines outside their own label" "$(head -n 1 out)" "--render of the --fit print"
 
 # The 3.5-inch sheet, 12 disks: two pages, each fitted and told.
-batch --fit --sheet 3.5 -o fit35.pdf "${disks[@]}"
+run_batch --fit --sheet 3.5 -o fit35.pdf "${disks[@]}"
 assert_eq 0 "$status" "status of --fit on the 3.5-inch sheet: $(cat err)"
 assert_eq 2 "$(grep -c "^page [12]: printed with start row 3 and left margin 2, the middle of" out)" \
   "what --fit says of each page: $(cat out)"
@@ -57,19 +51,19 @@ pdfinfo fit35.pdf | grep -q "^Pages: *2$" || fail "pdfinfo: $(pdfinfo fit35.pdf 
 # Nothing fits a title of 36 capital Ws: printed at the closest values all the same, status 2.
 wide=WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW
 mkdir -p "$wide" && : >"$wide/A.TXT"
-batch --fit -o wide.pcl "$wide"
+run_batch --fit -o wide.pcl "$wide"
 assert_eq 2 "$status" "status when nothing fits"
 grep -q "^page 1: printed with start row [0-9]* and left margin [0-9]*; nothing fits, and at best 1 line stays outside its own label" out ||
   fail "what --fit says when nothing fits: $(cat out)"
 [[ -s wide.pcl ]] || fail "the page was not printed"
 
-batch --fit --start-row 3 -o never.pcl DISK01
+run_batch --fit --start-row 3 -o never.pcl DISK01
 [[ "$status" != 0 ]] || fail "--fit with --start-row was taken"
 grep -q -- "--fit chooses the start row and left margin itself" err || fail "the refusal: $(cat err)"
 [[ ! -e never.pcl ]] || fail "a refused run printed"
 
 # A dry run tells the values it would print with after the page's table lines.
-batch --fit --dry-run "${disks[@]:0:2}"
+run_batch --fit --dry-run "${disks[@]:0:2}"
 assert_eq 0 "$status" "status of a dry run with --fit"
 assert_eq "page 1: to be printed with start row 3 and left margin 2, the middle of start row 3–4 and left margin 2–3 that fit" \
   "$(tail -n 1 out)" "what a dry run with --fit says"

@@ -24,10 +24,7 @@ out="$E2E_WORK/out" err="$E2E_WORK/err"
 refused() {
   local words=$1 want=${WANT:-1}
   shift
-  set +e
-  env -u TAGMORA_PRINTER "$E2E_BIN" batch "$@" >"$out" 2>"$err" </dev/null
-  local status=$?
-  set -e
+  run_batch "$@"
   assert_eq "$want" "$status" "status of batch $*"
   assert_eq "$want" "$(wc -l <"$err")" "lines on stderr for batch $*"
   [[ ! -s "$out" ]] || fail "batch $* wrote to stdout: $(cat "$out")"
@@ -46,11 +43,7 @@ refused "tagmora batch: -o: $box/x.csv is the catalogue ./x.csv" disk1.img -o x.
 WANT=2 refused "tagmora batch: option --title needs a value" --title --help disk1.img
 
 # The same command lines without the clash run, and --title=--help is a literal title.
-set +e
-env -u TAGMORA_PRINTER "$E2E_BIN" batch disk1.img disk2.img -o "$E2E_WORK/p.pcl" --catalogue "$E2E_WORK/c.csv" \
-  --title=--help >"$out" 2>"$err" </dev/null
-status=$?
-set -e
+run_batch disk1.img disk2.img -o "$E2E_WORK/p.pcl" --catalogue "$E2E_WORK/c.csv" --title=--help
 assert_eq 0 "$status" "status of a run beside the disks: $(cat "$err")"
 grep -qa "FILE2.TXT" "$E2E_WORK/p.pcl" || fail "the print does not hold the second disk"
 assert_eq 2 "$(grep -c "^disk[12].img,1,[12],'--help," "$E2E_WORK/c.csv")" "catalogue rows titled --help"
@@ -64,11 +57,11 @@ as_user=()
 if ((EUID == 0)); then
   command -v setpriv >/dev/null || fail "setpriv is not installed"
   chmod 0755 "$E2E_WORK" "$box"
-  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  as_user=(as_nobody)
 fi
 words() {
   set +e
-  env -u TAGMORA_PRINTER "${as_user[@]}" "$E2E_BIN" batch disk1.img "$@" >"$out" 2>"$err" </dev/null
+  "${as_user[@]}" env -u TAGMORA_PRINTER "$E2E_BIN" batch disk1.img "$@" >"$out" 2>"$err" </dev/null
   status=$?
   set -e
   assert_eq 1 "$status" "status of batch $*"

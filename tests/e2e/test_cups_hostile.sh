@@ -11,7 +11,6 @@ mkdir -p "$disk"
 : >"$disk/readme.txt"
 cd "$E2E_RUN_DIR"
 
-now_ms() { date +%s%3N; }
 
 # batch_ended_by SIGNAL STATUS WAITING WORDS [-- BATCH ARGUMENTS]: starts a batch run against the
 # hostile scheduler E2E_HOSTILE, sends SIGNAL once WAITING connections wait on it, and checks

@@ -6,7 +6,6 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 cd "$E2E_RUN_DIR"
 mkdir -p "$E2E_WORK/disk"
-now_ms() { date +%s%3N; }
 
 start_hostile_scheduler silent
 started=$(now_ms)

@@ -11,7 +11,6 @@ if [[ $(id -u) != 0 ]]; then
 fi
 command -v setpriv >/dev/null || { echo "SKIP $E2E_NAME: setpriv is not installed"; exit 0; }
 
-as_nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
 
 chmod 755 "$E2E_WORK"
 shared="$E2E_WORK/shared"
