@@ -15,8 +15,7 @@ trap 'rm -rf "$work"' EXIT
 
 source "$repo/bench/release_build.sh"
 source "$repo/bench/folders.sh"
-release_build tagmora
-bin="$build/tagmora"
+bench_binary
 
 echo "== making $disks images of 1.44 MB =="
 template="$work/template.img"

@@ -29,25 +29,15 @@ cat >"$work/mdir-loop.sh" <<'LOOP'
 for image in "$@"; do mdir -i "$image" :: >/dev/null; done
 LOOP
 
-BIN="$bin" WORK="$work" RUNS="$runs" DISKS="$disks" python3 - <<'PY'
-import glob, os, statistics, subprocess, time
+BIN="$bin" WORK="$work" RUNS="$runs" DISKS="$disks" PYTHONPATH="$repo/bench" python3 - <<'PY'
+import glob, os
+from timing import interleaved, timed
 bin_path, work, runs, disks = os.environ["BIN"], os.environ["WORK"], int(os.environ["RUNS"]), os.environ["DISKS"]
 images = sorted(glob.glob(os.path.join(work, "all", "*.img")))
 env = dict(os.environ, MTOOLS_SKIP_CHECK="1")
 
-def timed(argv):
-    start = time.perf_counter()
-    subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True, cwd=work, env=env)
-    return (time.perf_counter() - start) * 1000.0
-
 def side_by_side(title, ours, peer):
-    a, b = [], []
-    for i in range(runs):
-        pair = [(a, ours), (b, peer)]
-        for out, argv in (pair if i % 2 == 0 else pair[::-1]):
-            out.append(timed(argv))
-    ma, mb = statistics.median(a), statistics.median(b)
-    print(f"{title}: tagmora median {ma:.2f} ms, peer median {mb:.2f} ms; ratio {ma / mb:.2f}x ({runs} runs each)")
+    interleaved(title, runs, lambda: timed(ours, cwd=work, env=env), lambda: timed(peer, cwd=work, env=env))
 
 loop = ["bash", os.path.join(work, "mdir-loop.sh")]
 side_by_side("one image, batch --dry-run against mdir", [bin_path, "batch", "--dry-run", images[0]],

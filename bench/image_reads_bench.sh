@@ -25,8 +25,7 @@ export MTOOLS_SKIP_CHECK=1
 
 source "$repo/bench/release_build.sh"
 source "$repo/bench/folders.sh"
-release_build tagmora
-bin="$build/tagmora"
+bench_binary
 
 make_floppy "$work/disk.img" 60 BENCH
 forms=(disk.img)

@@ -1,5 +1,5 @@
 # Shared by the benchmark scripts: one release build of the program and its benchmarks, in
-# build-bench, brought up to date for the targets a script runs.
+# build-bench, brought up to date for the targets a script runs (the program's modules with it).
 # release_build TARGET...: builds them and sets `build` to the build folder.
 release_build() {
   build="$repo/build-bench"
@@ -13,7 +13,7 @@ bench_binary() {
   if [[ $# -ge 1 && -n "$1" ]]; then
     bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
   else
-    release_build tagmora tagmora_modules
+    release_build tagmora
     bin="$build/tagmora"
   fi
 }

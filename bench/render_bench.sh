@@ -20,15 +20,11 @@ for _ in $(seq 250); do cat "$work/page.pcl"; done >"$work/pages.pcl"
 pcl6=$(command -v pcl6 || command -v gpcl6 || true)
 echo "== one full page: $(stat -c %s "$work/page.pcl") bytes of PCL; 250 pages: $(stat -c %s "$work/pages.pcl") bytes =="
 
-BIN="$bin" PCL6="$pcl6" WORK="$work" RUNS="$runs" python3 - <<'PY'
-import os, statistics, subprocess, time
+BIN="$bin" PCL6="$pcl6" WORK="$work" RUNS="$runs" PYTHONPATH="$repo/bench" python3 - <<'PY'
+import os, statistics
+from timing import timed
 bin_path, pcl6, work, runs = os.environ["BIN"], os.environ["PCL6"], os.environ["WORK"], int(os.environ["RUNS"])
 page = os.path.join(work, "page.pcl")
-
-def timed(argv):
-    start = time.perf_counter()
-    subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-    return (time.perf_counter() - start) * 1000.0
 
 jobs = {
     "tagmora --render to PDF": [bin_path, "--render", page, os.path.join(work, "out.pdf")],

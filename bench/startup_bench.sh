@@ -70,8 +70,8 @@ for module in "$(dirname "$bin")"/lib/tagmora/*.so "$(dirname "$bin")"/../lib/ta
 done
 
 BIN="$bin" PEER_FILL="$work/fill" PEER_VERSION="$work/version" RUNS="$runs" WORK="$work" PYTHONPATH="$repo/bench" python3 - <<'PY'
-import os, statistics, subprocess, time
-from first_frame import bench_env, first_frame
+import os
+from timing import bench_env, first_frame, interleaved, timed
 
 env = bench_env()
 work, runs = os.environ["WORK"], int(os.environ["RUNS"])
@@ -84,26 +84,12 @@ def frame_ms(argv, least):
     return ms
 
 def answer(argv):
-    start = time.perf_counter()
-    subprocess.run(argv, stdout=subprocess.DEVNULL, env=env, check=True, cwd=work)
-    return (time.perf_counter() - start) * 1000.0
-
-def interleaved(name, ours, peer):
-    a, b = [], []
-    for i in range(runs):
-        # alternate which goes first, so neither always meets a warmer machine
-        if i % 2:
-            b.append(peer()); a.append(ours())
-        else:
-            a.append(ours()); b.append(peer())
-    ma, mb = statistics.median(a), statistics.median(b)
-    print(f"{name}: tagmora median {ma:.2f} ms (min {min(a):.2f}), peer median {mb:.2f} ms "
-          f"(min {min(b):.2f}); ratio {ma / mb:.2f}x ({runs} runs each)")
+    return timed(argv, env=env, cwd=work)
 
 bin_path = os.environ["BIN"]
 print("== first full frame at 80x25 (fork to the last byte of the first burst) ==")
-interleaved("first frame", lambda: frame_ms([bin_path], 4000),
+interleaved("first frame", runs, lambda: frame_ms([bin_path], 4000),
             lambda: frame_ms([os.environ["PEER_FILL"]], 2000))
 print("== --version against a C program linked with ncursesw ==")
-interleaved("--version", lambda: answer([bin_path, "--version"]), lambda: answer([os.environ["PEER_VERSION"]]))
+interleaved("--version", runs, lambda: answer([bin_path, "--version"]), lambda: answer([os.environ["PEER_VERSION"]]))
 PY

@@ -18,7 +18,7 @@ trap 'tmux -L "$socket" kill-server >/dev/null 2>&1 || true; rm -rf "$work"' EXI
 
 BIN="$bin" RUNS="$runs" WORK="$work" SOCKET="$socket" PYTHONPATH="$(cd "$(dirname "$0")" && pwd)" python3 - <<'PY'
 import os, re, statistics, subprocess, time
-from first_frame import bench_env, first_frame
+from timing import bench_env, first_frame
 
 bin_path, runs, work, socket = os.environ["BIN"], int(os.environ["RUNS"]), os.environ["WORK"], os.environ["SOCKET"]
 env = bench_env()

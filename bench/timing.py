@@ -1,12 +1,40 @@
-"""The first frame a program draws on a fresh 80x25 pseudo-terminal, for the benchmarks."""
+"""Timings shared by the benchmarks: a whole run, two programs side by side, and the first frame
+a program draws on a fresh 80x25 pseudo-terminal."""
 import fcntl
 import os
 import pty
 import select
 import signal
+import statistics
 import struct
+import subprocess
 import termios
 import time
+
+
+def timed(argv, **run):
+    """ms of one run of `argv` (which must succeed), its output discarded; `run` goes to
+    subprocess.run (cwd, env)."""
+    start = time.perf_counter()
+    subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True, **run)
+    return (time.perf_counter() - start) * 1000.0
+
+
+def interleaved(name, runs, ours, peer):
+    """Prints the medians of `runs` timings (ms) of the program (`ours`) and its peer, taken by
+    turns, and their ratio."""
+    a, b = [], []
+    for i in range(runs):
+        # alternate which goes first, so neither always meets a warmer machine
+        if i % 2:
+            b.append(peer())
+            a.append(ours())
+        else:
+            a.append(ours())
+            b.append(peer())
+    ma, mb = statistics.median(a), statistics.median(b)
+    print(f"{name}: tagmora median {ma:.2f} ms (min {min(a):.2f}), peer median {mb:.2f} ms "
+          f"(min {min(b):.2f}); ratio {ma / mb:.2f}x ({runs} runs each)")
 
 
 def bench_env():
