@@ -147,7 +147,7 @@ int ReadTelediskTracks(std::span<const uint8_t> file, TrackLayout& layout) {
   if ((file[7] & kCommentFollows) != 0) {
     std::span<const uint8_t> header, comment;
     if (!in.Take(kCommentHeaderBytes, header) || !in.Take(Word(&header[2]), comment) ||
-        Crc(comment, Crc(header.subspan(2))) != Word(&header[0])) {
+        Crc(comment, Crc(header.subspan(2))) != Word(header.data())) {
       return kGeneralFailure;
     }
   }
