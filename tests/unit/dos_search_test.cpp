@@ -22,6 +22,7 @@
 #include "platform/host/folder_drive.h"
 #include "platform/host/host_drive.h"
 #include "support/list_search.h"
+#include "support/other_user.h"
 #include "support/scripted_platform.h"
 #include "support/temp_dir.h"
 
@@ -706,12 +707,16 @@ TEST_F(DosSearchTest, HostStampsShowTheOpenDirectorysState) {
   EXPECT_FALSE(again.SameState(before));
 }
 
+// (Run as a user without privileges: root reads every folder.)
 TEST_F(DosSearchTest, UnreadableSubdirectoryIsAccessDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
   const std::string sub = temp.Folder("floppy/SUB");
+  ASSERT_EQ(chmod(temp.path().c_str(), 0755), 0);
   ASSERT_EQ(chmod(sub.c_str(), 0), 0);
-  SearchRecord record;
-  EXPECT_EQ(search.FindFirst("A:\\SUB\\*.*", kFilesAndDirectories, record), 5);
+  EXPECT_EQ(testing::AsUnprivilegedUser([&] {
+              SearchRecord record;
+              return search.FindFirst("A:\\SUB\\*.*", kFilesAndDirectories, record);
+            }),
+            5);
 }
 
 }  // namespace
