@@ -12,6 +12,14 @@
 #include "platform/fat/fat_search.h"
 #include "platform/natural_order.h"
 
+// A damaged archive's header can ask libarchive for more memory than any machine maps (terabytes);
+// the system's malloc refuses that and libarchive gives up on the archive, as the program's runs
+// show. The sanitizer would end the run at the asking instead: here malloc answers as the
+// system does, so what libarchive then does with the refusal is what is tried.
+extern "C" const char* __asan_default_options() {
+  return "allocator_may_return_null=1";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tagmora;
   const int fd = memfd_create("archive", MFD_CLOEXEC);
