@@ -8,9 +8,9 @@
 
 #include <string>
 
+#include "platform/dos/natural_order.h"
 #include "platform/fat/disk_image.h"
 #include "platform/fat/fat_search.h"
-#include "platform/natural_order.h"
 
 // A damaged archive's header can ask libarchive for more memory than any machine maps (terabytes);
 // the system's malloc refuses that and libarchive gives up on the archive, as the program's runs

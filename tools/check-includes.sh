@@ -20,7 +20,8 @@
 #   canvas/    the Cairo page document and fonts   dos/ host/
 #   terminal/  curses, keys, signals               dos/ host/
 #   modules/   loading the program's modules       (nothing else)
-# The seam's own headers include only the seam. From above platform/: terminal/ and modules/ only
+# The seam's own headers include only the seam, and its folder holds headers alone: the code
+# behind them lies in a part. From above platform/: terminal/ and modules/ only
 # from main.cpp; sinks/ only from main.cpp and the print destinations (print/destination*,
 # print/cups_destination*, print/drawn_sinks*), and its CUPS files (sinks/cups_*) from nowhere:
 # they and canvas/ are modules of the program, loaded when used, reached through the seam
@@ -82,6 +83,10 @@ find "$src" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
       location = "src/" path ":" line
       from = path; sub(/\/.*/, "", from)
       if (path == from) from = ""  # a file directly in src/: the launcher
+      if (path ~ /^platform\/[^\/]*\.cpp$/ && !(path in seamSource)) {
+        seamSource[path] = 1
+        report("the seam holds headers only: its code lies in a part of platform/")
+      }
 
       if (match(text, /<[^>]*>/)) {
         name = substr(text, RSTART + 1, RLENGTH - 2)

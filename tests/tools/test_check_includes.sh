@@ -18,7 +18,7 @@ tui/toolkit.cpp|#include "screen/screen.h"|yes
 screen/screen.cpp|#include "model/settings.h"|yes
 model/settings.h|#include "platform/text.h"|yes
 platform/terminal/key_decoder.cpp|#include "platform/terminal/curses_api.h"|yes
-platform/host_drive.cpp|#include <unistd.h>|yes
+platform/host/host_drive.cpp|#include <unistd.h>|yes
 main.cpp|#include "platform/terminal/terminal_platform.h"|yes
 labels/sheet.cpp|#include <vector>|yes
 tui/toolkit.cpp|#include "labels/sheet.h"|no
@@ -28,7 +28,8 @@ labels/sheet.cpp|#include "setup/settings.h"|no
 print/run.cpp|#include "batch/run.h"|no
 help/window.cpp|#include "shell/program.h"|no
 shell/program.cpp|#include "platform/terminal/terminal_platform.h"|no
-platform/host_drive.cpp|#include "platform/terminal/cell_style.h"|no
+platform/host/host_drive.cpp|#include "platform/terminal/cell_style.h"|no
+platform/text.cpp|#include "platform/text.h"|no
 tui/beeps.cpp|#include <unistd.h>|no
 screen/screen.cpp|#include <sys/ioctl.h>|no
 labels/sheet.cpp|#include "sheet.h"|no

@@ -1,5 +1,5 @@
 // Natural order of names, as --images folders and an archive's images are given in.
-#include "platform/natural_order.h"
+#include "platform/dos/natural_order.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/dos/natural_order.h"
 #include "platform/fat/fat_volume.h"
 #include "platform/image_names.h"
 #include "platform/images/archive_reader.h"
 #include "platform/images/disk_file.h"
 #include "platform/images/file_source.h"
 #include "platform/images/image_formats.h"
-#include "platform/natural_order.h"
 
 namespace tagmora {
 namespace {

@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/dos/natural_order.h"
 #include "platform/dos_errors.h"
 #include "platform/host/host_file_store.h"
 #include "platform/host/host_path.h"
-#include "platform/natural_order.h"
 
 namespace tagmora {
 int ListFolderFiles(const std::string& folder, std::vector<std::string>& names) {

@@ -1,4 +1,4 @@
-#include "platform/natural_order.h"
+#include "platform/dos/natural_order.h"
 
 #include <cstddef>
 
