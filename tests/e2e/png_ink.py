@@ -2,6 +2,8 @@
 # Counts the ink of a PNG proof: dark pixels in the band above the stock (the first 60 rows,
 # where the note goes) and red pixels anywhere. Prints "DARK RED". Usage: png_ink.py FILE.png
 # Reads 8-bit RGB and RGBA images and palette images of 1, 2, 4 or 8 bits a pixel.
+# With --phys, prints the image's pHYs chunk instead: "X Y UNIT" (pixels a unit; unit 1 is the
+# metre), or "none".
 import struct
 import sys
 import zlib
@@ -30,6 +32,20 @@ def unfilter(raw, height, stride, bpp):
         rows.append(line)
         prev = line
     return rows
+
+
+def chunks(path):
+    """The (type, body) of each chunk of the PNG, each chunk's CRC checked."""
+    data = open(path, 'rb').read()
+    assert data[:8] == b'\x89PNG\r\n\x1a\n', 'not a PNG'
+    pos = 8
+    while pos < len(data):
+        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        crc, = struct.unpack('>I', data[pos + 8 + length:pos + 12 + length])
+        assert zlib.crc32(kind + body) == crc, f'bad CRC in {kind}'
+        yield kind, body
+        pos += 12 + length
 
 
 def pixels(path):
@@ -62,6 +78,11 @@ def pixels(path):
     rows = unfilter(raw, height, width * bpp, bpp)
     return width, height, lambda x, y: tuple(rows[y][x * bpp:x * bpp + 3])
 
+
+if sys.argv[1] == '--phys':
+    found = [body for kind, body in chunks(sys.argv[2]) if kind == b'pHYs']
+    print(' '.join(map(str, struct.unpack('>IIB', found[0]))) if found else 'none')
+    sys.exit(0)
 
 width, height, at = pixels(sys.argv[1])
 dark = red = 0

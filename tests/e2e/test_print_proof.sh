@@ -21,6 +21,8 @@ wait_for_gone "Please wait while printing page"
 read -r dark red < <(ink "$proof")
 ((dark > 500)) || fail "no note in the margin of the first proof ($dark dark pixels)"
 assert_eq 0 "$red" "red pixels of the first proof"
+# 150 dots an inch, as pixels a metre, so that a viewer shows the proof life size.
+assert_eq "5906 5906 1" "$(python3 "$(dirname "$0")/png_ink.py" --phys "$proof")" "the proof's pHYs"
 
 send_keys F6
 wait_for_text "► Set Parameters ◄"

@@ -246,7 +246,7 @@ class Drawing : public PageDrawing {
       try {
         bytes = PalettePng(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
                            cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface),
-                           colours);
+                           colours, dotsPerInch);
       } catch (const std::bad_alloc&) {
         return kOutOfMemory;
       }

@@ -118,7 +118,8 @@ std::string CompressedRows(const uint8_t* pixels, int width, int height, int str
 
 }  // namespace
 
-std::string PalettePng(const uint8_t* pixels, int width, int height, int stride, const PngColours& colours) {
+std::string PalettePng(const uint8_t* pixels, int width, int height, int stride, const PngColours& colours,
+                       int dotsPerInch) {
   const std::vector<Entry> palette = PaletteOf(colours);
   Nearest nearest(palette);
   std::string png("\x89PNG\r\n\x1A\n", 8);
@@ -127,6 +128,13 @@ std::string PalettePng(const uint8_t* pixels, int width, int height, int stride,
   Put32(header, static_cast<uint32_t>(height));
   header += std::string{'\x04', '\x03', '\0', '\0', '\0'};  // 4 bits, palette, deflate, filters, no interlace
   Chunk(png, "IHDR", header);
+  constexpr double kMetresPerInch = 0.0254;
+  const auto perMetre = static_cast<uint32_t>(std::lround(dotsPerInch / kMetresPerInch));
+  std::string density;
+  Put32(density, perMetre);
+  Put32(density, perMetre);
+  density += '\x01';  // the unit is the metre
+  Chunk(png, "pHYs", density);
   std::string entries;
   for (const Entry& entry : palette)
     entries += {static_cast<char>(entry.r), static_cast<char>(entry.g), static_cast<char>(entry.b)};

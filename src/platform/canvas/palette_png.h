@@ -11,7 +11,9 @@
 namespace tagmora {
 
 // Cairo's RGB24 pixels (four bytes a pixel: blue, green, red, unused; rows `stride` bytes apart)
-// as the bytes of a PNG file. `colours` holds the paper first, then at most 15 inks.
-std::string PalettePng(const uint8_t* pixels, int width, int height, int stride, const PngColours& colours);
+// as the bytes of a PNG file. `colours` holds the paper first, then at most 15 inks. The file
+// says its resolution (pHYs, in pixels a metre), so that viewers and printers show it life size.
+std::string PalettePng(const uint8_t* pixels, int width, int height, int stride, const PngColours& colours,
+                       int dotsPerInch);
 
 }  // namespace tagmora
