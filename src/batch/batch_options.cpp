@@ -26,7 +26,8 @@ const char* const kBatchUsage =
     "                    natural order (disk2 before disk10, as ls -v sorts them)\n"
     "  --start N         first position to fill, 1 to 12 (or 9); default 1\n"
     "  --sheet SIZE      5.25 (12 labels) or 3.5 (9 labels); default: the settings'\n"
-    "                    (or the size of a sheet --stock names)\n"
+    "                    (or the sheet --stock is made for: 3.5 for avery-5196 and\n"
+    "                    dymo-30258, 5.25 for avery-5197)\n"
     "  --stock NAME      the labels printed on: avery-5197, avery-5196 (the sheets,\n"
     "                    each size's default), or one label a page to a PDF, a PNG\n"
     "                    (a file a label) or a cups: queue: dymo-30258 (LabelWriter\n"
@@ -137,10 +138,10 @@ std::string TakeStock(std::string_view value, BatchOptions& options) {
 std::string StockClash(BatchOptions& options) {
   const LabelStock* stock = options.stock ? StockNamed(*options.stock) : nullptr;
   if (stock == nullptr) return "";
+  if (!options.sheet) options.sheet = stock->ImpliedSheet();
   if (stock->OneLabelAPage()) {
     return options.fit ? "--fit places the labels of a sheet: not with --stock " + *options.stock : "";
   }
-  if (!options.sheet) options.sheet = stock->sheet;
   if (*options.sheet == stock->sheet) return "";
   return "--stock " + *options.stock + " is the " + std::string(SheetName(stock->sheet)) +
          "-inch sheet: not with --sheet " + SheetName(*options.sheet);

@@ -20,7 +20,7 @@ enum class CatalogueFormat { Csv, Json };
 struct BatchOptions {
   std::vector<DiskArgument> disks;  // in command-line order
   int start = 1;                    // the first position filled, 1-based; checked against the sheet later
-  std::optional<DiskSize> sheet;    // unset: the settings file's sheet (or a sheet stock's size)
+  std::optional<DiskSize> sheet;    // unset: the settings file's sheet (or the size a stock is made for)
   // The label stock, as the user named it (checked: one of the stocks); unset: the sheet's own.
   std::optional<std::string> stock;
   // The start row and left margin of the sheet for this run (the settings file is not
@@ -41,8 +41,8 @@ struct BatchOptions {
 // Reads the arguments after "batch". Returns an empty text and fills `options`, or the usage
 // error, in one line naming the problem: an unknown option, a value missing or not taken, an
 // option that takes one value given twice (-o and --output are one option), no DISK, a sheet
-// stock with the other --sheet, --fit with a stock of one label a page. A sheet stock without
-// --sheet gives the sheet its size.
+// stock with the other --sheet, --fit with a stock of one label a page. A stock made for one
+// sheet (a sheet stock, a 3.5-inch diskette label) gives the sheet its size when --sheet does not.
 // --help (-h) and --version (-V) are taken whatever else is there, but as an option's value;
 // the first of them wins. A value follows its option as the next argument, after "=" of a long
 // option or right after a short one ("-oFILE"). It may begin with "-", but a long option of the

@@ -13,10 +13,12 @@ constexpr Paper kDymoShipping{.media = nullptr, .widthPt = 167, .heightPt = 288}
 constexpr Paper kRoll62{.media = nullptr, .widthPt = 176, .heightPt = kPointsPerInch};
 
 // A label printer's stock: its one label is its page.
-constexpr LabelStock OneLabelStock(const char* name, const Paper& paper, Insets unprinted,
-                                   bool lengthFromLabel) {
+// `madeFor`: the sheet whose labels it is cut for; none: it suits either.
+constexpr LabelStock OneLabelStock(const char* name, std::optional<DiskSize> madeFor, const Paper& paper,
+                                   Insets unprinted, bool lengthFromLabel) {
   return {.name = name,
-          .sheet = DiskSize::Size35,
+          .sheet = madeFor.value_or(DiskSize::Size35),
+          .eitherSheet = !madeFor,
           .paper = &paper,
           .columns = 1,
           .rows = 1,
@@ -38,6 +40,7 @@ constexpr LabelStock OneLabelStock(const char* name, const Paper& paper, Insets 
 constexpr LabelStock kStocks[] = {
     {.name = "avery-5197",
      .sheet = DiskSize::Size525,
+     .eitherSheet = false,
      .paper = &kLetter,
      .columns = 2,
      .rows = 6,
@@ -52,6 +55,7 @@ constexpr LabelStock kStocks[] = {
      .lengthFromLabel = false},
     {.name = "avery-5196",
      .sheet = DiskSize::Size35,
+     .eitherSheet = false,
      .paper = &kLetter,
      .columns = 3,
      .rows = 3,
@@ -64,9 +68,11 @@ constexpr LabelStock kStocks[] = {
      .unprinted = {},
      .turned = false,
      .lengthFromLabel = false},
-    OneLabelStock("dymo-30258", kDymoDiskette, {.top = 17, .right = 7, .bottom = 7, .left = 7}, false),
-    OneLabelStock("dymo-30256", kDymoShipping, {.top = 17, .right = 7, .bottom = 7, .left = 7}, false),
-    OneLabelStock("brother-62", kRoll62, {.top = 9, .right = 7, .bottom = 9, .left = 7}, true),
+    OneLabelStock("dymo-30258", DiskSize::Size35, kDymoDiskette,
+                  {.top = 17, .right = 7, .bottom = 7, .left = 7}, false),
+    OneLabelStock("dymo-30256", std::nullopt, kDymoShipping, {.top = 17, .right = 7, .bottom = 7, .left = 7},
+                  false),
+    OneLabelStock("brother-62", std::nullopt, kRoll62, {.top = 9, .right = 7, .bottom = 9, .left = 7}, true),
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 // printers that take one label a page (dymo-30258, dymo-30256, brother-62). A sheet gives its
 // labels as rectangles on its paper; a stock of one label a page gives its page, the margins its
 // printers leave unprinted and how the sheet's label lies on it.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +29,10 @@ struct Insets {
 
 struct LabelStock {
   const char* name;  // as the user names it: "avery-5197"
-  DiskSize sheet;    // the label sheet it is made for (a stock of one label a page takes either)
+  // The label sheet it is made for, which a run without a sheet of its own takes. A stock of one
+  // label a page takes either sheet; one that suits both (`eitherSheet`) keeps the settings' sheet.
+  DiskSize sheet;
+  bool eitherSheet;
   const Paper* paper;
   int columns, rows;
   // Inches: one label's size, the top-left label's corner on the paper, and the distance from a
@@ -46,6 +50,10 @@ struct LabelStock {
   std::vector<LabelRect> Labels() const;
   // One label a page, drawn from the label's texts: no PCL printer prints it.
   bool OneLabelAPage() const { return columns == 1 && rows == 1; }
+  // The sheet a run on this stock uses when it is not told one; none: the settings' sheet.
+  std::optional<DiskSize> ImpliedSheet() const {
+    return eitherSheet ? std::nullopt : std::optional<DiskSize>(sheet);
+  }
 };
 
 // The sheet stock a sheet size is printed on, on letter paper.

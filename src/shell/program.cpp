@@ -1,6 +1,9 @@
 #include "shell/program.h"
 
+#include <optional>
+
 #include "platform/dos/cp437.h"
+#include "proof/label_stock.h"
 
 namespace tagmora {
 
@@ -59,14 +62,20 @@ void Program::StartUp() {
 void Program::LoadStartupSettings() {
   if (!settingsFile.FindSettingsFile()) {
     settingsFile.ApplyDefaults();
-    return;
+  } else if (settingsFile.LoadSettings() != SettingsLoad::Loaded) {
+    settingsFile.ApplyDefaults();
+    page.currentIndex = static_cast<int8_t>(LastPosition(settings.diskSize));
+    const ColorScheme& colors = toolkit.Colors();
+    toolkit.MessageBox(10, colors.alertFrame, colors.alertText, kDoubleFrame,
+                       "File TAGMORA.DTA Corrupted!  Restoring Defaults Settings.");
   }
-  if (settingsFile.LoadSettings() == SettingsLoad::Loaded) return;
-  settingsFile.ApplyDefaults();
-  page.currentIndex = static_cast<int8_t>(LastPosition(settings.diskSize));
-  const ColorScheme& colors = toolkit.Colors();
-  toolkit.MessageBox(10, colors.alertFrame, colors.alertText, kDoubleFrame,
-                     "File TAGMORA.DTA Corrupted!  Restoring Defaults Settings.");
+  // As a batch run on that stock without --sheet: the switch F5 makes.
+  const LabelStock* stock = StockNamed(platform.PrinterStock());
+  const std::optional<DiskSize> sheet = stock != nullptr ? stock->ImpliedSheet() : std::nullopt;
+  if (sheet && *sheet != settings.diskSize) {
+    SwitchSheet(settings);
+    page.currentIndex = static_cast<int8_t>(LastPosition(settings.diskSize));
+  }
 }
 
 void Program::DrawMainPanel() {

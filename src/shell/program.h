@@ -79,7 +79,8 @@ class Program {
 
  private:
   uint8_t CountFloppyDrives();
-  // The settings file, or the defaults when there is none or it cannot be read.
+  // The settings file, or the defaults when there is none or it cannot be read; then the sheet
+  // the printer's stock is made for, when it is made for one.
   void LoadStartupSettings();
   void RefreshSheet();
   void WriteSizeIndicator();

@@ -1,11 +1,13 @@
 # The stocks of label printers, one label a page: batch --stock dymo-30258 of three disks to a
 # PDF gives three pages of 154 x 198 points, each with its own disk's names and every word poppler
 # reads back at least 4 points inside its page; to a PNG, one proof a label; dymo-30256 and
-# brother-62 give pages of their own sizes with every word inside; interactively, TAGMORA_STOCK
-# with two filled labels and F3 to a PDF gives two such pages. An unknown stock is a usage error
+# brother-62 give pages of their own sizes with every word inside. dymo-30258 takes the 3.5-inch
+# sheet when --sheet does not say, the others the settings' sheet. Interactively, TAGMORA_STOCK
+# starts on its sheet, and two filled labels and F3 to a PDF give two such pages. An unknown stock is a usage error
 # that lists the stocks, and a stock of one label a page to a print file is refused in words.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
+source "$(dirname "$0")/settings_fixtures.sh"
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
 words="$here/pdf_word_boxes.py"
@@ -49,6 +51,22 @@ for png in proof*.png; do file "$png" | grep -q "PNG image data" || fail "$png i
 # The proof outlines the label and draws nothing in red when all of it is inside.
 assert_eq 0 "$(python3 "$here/png_ink.py" proof.png | cut -d' ' -f2)" "red pixels of a proof that fits"
 
+# The diskette label is a 3.5-inch label: without --sheet the run lays out the 3.5-inch sheet's
+# labels, drawn at their own size; the shipping label and the roll keep the settings' sheet (a
+# settings file of the 3.5-inch sheet here, then the 5.25-inch default).
+batch --stock dymo-30258 -o own-sheet.pdf "${disks[@]}" || fail "dymo-30258 without --sheet: $(cat "$err")"
+[[ ! -s "$out" ]] || fail "dymo-30258 without --sheet drew its labels smaller: $(cat "$out")"
+mapfile -t pages < <(pages_of own-sheet.pdf)
+[[ "${pages[0]}" == 154x198\ *ALPHA.TXT* ]] || fail "the dymo-30258 page without --sheet: ${pages[0]}"
+write_settings_35
+mv "$E2E_RUN_DIR/TAGMORA.DTA" settings-35.dta
+batch --stock dymo-30256 --settings settings-35.dta -o kept-35.pdf "${disks[@]}" ||
+  fail "dymo-30256 on the 3.5-inch settings: $(cat "$err")"
+[[ ! -s "$out" ]] || fail "dymo-30256 did not keep the settings' 3.5-inch sheet: $(cat "$out")"
+batch --stock dymo-30256 -o kept-525.pdf "${disks[@]}" || fail "dymo-30256 on the defaults: $(cat "$err")"
+grep -q "dymo-30256: 3 of 3 labels drawn smaller to fit" "$out" ||
+  fail "dymo-30256 did not keep the default 5.25-inch sheet: $(cat "$out")"
+
 # The 5.25-inch label across a shipping label, and a roll as long as each label needs.
 batch --stock dymo-30256 --sheet 5.25 -o shipping.pdf "${disks[@]}" || fail "dymo-30256: $(cat "$err")"
 mapfile -t pages < <(pages_of shipping.pdf)
@@ -90,12 +108,11 @@ assert_eq 1 "$(wait_exit)" "exit status of a roll to a print file"
 [[ "$(stderr_text)" == *"TAGMORA_STOCK: brother-62 is a label printer's stock"*"not to $E2E_WORK/LPT1.PCL"* ]] ||
   fail "the refusal of a roll to a print file: $(stderr_text)"
 
-# Interactively: the 3.5-inch sheet, two labels filled, F3 to a PDF.
+# Interactively: the diskette label starts on the 3.5-inch sheet; two labels filled, F3 to a PDF.
 pdf="$E2E_WORK/interactive.pdf"
 start_app TAGMORA_DRIVE_A="${disks[2]}" TAGMORA_PRINTER="$pdf" TAGMORA_STOCK=dymo-30258
-wait_for_text "Quorvelle Disk Labeler"
-send_keys F5
 wait_for_text "Nine"
+wait_for_row 18 '3½"'
 fill_current_label "DISK NINE"
 send_keys Left
 fill_current_label "DISK EIGHT"

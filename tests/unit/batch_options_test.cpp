@@ -136,8 +136,8 @@ TEST(BatchOptionsTest, ValuesThatLookLikeOptions) {
 }
 
 // A stock is named as the table names it. A sheet stock gives the sheet its size when --sheet
-// does not, and refuses the other size; a stock of one label a page takes either sheet but
-// places no labels on a sheet for --fit.
+// does not, and refuses the other size; a stock of one label a page takes either sheet (the
+// diskette label its own, 3.5, when --sheet does not say) but places no labels on a sheet for --fit.
 TEST(BatchOptionsTest, TheStockAndTheSheet) {
   const struct {
     std::vector<std::string> arguments;
@@ -150,7 +150,9 @@ TEST(BatchOptionsTest, TheStockAndTheSheet) {
       {{"--sheet", "5.25", "--stock", "avery-5196", "d"},
        std::nullopt,
        "--stock avery-5196 is the 3.5-inch sheet: not with --sheet 5.25"},
-      {{"--stock", "dymo-30258", "d"}, std::nullopt, ""},
+      {{"--stock", "dymo-30258", "d"}, DiskSize::Size35, ""},
+      {{"--stock", "dymo-30256", "d"}, std::nullopt, ""},
+      {{"--stock", "brother-62", "d"}, std::nullopt, ""},
       {{"--stock", "dymo-30258", "--sheet", "5.25", "d"}, DiskSize::Size525, ""},
       {{"--stock", "brother-62", "--fit", "d"},
        std::nullopt,

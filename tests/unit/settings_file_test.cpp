@@ -332,6 +332,37 @@ TEST_F(StartupSettingsTest, AValidFileIsInForce) {
   EXPECT_FALSE(t.program.flags.redrawNeeded);
 }
 
+// A printer stock made for one sheet starts the program on it, as F5 would switch to it; a
+// stock that suits either keeps the sheet of the settings (the file's, or the defaults').
+TEST(StartupSettingsStockTest, AStockMadeForASheetStartsOnIt) {
+  Settings file525 = Custom();
+  file525.diskSize = DiskSize::Size525;
+  const struct {
+    const char* stock;
+    std::optional<Settings> file;
+    DiskSize sheet;
+  } cases[] = {
+      {"", std::nullopt, DiskSize::Size525},          {"dymo-30258", std::nullopt, DiskSize::Size35},
+      {"dymo-30258", file525, DiskSize::Size35},      {"dymo-30258", Custom(), DiskSize::Size35},
+      {"avery-5196", std::nullopt, DiskSize::Size35}, {"avery-5197", Custom(), DiskSize::Size525},
+      {"dymo-30256", Custom(), DiskSize::Size35},     {"dymo-30256", std::nullopt, DiskSize::Size525},
+      {"brother-62", Custom(), DiskSize::Size35},     {"brother-62", file525, DiskSize::Size525},
+  };
+  for (const auto& c : cases) {
+    TestProgram t;
+    t.platform.printerStock = c.stock;
+    if (c.file) WriteFile(FileIn(t.platform), Bytes(EncodeSettings(*c.file)));
+    t.StartUp();
+    const std::string what = std::string(c.stock) + (c.file ? " on a file" : " on the defaults");
+    EXPECT_EQ(t.program.settings.diskSize, c.sheet) << what;
+    EXPECT_EQ(t.program.page.currentIndex, LastPosition(c.sheet)) << what;
+    Settings expected = c.file.value_or(Settings{});
+    if (expected.diskSize != c.sheet) SwitchSheet(expected);
+    EXPECT_EQ(t.program.settings, expected) << what;
+    EXPECT_EQ(t.platform.Bells(), 0) << what;
+  }
+}
+
 TEST(StartupSettingsFailureTest, TheErrorThenTheCorruptedMessageThenTheDefaults) {
   struct Case {
     const char* what;
