@@ -252,10 +252,14 @@ void TerminalPlatform::Present() {
     PresentNotice();
     return;
   }
-  if (noticeShown_) {
+  const int originRow = (LINES - kScreenRows) / 2;
+  const int originCol = (COLS - kScreenCols) / 2;
+  if (noticeShown_ || originRow != originRow_ || originCol != originCol_) {
     werase(stdscr);
     noticeShown_ = false;
     shownValid_ = false;
+    originRow_ = originRow;
+    originCol_ = originCol;
   }
   std::vector<CellRun> runs;
   if (shownValid_) {
@@ -283,7 +287,7 @@ void TerminalPlatform::Present() {
       }
       setcchar(&line[static_cast<size_t>(i)], glyph, attrs, static_cast<short>(style.pair), nullptr);
     }
-    mvwadd_wchnstr(stdscr, run.row, run.col, line.data(), run.length);
+    mvwadd_wchnstr(stdscr, originRow_ + run.row, originCol_ + run.col, line.data(), run.length);
   }
   shown_ = video_.cells;
   shownValid_ = true;
@@ -299,8 +303,8 @@ void TerminalPlatform::PresentCursor() {
   if (wanted != cursorState_ && curs_set(wanted) != ERR) cursorState_ = wanted;
   leaveok(stdscr, !visible);
   if (visible) {
-    wmove(stdscr, std::clamp(video_.cursorRow, 1, kScreenRows) - 1,
-          std::clamp(video_.cursorCol, 1, kScreenCols) - 1);
+    wmove(stdscr, originRow_ + std::clamp(video_.cursorRow, 1, kScreenRows) - 1,
+          originCol_ + std::clamp(video_.cursorCol, 1, kScreenCols) - 1);
   }
 }
 

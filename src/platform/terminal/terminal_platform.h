@@ -114,6 +114,9 @@ class TerminalPlatform : public Platform {
   CellGrid shown_{};
   bool shownValid_ = false;  // false: the terminal's content is unknown, send every cell
   bool noticeShown_ = false;
+  // Where the grid's top-left cell stands in the window (0-based): a larger window shows it
+  // centred, the rest blank.
+  int originRow_ = 0, originCol_ = 0;
   int cursorState_ = -1;  // what curs_set last got
   long long lastPresentMs_ = 0;
 
