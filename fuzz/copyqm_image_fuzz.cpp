@@ -15,6 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   file[2] = 0x14;
   const unsigned sum = std::accumulate(file.begin(), file.begin() + kHeader - 1, 0u);
   file[kHeader - 1] = static_cast<uint8_t>(256 - sum % 256);
-  tagmora::fuzzing::DecodeAndRead(tagmora::ImageForm::CopyQm, std::move(file));
+  tagmora::fuzzing::DecodeAndRead("CopyQM", std::move(file));
   return 0;
 }

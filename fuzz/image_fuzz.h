@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/fat/fat_search.h"
@@ -12,9 +13,12 @@
 
 namespace tagmora::fuzzing {
 
-inline void DecodeAndRead(ImageForm form, std::vector<uint8_t> file) {
+// `form`: the form's name in the table.
+inline void DecodeAndRead(std::string_view form, std::vector<uint8_t> file) {
+  const ImageForm* row = ImageFormCalled(form);
+  if (row == nullptr) __builtin_trap();
   auto image = std::make_shared<SectorImage>();
-  if (DecodeImage(form, std::move(file), *image) != 0) return;
+  if (DecodeImage(*row, std::move(file), *image) != 0) return;
   if (image->Size() > kLargestImageBytes) __builtin_trap();
   uint8_t sector[512];
   for (uint64_t at = 0; at + sizeof sector <= image->Size(); at += sizeof sector) {

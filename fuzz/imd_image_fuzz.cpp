@@ -9,6 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> file(data, data + size);
   if (file.size() < 4) return 0;
   std::memcpy(file.data(), "IMD ", 4);
-  tagmora::fuzzing::DecodeAndRead(tagmora::ImageForm::ImageDisk, std::move(file));
+  tagmora::fuzzing::DecodeAndRead("ImageDisk", std::move(file));
   return 0;
 }

@@ -30,6 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint16_t crc = Crc(file.data(), 10);
   file[10] = static_cast<uint8_t>(crc & 0xFF);
   file[11] = static_cast<uint8_t>(crc >> 8);
-  tagmora::fuzzing::DecodeAndRead(tagmora::ImageForm::Teledisk, std::move(file));
+  tagmora::fuzzing::DecodeAndRead("Teledisk", std::move(file));
   return 0;
 }

@@ -12,6 +12,7 @@
 
 #include "batch/batch_command.h"
 #include "batch/host_text.h"
+#include "batch/usage_text.h"
 #include "platform/host/disk_path.h"
 #include "platform/host/host_io.h"
 #include "platform/host/host_path.h"
@@ -28,7 +29,9 @@
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr size_t kVariableColumn = 19;
+
+constexpr const char* kUsageBeforeDriveA =
     "Usage: tagmora [-h | --help | -V | --version]\n"
     "       tagmora batch [OPTIONS] DISK...   (tagmora batch --help tells more)\n"
     "       tagmora --render PRINTFILE OUT.pdf|OUT.png [--sheet 5.25|3.5]\n"
@@ -37,12 +40,10 @@ constexpr const char* kUsage =
     "a disk and prints it. Settings are kept in TAGMORA.DTA in the directory where\n"
     "it is started.\n"
     "\n"
-    "Environment:\n"
-    "  TAGMORA_DRIVE_A  floppy drive A: a host folder, a disk image file (raw .img\n"
-    "                   .ima .vfd, ImageDisk .imd, Teledisk .td0, CopyQM .cqm, or\n"
-    "                   an archive .zip .7z .gz .xz .bz2: its first image) or a\n"
-    "                   floppy block device such as /dev/sdb, read only (default:\n"
-    "                   the current directory)\n"
+    "Environment:\n";
+
+// After the variable of drive A:, whose line lists the image forms.
+constexpr const char* kUsageAfterDriveA =
     "  TAGMORA_DRIVE_B  drive B:, the same kinds (default: none; F8 offers it)\n"
     "  TAGMORA_PRINTER  where F3 prints (default: LPT1.PCL in the current folder):\n"
     "                     FILE            a print file of the printer's PCL bytes\n"
@@ -132,8 +133,18 @@ void NoticeDrivePaths(const tagmora::TerminalConfig& config) {
 
 using Arguments = std::span<char* const>;
 
+std::string Usage() {
+  return kUsageBeforeDriveA +
+         tagmora::HangingLines("  TAGMORA_DRIVE_A", kVariableColumn,
+                               "floppy drive A: a host folder, a disk image file (" +
+                                   tagmora::ImageFormsWithEndings() +
+                                   ": its first image) or a floppy block device such as /dev/sdb, read "
+                                   "only (default: the current directory)") +
+         kUsageAfterDriveA;
+}
+
 int ShowHelp(Arguments /*rest*/) {
-  std::fputs(kUsage, stdout);
+  std::fputs(Usage().c_str(), stdout);
   return 0;
 }
 

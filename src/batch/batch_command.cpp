@@ -15,7 +15,7 @@
 #include "platform/host/host_file_store.h"
 #include "platform/host/host_io.h"
 #include "platform/host/host_path.h"
-#include "platform/image_names.h"
+#include "platform/image_forms.h"
 #include "print/destination.h"
 #include "setup/settings_file.h"
 
@@ -59,7 +59,7 @@ std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<
     }
     const std::string prefix = argument.path.back() == '/' ? argument.path : argument.path + "/";
     for (const std::string& name : names) {
-      if (HasDiskImageEnding(name) || HasArchiveEnding(name)) AddDisks(prefix + name, disks);
+      if (ImageFormNamed(name) != nullptr) AddDisks(prefix + name, disks);
     }
   }
   return "";
@@ -79,7 +79,7 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
   BatchOptions options;
   if (const std::string error = ParseBatchOptions(arguments, options); !error.empty()) return misused(error);
   if (options.help || options.version) {
-    if (options.help) std::fputs(kBatchUsage, streams.out);
+    if (options.help) std::fputs(BatchUsage().c_str(), streams.out);
     if (options.version) std::fprintf(streams.out, "Tagmora %s\n", kVersionText);
     return 0;
   }

@@ -14,7 +14,7 @@
 namespace tagmora {
 
 // The disks of the command line in order, each --images folder replaced by its image files and
-// archives (named as image_names.h says, any case) in natural order (natural_order.h), and each
+// archives (named as a form of image_forms.h is, any case) in natural order (NaturalLess), and each
 // archive (a file named as one) that holds several images replaced by them, in natural order of
 // their names. An archive that holds one image, none, or cannot be read is one disk, whose
 // reading tells.

@@ -3,27 +3,31 @@
 #include <charconv>
 #include <string_view>
 
+#include "batch/usage_text.h"
 #include "model/settings.h"
+#include "platform/image_forms.h"
 #include "platform/text.h"
 #include "proof/label_stock.h"
 
 namespace tagmora {
 
-const char* const kBatchUsage =
-    "Usage: tagmora batch [OPTIONS] DISK...\n"
-    "\n"
-    "Fills labels from many disks without the screen. Each DISK (a disk image file,\n"
-    "a floppy device or a folder) fills the next label position; a full sheet is a\n"
-    "page, printed as the interactive program prints it. A label holds what a fill\n"
-    "from the disk's root would hold with the same settings. An image file is raw,\n"
-    "ImageDisk, Teledisk or CopyQM, or an archive (.zip .7z .gz .xz .bz2) of them:\n"
-    "an archive of several images is a DISK for each, ARCHIVE:NAME, in natural\n"
-    "order of their names.\n"
-    "\n"
-    "Options:\n"
-    "  --images FOLDER   each .img .ima .vfd .dsk .flp .144 .imd .td0 .cqm .zip .7z\n"
-    "                    .gz .xz .bz2 file of FOLDER (any case) is a DISK, in\n"
-    "                    natural order (disk2 before disk10, as ls -v sorts them)\n"
+namespace {
+
+// Where the help of an option begins in its line.
+constexpr size_t kHelpColumn = 20;
+
+constexpr const char* kIntroduction =
+    "Fills labels from many disks without the screen. Each DISK (a disk image file, a floppy device "
+    "or a folder) fills the next label position; a full sheet is a page, printed as the interactive "
+    "program prints it. A label holds what a fill from the disk's root would hold with the same "
+    "settings. An image file is {forms}, or an archive ({archives}) of them: an archive of several "
+    "images is a DISK for each, ARCHIVE:NAME, in natural order of their names.";
+
+constexpr const char* kImagesHelp =
+    "each {endings} file of FOLDER (any case) is a DISK, in natural order (disk2 before disk10, as "
+    "ls -v sorts them)";
+
+constexpr const char* kOptionsAfterImages =
     "  --start N         first position to fill, 1 to 12 (or 9); default 1\n"
     "  --sheet SIZE      5.25 (12 labels) or 3.5 (9 labels); default: the settings'\n"
     "                    (or the sheet --stock is made for: 3.5 for avery-5196 and\n"
@@ -64,6 +68,19 @@ const char* const kBatchUsage =
     "Exit status: 0 every disk labelled; 1 nothing done; 2 some disks left out, a\n"
     "page that --fit fits nowhere, or a usage error (then nothing was read or\n"
     "written, and the last line on stderr is the one that points at --help).\n";
+
+}  // namespace
+
+std::string BatchUsage() {
+  const std::string archives = EndingsOf(&ImageForm::HoldsImages);
+  return "Usage: tagmora batch [OPTIONS] DISK...\n\n" +
+         HangingLines(
+             "", 0, ExpandFields(kIntroduction, {{"{forms}", ImageFormNames()}, {"{archives}", archives}})) +
+         "\nOptions:\n" +
+         HangingLines("  --images FOLDER", kHelpColumn,
+                      ExpandFields(kImagesHelp, {{"{endings}", EndingsOf()}})) +
+         kOptionsAfterImages;
+}
 
 namespace {
 

@@ -50,7 +50,7 @@ struct BatchOptions {
 // "--title=--help" is the literal value. "--" ends the options.
 std::string ParseBatchOptions(const std::vector<std::string>& arguments, BatchOptions& options);
 
-// The --help text, at most 80 columns wide.
-extern const char* const kBatchUsage;
+// The --help text, lines of at most 79 columns.
+std::string BatchUsage();
 
 }  // namespace tagmora

@@ -1,6 +1,7 @@
 #include "batch/disk_title.h"
 
 #include "labels/label_text_entry.h"
+#include "platform/image_forms.h"
 #include "platform/text.h"
 
 namespace tagmora {
@@ -11,14 +12,13 @@ std::string DiskName(std::string_view hostPath, bool isImageFile) {
   std::string_view name = slash == std::string_view::npos ? hostPath : hostPath.substr(slash + 1);
   if (name.empty()) return std::string(hostPath);
   if (isImageFile) {
-    // A compressed image ("disk.img.gz") loses both endings.
-    for (int ending = 0; ending < 2; ++ending) {
+    // A form's ending goes whole ("box.tar.gz"); a compressed image ("disk.img.gz") loses its
+    // own ending too, and a name of no form its last.
+    const ImageForm* form = ImageFormNamed(name);
+    if (form != nullptr) name.remove_suffix(EndingOf(*form, name).size());
+    if (form == nullptr || form->kind == ImageKind::Stream) {
       const size_t dot = name.rfind('.');
-      if (dot == std::string_view::npos || dot == 0) break;
-      const bool compressed =
-          EndsWithNoCase(name, ".gz") || EndsWithNoCase(name, ".xz") || EndsWithNoCase(name, ".bz2");
-      name = name.substr(0, dot);
-      if (!compressed) break;
+      if (dot != std::string_view::npos && dot != 0) name = name.substr(0, dot);
     }
   }
   return std::string(name);

@@ -2,7 +2,7 @@
 
 #include "platform/dos_errors.h"
 #include "platform/host/disk_path.h"
-#include "platform/image_names.h"
+#include "platform/image_forms.h"
 
 namespace tagmora {
 namespace {

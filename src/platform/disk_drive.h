@@ -95,7 +95,7 @@ struct ArchivedImage {
 
 // The images the file at `hostPath` holds when it is an archive or compressed stream, in natural
 // order of their names: a file whose content is a FAT volume or an image file of a format, or
-// that is named as a disk image is (see image_names.h). Returns 0 with them (none for a file that
+// that is named as a disk image is (see image_forms.h). Returns 0 with them (none for a file that
 // is no archive, or an archive without images), or the DOS error of reading the archive.
 [[nodiscard]] int ListArchivedImages(const std::string& hostPath, std::vector<ArchivedImage>& images);
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/host/host_path.h"
-#include "platform/image_names.h"
+#include "platform/image_forms.h"
 #include "platform/sinks/device_sink.h"
 #include "platform/sinks/file_sink.h"
 #include "platform/text.h"

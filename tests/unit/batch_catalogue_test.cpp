@@ -68,7 +68,7 @@ TEST(CatalogueTest, EveryListOfTheColumnsIsTheTable) {
     keys.push_back((*it)[1]);
   EXPECT_EQ(keys, table) << json;
 
-  const std::string usage = kBatchUsage;
+  const std::string usage = BatchUsage();
   const size_t option = usage.find("columns:", usage.find("--catalogue FILE"));
   ASSERT_NE(option, std::string::npos);
   const size_t end = usage.find("\n  --", option + 1);

@@ -254,7 +254,7 @@ std::vector<std::string> ManualBatchOptions() {
 }
 
 TEST(BatchOptionsTest, HelpFitsEightyColumnsAndNamesEveryOptionOfTheManual) {
-  std::istringstream lines(kBatchUsage);
+  std::istringstream lines(BatchUsage());
   std::string line;
   while (std::getline(lines, line)) EXPECT_LT(line.size(), 80u) << line;
   const std::vector<std::string> manual = ManualBatchOptions();
@@ -262,7 +262,7 @@ TEST(BatchOptionsTest, HelpFitsEightyColumnsAndNamesEveryOptionOfTheManual) {
     EXPECT_NE(std::find(manual.begin(), manual.end(), option), manual.end())
         << option << " not in the manual";
   const std::regex word(R"((^|[ ,])(-[a-zA-Z]|--[a-z][-a-z]*)\b)");
-  std::string usage = kBatchUsage;
+  std::string usage = BatchUsage();
   std::vector<std::string> listed;
   for (auto it = std::sregex_iterator(usage.begin(), usage.end(), word); it != std::sregex_iterator(); ++it)
     listed.push_back((*it)[2]);

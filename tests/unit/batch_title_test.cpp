@@ -18,6 +18,12 @@ TEST(BatchTitleTest, DiskNames) {
       {"disk.two.IMA", true, "disk.two"},
       {".hidden", true, ".hidden"},
       {"noext", true, "noext"},
+      {"disk.img.gz", true, "disk"},  // a compressed image loses both endings
+      {"/box/DISK.TD0.XZ", true, "DISK"},
+      {"a.gz", true, "a"},
+      {".img.gz", true, ".img"},
+      {"box.ZIP", true, "box"},
+      {"box.7z.bz2", true, "box"},
       {"/dev/sdb", false, "sdb"},
       {"/media/floppy/", false, "floppy"},
       {"/media/disk.v1", false, "disk.v1"},  // a folder keeps its dots

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/image_names.h"
 #include "support/temp_dir.h"
 
 namespace tagmora {
@@ -97,23 +96,6 @@ TEST(HostPathTest, SameFileByAnyNameTwoFilesNever) {
     const auto [a, b] = c.paths(dir);
     EXPECT_EQ(SameHostFile(a, b), c.same) << a << " / " << b;
     EXPECT_EQ(SameHostFile(b, a), c.same) << b << " / " << a;
-  }
-}
-
-TEST(HostPathTest, DiskImageAndArchiveEndingsInAnyCase) {
-  for (const char* name :
-       {"a.img", "B.IMA", "c.Vfd", "d.dsk", "e.FLP", "f.144", "/box/disk 1.img", "g.imd", "H.TD0", "i.Cqm"}) {
-    EXPECT_TRUE(HasDiskImageEnding(name)) << name;
-    EXPECT_FALSE(HasArchiveEnding(name)) << name;
-  }
-  for (const char* name : {".img", "img", "a.img.pcl", "a.pcl", "a.iso", "a.1440", "a.img.gz", "a.zip"}) {
-    EXPECT_FALSE(HasDiskImageEnding(name)) << name;
-  }
-  for (const char* name : {"a.ZIP", "b.7z", "c.img.gz", "d.IMA.XZ", "e.bz2"}) {
-    EXPECT_TRUE(HasArchiveEnding(name)) << name;
-  }
-  for (const char* name : {".zip", "a.zip.txt", "a.tar", "a.gzip"}) {
-    EXPECT_FALSE(HasArchiveEnding(name)) << name;
   }
 }
 

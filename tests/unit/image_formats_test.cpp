@@ -3,10 +3,13 @@
 // gzip, xz and bzip2 files, and Atari ST diskettes made by mkfs.fat. What a search finds must be
 // what it finds on the raw image (and mdir on an Atari diskette); a damaged file of any kind is a
 // DOS error for the disk.
+#include "platform/images/image_formats.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "platform/dos/dos_search.h"
 #include "platform/fat/disk_image.h"
 #include "platform/fat/image_drive.h"
+#include "platform/image_forms.h"
 #include "support/fat_tools.h"
 #include "support/image_files.h"
 #include "support/list_search.h"
@@ -135,10 +139,16 @@ TEST_F(ImageFormatsTest, EveryFormOfADisketteListsAsItsRawImage) {
         Archive(Path("disk.zip"), {{"README.TXT", temp.File("readme", "Not a disk.")}, {"DISK.IMG", raw}}),
         Archive(Path("disk.7z"), {{"DISK.IMA", raw}, {"README.TXT", temp.File("readme")}}, true),
     };
+    std::set<const ImageForm*> made{&FormOfImage(FileBytes(raw))};
     for (const std::string& form : forms) {
       SCOPED_TRACE(form);
       EXPECT_EQ(SeenOn(form), expected);
+      const ImageForm& known = FormOfImage(FileBytes(form));
+      EXPECT_EQ(&known, ImageFormNamed(form)) << "known as " << known.name << " by its content";
+      made.insert(&known);
     }
+    for (const ImageForm& form : ImageForms())
+      EXPECT_TRUE(made.contains(&form)) << "no diskette made as " << form.name;
   }
 }
 

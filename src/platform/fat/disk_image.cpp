@@ -4,7 +4,6 @@
 
 #include "platform/dos/natural_order.h"
 #include "platform/fat/fat_volume.h"
-#include "platform/image_names.h"
 #include "platform/images/archive_reader.h"
 #include "platform/images/disk_file.h"
 #include "platform/images/file_source.h"
@@ -31,8 +30,7 @@ bool IsForkOfAnotherFile(std::string_view name) {
 // sector and FAT the reader takes), the one file of a compressed stream, or by its name.
 bool IsImage(const std::string& name, std::span<const uint8_t> start, bool stream) {
   if (stream) return true;
-  if (const ImageForm form = FormOfImage(start); form != ImageForm::Raw && form != ImageForm::Archive)
-    return true;
+  if (FormOfImage(start).kind == ImageKind::Format) return true;
   SectorImage head(std::vector<uint8_t>(start.begin(), start.end()));
   FatGeometry geometry;
   // A FAT whose first sector lies past these first bytes is still a FAT.
@@ -43,11 +41,11 @@ bool IsImage(const std::string& name, std::span<const uint8_t> start, bool strea
 
 // Decodes an image file of `form` into the source. An image file of one of the formats holds
 // every track of its disk: one whose volume goes on past its last track was cut short.
-int Decode(ImageForm form, std::vector<uint8_t> bytes, std::unique_ptr<SectorSource>& source) {
+int Decode(const ImageForm& form, std::vector<uint8_t> bytes, std::unique_ptr<SectorSource>& source) {
   auto decoded = std::make_unique<SectorImage>();
   if (const int code = DecodeImage(form, std::move(bytes), *decoded); code != 0) return code;
   FatGeometry geometry;
-  if (form != ImageForm::Raw && ReadFatGeometry(*decoded, geometry) == 0 &&
+  if (form.kind != ImageKind::Raw && ReadFatGeometry(*decoded, geometry) == 0 &&
       decoded->Size() < geometry.volumeBytes) {
     return kGeneralFailure;
   }
@@ -98,7 +96,7 @@ int OpenArchived(DiskFile& file, const ArchivedImage* image, std::unique_ptr<Sec
   }
   std::vector<uint8_t> bytes;
   if (const int code = UnpackImage(calls, file, *image, bytes); code != 0) return code;
-  const ImageForm form =
+  const ImageForm& form =
       FormOfImage(std::span<const uint8_t>(bytes).first(std::min(bytes.size(), kFormBytes)));
   return Decode(form, std::move(bytes), source);
 }
@@ -117,12 +115,12 @@ int OpenDiskImage(const std::string& path, const ArchivedImage* image,
   auto raw = std::make_unique<FileSectorSource>(std::move(file));
   std::vector<uint8_t> start(static_cast<size_t>(std::min<uint64_t>(host.Size(), kFormBytes)));
   if (const int code = raw->Read(0, start.data(), start.size()); code != 0) return code;
-  const ImageForm form = FormOfImage(start);
-  if (form == ImageForm::Raw) {
+  const ImageForm& form = FormOfImage(start);
+  if (form.kind == ImageKind::Raw) {
     source = std::move(raw);
     return 0;
   }
-  if (form == ImageForm::Archive) return OpenArchived(host, image, source);
+  if (form.HoldsImages()) return OpenArchived(host, image, source);
   // An image file of a format holds its disk and little more.
   if (host.Size() > kLargestImageBytes + kLargestImageBytes / 8) return kUnknownMedia;
   std::vector<uint8_t> bytes(static_cast<size_t>(host.Size()));
@@ -137,7 +135,7 @@ int ListImagesInArchive(const std::string& path, std::vector<ArchivedImage>& ima
   if (file->IsDevice()) return 0;
   std::vector<uint8_t> start(static_cast<size_t>(std::min<uint64_t>(file->Size(), kFormBytes)));
   if (const int code = file->Read(0, start.data(), start.size()); code != 0) return code;
-  if (FormOfImage(start) != ImageForm::Archive) return 0;
+  if (!FormOfImage(start).HoldsImages()) return 0;
   return ListImages(LibarchiveCalls(), *file, images);
 }
 

@@ -15,26 +15,7 @@ namespace {
 
 constexpr size_t kReadBlock = size_t{64} * 1024;
 
-bool StartsWith(std::span<const uint8_t> start, std::string_view magic) {
-  return start.size() >= magic.size() && std::memcmp(start.data(), magic.data(), magic.size()) == 0;
-}
-
 }  // namespace
-
-bool IsArchiveFile(std::span<const uint8_t> start) {
-  using namespace std::string_view_literals;
-  static constexpr std::string_view kMagic[] = {
-      "\x1F\x8B"sv,  // gzip
-      "\xFD"
-      "7zXZ\0"sv,  // xz
-      "PK\x03\x04"sv,
-      "PK\x05\x06"sv,          // zip, and an empty one
-      "7z\xBC\xAF\x27\x1C"sv,  // 7z
-  };
-  const bool bzip2 = StartsWith(start, "BZh") && start.size() > 3 && start[3] >= '1' && start[3] <= '9';
-  return bzip2 || std::any_of(std::begin(kMagic), std::end(kMagic),
-                              [start](std::string_view magic) { return StartsWith(start, magic); });
-}
 
 ArchiveReader::~ArchiveReader() {
   if (archive_ != nullptr) calls_.readFree(archive_);

@@ -12,9 +12,6 @@
 
 namespace tagmora {
 
-// Whether a file that begins with `start` is one of the archives or compressed streams read here.
-bool IsArchiveFile(std::span<const uint8_t> start);
-
 class ArchiveReader {
  public:
   // Reads through `calls`, which must outlive it (one loading of libarchive may serve several

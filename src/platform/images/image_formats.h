@@ -1,23 +1,22 @@
 #pragma once
-// The forms a disk image file comes in, told by its first bytes, never by its name: a raw image,
-// an ImageDisk, Teledisk or CopyQM file, or an archive or compressed stream around images.
+// Which form of the table (platform/image_forms.h) a disk image file is, told by its first bytes,
+// never by its name, and an image file decoded as its form reads.
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "platform/image_forms.h"
 #include "platform/images/sector_image.h"
 
 namespace tagmora {
 
-enum class ImageForm { Raw, ImageDisk, Teledisk, CopyQm, Archive };
+// The first form whose content `start` is (the first kFormBytes of the file, or all of a shorter
+// one); the raw form when it is none of the others.
+const ImageForm& FormOfImage(std::span<const uint8_t> start);
 
-// How many of a file's first bytes tell its form.
-inline constexpr size_t kFormBytes = 512;
-
-ImageForm FormOfImage(std::span<const uint8_t> start);
-
-// Decodes an image file of the form `form` (not an archive) into `image`: a raw image as it is,
-// the formats laid out as a raw image. Returns 0 or the format's error.
-[[nodiscard]] int DecodeImage(ImageForm form, std::vector<uint8_t> file, SectorImage& image);
+// Decodes an image file of `form` (an image, not an archive) into `image`: a raw image as it is,
+// a format laid out as a raw image by its reader. Returns 0, the reader's error, kUnknownMedia
+// for a form that holds images, or TrackLayout::Finish's error.
+[[nodiscard]] int DecodeImage(const ImageForm& form, std::vector<uint8_t> file, SectorImage& image);
 
 }  // namespace tagmora

@@ -1,0 +1,14 @@
+#pragma once
+// What the archives and compressed streams read through libarchive begin with.
+#include <cstdint>
+#include <span>
+
+namespace tagmora {
+
+bool IsZipFile(std::span<const uint8_t> start);  // an empty archive too
+bool Is7zFile(std::span<const uint8_t> start);
+bool IsGzipFile(std::span<const uint8_t> start);
+bool IsXzFile(std::span<const uint8_t> start);
+bool IsBzip2File(std::span<const uint8_t> start);
+
+}  // namespace tagmora
