@@ -1,6 +1,7 @@
 #include "batch/batch_options.h"
 
 #include <charconv>
+#include <optional>
 #include <string_view>
 
 #include "batch/usage_text.h"
@@ -23,41 +24,7 @@ constexpr const char* kIntroduction =
     "settings. An image file is {forms}, or an archive ({archives}) of them: an archive of several "
     "images is a DISK for each, ARCHIVE:NAME, in natural order of their names.";
 
-constexpr const char* kImagesHelp =
-    "each {endings} file of FOLDER (any case) is a DISK, in natural order (disk2 before disk10, as "
-    "ls -v sorts them)";
-
-constexpr const char* kOptionsAfterImages =
-    "  --start N         first position to fill, 1 to 12 (or 9); default 1\n"
-    "  --sheet SIZE      5.25 (12 labels) or 3.5 (9 labels); default: the settings'\n"
-    "                    (or the sheet --stock is made for: 3.5 for avery-5196 and\n"
-    "                    dymo-30258, 5.25 for avery-5197)\n"
-    "  --stock NAME      the labels printed on: avery-5197, avery-5196 (the sheets,\n"
-    "                    each size's default), or one label a page to a PDF, a PNG\n"
-    "                    (a file a label) or a cups: queue: dymo-30258 (LabelWriter\n"
-    "                    diskette labels), dymo-30256 (LabelWriter shipping labels,\n"
-    "                    for 5.25-inch), brother-62 (Brother QL 62 mm roll)\n"
-    "  --start-row N     the sheet's start row for this run, 1 to 15 (default: the\n"
-    "                    settings'; the settings file is not changed)\n"
-    "  --left-margin N   the sheet's left margin for this run, 1 to 15 (likewise)\n"
-    "  --fit             each page printed with the start row and left margin that\n"
-    "                    put every line inside its own label (the middle of those),\n"
-    "                    told on stdout; not with --start-row or --left-margin\n"
-    "  --settings FILE   the settings (default: TAGMORA.DTA in this directory)\n"
-    "  --title TEMPLATE  the title: {label} volume label, {name} file or folder\n"
-    "                    name without extension, {n} the disk's number in the run\n"
-    "                    (default: the volume label, else the name)\n"
-    "  --comment TEXT    the comment line, when the comment option is on (same\n"
-    "                    fields)\n"
-    "  -o, --output DEST where the pages go (default: TAGMORA_PRINTER, else\n"
-    "                    LPT1.PCL): every destination of the interactive program\n"
-    "  --catalogue FILE  a row for each disk to FILE.csv or FILE.json, columns:\n"
-    "                    disk, page, position, title, comment, names, left_out\n"
-    "                    (how many were left out), serial, label, error\n"
-    "  --dry-run         shows disk, page, position, title and name count only\n"
-    "  -h, --help        this text\n"
-    "  -V, --version     the version\n"
-    "An option that takes one value takes it once; --images may be given again.\n"
+constexpr const char* kAfterOptions =
     "\n"
     "Titles and comments keep printable ASCII, at most 36 characters (23 on the\n"
     "3.5-inch sheet). A disk that cannot be read is named on stderr with what went\n"
@@ -68,36 +35,6 @@ constexpr const char* kOptionsAfterImages =
     "Exit status: 0 every disk labelled; 1 nothing done; 2 some disks left out, a\n"
     "page that --fit fits nowhere, or a usage error (then nothing was read or\n"
     "written, and the last line on stderr is the one that points at --help).\n";
-
-}  // namespace
-
-std::string BatchUsage() {
-  const std::string archives = EndingsOf(&ImageForm::HoldsImages);
-  return "Usage: tagmora batch [OPTIONS] DISK...\n\n" +
-         HangingLines(
-             "", 0, ExpandFields(kIntroduction, {{"{forms}", ImageFormNames()}, {"{archives}", archives}})) +
-         "\nOptions:\n" +
-         HangingLines("  --images FOLDER", kHelpColumn,
-                      ExpandFields(kImagesHelp, {{"{endings}", EndingsOf()}})) +
-         kOptionsAfterImages;
-}
-
-namespace {
-
-// An option that takes a value: "--name VALUE", "--name=VALUE", or for a short one "-n VALUE"
-// and "-nVALUE". It either keeps the value in a field or hands it to a function that checks it.
-struct ValueOption {
-  std::string_view name;
-  std::optional<std::string> BatchOptions::*field;
-  std::string (*take)(std::string_view value, BatchOptions& options);
-  bool repeats = false;  // each time it is given adds a value; the others take one
-};
-
-// An option without a value.
-struct FlagOption {
-  std::string_view name;
-  bool BatchOptions::*field;
-};
 
 std::string Quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
@@ -176,84 +113,155 @@ std::string TakeCatalogue(std::string_view value, BatchOptions& options) {
   return "";
 }
 
-constexpr ValueOption kValueOptions[] = {
-    {"--images", nullptr, TakeImages, true},
-    {"--start", nullptr, TakeStart},
-    {"--sheet", nullptr, TakeSheet},
-    {"--stock", nullptr, TakeStock},
-    {"--start-row", nullptr, TakeStartRow},
-    {"--left-margin", nullptr, TakeLeftMargin},
-    {"--settings", &BatchOptions::settingsPath, nullptr},
-    {"--title", &BatchOptions::titleTemplate, nullptr},
-    {"--comment", &BatchOptions::commentTemplate, nullptr},
-    {"-o", &BatchOptions::output, nullptr},
-    {"--output", &BatchOptions::output, nullptr},
-    {"--catalogue", nullptr, TakeCatalogue},
+// The options, in the order the help lists them; a new option is a row here, its field in
+// BatchOptions and its paragraph in the manual. {endings} in a help line stands for the image
+// forms' endings.
+constexpr BatchOption kBatchOptions[] = {
+    {.name = "--images",
+     .value = "FOLDER",
+     .take = TakeImages,
+     .repeats = true,
+     .help = "each {endings} file of FOLDER (any case) is a DISK, in natural order (disk2 before disk10, as "
+             "ls -v "
+             "sorts them)"},
+    {.name = "--start",
+     .value = "N",
+     .take = TakeStart,
+     .help = "first position to fill, 1 to 12 (or 9); default 1"},
+    {.name = "--sheet",
+     .value = "SIZE",
+     .take = TakeSheet,
+     .help =
+         "5.25 (12 labels) or 3.5 (9 labels); default: the settings' (or the size of a sheet --stock names)"},
+    {.name = "--stock",
+     .value = "NAME",
+     .take = TakeStock,
+     .help =
+         "the labels printed on: avery-5197, avery-5196 (the sheets, each size's default), or one label a "
+         "page to a PDF, a PNG (a file a label) or a cups: queue: dymo-30258 (LabelWriter diskette labels), "
+         "dymo-30256 (LabelWriter shipping labels, for 5.25-inch), brother-62 (Brother QL 62 mm roll)"},
+    {.name = "--start-row",
+     .value = "N",
+     .take = TakeStartRow,
+     .help = "the sheet's start row for this run, 1 to 15 (default: the settings'; the settings file is not "
+             "changed)"},
+    {.name = "--left-margin",
+     .value = "N",
+     .take = TakeLeftMargin,
+     .help = "the sheet's left margin for this run, 1 to 15 (likewise)"},
+    {.name = "--fit",
+     .flag = &BatchOptions::fit,
+     .help = "each page printed with the start row and left margin that put every line inside its own label "
+             "(the middle of those), told on stdout; not with --start-row or --left-margin"},
+    {.name = "--settings",
+     .value = "FILE",
+     .text = &BatchOptions::settingsPath,
+     .help = "the settings (default: TAGMORA.DTA in this directory)"},
+    {.name = "--title",
+     .value = "TEMPLATE",
+     .text = &BatchOptions::titleTemplate,
+     .help = "the title: {label} volume label, {name} file or folder name without extension, {n} the disk's "
+             "number in the run (default: the volume label, else the name)"},
+    {.name = "--comment",
+     .value = "TEXT",
+     .text = &BatchOptions::commentTemplate,
+     .help = "the comment line, when the comment option is on (same fields)"},
+    {.name = "--output",
+     .shortName = "-o",
+     .value = "DEST",
+     .text = &BatchOptions::output,
+     .help = "where the pages go (default: TAGMORA_PRINTER, else LPT1.PCL): every destination of the "
+             "interactive program"},
+    {.name = "--catalogue",
+     .value = "FILE",
+     .take = TakeCatalogue,
+     .help = "a row for each disk to FILE.csv or FILE.json, columns: disk, page, position, title, comment, "
+             "names, left_out (how many were left out), serial, label, error"},
+    {.name = "--dry-run",
+     .flag = &BatchOptions::dryRun,
+     .help = "shows disk, page, position, title and name count only"},
+    {.name = "--help", .shortName = "-h", .flag = &BatchOptions::help, .help = "this text"},
+    {.name = "--version", .shortName = "-V", .flag = &BatchOptions::version, .help = "the version"},
 };
 
-constexpr FlagOption kFlagOptions[] = {
-    {"--dry-run", &BatchOptions::dryRun},  {"--fit", &BatchOptions::fit},
-    {"--help", &BatchOptions::help},       {"-h", &BatchOptions::help},
-    {"--version", &BatchOptions::version}, {"-V", &BatchOptions::version},
-};
+}  // namespace
+
+std::span<const BatchOption> BatchOptionTable() {
+  return kBatchOptions;
+}
+
+std::string BatchUsage() {
+  const std::string archives = EndingsOf(&ImageForm::HoldsImages);
+  std::string usage =
+      "Usage: tagmora batch [OPTIONS] DISK...\n\n" +
+      HangingLines("", 0,
+                   ExpandFields(kIntroduction, {{"{forms}", ImageFormNames()}, {"{archives}", archives}})) +
+      "\nOptions:\n";
+  const std::string endings = EndingsOf();
+  std::vector<std::string> repeating;
+  for (const BatchOption& option : kBatchOptions) {
+    std::string head = "  ";
+    if (!option.shortName.empty()) head += std::string(option.shortName) + ", ";
+    head += option.name;
+    if (option.TakesValue()) head += " " + std::string(option.value);
+    usage += HangingLines(head, kHelpColumn, ExpandFields(option.help, {{"{endings}", endings}}));
+    if (option.repeats) repeating.emplace_back(option.name);
+  }
+  usage += "An option that takes one value takes it once; " + ListInWords(repeating, " and ") +
+           (repeating.size() == 1 ? " may be given again.\n" : " may be given again and again.\n");
+  return usage + kAfterOptions;
+}
+
+namespace {
 
 bool IsLong(std::string_view name) {
   return name.starts_with("--");
 }
 
-// Two spellings of one option set the same thing.
-bool SameOption(const ValueOption& a, const ValueOption& b) {
-  return a.field == b.field && a.take == b.take;
-}
-
-// The value option `argument` names, with the value it carries joined to it ("--name=VALUE",
-// "-nVALUE"), if any.
-struct ValueMatch {
-  const ValueOption* option = nullptr;
+// The option `argument` names and the spelling it uses, with the value it carries joined to it
+// ("--name=VALUE", "-nVALUE"), if any. A flag's joined value is an error the caller words.
+struct OptionMatch {
+  const BatchOption* option = nullptr;
+  std::string_view spelling;
   std::optional<std::string_view> joined;
 };
 
-ValueMatch MatchValueOption(std::string_view argument) {
-  for (const ValueOption& option : kValueOptions) {
-    if (argument == option.name) return {&option, std::nullopt};
-    if (argument.size() <= option.name.size() || !argument.starts_with(option.name)) continue;
-    if (!IsLong(option.name)) return {&option, argument.substr(option.name.size())};
-    if (argument[option.name.size()] == '=') return {&option, argument.substr(option.name.size() + 1)};
+OptionMatch MatchOption(std::string_view argument) {
+  for (const BatchOption& option : kBatchOptions) {
+    for (const std::string_view spelling : {option.name, option.shortName}) {
+      if (spelling.empty()) continue;
+      if (argument == spelling) return {&option, spelling, std::nullopt};
+      if (argument.size() <= spelling.size() || !argument.starts_with(spelling)) continue;
+      if (!IsLong(spelling)) {
+        if (option.TakesValue()) return {&option, spelling, argument.substr(spelling.size())};
+      } else if (argument[spelling.size()] == '=') {
+        return {&option, spelling, argument.substr(spelling.size() + 1)};
+      }
+    }
   }
   return {};
-}
-
-// The flag `argument` names, alone or (wrongly) with a value joined by "="; `joined` tells which.
-const FlagOption* MatchFlag(std::string_view argument, bool& joined) {
-  for (const FlagOption& flag : kFlagOptions) {
-    joined = argument.size() > flag.name.size() && IsLong(flag.name) && argument.starts_with(flag.name) &&
-             argument[flag.name.size()] == '=';
-    if (argument == flag.name || joined) return &flag;
-  }
-  return nullptr;
 }
 
 // A word that can only be meant as one of the long options ("--help", "--start=3"). Given as an
 // option's value it is taken for a value forgotten, not for the value.
 bool IsLongOption(std::string_view word) {
-  bool joined = false;
-  if (const FlagOption* flag = MatchFlag(word, joined)) return IsLong(flag->name);
-  const ValueMatch match = MatchValueOption(word);
-  return match.option != nullptr && IsLong(match.option->name);
+  const OptionMatch match = MatchOption(word);
+  return match.option != nullptr && IsLong(match.spelling);
+}
+
+bool Answers(const BatchOption& option) {
+  return option.flag == &BatchOptions::help || option.flag == &BatchOptions::version;
 }
 
 // --help or --version anywhere among the options (not as a value, not after "--"): the first.
-const FlagOption* AnswerAsked(const std::vector<std::string>& arguments) {
+const BatchOption* AnswerAsked(const std::vector<std::string>& arguments) {
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--") break;
-    bool joined = false;
-    const FlagOption* flag = MatchFlag(argument, joined);
-    const bool answers =
-        flag != nullptr && (flag->field == &BatchOptions::help || flag->field == &BatchOptions::version);
-    if (answers && !joined) return flag;
-    const ValueMatch match = MatchValueOption(argument);
-    if (match.option != nullptr && !match.joined) ++i;  // its value is no --help
+    const OptionMatch match = MatchOption(argument);
+    if (match.option == nullptr) continue;
+    if (Answers(*match.option) && !match.joined) return match.option;
+    if (match.option->TakesValue() && !match.joined) ++i;  // its value is no --help
   }
   return nullptr;
 }
@@ -262,12 +270,12 @@ const FlagOption* AnswerAsked(const std::vector<std::string>& arguments) {
 
 std::string ParseBatchOptions(const std::vector<std::string>& arguments, BatchOptions& options) {
   options = BatchOptions{};
-  if (const FlagOption* answer = AnswerAsked(arguments)) {
-    options.*(answer->field) = true;
+  if (const BatchOption* answer = AnswerAsked(arguments)) {
+    options.*(answer->flag) = true;
     return "";
   }
 
-  std::vector<const ValueOption*> given;
+  std::vector<OptionMatch> given;
   bool optionsEnded = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
@@ -279,33 +287,34 @@ std::string ParseBatchOptions(const std::vector<std::string>& arguments, BatchOp
       optionsEnded = true;
       continue;
     }
-    bool joined = false;
-    if (const FlagOption* flag = MatchFlag(argument, joined)) {
-      if (joined) return "option " + std::string(flag->name) + " takes no value";
-      options.*(flag->field) = true;
+    const OptionMatch match = MatchOption(argument);
+    const BatchOption* matched = match.option;
+    if (matched == nullptr) return "unknown option " + Quoted(argument);
+    const std::string spelling(match.spelling);
+    if (!matched->TakesValue()) {
+      if (match.joined) return "option " + spelling + " takes no value";
+      options.*(matched->flag) = true;
       continue;
     }
-    const ValueMatch match = MatchValueOption(argument);
-    const ValueOption* matched = match.option;
-    if (matched == nullptr) return "unknown option " + Quoted(argument);
     std::string_view value;
     if (match.joined) {
       value = *match.joined;
     } else if (i + 1 >= arguments.size() || IsLongOption(arguments[i + 1])) {
-      return "option " + std::string(matched->name) + " needs a value";
+      return "option " + spelling + " needs a value";
     } else {
       value = arguments[++i];
     }
-    for (const ValueOption* earlier : given) {
-      if (!matched->repeats && SameOption(*earlier, *matched)) {
-        return "option " + std::string(matched->name) + " given twice" +
-               (earlier->name != matched->name ? " (" + std::string(earlier->name) + " is the same option)"
-                                               : "");
+    for (const OptionMatch& earlier : given) {
+      if (!matched->repeats && earlier.option == matched) {
+        return "option " + spelling + " given twice" +
+               (earlier.spelling != match.spelling
+                    ? " (" + std::string(earlier.spelling) + " is the same option)"
+                    : "");
       }
     }
-    given.push_back(matched);
-    if (matched->field != nullptr) {
-      options.*(matched->field) = std::string(value);
+    given.push_back(match);
+    if (matched->text != nullptr) {
+      options.*(matched->text) = std::string(value);
     } else if (std::string error = matched->take(value, options); !error.empty()) {
       return error;
     }

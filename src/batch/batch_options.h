@@ -2,7 +2,9 @@
 // The command line of `tagmora batch`: which disks, which sheet and settings, what goes on the
 // labels and where the pages and the catalogue go.
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/disk_size.h"
@@ -49,6 +51,26 @@ struct BatchOptions {
 // command given where a value belongs ("--title --help") is refused as a value forgotten;
 // "--title=--help" is the literal value. "--" ends the options.
 std::string ParseBatchOptions(const std::vector<std::string>& arguments, BatchOptions& options);
+
+// An option of the command line, a row of its table: "--name VALUE", "--name=VALUE", or for a
+// short spelling "-n VALUE" and "-nVALUE"; a flag takes no value. A value is kept as it is in
+// `text` or handed to `take`, which checks it and answers the usage error (empty: taken). The help
+// builds the option's line from its row.
+struct BatchOption {
+  std::string_view name = {};       // the long spelling: "--output"
+  std::string_view shortName = {};  // "-o", or empty
+  std::string_view value = {};      // the value's word in the help ("DEST"); empty for a flag
+  std::optional<std::string> BatchOptions::*text = nullptr;
+  std::string (*take)(std::string_view value, BatchOptions& options) = nullptr;
+  bool BatchOptions::*flag = nullptr;  // a flag's field
+  bool repeats = false;                // each time it is given adds a value; the others take one
+  std::string_view help = {};          // its help line's words, wrapped by the help
+
+  bool TakesValue() const { return !value.empty(); }
+};
+
+// Every option, in the order the help lists them.
+std::span<const BatchOption> BatchOptionTable();
 
 // The --help text, lines of at most 79 columns.
 std::string BatchUsage();

@@ -253,22 +253,32 @@ std::vector<std::string> ManualBatchOptions() {
   return options;
 }
 
-TEST(BatchOptionsTest, HelpFitsEightyColumnsAndNamesEveryOptionOfTheManual) {
-  std::istringstream lines(BatchUsage());
+// Every option of the table has its help line and its paragraph in the manual, and the manual
+// names no option the command does not take.
+TEST(BatchOptionsTest, EveryOptionHasItsHelpLineAndItsManualEntry) {
+  const std::vector<std::string> manual = ManualBatchOptions();
+  std::vector<std::string> spellings;
+  for (const BatchOption& option : BatchOptionTable()) {
+    SCOPED_TRACE(std::string(option.name));
+    EXPECT_FALSE(option.help.empty()) << "an option without its help line";
+    EXPECT_EQ((option.text != nullptr) + (option.take != nullptr) + (option.flag != nullptr), 1)
+        << "an option keeps its value, checks it or is a flag";
+    EXPECT_EQ(option.TakesValue(), option.flag == nullptr);
+    for (const std::string_view spelling : {option.name, option.shortName}) {
+      if (spelling.empty()) continue;
+      spellings.emplace_back(spelling);
+      EXPECT_NE(std::find(manual.begin(), manual.end(), spelling), manual.end())
+          << spelling << " not in the manual";
+    }
+  }
+  for (const std::string& option : manual)
+    EXPECT_NE(std::find(spellings.begin(), spellings.end(), option), spellings.end())
+        << "the manual's " << option << " is no option of the command";
+
+  const std::string usage = BatchUsage();
+  std::istringstream lines(usage);
   std::string line;
   while (std::getline(lines, line)) EXPECT_LT(line.size(), 80u) << line;
-  const std::vector<std::string> manual = ManualBatchOptions();
-  for (const char* option : {"--images", "-o", "--output", "--catalogue", "--dry-run", "--help", "--version"})
-    EXPECT_NE(std::find(manual.begin(), manual.end(), option), manual.end())
-        << option << " not in the manual";
-  const std::regex word(R"((^|[ ,])(-[a-zA-Z]|--[a-z][-a-z]*)\b)");
-  std::string usage = BatchUsage();
-  std::vector<std::string> listed;
-  for (auto it = std::sregex_iterator(usage.begin(), usage.end(), word); it != std::sregex_iterator(); ++it)
-    listed.push_back((*it)[2]);
-  for (const std::string& option : manual)
-    EXPECT_NE(std::find(listed.begin(), listed.end(), option), listed.end())
-        << option << " not in batch --help";
   for (const char* field : {"{label}", "{name}", "{n}"})
     EXPECT_NE(usage.find(field), std::string::npos) << field;
 }
