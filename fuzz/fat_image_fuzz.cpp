@@ -10,33 +10,16 @@
 #include <vector>
 
 #include "platform/fat/fat_search.h"
-#include "platform/images/sector_source.h"
+#include "zero_padded_source.h"
 
 namespace {
 
 using namespace tagmora;
+using tagmora::fuzzing::ZeroPaddedSource;
 
 constexpr uint64_t kLargestDisk = 34ull * 1024 * 1024;
 constexpr int kDeepest = 4;
 constexpr int kMostEntries = 4000;
-
-class ZeroPaddedSource : public SectorSource {
- public:
-  ZeroPaddedSource(const uint8_t* bytes, size_t size, uint64_t diskSize)
-      : bytes_(bytes), size_(size), diskSize_(diskSize) {}
-
-  int Read(uint64_t offset, uint8_t* into, size_t length) override {
-    if (offset > diskSize_ || length > diskSize_ - offset) return kSectorNotFound;
-    std::memset(into, 0, length);
-    if (offset < size_) std::memcpy(into, bytes_ + offset, std::min<uint64_t>(length, size_ - offset));
-    return 0;
-  }
-
- private:
-  const uint8_t* bytes_;
-  size_t size_;
-  uint64_t diskSize_;
-};
 
 struct Walk {
   const uint8_t* bytes;

@@ -15,7 +15,7 @@
 #   dos/       the DOS layer, host-independent     (nothing else)
 #   images/    a disk's bytes: files, devices, the image formats, archives   (nothing else)
 #   fat/       FAT volumes on images and devices   dos/ images/
-#   host/      host paths, files, links, folders   dos/ fat/
+#   host/      host paths, files, links, folders   dos/ fat/ images/
 #   sinks/     printer sinks, CUPS                 dos/ host/
 #   canvas/    the Cairo page document and fonts   dos/ host/
 #   terminal/  curses, keys, signals               dos/ host/
@@ -47,7 +47,7 @@ find "$src" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
       part["dos"] = " "
       part["images"] = " "
       part["fat"] = " dos images "
-      part["host"] = " dos fat "
+      part["host"] = " dos fat images "
       part["sinks"] = " dos host "
       part["canvas"] = " dos host "
       part["terminal"] = " dos host "

@@ -3,7 +3,9 @@
 // volume's label and serial number. Two kinds sit behind it, a host folder (names made DOS
 // names by the host-name rules) and a FAT volume (an image file or a block device, read as DOS
 // reads a diskette); nothing above the platform learns which kind it has.
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +44,55 @@ struct VolumeInfo {
   std::optional<uint32_t> serial;  // from the extended boot record
 };
 
+// One file or directory of a disk, as a walk of its whole tree finds it.
+struct TreeEntry {
+  Text path;             // from the root, as DOS writes it: "\GAMES\TETRIS.EXE"
+  Text name;             // its DOS name, as a search reports it
+  std::string longName;  // UTF-8: the VFAT long name (or the short name in the small letters
+                         // Windows' case bits ask for), or the host name a folder's DOS name
+                         // stands for; empty when it is the DOS name
+  uint8_t attribute = 0;
+  uint32_t time = 0;                     // packed DOS date (high word) and time (low word)
+  uint32_t size = 0;                     // 0 for a directory
+  std::optional<uint32_t> firstCluster;  // a FAT volume's
+  // Asked for with the contents: the CRC-32 and SHA-1 of a file's bytes; none for a directory
+  // or a file that could not be read whole.
+  std::optional<uint32_t> crc32;
+  std::optional<std::array<uint8_t, 20>> sha1;
+};
+
+// How a FAT volume is laid out, as its boot sector says.
+struct VolumeGeometry {
+  uint32_t bytesPerSector = 0;
+  uint32_t sectorsPerCluster = 0;
+  uint64_t sectors = 0;
+  uint32_t sectorsPerTrack = 0;  // 0 when the boot sector does not say
+  uint32_t heads = 0;
+};
+
+// What a walk of a disk's whole tree tells of the volume.
+struct VolumeSurvey {
+  std::string fileSystem;  // "FAT12", "FAT16", or "folder"
+  // SHA-256 of the volume's bytes as read, a sector that cannot be read counted as zeros; a
+  // folder, which has no sectors, digests its listing instead: every entry's path, long name,
+  // attribute, size and time.
+  std::array<uint8_t, 32> digest{};
+  std::optional<VolumeGeometry> geometry;        // none for a folder
+  std::optional<uint64_t> bytesUsed, bytesFree;  // by the clusters in use and free; a folder: its
+                                                 // files' sizes, and none
+  uint32_t files = 0, directories = 0;
+  uint32_t unreadableSectors = 0;
+  // Directories not read to their end: a damaged chain or entry, a loop, a directory whose
+  // clusters another one already holds. Each directory is entered once.
+  uint32_t directoriesCut = 0;
+};
+
+using TreeVisitor = std::function<void(const TreeEntry& entry)>;
+
+// The deepest directory a walk enters (the root's subdirectories are at depth 1): DOS paths end
+// long before it, and a tree that goes deeper is damaged or made to harm.
+inline constexpr int kDeepestDirectory = 64;
+
 // The entries of one directory that matched a Find First, handed out one by one as the
 // directory is read.
 class DiskListing {
@@ -65,7 +116,15 @@ class DiskDrive {
   // neither) or the DOS error of reading the disk, as FindFirst.
   [[nodiscard]] virtual int Volume(VolumeInfo& volume) = 0;
 
-  // Between BeginScan and EndScan the searches and volume reads of one scan share one opening
+  // Walks the whole tree: `each` is handed every file and directory at every depth (hidden,
+  // system and read-only ones too; not "." and "..", nor the volume label), each directory's
+  // entries in its own order before those of its subdirectories (none below
+  // kDeepestDirectory), and `survey` tells what the volume is. With `contents`, each file is read and its
+  // CRC-32 and SHA-1 handed on with it. Returns 0, or the DOS error of reading the volume at all, as
+  // FindFirst.
+  [[nodiscard]] virtual int WalkTree(bool contents, const TreeVisitor& each, VolumeSurvey& survey) = 0;
+
+  // Between BeginScan and EndScan the searches, volume reads and walks of one scan share one opening
   // of the disk and what was read of it (a disk image is opened once, not at every call); the
   // next scan reads the disk afresh. The calls nest. A folder drive has nothing to keep.
   virtual void BeginScan() {}

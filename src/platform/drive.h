@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -69,6 +70,16 @@ class Drive {
   // Looks up one entry of that directory. Returns false for anything that is not listed:
   // sockets, pipes, devices, broken links, vanished entries.
   [[nodiscard]] virtual bool Stat(const std::string& hostPath, std::string_view name, HostEntry& entry) = 0;
+  // Reads the regular file `name` of that directory front to back, handing `each` its bytes a
+  // piece at a time. Returns 0, or 162 when it cannot be read whole (or is no regular file by
+  // the time it is opened).
+  [[nodiscard]] virtual int ReadFile(const std::string& hostPath, std::string_view name,
+                                     const std::function<void(std::span<const uint8_t> bytes)>& each) {
+    (void)hostPath;
+    (void)name;
+    (void)each;
+    return kGeneralFailure;
+  }
 
   // Calls `each` with every name of the directory, in order. Returns 0 or the error of the
   // open or of a read.

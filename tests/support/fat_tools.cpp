@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <regex>
 #include <sstream>
 
 #include "support/run_command.h"
@@ -73,6 +75,80 @@ std::vector<ToolEntry> ToolListing(const std::string& image, const std::string& 
   }
   EXPECT_EQ(at, entries.size()) << "mdir and mattrib disagree on " << image << " " << directory;
   return entries;
+}
+
+void PrintTo(const ToolTreeEntry& entry, std::ostream* out) {
+  char attribute[8];
+  std::snprintf(attribute, sizeof attribute, "%02X", entry.attribute);
+  *out << entry.path << " (" << entry.name << ", '" << entry.longName << "') " << entry.size << " "
+       << attribute << " " << entry.date << " " << entry.time;
+}
+
+std::vector<ToolTreeEntry> ToolTree(const std::string& image) {
+  std::vector<ToolTreeEntry> entries;
+  // "Directory for ::/GAMES", then "NAME     EXT   SIZE|<DIR> DATE  TIME  LONG NAME".
+  const std::regex heading("^Directory for ::/(.*)$");
+  const std::regex line("^(.{8}) (.{3}) +(<DIR>|[0-9]+) +([0-9-]{10}) +([0-9]+:[0-9]{2}) {1,2}(.*)$");
+  std::map<std::string, std::string> dosPathOf{{"", ""}};  // the tools' path (long names) to the DOS path
+  std::istringstream listing(Shell("mdir -/ -a -i " + Quoted(image) + " ::"));
+  std::string text, directory;
+  std::smatch match;
+  while (std::getline(listing, text)) {
+    if (std::regex_match(text, match, heading)) {
+      directory = match[1];
+      continue;
+    }
+    if (!std::regex_match(text, match, line)) continue;
+    const auto trimmed = [](std::string part) {
+      while (!part.empty() && part.back() == ' ') part.pop_back();
+      return part;
+    };
+    const std::string base = trimmed(match[1]), extension = trimmed(match[2]);
+    if (base == "." || base == "..") continue;
+    const std::string shown = base + (extension.empty() ? "" : "." + extension);
+    ToolTreeEntry entry;
+    for (const char c : shown) entry.name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    entry.longName = match[6].length() > 0 ? std::string(match[6]) : shown != entry.name ? shown : "";
+    entry.path = dosPathOf[directory] + "\\" + entry.name;
+    const std::string toolPath =
+        (directory.empty() ? "" : directory + "/") + (entry.longName.empty() ? entry.name : entry.longName);
+    dosPathOf[toolPath] = entry.path;
+    if (match[3] == "<DIR>") {
+      entry.attribute = 0x10;
+    } else {
+      entry.size = static_cast<uint32_t>(std::stoul(match[3]));
+    }
+    entry.date = match[4];
+    entry.time = match[5];
+    entries.push_back(entry);
+  }
+  // "  A  SH      ::/PATH", by the tools' path.
+  std::map<std::string, uint8_t> bits;
+  std::istringstream attributes(Shell("mattrib -/ -i " + Quoted(image) + " ::"));
+  while (std::getline(attributes, text)) {
+    const size_t at = text.find("::/");
+    if (at == std::string::npos) continue;
+    const std::string flags = text.substr(0, at);
+    uint8_t attribute = 0;
+    if (flags.find('A') != std::string::npos) attribute |= 0x20;
+    if (flags.find('S') != std::string::npos) attribute |= 0x04;
+    if (flags.find('H') != std::string::npos) attribute |= 0x02;
+    if (flags.find('R') != std::string::npos) attribute |= 0x01;
+    bits[dosPathOf[text.substr(at + 3)]] = attribute;
+  }
+  for (ToolTreeEntry& entry : entries) entry.attribute |= bits[entry.path];
+  return entries;
+}
+
+uint64_t ToolBytesFree(const std::string& image) {
+  const std::string listing = Shell("mdir -a -i " + Quoted(image) + " ::");
+  std::smatch match;
+  if (!std::regex_search(listing, match, std::regex("([0-9 ]+) bytes free"))) return 0;
+  std::string digits;
+  for (const char c : std::string(match[1])) {
+    if (c != ' ') digits += c;
+  }
+  return std::stoull(digits);
 }
 
 namespace {

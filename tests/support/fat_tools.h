@@ -26,6 +26,26 @@ void PrintTo(const ToolEntry& entry, std::ostream* out);
 // included, by `mdir -a` (names, order, directories) and `mattrib` (the A, S, H and R bits).
 std::vector<ToolEntry> ToolListing(const std::string& image, const std::string& directory);
 
+// One entry of a whole disk's tree as the tools list it: `mdir -/ -a` (every directory, hidden
+// and system entries too) for the names, sizes, dates and long names, `mattrib -/` for the bits.
+struct ToolTreeEntry {
+  std::string path;      // DOS path from the root, "\GAMES\TETRIS.EXE"
+  std::string name;      // the 8.3 name in capitals
+  std::string longName;  // the long name mdir shows, or the short name in the case it shows it
+                         // when that is not capitals; empty when neither
+  uint32_t size = 0;     // 0 for a directory
+  uint8_t attribute = 0;
+  std::string date;  // "YYYY-MM-DD"
+  std::string time;  // "H:MM", as mdir shows it
+  bool operator==(const ToolTreeEntry&) const = default;
+};
+void PrintTo(const ToolTreeEntry& entry, std::ostream* out);
+
+// Every file and directory of the image below its root, without "." and "..", in mdir's order.
+std::vector<ToolTreeEntry> ToolTree(const std::string& image);
+// What mdir says is free on the image, in bytes.
+uint64_t ToolBytesFree(const std::string& image);
+
 // Damaged diskettes, made whole by the tools and then damaged as a disk gets damaged: 1.44 MB
 // images (one sector a cluster, 16 directory entries a sector) of empty files F1.TXT, F2.TXT...
 // `files` of them in the root directory, the image cut short after `entries` of its directory

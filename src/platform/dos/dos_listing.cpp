@@ -80,6 +80,7 @@ int DirectoryListing::Next(SearchRecord& record) {
     const Text name = dotEntriesLeft_-- == 2 ? "." : "..";
     if ((attributes_ & kAttrDirectory) != 0 && mask_.Matches(name)) {
       record = {kAttrDirectory, directory_.entry.dosDateTime, 0, name};
+      hostName_.clear();
       return 0;
     }
   }
@@ -103,6 +104,7 @@ int DirectoryListing::Next(SearchRecord& record) {
         entry.isDirectory ? kAttrDirectory : (kAttrArchive | (entry.readOnly ? kAttrReadOnly : 0));
     if (hidden) attribute |= kAttrHidden;
     record = {attribute, entry.dosDateTime, entry.isDirectory ? 0 : entry.size, std::move(dosName)};
+    hostName_ = hostName;
     return 0;
   }
   return kNoMoreFiles;

@@ -39,6 +39,10 @@ class DirectoryListing : public DiskListing {
   [[nodiscard]] int Open();
   // The next matching entry: 0, 18 after the last one, or the DOS error of a failed read.
   [[nodiscard]] int Next(SearchRecord& record) override;
+  // The host name of the entry Next gave last (empty for "." and "..").
+  const std::string& HostName() const { return hostName_; }
+  // The stamp of the directory being read, while it is (see NameReader::Stamp).
+  bool Stamp(DirectoryStamp& stamp) { return reader_ && reader_->Stamp(stamp); }
 
  private:
   DosDrive drive_;
@@ -48,6 +52,7 @@ class DirectoryListing : public DiskListing {
   ShortNameTable names_;
   int dotEntriesLeft_;                  // "." and ".." still to come (subdirectories only)
   std::unique_ptr<NameReader> reader_;  // null once the listing has ended
+  std::string hostName_;
 };
 
 }  // namespace tagmora

@@ -1,5 +1,7 @@
 #include "platform/fat/fat_directory.h"
 
+#include <algorithm>
+
 #include "platform/dos_errors.h"
 
 namespace tagmora {
@@ -9,15 +11,53 @@ constexpr uint8_t kDeleted = 0xE5;
 
 }  // namespace
 
-FatDirectory::FatDirectory(FatVolume& volume, uint32_t firstCluster)
+FatDirectory::FatDirectory(FatVolume& volume, uint32_t firstCluster, std::vector<bool>* claimed)
     : volume_(volume),
       root_(firstCluster == 0),
       cluster_(firstCluster),
+      passed_(claimed != nullptr ? claimed : &ownPassed_),
       sector_(volume.Geometry().bytesPerSector),
-      at_(sector_.size()) {}
+      at_(sector_.size()) {
+  if (claimed != nullptr && volume.ValidCluster(firstCluster)) (*claimed)[firstCluster] = true;
+}
 
 uint32_t EntryCluster(const DirEntry& entry) {
   return Word(&entry[26]);
+}
+
+bool IsLongNameEntry(uint8_t attribute) {
+  return (attribute & 0x3F) == 0x0F;
+}
+
+PaddedName StoredName(const DirEntry& entry) {
+  PaddedName name;
+  std::copy(entry.begin(), entry.begin() + 11, name.begin());
+  if (static_cast<uint8_t>(name[0]) == 0x05) name[0] = static_cast<char>(0xE5);
+  return name;
+}
+
+namespace {
+
+char Shown(char c) {
+  const auto byte = static_cast<uint8_t>(c);
+  return byte < 0x20 || byte == 0x7F ? '_' : c;
+}
+
+}  // namespace
+
+Text WithoutTrailingBlanks(const char* from, size_t size) {
+  while (size > 0 && from[size - 1] == ' ') --size;
+  Text out(from, size);
+  std::transform(out.begin(), out.end(), out.begin(), Shown);
+  return out;
+}
+
+Text EntryName(const DirEntry& entry) {
+  const PaddedName stored = StoredName(entry);
+  Text name = WithoutTrailingBlanks(stored.data(), 8);
+  const Text extension = WithoutTrailingBlanks(stored.data() + 8, 3);
+  if (!extension.empty()) name.append(1, '.').append(extension);
+  return name;
 }
 
 int FatDirectory::LoadSector() {
@@ -33,9 +73,13 @@ int FatDirectory::LoadSector() {
       uint32_t next = 0;
       if (const int code = volume_.NextCluster(cluster_, next); code != 0) return code;
       if (next == 0) return kNoMoreFiles;
-      if (passed_.empty()) passed_.assign(size_t{geometry.clusterCount} + 2, false);
-      passed_[cluster_] = true;
-      if (passed_[next]) return kGeneralFailure;
+      std::vector<bool>& passed = *passed_;
+      if (passed.empty()) {
+        passed.assign(size_t{geometry.clusterCount} + 2, false);
+        passed[cluster_] = true;
+      }
+      if (passed[next]) return kGeneralFailure;
+      passed[next] = true;
       cluster_ = next;
       sectorInUnit_ = 0;
     }

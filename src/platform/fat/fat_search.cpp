@@ -9,50 +9,13 @@
 namespace tagmora {
 namespace {
 
-constexpr uint8_t kLongNameAttributes = 0x0F;
 constexpr uint8_t kSearchedBits = kAttrHidden | kAttrSystem | kAttrVolume | kAttrDirectory;
-
-bool IsLongName(uint8_t attribute) {
-  return (attribute & 0x3F) == kLongNameAttributes;
-}
-
-// The stored 11 name bytes as DOS compares them.
-PaddedName StoredName(const DirEntry& entry) {
-  PaddedName name;
-  std::copy(entry.begin(), entry.begin() + 11, name.begin());
-  if (static_cast<uint8_t>(name[0]) == 0x05) name[0] = static_cast<char>(0xE5);
-  return name;
-}
-
-char Shown(char c) {
-  const auto byte = static_cast<uint8_t>(c);
-  return byte < 0x20 || byte == 0x7F ? '_' : c;
-}
-
-Text WithoutTrailingBlanks(const char* from, size_t size) {
-  while (size > 0 && from[size - 1] == ' ') --size;
-  Text out(from, size);
-  std::transform(out.begin(), out.end(), out.begin(), Shown);
-  return out;
-}
-
-// The name DOS reports for a directory entry: the 8 name and 3 extension bytes without their
-// trailing blanks, joined by a dot when there is an extension; a first byte 05h stands for E5h.
-// Control bytes (below 20h, and 7Fh) show as "_", so that no name puts a raw control byte on
-// the screen or into the printer's bytes.
-Text EntryName(const DirEntry& entry) {
-  const PaddedName stored = StoredName(entry);
-  Text name = WithoutTrailingBlanks(stored.data(), 8);
-  const Text extension = WithoutTrailingBlanks(stored.data() + 8, 3);
-  if (!extension.empty()) name.append(1, '.').append(extension);
-  return name;
-}
 
 // Whether Find First with `attributes` reports an entry of attribute `entryAttribute`. Long
 // file name entries (attribute 0Fh) never; a search for the volume label alone (08h) only the
 // label; any other search the entries whose hidden, system, directory and label bits it asks for.
 bool SearchReports(uint8_t attributes, uint8_t entryAttribute) {
-  if (IsLongName(entryAttribute)) return false;
+  if (IsLongNameEntry(entryAttribute)) return false;
   if (attributes == kAttrVolume) return (entryAttribute & kAttrVolume) != 0;
   return (entryAttribute & ~attributes & kSearchedBits) == 0;
 }
@@ -106,7 +69,7 @@ int FindSubdirectory(FatVolume& volume, const Text& name, uint32_t& cluster) {
     if (code == kNoMoreFiles) return kPathNotFound;
     if (code != 0) return code;
     const uint8_t attribute = entry[11];
-    if (IsLongName(attribute) || (attribute & kAttrVolume) != 0 || StoredName(entry) != wanted) continue;
+    if (IsLongNameEntry(attribute) || (attribute & kAttrVolume) != 0 || StoredName(entry) != wanted) continue;
     if ((attribute & kAttrDirectory) == 0) return kPathNotFound;
     cluster = EntryCluster(entry);
     return 0;
@@ -140,7 +103,7 @@ int ReadFatVolume(SectorSource& source, VolumeInfo& volume) {
   int code = 0;
   while ((code = root.Next(entry)) == 0) {
     const uint8_t attribute = entry[11];
-    if (IsLongName(attribute) || (attribute & kAttrVolume) == 0) continue;
+    if (IsLongNameEntry(attribute) || (attribute & kAttrVolume) == 0) continue;
     volume.label = WithoutTrailingBlanks(StoredName(entry).data(), 11);
     return 0;
   }

@@ -19,6 +19,7 @@ bool IsPowerOfTwo(uint32_t value) {
 struct Layout {
   uint32_t bytesPerSector, sectorsPerCluster, reservedSectors, fatCount, rootEntries, sectorsPerFat;
   uint64_t totalSectors;
+  uint32_t sectorsPerTrack = 0, heads = 0;
 };
 
 // A DOS 1.x diskette has no parameter block; its format is told by the media byte alone.
@@ -27,10 +28,10 @@ struct OldFormat {
   Layout layout;
 };
 constexpr OldFormat kOldFormats[] = {
-    {0xFE, {512, 1, 1, 2, 64, 1, 320}},   // 160 KB: 8 sectors a track, one side
-    {0xFC, {512, 1, 1, 2, 64, 2, 360}},   // 180 KB: 9 sectors, one side
-    {0xFF, {512, 2, 1, 2, 112, 1, 640}},  // 320 KB: 8 sectors, two sides
-    {0xFD, {512, 2, 1, 2, 112, 2, 720}},  // 360 KB: 9 sectors, two sides
+    {0xFE, {512, 1, 1, 2, 64, 1, 320, 8, 1}},   // 160 KB: 8 sectors a track, one side
+    {0xFC, {512, 1, 1, 2, 64, 2, 360, 9, 1}},   // 180 KB: 9 sectors, one side
+    {0xFF, {512, 2, 1, 2, 112, 1, 640, 8, 2}},  // 320 KB: 8 sectors, two sides
+    {0xFD, {512, 2, 1, 2, 112, 2, 720, 9, 2}},  // 360 KB: 9 sectors, two sides
 };
 
 bool HasBootJump(const uint8_t* boot) {
@@ -48,6 +49,8 @@ bool ParameterBlock(const uint8_t* boot, Layout& layout) {
   layout.totalSectors = small != 0 ? small : Long(boot + 32);
   const uint8_t media = boot[21];
   layout.sectorsPerFat = Word(boot + 22);
+  layout.sectorsPerTrack = Word(boot + 24);
+  layout.heads = Word(boot + 26);
   const uint32_t bps = layout.bytesPerSector;
   // No root directory or no FAT size: FAT32 (or exFAT, whose block is all zeros).
   return (bps == 512 || bps == 1024 || bps == 2048 || bps == 4096) &&
@@ -86,6 +89,8 @@ int Apply(const Layout& layout, FatGeometry& geometry) {
   geometry.dataOffset = dataStart * bps;
   geometry.clusterCount = static_cast<uint32_t>(clusters);
   geometry.volumeBytes = layout.totalSectors * bps;
+  geometry.sectorsPerTrack = layout.sectorsPerTrack;
+  geometry.heads = layout.heads;
   return 0;
 }
 
@@ -148,21 +153,24 @@ int FatVolume::LoadFat(uint32_t from, uint32_t count) {
   return 0;
 }
 
-int FatVolume::NextCluster(uint32_t cluster, uint32_t& next) {
+int FatVolume::Entry(uint32_t cluster, uint32_t& value) {
   if (!ValidCluster(cluster)) return kGeneralFailure;
-  uint32_t value = 0;
-  uint32_t endOfChain = 0;
   if (geometry_.fat16) {
     if (const int code = LoadFat(cluster * 2, 2); code != 0) return code;
     value = Word(fat_.data() + static_cast<size_t>(cluster) * 2);
-    endOfChain = 0xFFF8;
   } else {
     const uint32_t at = cluster + cluster / 2;
     if (const int code = LoadFat(at, 2); code != 0) return code;
     value = Word(fat_.data() + at);
     value = (cluster & 1) != 0 ? value >> 4 : value & 0xFFF;
-    endOfChain = 0xFF8;
   }
+  return 0;
+}
+
+int FatVolume::NextCluster(uint32_t cluster, uint32_t& next) {
+  uint32_t value = 0;
+  if (const int code = Entry(cluster, value); code != 0) return code;
+  const uint32_t endOfChain = geometry_.fat16 ? 0xFFF8 : 0xFF8;
   if (value >= endOfChain) {
     next = 0;
     return 0;

@@ -27,9 +27,11 @@ struct FatGeometry {
   uint64_t fatOffset = 0;   // of the first FAT, in bytes
   uint64_t rootOffset = 0;  // of the root directory
   uint32_t rootEntries = 0;
-  uint64_t dataOffset = 0;    // of cluster 2
-  uint32_t clusterCount = 0;  // data clusters: 2 .. clusterCount + 1 are valid
-  uint64_t volumeBytes = 0;   // all its sectors
+  uint64_t dataOffset = 0;       // of cluster 2
+  uint32_t clusterCount = 0;     // data clusters: 2 .. clusterCount + 1 are valid
+  uint64_t volumeBytes = 0;      // all its sectors
+  uint32_t sectorsPerTrack = 0;  // as the parameter block says (0: it does not)
+  uint32_t heads = 0;
   bool fat16 = false;
   std::optional<uint32_t> serial;                // from an extended boot record
   std::optional<std::array<uint8_t, 11>> label;  // from an extended boot record
@@ -48,6 +50,9 @@ class FatVolume {
   const FatGeometry& Geometry() const { return geometry_; }
   SectorSource& Source() { return source_; }
 
+  // The FAT's entry for `cluster` as it stands: 0 with `value`, 162 for a cluster out of range,
+  // or the read error.
+  [[nodiscard]] int Entry(uint32_t cluster, uint32_t& value);
   // The cluster after `cluster` in its chain: 0 with `next` (0 at the end of the chain), or
   // 162 when the FAT gives a free, reserved, bad or out-of-range value, or a read error.
   [[nodiscard]] int NextCluster(uint32_t cluster, uint32_t& next);

@@ -1,6 +1,7 @@
 #include "platform/fat/image_drive.h"
 
 #include "platform/fat/fat_search.h"
+#include "platform/fat/fat_tree.h"
 
 namespace tagmora {
 
@@ -31,6 +32,13 @@ int ImageDrive::Volume(VolumeInfo& volume) {
   std::shared_ptr<SectorSource> source;
   if (const int code = Source(source); code != 0) return code;
   return ReadFatVolume(*source, volume);
+}
+
+int ImageDrive::WalkTree(bool contents, const TreeVisitor& each, VolumeSurvey& survey) {
+  survey = VolumeSurvey();
+  std::shared_ptr<SectorSource> source;
+  if (const int code = Source(source); code != 0) return code;
+  return WalkFatTree(*source, contents, each, survey);
 }
 
 }  // namespace tagmora

@@ -14,6 +14,7 @@ class ImageDrive : public DiskDrive {
   [[nodiscard]] int FindFirst(const SearchPath& path, uint8_t attributes,
                               std::unique_ptr<DiskListing>& listing) override;
   [[nodiscard]] int Volume(VolumeInfo& volume) override;
+  [[nodiscard]] int WalkTree(bool contents, const TreeVisitor& each, VolumeSurvey& survey) override;
   void BeginScan() override { ++scans_; }
   void EndScan() override;
 

@@ -2,6 +2,7 @@
 
 #include "platform/dos/dos_listing.h"
 #include "platform/dos_errors.h"
+#include "platform/host/folder_tree.h"
 
 namespace tagmora {
 
@@ -20,6 +21,12 @@ int FolderDrive::Volume(VolumeInfo& volume) {
   volume = VolumeInfo();
   std::unique_ptr<NameReader> reader;
   return host_.OpenDirectory("", reader) == kDriveNotReady ? kDriveNotReady : 0;
+}
+
+int FolderDrive::WalkTree(bool contents, const TreeVisitor& each, VolumeSurvey& survey) {
+  // The name cache is this drive's own: the letter only keys it.
+  const DosDrive drive{host_, 'A', tildeNames_};
+  return WalkFolderTree(drive, contents, each, survey);
 }
 
 }  // namespace tagmora

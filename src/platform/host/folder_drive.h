@@ -15,6 +15,7 @@ class FolderDrive : public DiskDrive {
                               std::unique_ptr<DiskListing>& listing) override;
   // A folder has no label and no serial number: 0 while the folder can be read, else 152.
   [[nodiscard]] int Volume(VolumeInfo& volume) override;
+  [[nodiscard]] int WalkTree(bool contents, const TreeVisitor& each, VolumeSurvey& survey) override;
 
  private:
   Drive& host_;

@@ -1,6 +1,7 @@
 #include "platform/host/host_drive.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos_errors.h"
 
@@ -132,6 +134,27 @@ bool HostDrive::Stat(const std::string& hostPath, std::string_view name, HostEnt
     entry.size = info.st_size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(info.st_size);
   }
   return true;
+}
+
+int HostDrive::ReadFile(const std::string& hostPath, std::string_view name,
+                        const std::function<void(std::span<const uint8_t> bytes)>& each) {
+  const std::string path = Join(hostPath) + "/" + std::string(name);
+  if (!InsideRoot(path)) return kGeneralFailure;
+  // Not blocking: a FIFO put where the file was must not hold the walk.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return kGeneralFailure;
+  struct stat info {};
+  int code = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? 0 : kGeneralFailure;
+  std::vector<uint8_t> buffer(size_t{64} * 1024);
+  while (code == 0) {
+    const ssize_t got = read(fd, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) code = kGeneralFailure;
+    if (got <= 0) break;
+    each(std::span<const uint8_t>(buffer.data(), static_cast<size_t>(got)));
+  }
+  close(fd);
+  return code;
 }
 
 }  // namespace tagmora

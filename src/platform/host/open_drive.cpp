@@ -27,6 +27,9 @@ class HostPathDrive : public DiskDrive {
     return Current().FindFirst(path, attributes, listing);
   }
   int Volume(VolumeInfo& volume) override { return Current().Volume(volume); }
+  int WalkTree(bool contents, const TreeVisitor& each, VolumeSurvey& survey) override {
+    return Current().WalkTree(contents, each, survey);
+  }
   void BeginScan() override { imageDrive_.BeginScan(); }
   void EndScan() override { imageDrive_.EndScan(); }
 

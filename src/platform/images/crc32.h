@@ -18,10 +18,16 @@ constexpr std::array<uint32_t, 256> MakeCrc32Table() {
 }
 inline constexpr std::array<uint32_t, 256> kCrc32Table = MakeCrc32Table();
 
-inline uint32_t Crc32(std::span<const uint8_t> bytes) {
-  uint32_t crc = 0xFFFFFFFFu;
+// The CRC-32 of the bytes before `bytes`, `crc` (0 for none), carried on over them (as zlib's
+// crc32 does).
+inline uint32_t Crc32Update(uint32_t crc, std::span<const uint8_t> bytes) {
+  crc = ~crc;
   for (const uint8_t byte : bytes) crc = kCrc32Table[(crc ^ byte) & 0xFF] ^ (crc >> 8);
   return ~crc;
+}
+
+inline uint32_t Crc32(std::span<const uint8_t> bytes) {
+  return Crc32Update(0, bytes);
 }
 
 }  // namespace tagmora
