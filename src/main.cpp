@@ -52,15 +52,10 @@ constexpr const char* kUsageAfterDriveA =
     "                     NAME.png        a proof on the label stock, a PNG a page\n"
     "                     cups:QUEUE      a CUPS queue, sent as PDF\n"
     "                     cups-raw:QUEUE  a CUPS queue, sent the PCL bytes unchanged\n"
-    "                     (cups: and cups-raw: alone: the default CUPS destination)\n"
-    "  TAGMORA_STOCK    the labels F3 prints on (default: the sheet of the size in\n"
-    "                   use): avery-5197 or avery-5196, letter sheets of 12\n"
-    "                   5.25-inch or 9 3.5-inch labels; or one label a page, to a\n"
-    "                   .pdf, a .png or a cups: queue: dymo-30258 (LabelWriter\n"
-    "                   diskette labels 30258, 30324, 99015), dymo-30256\n"
-    "                   (LabelWriter shipping labels 30256, for 5.25-inch labels),\n"
-    "                   brother-62 (a Brother QL 62 mm roll); a stock made for\n"
-    "                   one sheet (avery-5197, avery-5196, dymo-30258) starts on it\n"
+    "                     (cups: and cups-raw: alone: the default CUPS destination)\n";
+
+// After the variable of the stock, whose line lists the stocks.
+constexpr const char* kUsageAfterStock =
     "  NO_COLOR         set and non-empty: the monochrome colour scheme\n"
     "\n"
     "Keys:\n"
@@ -140,7 +135,14 @@ std::string Usage() {
                                    tagmora::ImageFormsWithEndings() +
                                    ": its first image) or a floppy block device such as /dev/sdb, read "
                                    "only (default: the current directory)") +
-         kUsageAfterDriveA;
+         kUsageAfterDriveA +
+         tagmora::HangingLines("  TAGMORA_STOCK", kVariableColumn,
+                               "the labels F3 prints on (default: the sheet of the size in use): " +
+                                   tagmora::StocksInWords(false) +
+                                   "; or one label a page, to a .pdf, a .png or a cups: queue: " +
+                                   tagmora::StocksInWords(true) + "; a stock made for one sheet (" +
+                                   tagmora::StocksMadeForOneSheet() + ") starts on it") +
+         kUsageAfterStock;
 }
 
 int ShowHelp(Arguments /*rest*/) {

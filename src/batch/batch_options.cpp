@@ -114,8 +114,8 @@ std::string TakeCatalogue(std::string_view value, BatchOptions& options) {
 }
 
 // The options, in the order the help lists them; a new option is a row here, its field in
-// BatchOptions and its paragraph in the manual. {endings} in a help line stands for the image
-// forms' endings.
+// BatchOptions and its paragraph in the manual. In a help line, {endings} stands for the image
+// forms' endings, {sheets} and {printers} for the sheet stocks and the label printers' stocks.
 constexpr BatchOption kBatchOptions[] = {
     {.name = "--images",
      .value = "FOLDER",
@@ -136,10 +136,8 @@ constexpr BatchOption kBatchOptions[] = {
     {.name = "--stock",
      .value = "NAME",
      .take = TakeStock,
-     .help =
-         "the labels printed on: avery-5197, avery-5196 (the sheets, each size's default), or one label a "
-         "page to a PDF, a PNG (a file a label) or a cups: queue: dymo-30258 (LabelWriter diskette labels), "
-         "dymo-30256 (LabelWriter shipping labels, for 5.25-inch), brother-62 (Brother QL 62 mm roll)"},
+     .help = "the labels printed on: {sheets}, each size's default; or one label a page to a PDF, a PNG (a "
+             "file a label) or a cups: queue: {printers}"},
     {.name = "--start-row",
      .value = "N",
      .take = TakeStartRow,
@@ -198,13 +196,17 @@ std::string BatchUsage() {
                    ExpandFields(kIntroduction, {{"{forms}", ImageFormNames()}, {"{archives}", archives}})) +
       "\nOptions:\n";
   const std::string endings = EndingsOf();
+  const std::string sheets = StocksInWords(false);
+  const std::string printers = StocksInWords(true);
   std::vector<std::string> repeating;
   for (const BatchOption& option : kBatchOptions) {
     std::string head = "  ";
     if (!option.shortName.empty()) head += std::string(option.shortName) + ", ";
     head += option.name;
     if (option.TakesValue()) head += " " + std::string(option.value);
-    usage += HangingLines(head, kHelpColumn, ExpandFields(option.help, {{"{endings}", endings}}));
+    usage += HangingLines(
+        head, kHelpColumn,
+        ExpandFields(option.help, {{"{endings}", endings}, {"{sheets}", sheets}, {"{printers}", printers}}));
     if (option.repeats) repeating.emplace_back(option.name);
   }
   usage += "An option that takes one value takes it once; " + ListInWords(repeating, " and ") +

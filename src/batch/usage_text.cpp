@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/image_forms.h"
+#include "proof/label_stock.h"
 
 namespace tagmora {
 
@@ -57,6 +58,23 @@ std::string ImageFormNames() {
     if (form.IsImage()) names.emplace_back(form.name);
   }
   return ListInWords(names);
+}
+
+std::string StocksInWords(bool oneLabelAPage) {
+  std::vector<std::string> stocks;
+  for (const LabelStock& stock : Stocks()) {
+    if (stock.OneLabelAPage() == oneLabelAPage)
+      stocks.push_back(std::string(stock.name) + " (" + stock.about + ")");
+  }
+  return ListInWords(stocks);
+}
+
+std::string StocksMadeForOneSheet() {
+  std::vector<std::string> names;
+  for (const LabelStock& stock : Stocks()) {
+    if (stock.ImpliedSheet()) names.emplace_back(stock.name);
+  }
+  return ListInWords(names, ", ");
 }
 
 }  // namespace tagmora

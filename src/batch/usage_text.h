@@ -23,4 +23,10 @@ std::string ImageFormsWithEndings();
 // The names of the forms that are images: "raw, ImageDisk, Teledisk or CopyQM".
 std::string ImageFormNames();
 
+// The stocks of one label a page, or the sheets, each with what it is: "avery-5197 (letter sheets
+// of 12 5.25-inch labels) or avery-5196 (...)".
+std::string StocksInWords(bool oneLabelAPage);
+// The names of the stocks made for one sheet, which a run takes when told no sheet.
+std::string StocksMadeForOneSheet();
+
 }  // namespace tagmora

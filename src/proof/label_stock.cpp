@@ -14,9 +14,10 @@ constexpr Paper kRoll62{.media = nullptr, .widthPt = 176, .heightPt = kPointsPer
 
 // A label printer's stock: its one label is its page.
 // `madeFor`: the sheet whose labels it is cut for; none: it suits either.
-constexpr LabelStock OneLabelStock(const char* name, std::optional<DiskSize> madeFor, const Paper& paper,
-                                   Insets unprinted, bool lengthFromLabel) {
+constexpr LabelStock OneLabelStock(const char* name, const char* about, std::optional<DiskSize> madeFor,
+                                   const Paper& paper, Insets unprinted, bool lengthFromLabel) {
   return {.name = name,
+          .about = about,
           .sheet = madeFor.value_or(DiskSize::Size35),
           .eitherSheet = !madeFor,
           .paper = &paper,
@@ -39,6 +40,7 @@ constexpr LabelStock OneLabelStock(const char* name, std::optional<DiskSize> mad
 // ink of capitals, 2.3 points at 10 points) still lies 4 points inside the page.
 constexpr LabelStock kStocks[] = {
     {.name = "avery-5197",
+     .about = "letter sheets of 12 5.25-inch labels",
      .sheet = DiskSize::Size525,
      .eitherSheet = false,
      .paper = &kLetter,
@@ -54,6 +56,7 @@ constexpr LabelStock kStocks[] = {
      .turned = false,
      .lengthFromLabel = false},
     {.name = "avery-5196",
+     .about = "letter sheets of 9 3.5-inch labels",
      .sheet = DiskSize::Size35,
      .eitherSheet = false,
      .paper = &kLetter,
@@ -68,11 +71,12 @@ constexpr LabelStock kStocks[] = {
      .unprinted = {},
      .turned = false,
      .lengthFromLabel = false},
-    OneLabelStock("dymo-30258", DiskSize::Size35, kDymoDiskette,
-                  {.top = 17, .right = 7, .bottom = 7, .left = 7}, false),
-    OneLabelStock("dymo-30256", std::nullopt, kDymoShipping, {.top = 17, .right = 7, .bottom = 7, .left = 7},
-                  false),
-    OneLabelStock("brother-62", std::nullopt, kRoll62, {.top = 9, .right = 7, .bottom = 9, .left = 7}, true),
+    OneLabelStock("dymo-30258", "DYMO LabelWriter diskette labels 30258, 30324 and 99015", DiskSize::Size35,
+                  kDymoDiskette, {.top = 17, .right = 7, .bottom = 7, .left = 7}, false),
+    OneLabelStock("dymo-30256", "LabelWriter shipping labels 30256, large enough for a whole 5.25-inch label",
+                  std::nullopt, kDymoShipping, {.top = 17, .right = 7, .bottom = 7, .left = 7}, false),
+    OneLabelStock("brother-62", "a Brother QL printer's 62 mm continuous roll", std::nullopt, kRoll62,
+                  {.top = 9, .right = 7, .bottom = 9, .left = 7}, true),
 };
 
 }  // namespace
@@ -114,6 +118,10 @@ const LabelStock* StockNamed(std::string_view name) {
 
 const LabelStock* StockFor(std::string_view name, DiskSize sheet) {
   return name.empty() ? &SheetStock(sheet) : StockNamed(name);
+}
+
+std::span<const LabelStock> Stocks() {
+  return kStocks;
 }
 
 std::string StockNames(std::string_view separator) {

@@ -6,6 +6,7 @@
 // labels as rectangles on its paper; a stock of one label a page gives its page, the margins its
 // printers leave unprinted and how the sheet's label lies on it.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,9 @@ struct Insets {
 
 struct LabelStock {
   const char* name;  // as the user names it: "avery-5197"
+  // What it is, in the words the usage texts, the README's table and the manual give it ("letter
+  // sheets of 12 5.25-inch labels").
+  const char* about;
   // The label sheet it is made for, which a run without a sheet of its own takes. A stock of one
   // label a page takes either sheet; one that suits both (`eitherSheet`) keeps the settings' sheet.
   DiskSize sheet;
@@ -63,6 +67,8 @@ const LabelStock* StockNamed(std::string_view name);
 // The stock a print is made on: the one named (an empty name: the sheet stock of `sheet`), or null for a name
 // that is no stock.
 const LabelStock* StockFor(std::string_view name, DiskSize sheet);
+// Every stock, in the table's order.
+std::span<const LabelStock> Stocks();
 // Every stock's name, in the table's order, joined by `separator`.
 std::string StockNames(std::string_view separator);
 

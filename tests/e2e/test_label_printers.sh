@@ -90,8 +90,12 @@ short=$(pages_of roll-3.5.pdf | head -n 1 | cut -d' ' -f1)
 set +e
 batch --stock dymo-99999 -o x.pdf "${disks[@]}"
 assert_eq 2 "$?" "status of an unknown stock"
-grep -qF "tagmora batch: --stock takes one of avery-5197, avery-5196, dymo-30258, dymo-30256, brother-62, not 'dymo-99999'" "$err" ||
-  fail "the unknown stock's words: $(cat "$err")"
+# The list the refusal gives is the table's: every stock this script prints on is in it, and the
+# interactive program's refusal gives the same.
+stocks=$(sed -n "s/^tagmora batch: --stock takes one of \(.*\), not 'dymo-99999'\$/\1/p" "$err")
+for stock in avery-5197 avery-5196 dymo-30258 dymo-30256 brother-62; do
+  [[ ", $stocks, " == *", $stock, "* ]] || fail "the unknown stock's words do not list $stock: $(cat "$err")"
+done
 batch --stock dymo-30258 -o labels.pcl "${disks[@]}"
 assert_eq 1 "$?" "status of a label printer's stock to a print file"
 set -e
@@ -101,7 +105,7 @@ grep -qF "dymo-30258 is a label printer's stock, one label a page, and a label p
 
 start_app TAGMORA_STOCK=dymo-99999 TAGMORA_PRINTER="$E2E_WORK/x.pdf"
 assert_eq 2 "$(wait_exit)" "exit status of an unknown TAGMORA_STOCK"
-[[ "$(stderr_text)" == *"TAGMORA_STOCK: no label stock is named 'dymo-99999' (the stocks: avery-5197, avery-5196, dymo-30258, dymo-30256, brother-62)"* ]] ||
+[[ "$(stderr_text)" == *"TAGMORA_STOCK: no label stock is named 'dymo-99999' (the stocks: $stocks)"* ]] ||
   fail "the unknown TAGMORA_STOCK's words: $(stderr_text)"
 start_app TAGMORA_STOCK=brother-62 TAGMORA_PRINTER="$E2E_WORK/LPT1.PCL"
 assert_eq 1 "$(wait_exit)" "exit status of a roll to a print file"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "batch/batch_command.h"
+#include "proof/label_stock.h"
 #include "support/fat_tools.h"
 #include "support/image_files.h"
 #include "support/temp_dir.h"
@@ -159,7 +160,7 @@ TEST(BatchOptionsTest, TheStockAndTheSheet) {
        "--fit places the labels of a sheet: not with --stock brother-62"},
       {{"--stock", "Dymo-30258", "d"},
        std::nullopt,
-       "--stock takes one of avery-5197, avery-5196, dymo-30258, dymo-30256, brother-62, not 'Dymo-30258'"},
+       "--stock takes one of " + StockNames(", ") + ", not 'Dymo-30258'"},
       {{"--stock", "dymo-30256", "--stock", "dymo-30256", "d"}, std::nullopt, "option --stock given twice"},
   };
   for (const auto& c : cases) {

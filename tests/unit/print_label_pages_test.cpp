@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
 #include <tuple>
 
 #include "platform/sinks/cups_media.h"
@@ -14,6 +17,7 @@
 #include "proof/label_pages.h"
 #include "proof/page_painter.h"
 #include "proof/pcl_reader.h"
+#include "support/source_files.h"
 #include "support/temp_dir.h"
 
 namespace tagmora::testing {
@@ -224,20 +228,86 @@ TEST(CupsMediaTest, TheQueuesMediaOfThePagesSizeElseACustomSize) {
 }
 
 TEST(LabelStockTest, TheTableNamesEveryStockOnce) {
-  EXPECT_EQ(StockNames(", "), "avery-5197, avery-5196, dymo-30258, dymo-30256, brother-62");
+  std::set<std::string> names;
+  for (const LabelStock& stock : Stocks()) {
+    SCOPED_TRACE(stock.name);
+    EXPECT_TRUE(names.insert(stock.name).second) << "named twice";
+    EXPECT_EQ(StockNamed(stock.name), &stock);
+    EXPECT_TRUE(std::regex_match(stock.name, std::regex("[a-z]+-[0-9]+"))) << "a name the lists can find";
+    EXPECT_NE(std::string(stock.about), "");
+    if (!stock.OneLabelAPage()) {
+      EXPECT_EQ(&SheetStock(stock.sheet, *stock.paper), &stock)
+          << "a sheet stock is its sheet's on its paper";
+      continue;
+    }
+    EXPECT_EQ(stock.paper->media, nullptr) << "its media is the queue's";
+    for (const double inset :
+         {stock.unprinted.top, stock.unprinted.right, stock.unprinted.bottom, stock.unprinted.left})
+      EXPECT_GE(inset, 7);
+  }
   EXPECT_STREQ(SheetStock(DiskSize::Size525).name, "avery-5197");
   EXPECT_STREQ(SheetStock(DiskSize::Size35).name, "avery-5196");
   EXPECT_EQ(StockFor("", DiskSize::Size35), &SheetStock(DiskSize::Size35));
   EXPECT_EQ(StockFor("nope", DiskSize::Size35), nullptr);
-  for (const char* name : {"dymo-30258", "dymo-30256", "brother-62"}) {
-    const LabelStock& stock = *StockNamed(name);
-    EXPECT_TRUE(stock.OneLabelAPage()) << name;
-    EXPECT_EQ(stock.paper->media, nullptr) << name << ": its media is the queue's";
-    for (const double inset :
-         {stock.unprinted.top, stock.unprinted.right, stock.unprinted.bottom, stock.unprinted.left})
-      EXPECT_GE(inset, 7) << name;
+  EXPECT_TRUE(StockNamed("brother-62")->OneLabelAPage());
+}
+
+// The stocks' names in the order a text first names them ("avery-5197", roff's "dymo\-30258").
+std::vector<std::string> StocksNamedIn(const std::string& text) {
+  const std::string plain = std::regex_replace(text, std::regex(R"(\\-)"), "-");
+  std::vector<std::string> names;
+  const std::regex name("[a-z]+-[0-9]+");
+  for (auto it = std::sregex_iterator(plain.begin(), plain.end(), name); it != std::sregex_iterator(); ++it) {
+    if (std::find(names.begin(), names.end(), it->str()) == names.end()) names.push_back(it->str());
   }
-  EXPECT_FALSE(StockNamed("avery-5196")->OneLabelAPage());
+  return names;
+}
+
+// Roff's or Markdown's text as words: escapes of a dash turned into one, blanks and line breaks
+// into one blank.
+std::string Words(const std::string& text) {
+  return std::regex_replace(std::regex_replace(text, std::regex(R"(\\-)"), "-"), std::regex(R"(\s+)"), " ");
+}
+
+// The manual's and the README's lists of the stocks, and what each says a stock is, are the table.
+TEST(LabelStockTest, EveryListOfTheStocksIsTheTable) {
+  std::vector<std::string> table;
+  for (const LabelStock& stock : Stocks()) table.emplace_back(stock.name);
+  const std::string manual = SourceFile("docs/tagmora.1");
+  const std::string readme = SourceFile("README.md");
+
+  // Each stock's paragraph of TAGMORA_STOCK, and each row of the README's table of stocks, say what
+  // it is in the table's words.
+  const std::string entries = Passage(manual, ".B TAGMORA_STOCK\nThe labels F3 prints on:\n.RS\n", "\n.RE\n");
+  std::vector<std::pair<std::string, std::string>> described;
+  const std::regex entry(R"(\.B ([a-z]+\\-[0-9]+)\n((?:[^.][^\n]*\n?)*))");
+  for (auto it = std::sregex_iterator(entries.begin(), entries.end(), entry); it != std::sregex_iterator();
+       ++it)
+    described.emplace_back(Words((*it)[1]), Words((*it)[2]));
+  const std::string section = Passage(readme, "## Label printers", "```");
+  std::vector<std::pair<std::string, std::string>> rows;
+  const std::regex row(R"(\| `([a-z]+-[0-9]+)` \| ([^|]*) \|)");
+  for (auto it = std::sregex_iterator(section.begin(), section.end(), row); it != std::sregex_iterator();
+       ++it)
+    rows.emplace_back((*it)[1], (*it)[2]);
+  for (const auto& [where, list] :
+       {std::pair{"tagmora(1), TAGMORA_STOCK", described}, std::pair{"README", rows}}) {
+    SCOPED_TRACE(where);
+    std::vector<std::string> names;
+    for (const auto& [name, words] : list) {
+      names.push_back(name);
+      const LabelStock* stock = StockNamed(name);
+      if (stock != nullptr) {
+        EXPECT_NE(words.find(stock->about), std::string::npos) << name << ": " << words;
+      }
+    }
+    EXPECT_EQ(names, table);
+  }
+
+  EXPECT_EQ(StocksNamedIn(Passage(manual, ".B TAGMORA_STOCK\nnames them:", "Default:")), table)
+      << "batch --stock";
+  EXPECT_EQ(StocksNamedIn(Passage(readme, "| `TAGMORA_STOCK` |", "|")), table)
+      << "README's table of variables";
 }
 
 }  // namespace
