@@ -187,7 +187,9 @@ class PagePixels {
   PagePixels(int width, int height)
       : stride_(cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width)),
         size_(static_cast<size_t>(stride_) * static_cast<size_t>(height)) {
-    void* mapped = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // The page is painted whole at once: its memory is mapped in one go, not a fault at a time.
+    void* mapped =
+        mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     data_ = mapped == MAP_FAILED ? nullptr : static_cast<unsigned char*>(mapped);
     if (data_ != nullptr)
       surface_ = cairo_image_surface_create_for_data(data_, CAIRO_FORMAT_RGB24, width, height, stride_);

@@ -95,10 +95,16 @@ std::string CompressedRows(const uint8_t* pixels, int width, int height, int str
     if (!last) {
       std::fill(row.begin(), row.end(), 0);
       const uint8_t* line = pixels + static_cast<ptrdiff_t>(y) * stride;
+      // Most pixels are the paper, or the colour of the one before them.
+      uint32_t previous = 0xFFFFFFFF;
+      uint8_t index = 0;
       for (int x = 0; x < width; ++x) {
         const uint8_t* px = line + static_cast<ptrdiff_t>(x) * 4;
         const uint32_t rgb = (uint32_t{px[2]} << 16) | (uint32_t{px[1]} << 8) | px[0];
-        const uint8_t index = nearest.Of(rgb);
+        if (rgb != previous) {
+          index = nearest.Of(rgb);
+          previous = rgb;
+        }
         row[1 + static_cast<size_t>(x) / 2] |= static_cast<uint8_t>(x % 2 == 0 ? index << 4 : index);
       }
     }
