@@ -1,7 +1,8 @@
 // Times drawing a full page: every label of the 5.25-inch sheet (and, for comparison, of the
 // 3.5-inch sheet) filled with 45 names, its PCL read and drawn as a PDF and as a 150 dpi PNG
 // proof, each written to a file as the PDF and PNG destinations write it, and the advice on its
-// start row and left margin worked out as a proof and batch --fit work it out. The fonts are loaded
+// start row and left margin worked out as a proof and batch --fit work it out (beside the 225
+// layouts it once took). The fonts are loaded
 // once, as a destination loads them at start-up; that load is timed on its own.
 // Usage: draw_bench WORK_DIR [RUNS]
 #include <algorithm>
@@ -138,19 +139,27 @@ int main(int argc, char** argv) {
     png.Report("reading + drawing + writing the PNG proof(s)");
     std::printf("%-44s %zu bytes (%.1f KB)\n", "PDF size", pdfBytes, pdfBytes / 1024.0);
 
-    // The advice of a proof, or batch --fit: the page laid out, read and judged 225 times.
+    // The advice of a proof, or batch --fit: the page laid out once and its lines moved to
+    // where each of the 225 pairs puts them; beside it, the page laid out, read and judged 225
+    // times over, as it once was.
     bench::BenchPlatform platform("/");
     Program program(platform);
     FillEveryLabel(program, size);
     const PageNote note = NoteFor(program.page, program.settings);
-    Figures fits;
-    for (int run = 0; run < std::min(runs, 5); ++run) {
+    Figures fits, full;
+    for (int run = 0; run < runs; ++run) {
       start = Clock::now();
       const Advice advice = Advise(FitsByLayout(note.relayout, *fonts, SheetStock(size)));
       fits.ms.push_back(Ms(start));
       if (!advice.fits) return 1;
+      if (run >= 5) continue;
+      start = Clock::now();
+      const Advice again = Advise(FitsByFullLayout(note.relayout, *fonts, SheetStock(size)));
+      full.ms.push_back(Ms(start));
+      if (AdviceText(again, size) != AdviceText(advice, size)) return 1;
     }
-    fits.Report("advice: 15 x 15 layouts read and judged");
+    fits.Report("advice: one layout, its lines moved");
+    full.Report("advice: 15 x 15 layouts read and judged");
   }
 
   // The label printers' stocks: a full sheet's labels, each laid out from its lines and drawn on a

@@ -1,26 +1,205 @@
 #include "proof/layout_fits.h"
 
+#include <optional>
+#include <vector>
+
 #include "proof/line_judge.h"
+#include "proof/page_lines.h"
 #include "proof/page_painter.h"
 #include "proof/pcl_reader.h"
 
 namespace tagmora {
 
-FitTable FitsByLayout(const Relayout& relayout, PageFonts& fonts, const LabelStock& stock) {
+namespace {
+
+constexpr Placement kFirstLayout{kMarginLowest, kMarginLowest};
+constexpr double kEdgeSlack = 0.01;  // points: as the reader allows a character at the right edge
+
+// Lines outside their own labels with the page laid out with `placement` and read back.
+int OutsideByLayout(const Relayout& relayout, PageFontMetrics& metrics, PageFonts& fonts,
+                    const LabelStock& stock, const Placement& placement) {
+  PclReader reader(metrics, *stock.paper);
+  reader.Feed(relayout(placement.startRow, placement.leftMargin));
+  reader.Finish();
+  LineJudge judge(fonts, stock);
+  int outside = 0;
+  for (const PclPage& page : reader.TakePages()) outside += judge.Judge(page, placement).count.outside;
+  return outside;
+}
+
+// A line of ink where a placement puts it; off the first sheet when a line feed before it went
+// below the text area.
+struct MovedLine {
+  int label;
+  bool onFirstSheet;
+  InkBox ink;
+};
+
+// The page's lines as the first layout put them, ready to be moved.
+class FirstLayout {
+ public:
+  // Nothing when the first layout put text on a page after its first, or more than a page
+  // holds, or a line that no label is placed at.
+  static std::optional<FirstLayout> Read(const Relayout& relayout, PageFontMetrics& metrics, PageFonts& fonts,
+                                         const LabelStock& stock);
+
+  // The inked lines as `placement` puts them, into `moved`; false when moving them does not
+  // give the printer's answer and the page is to be laid out again.
+  bool Move(const Placement& placement, std::vector<MovedLine>& moved) const;
+  bool Inside(const MovedLine& line) const {
+    return line.onFirstSheet && labels_[static_cast<size_t>(line.label - 1)].Holds(
+                                    line.ink.left, line.ink.top, line.ink.right, line.ink.bottom);
+  }
+
+ private:
+  // A character of a line that a left margin may bring past the right edge.
+  struct Glyph {
+    double advance;
+    bool inked;
+    double inkX, inkWidth;  // from the character's origin
+    double top, bottom;
+  };
+  struct Line {
+    int label;
+    double x, end;      // where its first character starts, where one after its last would
+    double lowestFeed;  // TextRun::lowestFeed before it
+    bool hasInk;
+    InkBox ink;
+    std::vector<Glyph> glyphs;  // only for a line that some left margin brings past the edge
+  };
+
+  FirstLayout(const LabelStock& stock)
+      : layout_(LayoutFor(stock.sheet)),
+        labels_(stock.Labels()),
+        rightEdge_(stock.paper->logicalLeftPt + stock.paper->logicalWidthPt),
+        textBottom_(stock.paper->heightPt - stock.paper->bottomMarginPt) {}
+  double Shift(int label, int leftMargin) const {
+    return (LabelColumn(layout_, leftMargin, label) - LabelColumn(layout_, kFirstLayout.leftMargin, label)) *
+           kColumnPt;
+  }
+  // The line's ink `dx` further right, its characters past the edge dropped; false when none is left.
+  bool Clipped(const Line& line, double dx, bool& hasInk, InkBox& ink) const;
+
+  const SheetLayout& layout_;
+  std::vector<LabelRect> labels_;
+  double rightEdge_, textBottom_;
+  std::vector<Line> lines_;
+};
+
+std::optional<FirstLayout> FirstLayout::Read(const Relayout& relayout, PageFontMetrics& metrics,
+                                             PageFonts& fonts, const LabelStock& stock) {
+  PclReader reader(metrics, *stock.paper, PastRightEdge::Keep);
+  reader.Feed(relayout(kFirstLayout.startRow, kFirstLayout.leftMargin));
+  reader.Finish();
+  const std::vector<PclPage> pages = reader.TakePages();
+  FirstLayout first(stock);
+  if (pages.empty()) return first;
+  for (size_t i = 1; i < pages.size(); ++i)
+    if (!pages[i].runs.empty()) return std::nullopt;
+  const PclPage& page = pages.front();
+  if (page.continuesPrevious || page.overfull) return std::nullopt;
+
+  const std::vector<PageLine> lines = LinesOf(page, fonts);
+  LineJudge judge(fonts, stock);
+  const PageVerdict verdict = judge.Judge(page, lines, kFirstLayout);
+  // A line whose label is the one nearest it may belong to another once moved.
+  if (!verdict.labelsByPlacement) return std::nullopt;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const PageLine& line = lines[i];
+    const int label = verdict.lineLabels[i];
+    Line moved{
+        label,    line.x, page.runs[line.endRun - 1].end, page.runs[line.firstRun].lowestFeed, line.hasInk,
+        line.ink, {}};
+    if (moved.end + first.Shift(label, kMarginHighest) > first.rightEdge_ + kEdgeSlack) {
+      for (size_t r = line.firstRun; r < line.endRun; ++r) {
+        const TextRun& run = page.runs[r];
+        const PageFace face = FaceOf(run.font);
+        const double size = run.font.sizePt;
+        for (size_t g = 0; g < run.glyphs.size(); ++g) {
+          const double next = g + 1 < run.glyphs.size() ? run.glyphs[g + 1].x : run.end;
+          const GlyphInfo& info = fonts.Glyph(face, run.glyphs[g].ch);
+          const double top = run.baseline + info.inkY * size;
+          moved.glyphs.push_back({next - run.glyphs[g].x, info.inkWidth > 0, info.inkX * size,
+                                  info.inkWidth * size, top, top + info.inkHeight * size});
+        }
+      }
+    }
+    first.lines_.push_back(std::move(moved));
+  }
+  return first;
+}
+
+bool FirstLayout::Clipped(const Line& line, double dx, bool& hasInk, InkBox& ink) const {
+  double x = line.x + dx;
+  bool placed = false;
+  hasInk = false;
+  for (const Glyph& glyph : line.glyphs) {
+    if (x + glyph.advance > rightEdge_ + kEdgeSlack) continue;
+    placed = true;
+    if (glyph.inked) {
+      const double left = x + glyph.inkX;
+      const InkBox box{left, glyph.top, left + glyph.inkWidth, glyph.bottom};
+      ink = !hasInk ? box
+                    : InkBox{std::min(ink.left, box.left), std::min(ink.top, box.top),
+                             std::max(ink.right, box.right), std::max(ink.bottom, box.bottom)};
+      hasInk = true;
+    }
+    x += glyph.advance;
+  }
+  return placed;
+}
+
+bool FirstLayout::Move(const Placement& placement, std::vector<MovedLine>& moved) const {
+  moved.clear();
+  const double dy = (placement.startRow - kFirstLayout.startRow) * kRowPt;
+  for (const Line& line : lines_) {
+    const double dx = Shift(line.label, placement.leftMargin);
+    bool hasInk = line.hasInk;
+    InkBox ink = line.ink;
+    if (line.end + dx > rightEdge_ + kEdgeSlack) {
+      if (!Clipped(line, dx, hasInk, ink)) return false;
+    } else {
+      ink.left += dx;
+      ink.right += dx;
+    }
+    if (!hasInk) continue;
+    ink.top += dy;
+    ink.bottom += dy;
+    moved.push_back({line.label, line.lowestFeed + dy <= textBottom_, ink});
+  }
+  return true;
+}
+
+}  // namespace
+
+FitTable FitsByLayout(const Relayout& relayout, PageFonts& fonts, const LabelStock& stock,
+                      int* laidOutAgain) {
   PageFontMetrics metrics(fonts);
+  const std::optional<FirstLayout> first = FirstLayout::Read(relayout, metrics, fonts, stock);
   FitTable table;
+  std::vector<MovedLine> moved;
   for (int row = kMarginLowest; row <= kMarginHighest; ++row) {
     for (int margin = kMarginLowest; margin <= kMarginHighest; ++margin) {
-      PclReader reader(metrics, *stock.paper);
-      reader.Feed(relayout(row, margin));
-      reader.Finish();
-      LineJudge judge(fonts, stock);
+      const Placement placement{row, margin};
+      if (!first || !first->Move(placement, moved)) {
+        table.At(row, margin) = OutsideByLayout(relayout, metrics, fonts, stock, placement);
+        if (laidOutAgain != nullptr) ++*laidOutAgain;
+        continue;
+      }
       int outside = 0;
-      for (const PclPage& page : reader.TakePages())
-        outside += judge.Judge(page, Placement{row, margin}).count.outside;
+      for (const MovedLine& line : moved) outside += first->Inside(line) ? 0 : 1;
       table.At(row, margin) = outside;
     }
   }
+  return table;
+}
+
+FitTable FitsByFullLayout(const Relayout& relayout, PageFonts& fonts, const LabelStock& stock) {
+  PageFontMetrics metrics(fonts);
+  FitTable table;
+  for (int row = kMarginLowest; row <= kMarginHighest; ++row)
+    for (int margin = kMarginLowest; margin <= kMarginHighest; ++margin)
+      table.At(row, margin) = OutsideByLayout(relayout, metrics, fonts, stock, Placement{row, margin});
   return table;
 }
 

@@ -9,8 +9,6 @@ namespace tagmora {
 namespace {
 
 constexpr double kSameSpot = 0.01;  // points: two starts this close are one
-constexpr double kRowPt = kRowInches * kPointsPerInch;
-constexpr double kColumnPt = kColumnInches * kPointsPerInch;
 
 // The label (1-based) and header line that `placement` puts at the row and column; 0 for none.
 struct PlacedLine {
@@ -113,12 +111,18 @@ int LineJudge::OwnerOf(const PageLine& line) {
     if (afterNames_) headers_.clear();  // the headers of the next row of labels
     afterNames_ = false;
     int label = LabelPlacedAt(line);
-    if (label == 0) label = LabelHolding(line.x, line.baseline);
+    if (label == 0) {
+      label = LabelHolding(line.x, line.baseline);
+      labelsByPlace_ = false;
+    }
     headers_.push_back({line.x, label});
     return label;
   }
   afterNames_ = true;
-  if (headers_.empty()) return LabelHolding(line.x, line.baseline);
+  if (headers_.empty()) {
+    labelsByPlace_ = false;
+    return LabelHolding(line.x, line.baseline);
+  }
   // The header furthest right at or before the line's start; for a line that starts before
   // them all, the first.
   const Header* owner = &*std::min_element(headers_.begin(), headers_.end(),
@@ -155,9 +159,12 @@ PageVerdict LineJudge::Judge(const PclPage& page, const std::vector<PageLine>& l
     pagePlaceable_ = false;
   }
   PageVerdict verdict;
+  labelsByPlace_ = true;
   verdict.runOutside.resize(page.runs.size());
+  verdict.lineLabels.reserve(lines.size());
   for (const PageLine& line : lines) {
     const int label = OwnerOf(line);
+    verdict.lineLabels.push_back(label);
     // A move to a row places a line from the top of the page the printer is on, wherever the
     // lines before it went: from here on this page lies where the first one would.
     if (line.PlacedByRow()) pageTop_ = 0;
@@ -174,6 +181,7 @@ PageVerdict LineJudge::Judge(const PclPage& page, const std::vector<PageLine>& l
     unfolded.bottom += pageTop_;
     sheet_.push_back({label, line.baseline + pageTop_, unfolded, pagePlaceable_});
   }
+  verdict.labelsByPlacement = labelsByPlace_;
   return verdict;
 }
 

@@ -20,6 +20,10 @@
 
 namespace tagmora {
 
+// How far one start row and one left margin move a label, in points.
+inline constexpr double kRowPt = kRowInches * kPointsPerInch;
+inline constexpr double kColumnPt = kColumnInches * kPointsPerInch;
+
 struct LineCount {
   int lines = 0;    // lines of text on the page (lines of blanks do not count)
   int outside = 0;  // of them, lines outside their own label
@@ -31,6 +35,10 @@ std::string PageReport(int page, const LineCount& count);
 struct PageVerdict {
   LineCount count;
   std::vector<bool> runOutside;  // by run of the page: part of a line outside its own label
+  std::vector<int> lineLabels;   // by line of the page (LinesOf): the label it belongs to
+  // Every line's label came from the placement (a header line's from where it puts labels, a
+  // name line's from the header line it follows), none from where the line happens to lie.
+  bool labelsByPlacement = true;
 };
 
 // Where a header line was placed: the printer row and column of the move to it.
@@ -69,6 +77,9 @@ class LineJudge {
   PageVerdict Judge(const PclPage& page, const std::optional<Placement>& placement);
   // The same, a sheet placed as its first page's header lines show (HeaderSpots).
   PageVerdict Judge(const PclPage& page);
+  // The first, for the page's lines as LinesOf gave them.
+  PageVerdict Judge(const PclPage& page, const std::vector<PageLine>& lines,
+                    const std::optional<Placement>& placement);
 
   // Whether the sheet judged last has a line of text.
   bool SheetHasText() const { return !sheet_.empty(); }
@@ -92,8 +103,6 @@ class LineJudge {
     bool placeable;  // false on a page a form feed began: no move brings it back
   };
 
-  PageVerdict Judge(const PclPage& page, const std::vector<PageLine>& lines,
-                    const std::optional<Placement>& placement);
   void BeginSheet(const std::optional<Placement>& placement);
   int OwnerOf(const PageLine& line);
   int LabelPlacedAt(const PageLine& line) const;
@@ -109,6 +118,7 @@ class LineJudge {
   std::vector<Header> headers_;  // of the row of labels printed last
   bool afterNames_ = false;      // a line not placed by a row came after them
   double pageTop_ = 0;           // of the page judged, on the unfolded sheet (0 once a row is placed)
+  bool labelsByPlace_ = true;    // of the page judged: see PageVerdict
   bool pagePlaceable_ = true;
   std::vector<SheetLine> sheet_;
 };

@@ -38,6 +38,9 @@ struct TextRun {
   // before the run's first character, as the print gave them; -1 when it last moved down, or
   // across, any other way (a line feed, a carriage return, a character printed...).
   double row = -1, column = -1;
+  // The lowest the cursor was moved to by a line feed on the page before the run's first
+  // character (points from the sheet's top edge; 0 for none).
+  double lowestFeed = 0;
 };
 
 // The most characters one page holds, each on a spot of its own (a character printed again on

@@ -46,7 +46,8 @@ bool IsSansTypeface(int typeface) {
 
 }  // namespace
 
-PclReader::PclReader(FontMetrics& metrics, const Paper& paper) : metrics_(metrics), paper_(paper) {
+PclReader::PclReader(FontMetrics& metrics, const Paper& paper, PastRightEdge pastRightEdge)
+    : metrics_(metrics), paper_(paper), pastRightEdge_(pastRightEdge) {
   Reset();
 }
 
@@ -370,6 +371,7 @@ void PclReader::LineFeed(double distance) {
     page_.unfoldedTop = top;
   } else {
     MoveToY(y);
+    lowestFeed_ = std::max(lowestFeed_, cursor_.y);
   }
 }
 
@@ -389,6 +391,7 @@ void PclReader::StartPage(bool continues) {
   page_ = PclPage{};
   spots_.clear();
   page_.continuesPrevious = continues;
+  lowestFeed_ = 0;
   MoveToY(FirstLine());
   if (!continues) MoveToX(leftMargin_);
 }
@@ -447,7 +450,8 @@ void PclReader::Print(uint8_t code) {
   const PclFont& font = Font();
   const bool fixed = font.typeface == PclTypeface::Courier;
   const double advance = fixed || ch == U' ' ? hmi_ : metrics_.Advance(font, ch);
-  if (cursor_.x + advance > paper_.logicalWidthPt + 0.01) return;  // beyond the page: not printed
+  const bool beyond = cursor_.x + advance > paper_.logicalWidthPt + 0.01;
+  if (beyond && pastRightEdge_ == PastRightEdge::Drop) return;  // not printed
 
   const double x = paper_.logicalLeftPt + cursor_.x;
   const double column = placedColumn_;
@@ -456,7 +460,7 @@ void PclReader::Print(uint8_t code) {
   if (!Hold(Spot{ch, font, x, cursor_.y})) return;
   TextRun* run = page_.runs.empty() ? nullptr : &page_.runs.back();
   if (run == nullptr || run->font != font || run->baseline != cursor_.y || std::abs(run->end - x) > 0.01) {
-    page_.runs.push_back(TextRun{font, cursor_.y, {}, x, placedRow_, column});
+    page_.runs.push_back(TextRun{font, cursor_.y, {}, x, placedRow_, column, lowestFeed_});
     run = &page_.runs.back();
   }
   run->glyphs.push_back(PclGlyph{ch, x});

@@ -20,10 +20,15 @@
 
 namespace tagmora {
 
+// What a printer does with a character that would end past the logical page's right edge: it
+// drops it (and the cursor stays). Keeping it instead shows where the print would have put it.
+enum class PastRightEdge : uint8_t { Drop, Keep };
+
 class PclReader {
  public:
   // `metrics` gives the advance widths of proportional text; it must outlive the reader.
-  explicit PclReader(FontMetrics& metrics, const Paper& paper = kLetter);
+  explicit PclReader(FontMetrics& metrics, const Paper& paper = kLetter,
+                     PastRightEdge pastRightEdge = PastRightEdge::Drop);
 
   void Feed(std::span<const uint8_t> bytes);
   void Feed(std::string_view bytes);
@@ -102,6 +107,7 @@ class PclReader {
 
   FontMetrics& metrics_;
   const Paper paper_;
+  const PastRightEdge pastRightEdge_;
   std::vector<PclPage> done_;
   PclPage page_;
   std::unordered_set<Spot, SpotHash> spots_;  // of the characters on page_
@@ -127,6 +133,7 @@ class PclReader {
   Cursor cursor_;
   std::vector<Cursor> cursorStack_;
   double placedRow_ = -1, placedColumn_ = -1;  // see TextRun
+  double lowestFeed_ = 0;                      // see TextRun
 
   // Font: the characteristics asked for and the font they select, resolved when first used.
   FontRequest request_;

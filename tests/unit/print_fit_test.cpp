@@ -297,6 +297,119 @@ TEST(StockFitTest, BatchMarginsOverrideTheSettingsForTheRun) {
     EXPECT_NE(out.find(moved), std::string::npos) << moved.substr(1);
 }
 
+// --- The advice from moved lines ------------------------------------------------------------
+
+// The advice of the program's own pages comes from one layout whose lines are moved to where
+// each start row and left margin puts them. Held here to laying the page out again and reading
+// it back with every pair, on both sheets, with and without comments, for pages that reach the
+// printer's limits: lines cut at the right edge, a full sheet running onto a second page.
+struct MovedLinesTest : ::testing::TestWithParam<std::tuple<DiskSize, bool>> {};
+
+std::string SheetAndCommentsName(const ::testing::TestParamInfo<MovedLinesTest::ParamType>& info) {
+  return std::string(std::get<0>(info.param) == DiskSize::Size525 ? "Sheet525" : "Sheet35") +
+         (std::get<1>(info.param) ? "WithComments" : "WithoutComments");
+}
+
+TEST_P(MovedLinesTest, EveryPairFitsAsTheFullLayoutSays) {
+  const auto [sheet, comments] = GetParam();
+  std::string error;
+  const std::unique_ptr<PageFonts> fonts = CairoDrawing().LoadFonts(error);
+  ASSERT_NE(fonts, nullptr) << error;
+  const std::string wide(36, 'W');
+  struct Page {
+    const char* what;
+    std::function<void(Program&)> fill;
+  };
+  const std::vector<Page> pages = {
+      {"every label full",
+       [](Program& program) {
+         for (int n = 1; n <= PositionCount(program.settings.diskSize); ++n) {
+           std::vector<Name> names;
+           for (int i = 1; i <= 45; ++i)
+             names.push_back({"WWWWWWWW.WW" + std::to_string(i % 10), i % 4 == 0});
+           FillLabel(program, n, "DISK " + std::to_string(n), names, 0xC4, "A COMMENT");
+         }
+       }},
+      {"the last label alone",
+       [](Program& program) {
+         FillLabel(program, PositionCount(program.settings.diskSize), "LONE", NumberedNames(3), 0xCD, "C");
+       }},
+      {"titles and comments wider than a label",
+       [&](Program& program) {
+         for (int n = 1; n <= PositionCount(program.settings.diskSize); ++n)
+           FillLabel(program, n, wide, NumberedNames(45), '*', wide);
+       }},
+  };
+  for (const Page& page : pages) {
+    LabelPage filled;
+    Settings settings;
+    PrintedPage([&](Program& program) {
+      program.settings.diskSize = sheet;
+      program.settings.addComment = comments;
+      page.fill(program);
+      filled = program.page;
+      settings = program.settings;
+    });
+    const Relayout relayout = NoteFor(filled, settings).relayout;
+    const LabelStock& stock = SheetStock(sheet);
+    int laidOutAgain = 0;
+    const FitTable moved = FitsByLayout(relayout, *fonts, stock, &laidOutAgain);
+    const FitTable full = FitsByFullLayout(relayout, *fonts, stock);
+    const std::string what = std::string(SheetName(sheet)) + (comments ? ", comments, " : ", ") + page.what;
+    for (int row = kMarginLowest; row <= kMarginHighest; ++row)
+      for (int margin = kMarginLowest; margin <= kMarginHighest; ++margin)
+        EXPECT_EQ(moved.At(row, margin), full.At(row, margin))
+            << what << ": start row " << row << ", left margin " << margin;
+    EXPECT_EQ(laidOutAgain, 0) << what << ": every pair came from the moved lines";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SheetsAndComments, MovedLinesTest,
+                         ::testing::Combine(::testing::Values(DiskSize::Size525, DiskSize::Size35),
+                                            ::testing::Bool()),
+                         SheetAndCommentsName);
+
+// Where moving the lines cannot stand for the printer, the pair is laid out again: a line of
+// names that every left margin from 8 on pushes wholly past the right edge; a first layout whose
+// text runs onto a second page; a line placed where no label is, which belongs to the label
+// nearest it, wherever that is.
+TEST(MovedLinesTest, WhatMovingCannotTellIsLaidOutAgain) {
+  std::string error;
+  const std::unique_ptr<PageFonts> fonts = CairoDrawing().LoadFonts(error);
+  ASSERT_NE(fonts, nullptr) << error;
+  const auto at = [](int row, int column, const std::string& text) {
+    return "\x1B&a" + std::to_string(row) + "R\x1B&a" + std::to_string(column) + "C" + text;
+  };
+  struct Case {
+    const char* what;
+    Relayout relayout;
+    int laidOutAgain;
+  };
+  const std::vector<Case> cases = {
+      {"seven characters from column 72 past the margin",
+       [&](int row, int margin) {
+         return at(row + 9, margin + 39, "TITLE") + "\n\x1B&a" + std::to_string(margin + 72) + "CABCDEFG";
+       },
+       8 * 15},
+      {"text on a second page",
+       [&](int row, int margin) {
+         return at(row, std::max(margin - 2, 0), "TOP") + std::string(70, '\n') + "BELOW";
+       },
+       225},
+      {"a line where no label is placed",
+       [&](int row, int margin) { return at(row + 4, margin + 10, "ASTRAY"); }, 225},
+  };
+  for (const Case& c : cases) {
+    int laidOutAgain = 0;
+    const FitTable moved = FitsByLayout(c.relayout, *fonts, SheetStock(DiskSize::Size525), &laidOutAgain);
+    const FitTable full = FitsByFullLayout(c.relayout, *fonts, SheetStock(DiskSize::Size525));
+    EXPECT_EQ(laidOutAgain, c.laidOutAgain) << c.what;
+    for (int row = kMarginLowest; row <= kMarginHighest; ++row)
+      for (int margin = kMarginLowest; margin <= kMarginHighest; ++margin)
+        EXPECT_EQ(moved.At(row, margin), full.At(row, margin)) << c.what << ": " << row << ", " << margin;
+  }
+}
+
 // --- The advice's arithmetic ----------------------------------------------------------------
 
 FitTable TableOf(int everywhere, const std::vector<std::tuple<int, int, int, int, int>>& blocks) {
