@@ -1,6 +1,7 @@
 // The PCL reader over any bytes, fed in two pieces cut where the first byte says: it must not
-// crash, every character it places must lie on the sheet, no page holds more characters than a
-// page may, and a page that ran over lies below the one before by less than two sheets.
+// crash, every character it places must lie on the sheet, and every line feed's lowest point,
+// no page holds more characters than a page may, and a page that ran over lies below the one
+// before by less than two sheets.
 // fuzz-seconds: 30
 #include <cmath>
 #include <cstddef>
@@ -23,6 +24,7 @@ void Check(const tagmora::PclPage& page) {
     if (run.glyphs.empty() || !(run.font.sizePt > 0) || !std::isfinite(run.font.sizePt)) __builtin_trap();
     if (!(run.baseline >= 0 && run.baseline <= tagmora::kLetter.heightPt)) __builtin_trap();
     if (!(run.row >= -1 && run.column >= -1)) __builtin_trap();
+    if (!(run.lowestFeed >= 0 && run.lowestFeed <= tagmora::kLetter.heightPt)) __builtin_trap();
     for (const tagmora::PclGlyph& glyph : run.glyphs)
       if (!(glyph.x >= 0 && glyph.x <= tagmora::kLetter.widthPt)) __builtin_trap();
   }
