@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "model/disk_size.h"
+#include "model/file_mask.h"
 #include "platform/text.h"
 
 namespace tagmora {
@@ -17,7 +18,6 @@ enum class SeparatorStyle : uint8_t {
   NoSeparationLine = 0x20,
 };
 
-constexpr size_t kFileMaskMax = 12;
 constexpr size_t kDriveTextMax = 3;
 constexpr size_t kDirectoryPathMax = 40;
 
@@ -26,7 +26,7 @@ struct Settings {
   uint8_t startRow35 = 14;
   uint8_t leftMargin525 = 3;
   uint8_t leftMargin35 = 3;
-  Text fileMask = "*.*";
+  Text fileMask = Text(kEveryFileMask);
   uint8_t separator = static_cast<uint8_t>(SeparatorStyle::OneSolidLine);
   DiskSize diskSize = DiskSize::Size525;
   Text driveText = "A:\\";

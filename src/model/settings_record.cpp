@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/file_mask.h"
 #include "platform/text.h"
 
 namespace tagmora {
@@ -30,11 +31,6 @@ bool IsMarginValue(uint8_t value) {
   return value >= kMarginLowest && value <= kMarginHighest;
 }
 
-// What the mask editor leaves in a mask: what the line editor takes, upper-cased.
-bool IsMaskCharacter(char ch) {
-  return TypedIntoField(static_cast<uint8_t>(ch)) && !(ch >= 'a' && ch <= 'z');
-}
-
 bool IsSeparatorChoice(uint8_t value) {
   constexpr SeparatorStyle kChoices[] = {SeparatorStyle::OneSolidLine, SeparatorStyle::TwoSolidLines,
                                          SeparatorStyle::OneDashedLine, SeparatorStyle::TwoDashedLines,
@@ -55,9 +51,8 @@ bool IsSound(const SettingsRecord& record) {
   for (size_t i = 0; i < 4; ++i) {
     if (!IsMarginValue(record[i])) return false;
   }
-  const size_t maskLength = record[kMaskOffset];
-  if (maskLength < 1 || maskLength > kFileMaskMax) return false;
-  if (!std::ranges::all_of(GetText(record, kMaskOffset, kFileMaskMax), IsMaskCharacter)) return false;
+  if (record[kMaskOffset] > kFileMaskMax || !IsStoredMask(GetText(record, kMaskOffset, kFileMaskMax)))
+    return false;
   if (record[kDriveOffset] != kDriveTextMax || !IsDriveRoot(GetText(record, kDriveOffset, kDriveTextMax))) {
     return false;
   }

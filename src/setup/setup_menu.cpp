@@ -1,5 +1,6 @@
 #include "setup/setup_menu.h"
 
+#include "model/file_mask.h"
 #include "platform/dos/cp437.h"
 #include "platform/keys.h"
 #include "setup/setup_texts.h"
@@ -150,10 +151,7 @@ void SetupMenu::EditFileMask() {
       .editWidth = static_cast<int>(kFileMaskMax),
   };
   RunEntryDialog(screen_, toolkit_, editor_, dialogSave_, dialog, settings_.fileMask);
-  if (settings_.fileMask.empty()) settings_.fileMask = "*.*";
-  for (char& ch : settings_.fileMask) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 0x20);
-  }
+  settings_.fileMask = StoredMask(settings_.fileMask);
   flags_.maskEditActive = false;
 }
 

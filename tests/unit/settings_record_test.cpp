@@ -4,8 +4,32 @@
 
 #include <string>
 
+#include "model/file_mask.h"
+
 namespace tagmora {
 namespace {
+
+// What the setup menu stores of a typed mask, and that a settings file may hold exactly that.
+TEST(FileMaskTest, WhatTheMenuStoresIsWhatARecordMayHold) {
+  const struct {
+    const char* typed;
+    const char* stored;
+  } cases[] = {
+      {"", "*.*"}, {"a*.txt", "A*.TXT"}, {"*.Com", "*.COM"}, {"[z]{a}~`@", "[Z]{A}~`@"}, {"  ", "  "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StoredMask(c.typed), c.stored) << c.typed;
+  std::string typed;
+  for (int ch = 0x20; ch <= 0x7E; ++ch) {
+    typed += static_cast<char>(ch);
+    if (typed.size() == kFileMaskMax) {
+      EXPECT_TRUE(IsStoredMask(StoredMask(typed))) << typed;
+      typed.clear();
+    }
+  }
+  for (const char* refused : {"", "*.com", "ABCDEFGH.XYZW", "\x1B", "\x7F", "\xC4"})
+    EXPECT_FALSE(IsStoredMask(refused)) << refused;
+  EXPECT_EQ(Settings{}.fileMask, kEveryFileMask);
+}
 
 TEST(SettingsRecordTest, DefaultsEncodeToTheDocumentedLayout) {
   const std::string expected(
