@@ -279,6 +279,7 @@ int RunProgram() {
     return 1;
   }
   config.printerDescription = destination.description;
+  const std::shared_ptr<const tagmora::OutputGuard> guard = destination.guard;
   NoticeDrivePaths(config);
   std::string error;
   std::unique_ptr<tagmora::TerminalPlatform> terminal =
@@ -288,6 +289,14 @@ int RunProgram() {
     return 1;
   }
 
+  // A print the printer refused to write (a proof's page that is a disk) showed as access denied;
+  // once the terminal is back, the words say which file and why.
+  const auto tellRefusals = [&guard] {
+    if (!guard) return;
+    for (const std::string& refusal : guard->Refusals())
+      std::fprintf(stderr, "tagmora: TAGMORA_PRINTER: not written: %s\n",
+                   tagmora::ConsoleText(refusal).c_str());
+  };
   try {
     int status = 0;
     {
@@ -296,13 +305,16 @@ int RunProgram() {
     }
     terminal->Restore();
     terminal->LeaveLastScreen(stdout);
+    tellRefusals();
     return status;
   } catch (const tagmora::ProgramEnd& end) {
     terminal->Restore();
     if (end.status == tagmora::kCtrlBreakStatus) std::fputs("^C\n", stdout);
+    tellRefusals();
     return end.status;
   } catch (const std::exception& failure) {
     terminal->Restore();
+    tellRefusals();
     std::fprintf(stderr, "tagmora: %s\n", failure.what());
     return 1;
   }

@@ -109,25 +109,24 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
     if (!fitter) return refuse("--fit: " + fontsMissing);
   }
   StdioConsole console(streams.out, streams.err, streams.errIsTerminal);
-  std::unique_ptr<PrinterSink> sink;
+  // A dry run checks the destination as the run would, and then writes nothing to it.
+  const char* source = options.output ? "-o: " : printerVariable != nullptr ? "TAGMORA_PRINTER: " : "";
+  const std::string value =
+      options.output.value_or(printerVariable != nullptr ? printerVariable : kDefaultPrinter);
+  Destination destination = OpenDestination(value, files.StartupDirectory(), kept, modules, endSignal);
+  if (!destination.sink) {
+    refuse(source + destination.refusal);
+    // A signal that ended the check ends the program as that signal.
+    const int signal = endSignal ? endSignal() : 0;
+    return signal != 0 ? 128 + signal : kNothingDone;
+  }
+  if (const std::string problem = StockProblem(options.stock.value_or(""), destination); !problem.empty())
+    return refuse("--stock: " + problem);
   std::optional<SinkPages> pages;
   if (!options.dryRun) {
-    const char* source = options.output ? "-o: " : printerVariable != nullptr ? "TAGMORA_PRINTER: " : "";
-    const std::string value =
-        options.output.value_or(printerVariable != nullptr ? printerVariable : kDefaultPrinter);
-    Destination destination = OpenDestination(value, files.StartupDirectory(), kept, modules, endSignal);
-    if (!destination.sink) {
-      refuse(source + destination.refusal);
-      // A signal that ended the check ends the program as that signal.
-      const int signal = endSignal ? endSignal() : 0;
-      return signal != 0 ? 128 + signal : kNothingDone;
-    }
-    if (const std::string problem = StockProblem(options.stock.value_or(""), destination); !problem.empty())
-      return refuse("--stock: " + problem);
-    sink = std::move(destination.sink);
     pages.emplace(
-        *sink, value, [&console](const std::string& line) { console.Report(line); },
-        options.stock.value_or(""));
+        *destination.sink, value, [&console](const std::string& line) { console.Report(line); },
+        options.stock.value_or(""), destination.guard);
   }
   std::optional<CatalogueWriter> catalogue;
   if (options.cataloguePath) {

@@ -7,6 +7,7 @@
 #include "batch/disk_title.h"
 #include "batch/problem_words.h"
 #include "labels/file_scan.h"
+#include "platform/dos_errors.h"
 #include "platform/host/host_path.h"
 #include "print/label_renderer.h"
 #include "proof/label_stock.h"
@@ -113,6 +114,10 @@ int BatchRun::PageStatus(int code) {
     console_.Error("ended by signal " + std::to_string(signal) + " while printing to " + pages_->Name() +
                    (catalogue_ != nullptr ? ": the catalogue not written" : ""));
     return 128 + signal;
+  }
+  if (const std::string refusal = pages_->Refusal(); code == kAccessDenied && !refusal.empty()) {
+    console_.Error(pages_->Name() + ": not written: " + refusal);
+    return 1;
   }
   static_cast<void>(Failed(pages_->Name(), code));
   return 1;

@@ -28,6 +28,9 @@ class PageOutput {
   [[nodiscard]] virtual int Finish() = 0;
   // The destination, as errors name it.
   virtual std::string Name() const = 0;
+  // Why the output would not write one of its files (a proof's page that is a disk, say), in
+  // words, after a page or the end failed with access denied; empty when it refused none.
+  virtual std::string Refusal() const { return ""; }
 };
 
 // The run's words to the user.

@@ -32,6 +32,10 @@ int SinkPages::PrintPage(const LabelPage& page, const Settings& settings, const 
   return 0;
 }
 
+std::string SinkPages::Refusal() const {
+  return guard_ && !guard_->Refusals().empty() ? guard_->Refusals().back() : "";
+}
+
 int SinkPages::Finish() {
   if (!begun_) return 0;
   begun_ = false;

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/host/host_io.h"
 #include "platform/host/host_path.h"
-#include "platform/image_forms.h"
 #include "platform/sinks/device_sink.h"
 #include "platform/sinks/file_sink.h"
 #include "platform/text.h"
@@ -21,15 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 Destination Refuse(std::string why) {
-  return {nullptr, std::move(why), "", false};
-}
-
-// "PATH is NAME" for the first of `kept` that writing at `path` would write into; empty for none.
-std::string KeptProblem(const std::string& path, const std::vector<KeptFile>& kept) {
-  for (const KeptFile& file : kept) {
-    if (SameHostFile(path, file.path)) return path + " is " + file.name;
-  }
-  return "";
+  return {nullptr, std::move(why), "", false, nullptr};
 }
 
 // The page number N of a name NAME-N.png, for the proof `first` (NAME.png); 0 for another name.
@@ -45,19 +37,29 @@ int ProofPageNumber(const std::string& name, const std::string& first) {
   return error == std::errc() && end == digits.data() + digits.size() ? number : 0;
 }
 
-// The pages of a proof after its first, NAME-2.png, NAME-3.png..., are files too: a kept file
-// that one of them would be, by the kept file's name or the name its links lead to, is refused.
-// (`path` ends in .png.)
-std::string ProofPagesProblem(const std::string& path, const std::vector<KeptFile>& kept) {
-  const std::string first = fs::path(path).filename().string();
-  for (const KeptFile& file : kept) {
+// The pages of a proof after its first, NAME-2.png, NAME-3.png..., are files too, as many as the
+// prints make: every one there now (a link to a disk, say) is checked as the first page is, and
+// a kept file that one of them would be, by the kept file's name or the name its links lead to
+// (one not there yet among them). (`path` ends in .png.)
+std::string ProofPagesProblem(const std::string& path, const OutputGuard& guard) {
+  const fs::path first(path);
+  const std::string firstName = first.filename().string();
+  const auto pageProblem = [&](const std::string& name) -> std::string {
+    const int number = ProofPageNumber(name, firstName);
+    if (number < 2) return "";
+    const std::string page = ProofPagePath(path, number);
+    return fs::path(page).filename() == name ? guard.Problem(page) : "";
+  };
+  for (const KeptFile& file : guard.Kept()) {
     for (const std::string& name : {fs::path(file.path).filename().string(),
                                     fs::path(ResolvedHostPath(file.path)).filename().string()}) {
-      const int number = ProofPageNumber(name, first);
-      if (number < 2) continue;
-      const std::string page = ProofPagePath(path, number);
-      if (SameHostFile(page, file.path)) return page + " is " + file.name;
+      if (std::string problem = pageProblem(name); !problem.empty()) return problem;
     }
+  }
+  std::vector<std::string> names;
+  if (ListFolderNames(first.parent_path().string(), names) != 0) return "";
+  for (const std::string& name : names) {
+    if (std::string problem = pageProblem(name); !problem.empty()) return problem;
   }
   return "";
 }
@@ -68,11 +70,9 @@ std::string OutputFileProblem(const std::string& path, const std::vector<KeptFil
   const HostPathKind kind = KindOfHostPath(path);
   if (kind == HostPathKind::Directory) return path + " is a folder";
   if (kind == HostPathKind::Missing && path.starts_with("/dev/")) return "there is no device " + path;
-  if (std::string problem = KeptProblem(path, kept); !problem.empty()) return problem;
-  // A disk image is never written over, named as an input or not: `-o *.img` is the first image.
-  if (kind == HostPathKind::RegularFile && HasDiskImageEnding(path)) {
-    return path + " is a disk image (no print or catalogue is written over one)";
-  }
+  if (std::string problem = KeptFileProblem(path, kept); !problem.empty()) return problem;
+  // A disk is never written over, named as an input or not: `-o *.img` is the first image.
+  if (std::string problem = DiskImageProblem(path); !problem.empty()) return problem;
   if (kind == HostPathKind::Other) return path + " is neither a file, a printer device nor a FIFO";
   // Another user's link is refused when the print file is opened, with access denied.
   if (kind == HostPathKind::UntrustedLink) return "";
@@ -110,19 +110,22 @@ Destination OpenDestination(const std::string& value, const std::string& startup
   }
   if (std::optional<CupsDestination> cups = OpenCupsDestination(value, modules, toPdf, "", endSignal)) {
     return Destination{std::move(cups->sink), std::move(cups->refusal), std::move(cups->description),
-                       !drawnForCups};
+                       !drawnForCups, nullptr};
   }
   const std::string path = AbsoluteHostPath(value, startupDirectory);
+  auto guard = std::make_shared<OutputGuard>(kept);
   const bool pdf = EndsWithNoCase(path, ".pdf");
   if (pdf || EndsWithNoCase(path, ".png")) {
     std::string problem = OutputFileProblem(path, kept);
-    if (problem.empty() && !pdf) problem = ProofPagesProblem(path, kept);
+    if (problem.empty() && !pdf) problem = ProofPagesProblem(path, *guard);
     if (!problem.empty()) return Refuse(problem);
     PageDrawing* drawing = modules.Drawing(problem);
     if (drawing == nullptr) return Refuse(path + ": " + problem);
     Destination out;
-    out.sink = pdf ? MakePdfSink(*drawing, path, out.refusal) : MakePngSink(*drawing, path, out.refusal);
+    out.sink = pdf ? MakePdfSink(*drawing, path, out.refusal, guard)
+                   : MakePngSink(*drawing, path, out.refusal, guard);
     out.description = path + (pdf ? " (PDF)" : " (PNG proof)");
+    out.guard = std::move(guard);
     return out;
   }
   switch (KindOfHostPath(path)) {
@@ -130,12 +133,12 @@ Destination OpenDestination(const std::string& value, const std::string& startup
       if (IsOwnTerminal(path)) return Refuse(path + " is the terminal the program runs in");
       [[fallthrough]];
     case HostPathKind::Fifo:
-      if (std::string problem = KeptProblem(path, kept); !problem.empty()) return Refuse(problem);
-      return {std::make_unique<DeviceSink>(path), "", path, true};
+      if (std::string problem = KeptFileProblem(path, kept); !problem.empty()) return Refuse(problem);
+      return {std::make_unique<DeviceSink>(path), "", path, true, nullptr};
     default: break;
   }
   if (std::string problem = OutputFileProblem(path, kept); !problem.empty()) return Refuse(problem);
-  return {std::make_unique<FileSink>(path), "", path, true};
+  return {std::make_unique<FileSink>(path, guard), "", path, true, guard};
 }
 
 }  // namespace tagmora

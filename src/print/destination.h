@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/end_signal.h"
+#include "platform/host/output_guard.h"
 #include "platform/modules.h"
 #include "platform/printer_sink.h"
 
@@ -22,23 +23,15 @@ struct Destination {
   // The bytes go on as they are, to a PCL printer: a print file, a device or FIFO, cups-raw:.
   // The stocks of one label a page print on no such destination.
   bool takesPcl = false;
+  // The check each file the sink writes gets before its first byte (the print file, the PDF,
+  // every page of a proof), with the words of what it refused; shared with the sink.
+  std::shared_ptr<OutputGuard> guard;
 };
-
-// A file no output may write into (an input disk, the settings file, the other output), and
-// the words a refusal names it by.
-struct KeptFile {
-  std::string path;  // absolute, or from the current directory
-  std::string name;  // "the settings file", "the input disk a.img"
-};
-
-inline KeptFile SettingsFileKept(std::string path) {
-  return {std::move(path), "the settings file"};
-}
 
 // Why writing a file at `path` (absolute) can never work, in the words a refusal gives; empty
-// when it can. Refused: a folder, a missing path under /dev, one of `kept` (see SameHostFile), an
-// existing file named as a disk image is (see HasDiskImageEnding), a socket or other special file, a file
-// whose folder is missing or cannot be written, a file that cannot be written. Print files and catalogues
+// when it can. Refused: a folder, a missing path under /dev, what OutputGuard refuses (one of
+// `kept`, an existing disk image), a socket or other special file, a file whose folder is missing
+// or cannot be written, a file that cannot be written. Print files and catalogues
 // share it, so both are refused in the same words.
 std::string OutputFileProblem(const std::string& path, const std::vector<KeptFile>& kept);
 
@@ -57,13 +50,13 @@ inline constexpr const char* kDefaultPrinter = "LPT1.PCL";
 //   a character device or a FIFO    that device, opened at every print run
 //   any other path                  a print file
 // A relative path is taken from startupDirectory. Refused: what OutputFileProblem refuses (for a
-// PNG proof NAME.png, also a kept file that is one of its later pages NAME-2.png, NAME-3.png...
-// by name), a device or FIFO that is one of `kept`, the program's own terminal, a CUPS queue
-// that does not exist or a scheduler that does not answer, and a PDF, PNG or CUPS destination
-// whose module of `modules` cannot be loaded. A device or FIFO that is not ready yet
-// is not refused: it is the printer's not-ready error at a print run. `endSignal` names the signal
-// that asks the program to end: a wait for a CUPS scheduler, at the check or later, gives up at
-// once when there is one.
+// PNG proof NAME.png, also any later page NAME-2.png, NAME-3.png... that OutputGuard refuses: an
+// existing one, or a kept file of that name), a device or FIFO that is one of `kept`, the program's own
+// terminal, a CUPS queue that does not exist or a scheduler that does not answer, and a PDF, PNG or CUPS
+// destination whose module of `modules` cannot be loaded. A device or FIFO that is not ready yet is not
+// refused: it is the printer's not-ready error at a print run. `endSignal` names the signal that asks the
+// program to end: a wait for a CUPS scheduler, at the check or later, gives up at once when there is one. The
+// sink checks each file again with the guard before it writes into it, and refuses it with access denied (5).
 Destination OpenDestination(const std::string& value, const std::string& startupDirectory,
                             const std::vector<KeptFile>& kept, Modules& modules,
                             const EndSignalCheck& endSignal = nullptr);

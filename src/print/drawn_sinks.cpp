@@ -27,9 +27,11 @@ namespace {
 // running out, ends the run with "out of memory".
 class DrawnSink : public PrinterSink {
  public:
-  DrawnSink(PageDrawing& drawing, std::string path, std::unique_ptr<PageFonts> fonts)
+  DrawnSink(PageDrawing& drawing, std::string path, std::unique_ptr<PageFonts> fonts,
+            std::shared_ptr<OutputGuard> guard)
       : drawing_(drawing),
         path_(std::move(path)),
+        guard_(std::move(guard)),
         fonts_(std::move(fonts)),
         metrics_(*fonts_),
         painter_(*fonts_),
@@ -96,6 +98,13 @@ class DrawnSink : public PrinterSink {
   virtual void DrawLabels() = 0;
   virtual void NoteSheet(const PageNote& /*note*/) {}
 
+  // Whether the file at `path` may be written now; a refusal fails the run.
+  bool MayWrite(const std::string& path) {
+    if (!guard_ || guard_->Allows(path)) return true;
+    if (error_ == 0) error_ = kAccessDenied;
+    return false;
+  }
+
   // Runs `step`; memory running out in it fails the run instead of ending the program.
   template <typename Step>
   void Guarded(const Step& step) {
@@ -108,6 +117,7 @@ class DrawnSink : public PrinterSink {
 
   PageDrawing& drawing_;
   std::string path_;
+  std::shared_ptr<OutputGuard> guard_;
   std::unique_ptr<PageFonts> fonts_;
   PageFontMetrics metrics_;
   PagePainter painter_;
@@ -144,6 +154,7 @@ class PdfSink : public DrawnSink {
   };
 
   int Begin() override {
+    if (!MayWrite(path_)) return kAccessDenied;
     int error = 0;
     document_ = drawing_.PdfFile(path_, kLetter, *fonts_, error);
     if (error != 0) return error;
@@ -221,11 +232,12 @@ class PngSink : public DrawnSink {
         advice = AdviceText(Advise(FitsByLayout(note_->relayout, *fonts_, *stock_)), stock_->sheet);
       note_.reset();
     }
+    const std::string file = ProofPagePath(path_, pagesWritten_ + 1);
+    if (!MayWrite(file)) return;
     const PageVerdict verdict = noted ? judge_->Judge(page, placement) : judge_->Judge(page);
     const std::string report = PageReport(++pagesWritten_, verdict.count);
     const std::string margin = advice.empty() ? report : report + "; " + advice;
-    error_ = WriteProofPng(drawing_, ProofPagePath(path_, pagesWritten_), page, *stock_, painter_,
-                           verdict.runOutside, margin);
+    error_ = WriteProofPng(drawing_, file, page, *stock_, painter_, verdict.runOutside, margin);
     if (!job_.report) return;
     job_.report(report);
     if (!advice.empty()) job_.report("page " + std::to_string(pagesWritten_) + ": " + advice);
@@ -234,11 +246,13 @@ class PngSink : public DrawnSink {
   void DrawLabels() override {
     ScaleNotes notes;
     for (const LabelLines& lines : labels_) {
+      const std::string file = ProofPagePath(path_, pagesWritten_ + 1);
+      if (!MayWrite(file)) return;
       const StockLabel label = PrepareLabel(lines, *oneLabel_, painter_);
       notes.Add(label);
       ++pagesWritten_;
       const std::string note = LabelNote(*oneLabel_, pagesWritten_, label);
-      error_ = WriteLabelPng(drawing_, ProofPagePath(path_, pagesWritten_), painter_, label, note);
+      error_ = WriteLabelPng(drawing_, file, painter_, label, note);
       if (error_ != 0) return;
       if (label.outside > 0 && job_.report) job_.report(note);
     }
@@ -252,10 +266,11 @@ class PngSink : public DrawnSink {
 };
 
 template <typename Sink>
-std::unique_ptr<PrinterSink> Make(PageDrawing& drawing, const std::string& path, std::string& error) {
+std::unique_ptr<PrinterSink> Make(PageDrawing& drawing, const std::string& path, std::string& error,
+                                  std::shared_ptr<OutputGuard> guard) {
   std::unique_ptr<PageFonts> fonts = drawing.LoadFonts(error);
   if (!fonts) return nullptr;
-  return std::make_unique<Sink>(drawing, path, std::move(fonts));
+  return std::make_unique<Sink>(drawing, path, std::move(fonts), std::move(guard));
 }
 
 // A CUPS job's labels, one a page. One job asks for one media, so every page of it is as long
@@ -317,12 +332,14 @@ DocumentComposer PdfComposer(PageDrawing& drawing, std::string& error) {
   };
 }
 
-std::unique_ptr<PrinterSink> MakePdfSink(PageDrawing& drawing, const std::string& path, std::string& error) {
-  return Make<PdfSink>(drawing, path, error);
+std::unique_ptr<PrinterSink> MakePdfSink(PageDrawing& drawing, const std::string& path, std::string& error,
+                                         std::shared_ptr<OutputGuard> guard) {
+  return Make<PdfSink>(drawing, path, error, std::move(guard));
 }
 
-std::unique_ptr<PrinterSink> MakePngSink(PageDrawing& drawing, const std::string& path, std::string& error) {
-  return Make<PngSink>(drawing, path, error);
+std::unique_ptr<PrinterSink> MakePngSink(PageDrawing& drawing, const std::string& path, std::string& error,
+                                         std::shared_ptr<OutputGuard> guard) {
+  return Make<PngSink>(drawing, path, error, std::move(guard));
 }
 
 }  // namespace tagmora

@@ -13,15 +13,20 @@
 #include <string>
 
 #include "platform/cups_printing.h"
+#include "platform/host/output_guard.h"
 #include "platform/page_drawing.h"
 #include "platform/printer_sink.h"
 
 namespace tagmora {
 
 // Each draws with `drawing`. nullptr when the page fonts are missing, with `error` saying so in
-// words.
-std::unique_ptr<PrinterSink> MakePdfSink(PageDrawing& drawing, const std::string& path, std::string& error);
-std::unique_ptr<PrinterSink> MakePngSink(PageDrawing& drawing, const std::string& path, std::string& error);
+// words. `guard` (when given) is asked before each file is written (the PDF at every run, each
+// page of a proof); a file it refuses is not written, and the run ends with access denied (5).
+// A proof's page refused keeps its number for the next run.
+std::unique_ptr<PrinterSink> MakePdfSink(PageDrawing& drawing, const std::string& path, std::string& error,
+                                         std::shared_ptr<OutputGuard> guard = nullptr);
+std::unique_ptr<PrinterSink> MakePngSink(PageDrawing& drawing, const std::string& path, std::string& error,
+                                         std::shared_ptr<OutputGuard> guard = nullptr);
 
 // A run's PCL bytes to the PDF of its pages, each run read by a printer fresh from a reset (for
 // a CUPS job); the pages are drawn as the reader ends them and the PDF handed on as it is made.

@@ -41,6 +41,33 @@ refused "tagmora batch: -o: $box/disk2.img is the input disk $box/disk2.img" --i
 refused "tagmora batch: --catalogue: $box/disk.csv is the input disk disk2.img" disk1.img disk2.img --catalogue disk.csv
 refused "tagmora batch: -o: $box/x.csv is the catalogue ./x.csv" disk1.img -o x.csv --catalogue ./x.csv
 WANT=2 refused "tagmora batch: option --title needs a value" --title --help disk1.img
+# A dry run refuses them too, in the same words.
+refused "tagmora batch: -o: $box/disk1.img is a disk image" --dry-run -o disk1.img disk2.img
+refused "tagmora batch: -o: $box/disk3.img is the input disk disk3.img" --dry-run disk3.img -o disk3.img
+
+# A PNG proof's later pages are checked as its first: thirteen disks on the 3.5-inch sheet make
+# p.png and p-2.png, and a p-2.png that leads to the settings file or to the last disk refuses
+# the run (and the dry run) before anything is written.
+pages="$E2E_WORK/pages"
+mkdir -p "$pages"
+(
+  cd "$pages"
+  for n in $(seq 1 13); do cp "$box/disk1.img" "d$n.img"; done
+  printf '\x03\x03\x06\x0e\x03*.*\x00\x00\x00\x00\x00\x00\x00\x00\x00\xc4\x00\x03A:\\\x00' >TAGMORA.DTA
+  for target in TAGMORA.DTA d13.img; do
+    ln -s "$target" p-2.png
+    before=$(md5sum ./*)
+    words="tagmora batch: -o: $pages/p-2.png is the settings file"
+    [[ $target == TAGMORA.DTA ]] || words="tagmora batch: -o: $pages/p-2.png is the input disk d13.img"
+    for dry in "" --dry-run; do
+      run_batch $dry --sheet 3.5 -o p.png d{1..13}.img
+      assert_eq 1 "$status" "status with p-2.png -> $target $dry"
+      assert_eq "$words" "$(cat "$err")" "the refusal with p-2.png -> $target $dry"
+      assert_eq "$before" "$(md5sum ./*)" "the files with p-2.png -> $target $dry"
+    done
+    rm p-2.png
+  done
+)
 
 # The same command lines without the clash run, and --title=--help is a literal title.
 run_batch disk1.img disk2.img -o "$E2E_WORK/p.pcl" --catalogue "$E2E_WORK/c.csv" --title=--help

@@ -9,6 +9,7 @@
 
 #include "model/settings_record.h"
 #include "support/batch_outcome.h"
+#include "support/fat_tools.h"
 #include "support/temp_dir.h"
 
 namespace tagmora {
@@ -88,6 +89,96 @@ TEST(BatchOutputsTest, AnOutputOverAnInputIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
     EXPECT_NE(outcome.err.find("tagmora batch: " + at(c.errorHas)), std::string::npos) << outcome.err;
+    EXPECT_EQ(Contents(dir), before);
+  }
+}
+
+// A proof's later pages are files the run makes as much as its first: thirteen disks on the
+// 3.5-inch sheet make p.png and p-2.png, and a p-2.png (or a page further on) that is a link to
+// the settings file or to a disk of the run, or a disk image of its own, refuses the run before
+// a byte is written. A dry run refuses it as well.
+TEST(BatchOutputsTest, AProofsLaterPageIsCheckedAsItsFirst) {
+  TempDir dir;
+  const std::string raw = dir.path() + "/raw";
+  testing::Shell("mformat -f 720 -C -i " + testing::Quoted(raw) + " ::");
+  testing::Shell("mcopy -i " + testing::Quoted(raw) + " " + testing::Quoted(dir.File("F.TXT", "a file")) +
+                 " ::F.TXT");
+  std::vector<std::string> disks;
+  for (int n = 1; n <= 13; ++n) {
+    disks.push_back(dir.path() + "/d" + std::to_string(n) + ".img");
+    fs::copy_file(raw, disks.back());
+  }
+  fs::remove(raw);
+  const SettingsRecord record = EncodeSettings(Settings{});
+  const std::string settings = dir.File("TAGMORA.DTA", std::string(record.begin(), record.end()));
+  dir.File("other.img", "a disk no one named");
+  const struct {
+    const char* name;
+    const char* page;    // made a link to `target`
+    const char* target;  // in the folder
+    const char* refusal;
+  } cases[] = {
+      {"the settings file", "p-2.png", "TAGMORA.DTA", "p-2.png is the settings file"},
+      {"the last disk", "p-2.png", "d13.img", "p-2.png is the input disk @/d13.img"},
+      {"a page past the run's", "p-7.png", "d1.img", "p-7.png is the input disk @/d1.img"},
+      {"a disk image of no one's", "p-2.png", "other.img",
+       "p-2.png is a disk image (no print or catalogue is written over one)"},
+  };
+  for (const auto& c : cases) {
+    for (const bool dryRun : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (dryRun ? ", dry run" : ""));
+      const std::string page = dir.path() + "/" + c.page;
+      fs::create_symlink(dir.path() + "/" + c.target, page);
+      const auto before = Contents(dir);
+      std::vector<std::string> arguments{"--settings", settings, "--sheet",
+                                         "3.5",        "-o",     dir.path() + "/p.png"};
+      if (dryRun) arguments.push_back("--dry-run");
+      arguments.insert(arguments.end(), disks.begin(), disks.end());
+      const BatchOutcome outcome = RunBatch(arguments);
+      EXPECT_EQ(outcome.status, 1);
+      std::string refusal = c.refusal;
+      if (const size_t at = refusal.find('@'); at != std::string::npos) refusal.replace(at, 1, dir.path());
+      EXPECT_EQ(outcome.err, "tagmora batch: -o: " + dir.path() + "/" + refusal + "\n");
+      EXPECT_EQ(outcome.out, "");
+      EXPECT_EQ(Contents(dir), before);
+      fs::remove(page);
+    }
+  }
+  // Without them, the run writes both pages (an old proof's page is written over).
+  dir.File("p-2.png", "an old proof's page");
+  std::vector<std::string> arguments{"--settings", settings, "--sheet", "3.5", "-o", dir.path() + "/p.png"};
+  arguments.insert(arguments.end(), disks.begin(), disks.end());
+  const BatchOutcome outcome = RunBatch(arguments);
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(dir.Read("p-2.png").substr(1, 3), "PNG");
+  EXPECT_EQ(dir.Read("TAGMORA.DTA"), std::string(record.begin(), record.end()));
+}
+
+// A dry run writes nothing, and refuses what the run would refuse, in the same words and with
+// the same status.
+TEST(BatchOutputsTest, ADryRunRefusesWhatTheRunRefuses) {
+  TempDir dir;
+  const std::string disk = dir.File("in.img", "a disk");
+  dir.File("other.img", "another disk");
+  const std::vector<std::vector<std::string>> refused = {
+      {"-o", dir.path() + "/other.img", disk},
+      {"-o", disk, disk},
+      {"-o", dir.path() + "/gone/LPT1.PCL", disk},
+      {"--stock", "dymo-30258", "-o", dir.path() + "/labels.pcl", disk},
+      {"-o", dir.path() + "/p.png", "--images", dir.path(), dir.path() + "/p-2.png"},
+  };
+  dir.File("p-2.png", "a disk named as a page");
+  for (const std::vector<std::string>& arguments : refused) {
+    SCOPED_TRACE(arguments[1]);
+    const auto before = Contents(dir);
+    const BatchOutcome run = RunBatch(arguments);
+    std::vector<std::string> dry = arguments;
+    dry.insert(dry.begin(), "--dry-run");
+    const BatchOutcome dryRun = RunBatch(dry);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(dryRun.status, run.status);
+    EXPECT_EQ(dryRun.err, run.err);
+    EXPECT_EQ(dryRun.out, "");
     EXPECT_EQ(Contents(dir), before);
   }
 }

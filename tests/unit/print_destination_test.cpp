@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/dos_errors.h"
 #include "platform/sinks/device_sink.h"
 #include "platform/sinks/file_sink.h"
 #include "print/destination.h"
@@ -126,7 +127,7 @@ TEST(DestinationTest, NeverWritesIntoAKeptFile) {
       {"a proof whose second page is an input", "proof.png", "@/proof-2.png is the input disk proof-2.png"},
       {"a proof whose first page is an input", "proof-2.png", "@/proof-2.png is the input disk proof-2.png"},
       {"a proof whose second page is a link to an input", "shot.png",
-       "@/shot-2.png is the input disk shot-2.png"},
+       "@/shot-2.png is the input disk disk.img"},
       {"a proof whose pages are other names", "PROOF.PNG", ""},
       {"a proof whose pages have no leading zeros", "old.png", ""},
       {"a disk image no one named", "other.img", "@/other.img is a disk image"},
@@ -160,6 +161,58 @@ TEST(DestinationTest, NeverWritesIntoAKeptFile) {
     }
     EXPECT_EQ(dir.Read("disk.img"), "a disk");
     EXPECT_EQ(dir.Read("proof-2.png"), "a disk");
+  }
+}
+
+// A link put where an output's file will be after start-up (a proof's next page, the PDF
+// rewritten at the next print, the print file before its first byte) is caught when that file
+// is written: the run ends with access denied, the disk keeps its bytes, the guard keeps the
+// words, and a proof's refused page keeps its number for the next print.
+TEST(DestinationTest, AFileMadeALinkToADiskAfterStartUpIsNotWritten) {
+  const struct {
+    const char* value;
+    const char* planted;  // made a link to the disk after the first print (the print file: before it)
+    int refusedRun;       // the print that is refused, from 1
+  } cases[] = {
+      {"proof.png", "proof-2.png", 2},
+      {"labels.pdf", "labels.pdf", 2},
+      {"LPT1.PCL", "LPT1.PCL", 1},
+  };
+  const std::string page =
+      "\x1B"
+      "EA PAGE\f";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    TempDir dir;
+    const std::string disk = dir.File("disk.img", "a disk");
+    Destination d = OpenDestination(c.value, dir.path(), {{disk, "the disk of drive A: disk.img"}}, Linked());
+    ASSERT_NE(d.sink, nullptr) << d.refusal;
+    ASSERT_NE(d.guard, nullptr);
+    const auto print = [&] {
+      size_t accepted = 0;
+      int code = d.sink->BeginRun(PrintJob("A PAGE", "avery-5197"));
+      if (code == 0)
+        code = d.sink->Write({reinterpret_cast<const uint8_t*>(page.data()), page.size()}, accepted, 0);
+      const int ended = d.sink->EndRun(false);
+      return code != 0 ? code : ended;
+    };
+    const std::string planted = dir.path() + "/" + c.planted;
+    for (int run = 1; run <= c.refusedRun; ++run) {
+      if (run == c.refusedRun) {
+        fs::remove(planted);
+        fs::create_symlink(disk, planted);
+        EXPECT_EQ(print(), kAccessDenied);
+      } else {
+        EXPECT_EQ(print(), 0);
+      }
+    }
+    EXPECT_EQ(dir.Read("disk.img"), "a disk");
+    EXPECT_EQ(d.guard->Refusals(), std::vector<std::string>{planted + " is the disk of drive A: disk.img"});
+    // The link gone, the next print writes the file it was refused.
+    fs::remove(planted);
+    EXPECT_EQ(print(), 0);
+    EXPECT_TRUE(fs::is_regular_file(planted));
+    EXPECT_FALSE(fs::exists(dir.path() + "/proof-3.png"));
   }
 }
 

@@ -19,7 +19,8 @@ int FileErrorCode(int error) {
 
 }  // namespace
 
-FileSink::FileSink(std::string path) : path_(std::move(path)) {}
+FileSink::FileSink(std::string path, std::shared_ptr<OutputGuard> guard)
+    : path_(std::move(path)), guard_(std::move(guard)) {}
 
 FileSink::~FileSink() {
   if (fd_ >= 0) close(fd_);
@@ -28,6 +29,7 @@ FileSink::~FileSink() {
 int FileSink::Write(std::span<const uint8_t> bytes, size_t& accepted, int /*waitMs*/) {
   accepted = 0;
   if (fd_ < 0) {
+    if (guard_ && !guard_->Allows(path_)) return kAccessDenied;
     fd_ = OpenThroughTrustedLinks(path_, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd_ < 0) return errno == EACCES ? kAccessDenied : kInvalidHandle;
   }

@@ -5,24 +5,27 @@
 // followed only as link_policy.h allows.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
+#include "platform/host/output_guard.h"
 #include "platform/printer_sink.h"
 
 namespace tagmora {
 
 class FileSink : public PrinterSink {
  public:
-  explicit FileSink(std::string path);
+  // `guard` (when given) is asked before the file is created.
+  explicit FileSink(std::string path, std::shared_ptr<OutputGuard> guard = nullptr);
   ~FileSink() override;
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
 
   [[nodiscard]] int BeginRun(const PrintJob& /*job*/) override { return 0; }
   // Writes all the bytes unless a write fails: 6 when the file cannot be created, 5 when it may
-  // not be written or is reached through another user's link, 101 when the disk is full, 160
-  // for an I/O error.
+  // not be written, is reached through another user's link or is refused by the guard, 101 when the disk is
+  // full, 160 for an I/O error.
   [[nodiscard]] int Write(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) override;
   [[nodiscard]] int EndRun(bool /*cancelled*/) override { return 0; }
   uint8_t Status() override { return kAlwaysReady; }
@@ -31,6 +34,7 @@ class FileSink : public PrinterSink {
 
  private:
   std::string path_;
+  std::shared_ptr<OutputGuard> guard_;
   int fd_ = -1;
   size_t writeCalls_ = 0;
 };

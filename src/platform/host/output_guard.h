@@ -1,0 +1,48 @@
+#pragma once
+// What an output may never be written over: the files the program keeps (the disks it reads,
+// the settings file, the other output) and any existing file the program would read as a disk.
+// Each file an output creates is checked here just before its first byte is written, so a
+// link planted after start-up (a proof's later page pointing at a disk, say) is caught too.
+#include <string>
+#include <vector>
+
+namespace tagmora {
+
+// A file no output may write into, and the words a refusal names it by.
+struct KeptFile {
+  std::string path;  // absolute, or from the current directory
+  std::string name;  // "the settings file", "the input disk a.img"
+};
+
+inline KeptFile SettingsFileKept(std::string path) {
+  return {std::move(path), "the settings file"};
+}
+
+// "PATH is NAME" for the first of `kept` that writing at `path` would write into (SameHostFile);
+// empty for none.
+std::string KeptFileProblem(const std::string& path, const std::vector<KeptFile>& kept);
+
+// "PATH is a disk image (...)" when `path` is an existing regular file (its links followed) that
+// is named, or whose links lead to a name, as a disk image or an archive is (image_forms.h);
+// empty otherwise.
+std::string DiskImageProblem(const std::string& path);
+
+class OutputGuard {
+ public:
+  explicit OutputGuard(std::vector<KeptFile> kept) : kept_(std::move(kept)) {}
+
+  // Why no output may be written at `path`: KeptFileProblem, else DiskImageProblem; empty when
+  // it may.
+  std::string Problem(const std::string& path) const;
+  // True when `path` may be written; otherwise false, and the words are kept for Refusals.
+  bool Allows(const std::string& path);
+  // What Allows refused, in order, each in the words of Problem and each once.
+  const std::vector<std::string>& Refusals() const { return refusals_; }
+  const std::vector<KeptFile>& Kept() const { return kept_; }
+
+ private:
+  std::vector<KeptFile> kept_;
+  std::vector<std::string> refusals_;
+};
+
+}  // namespace tagmora
