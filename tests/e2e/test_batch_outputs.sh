@@ -45,6 +45,33 @@ WANT=2 refused "tagmora batch: option --title needs a value" --title --help disk
 refused "tagmora batch: -o: $box/disk1.img is a disk image" --dry-run -o disk1.img disk2.img
 refused "tagmora batch: -o: $box/disk3.img is the input disk disk3.img" --dry-run disk3.img -o disk3.img
 
+# A file the program would read as a disk is never an output: an archive of images (by its
+# name, or by its content under another name), a compressed image, a raw image named .bin. Each
+# is refused for the print, a PDF and the catalogue, and left as it was.
+kept="$E2E_WORK/kept"
+mkdir -p "$kept"
+(
+  cd "$kept"
+  python3 -m zipfile -c keep.zip "$box/disk1.img"
+  gzip -c "$box/disk2.img" >keep.img.gz
+  cp keep.zip keep.pcl
+  cp "$box/disk3.img" keep.bin
+  cp "$box/disk3.img" keep.csv
+  before=$(md5sum ./*)
+  for output in keep.zip keep.img.gz keep.pcl keep.bin; do
+    for as in -o --catalogue; do
+      [[ $as == --catalogue ]] && output=keep.csv
+      for dry in "" --dry-run; do
+        run_batch $dry "$box/disk3.img" "$as" "$output"
+        assert_eq 1 "$status" "status of $as $output $dry"
+        assert_eq "tagmora batch: ${as/--output/-o}: $kept/$output is a disk image (no print or catalogue is written over one)" \
+          "$(cat "$err")" "the refusal of $as $output $dry"
+        assert_eq "$before" "$(md5sum ./*)" "the files after $as $output $dry"
+      done
+    done
+  done
+)
+
 # A PNG proof's later pages are checked as its first: thirteen disks on the 3.5-inch sheet make
 # p.png and p-2.png, and a p-2.png that leads to the settings file or to the last disk refuses
 # the run (and the dry run) before anything is written.

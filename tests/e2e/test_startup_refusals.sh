@@ -36,8 +36,15 @@ refused "TAGMORA_PRINTER: $E2E_RUN_DIR/disk.img is the disk of drive A: $E2E_RUN
 refused "TAGMORA_PRINTER: $E2E_RUN_DIR/hard.pcl is the disk of drive B: $E2E_RUN_DIR/disk.img (TAGMORA_DRIVE_B)" \
   TAGMORA_DRIVE_B="$E2E_RUN_DIR/disk.img" TAGMORA_PRINTER=hard.pcl
 refused "TAGMORA_PRINTER: $E2E_RUN_DIR/disk.img is a disk image" TAGMORA_PRINTER=disk.img
+# A disk by its content, under a print file's name; an archive of disks by its name.
+cp "$E2E_RUN_DIR/disk.img" "$E2E_RUN_DIR/old.pcl"
+refused "TAGMORA_PRINTER: $E2E_RUN_DIR/old.pcl is a disk image" TAGMORA_PRINTER=old.pcl
+gzip -c "$E2E_RUN_DIR/disk.img" >"$E2E_RUN_DIR/box.img.gz"
+refused "TAGMORA_PRINTER: $E2E_RUN_DIR/box.img.gz is a disk image" TAGMORA_PRINTER=box.img.gz
 assert_eq "$sum" "$(md5sum <"$E2E_RUN_DIR/disk.img")" "the disk after the refusals"
-rm "$E2E_RUN_DIR/disk.img" "$E2E_RUN_DIR/hard.pcl"
+assert_eq "$sum" "$(md5sum <"$E2E_RUN_DIR/old.pcl")" "the disk named old.pcl after the refusals"
+assert_eq "$sum" "$(gzip -dc "$E2E_RUN_DIR/box.img.gz" | md5sum)" "the compressed disk after the refusals"
+rm "$E2E_RUN_DIR/disk.img" "$E2E_RUN_DIR/hard.pcl" "$E2E_RUN_DIR/old.pcl" "$E2E_RUN_DIR/box.img.gz"
 refused "TAGMORA_PRINTER: /dev/tty is the terminal the program runs in" TAGMORA_PRINTER=/dev/tty
 refused "TAGMORA_PRINTER: /dev/stdout is the terminal the program runs in" TAGMORA_PRINTER=/dev/stdout
 refused "TAGMORA_PRINTER: queue labels: the CUPS scheduler at $E2E_WORK/none.sock does not answer" \

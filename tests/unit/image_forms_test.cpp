@@ -106,7 +106,6 @@ TEST(ImageFormsTest, EveryListOfTheFormsIsTheTable) {
   ASSERT_FALSE(manual.empty());
   ASSERT_FALSE(readme.empty());
   const std::vector<std::string> all = TableEndings();
-  const std::vector<std::string> images = TableEndings(&ImageForm::IsImage);
   const std::vector<std::string> archives = TableEndings(&ImageForm::HoldsImages);
   const struct {
     const char* where;
@@ -118,14 +117,13 @@ TEST(ImageFormsTest, EveryListOfTheFormsIsTheTable) {
        Passage(manual, "An image file is known by its content", "of which the drive is the first image"), all,
        true},
       {"tagmora(1), TAGMORA_PRINTER's refusals",
-       Passage(manual, "into any existing disk image file", "Default:"), images, false},
+       Passage(manual, "into any existing file the program would read as a disk", "Default:"), all, false},
       {"tagmora(1), batch's archives", Passage(manual, "An archive named", "that holds several images"),
        archives, false},
       {"tagmora(1), --images", Passage(manual, "\\-\\-images \" FOLDER\"", "any case)"), all, false},
       {"README, the forms",
        Passage(readme, "An image is known by its content, not by its name:", "A file of the"), all, true},
-      {"README, TAGMORA_PRINTER's refusals", Passage(readme, "into any existing disk image file (", ")"),
-       images, false},
+      {"README, TAGMORA_PRINTER's refusals", Passage(readme, "or an archive of them is (", ")"), all, false},
       {"README, --images", Passage(readme, "`--images FOLDER` adds every", "file of the folder"), all, false},
       {"README, batch's archives", Passage(readme, "An archive (named", "that holds"), archives, false},
   };

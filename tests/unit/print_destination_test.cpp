@@ -9,11 +9,17 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <set>
+#include <sstream>
 
 #include "platform/dos_errors.h"
+#include "platform/image_forms.h"
+#include "platform/images/image_formats.h"
 #include "platform/sinks/device_sink.h"
 #include "platform/sinks/file_sink.h"
 #include "print/destination.h"
+#include "support/fat_tools.h"
+#include "support/image_files.h"
 #include "support/linked_modules.h"
 #include "support/other_user.h"
 #include "support/temp_dir.h"
@@ -31,6 +37,13 @@ struct Case {
   Expect expect;
   std::string refusalHas;  // for a refusal: words it must hold ("@" stands for the start-up folder)
 };
+
+std::vector<std::string> Split(const std::string& words) {
+  std::istringstream in(words);
+  std::vector<std::string> split;
+  for (std::string word; in >> word;) split.push_back(word);
+  return split;
+}
 
 std::string Replace(std::string text, const std::string& folder) {
   for (size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, folder);
@@ -165,26 +178,30 @@ TEST(DestinationTest, NeverWritesIntoAKeptFile) {
 }
 
 // A link put where an output's file will be after start-up (a proof's next page, the PDF
-// rewritten at the next print, the print file before its first byte) is caught when that file
-// is written: the run ends with access denied, the disk keeps its bytes, the guard keeps the
-// words, and a proof's refused page keeps its number for the next print.
-TEST(DestinationTest, AFileMadeALinkToADiskAfterStartUpIsNotWritten) {
+// rewritten at the next print, the print file before its first byte), or a disk image copied
+// there, is caught when that file is written: the run ends with access denied, the disk keeps its
+// bytes, the guard keeps the words, and a proof's refused page keeps its number for the next print.
+TEST(DestinationTest, AFileMadeADiskAfterStartUpIsNotWritten) {
   const struct {
     const char* value;
-    const char* planted;  // made a link to the disk after the first print (the print file: before it)
+    const char* planted;  // made a disk after the first print (the print file: before it)
     int refusedRun;       // the print that is refused, from 1
+    bool copied;          // a copy of a disk image that is no one's, not a link to drive A:'s
   } cases[] = {
-      {"proof.png", "proof-2.png", 2},
-      {"labels.pdf", "labels.pdf", 2},
-      {"LPT1.PCL", "LPT1.PCL", 1},
+      {"proof.png", "proof-2.png", 2, false}, {"labels.pdf", "labels.pdf", 2, false},
+      {"LPT1.PCL", "LPT1.PCL", 1, false},     {"proof.png", "proof-2.png", 2, true},
+      {"labels.pdf", "labels.pdf", 2, true},
   };
   const std::string page =
       "\x1B"
       "EA PAGE\f";
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.value);
+    SCOPED_TRACE(std::string(c.value) + (c.copied ? ", a copy" : ", a link"));
     TempDir dir;
     const std::string disk = dir.File("disk.img", "a disk");
+    const std::string other = dir.path() + "/other";
+    Shell("mformat -f 360 -C -i " + Quoted(other) + " ::");
+    const std::vector<uint8_t> otherBytes = FileBytes(other);
     Destination d = OpenDestination(c.value, dir.path(), {{disk, "the disk of drive A: disk.img"}}, Linked());
     ASSERT_NE(d.sink, nullptr) << d.refusal;
     ASSERT_NE(d.guard, nullptr);
@@ -200,19 +217,84 @@ TEST(DestinationTest, AFileMadeALinkToADiskAfterStartUpIsNotWritten) {
     for (int run = 1; run <= c.refusedRun; ++run) {
       if (run == c.refusedRun) {
         fs::remove(planted);
-        fs::create_symlink(disk, planted);
+        if (c.copied) {
+          fs::copy_file(other, planted);
+        } else {
+          fs::create_symlink(disk, planted);
+        }
         EXPECT_EQ(print(), kAccessDenied);
       } else {
         EXPECT_EQ(print(), 0);
       }
     }
     EXPECT_EQ(dir.Read("disk.img"), "a disk");
-    EXPECT_EQ(d.guard->Refusals(), std::vector<std::string>{planted + " is the disk of drive A: disk.img"});
-    // The link gone, the next print writes the file it was refused.
+    EXPECT_EQ(FileBytes(planted), c.copied ? otherBytes : FileBytes(disk));
+    EXPECT_EQ(d.guard->Refusals(),
+              std::vector<std::string>{
+                  planted + (c.copied ? " is a disk image (no print or catalogue is written over one)"
+                                      : " is the disk of drive A: disk.img")});
+    // The disk gone, the next print writes the file it was refused.
     fs::remove(planted);
     EXPECT_EQ(print(), 0);
     EXPECT_TRUE(fs::is_regular_file(planted));
     EXPECT_FALSE(fs::exists(dir.path() + "/proof-3.png"));
+  }
+}
+
+// An existing file the program would read as a disk is never an output, whatever it is named
+// (by its content) and whatever it holds (by its name): a diskette in every form of the image
+// forms table, each made by an independent tool, as a print file, a PDF, a proof, a proof's later
+// page and a catalogue. A form added to the table fails here until a diskette of it is made.
+TEST(DestinationTest, AnExistingDiskIsNeverAnOutputByNameOrContent) {
+  TempDir dir;
+  const std::string raw = dir.path() + "/raw.img";
+  Shell("mformat -f 720 -C -i " + Quoted(raw) + " ::");
+  Shell("mcopy -i " + Quoted(raw) + " " + Quoted(dir.File("F.TXT", "a file")) + " ::F.TXT");
+  const std::string made = dir.Folder("made") + "/disk";
+  const std::string disks[] = {
+      raw,
+      Dsktrans(raw, "imd", "ibm720", made + ".imd"),
+      Dsktrans(raw, "tele", "ibm720", made + ".td0"),
+      Dsktrans(raw, "copyqm", "ibm720", made + ".cqm"),
+      Archive(made + ".zip", {{"DISK.IMA", raw}}),
+      Archive(made + ".7z", {{"DISK.IMA", raw}}, true),
+      Compressed(raw, "gz", made + ".img.gz"),
+      Compressed(raw, "xz", made + ".img.xz"),
+      Compressed(raw, "bz2", made + ".img.bz2"),
+  };
+  std::set<std::string_view> forms;
+  const std::vector<KeptFile> kept{SettingsFileKept(dir.path() + "/TAGMORA.DTA")};
+  for (const std::string& disk : disks) {
+    const std::vector<uint8_t> bytes = FileBytes(disk);
+    const std::string_view form = FormOfImage(bytes).name;
+    SCOPED_TRACE(form);
+    forms.insert(form);
+    for (const char* name : {"old.pcl", "old.pdf", "old.png", "proof-2.png", "old.csv"}) {
+      SCOPED_TRACE(name);
+      const std::string path = dir.path() + "/" + name;
+      WriteBytes(path, std::string(bytes.begin(), bytes.end()));
+      const std::string value = std::string_view(name) == "proof-2.png" ? "proof.png" : name;
+      const std::string refusal = path + " is a disk image";
+      if (value.ends_with(".csv")) {
+        EXPECT_EQ(OutputFileProblem(path, kept).rfind(refusal, 0), 0u) << OutputFileProblem(path, kept);
+      } else {
+        const Destination d = OpenDestination(value, dir.path(), kept, Linked());
+        EXPECT_EQ(d.sink, nullptr);
+        EXPECT_EQ(d.refusal.rfind(refusal, 0), 0u) << d.refusal;
+      }
+      EXPECT_EQ(FileBytes(path), bytes);
+      fs::remove(path);
+    }
+  }
+  for (const ImageForm& form : ImageForms()) {
+    EXPECT_TRUE(forms.contains(form.name)) << "no diskette made as " << form.name;
+    // By its name alone: a file of text with any of the form's endings.
+    for (const std::string& ending : Split(std::string(form.endings))) {
+      const std::string path = dir.File("notes" + ending, "some text");
+      const Destination d = OpenDestination(path, dir.path(), kept, Linked());
+      EXPECT_EQ(d.refusal, path + " is a disk image (no print or catalogue is written over one)");
+      EXPECT_EQ(dir.Read("notes" + ending), "some text");
+    }
   }
 }
 

@@ -26,16 +26,22 @@ bool IsForkOfAnotherFile(std::string_view name) {
   return base.starts_with("._") || name.starts_with("__MACOSX/");
 }
 
+// Whether a file's first bytes (at most kImageStartBytes) are a boot sector and FAT the reader
+// takes.
+bool StartsWithFatVolume(std::span<const uint8_t> start) {
+  SectorImage head(std::vector<uint8_t>(start.begin(), start.end()));
+  FatGeometry geometry;
+  // A FAT whose first sector lies past these first bytes is still a FAT.
+  const int code = ReadFatGeometry(head, geometry);
+  return code == 0 || (code == kSectorNotFound && start.size() == kImageStartBytes);
+}
+
 // Whether an archive's file is an image: by its content (an image file of a format, a boot
 // sector and FAT the reader takes), the one file of a compressed stream, or by its name.
 bool IsImage(const std::string& name, std::span<const uint8_t> start, bool stream) {
   if (stream) return true;
   if (FormOfImage(start).kind == ImageKind::Format) return true;
-  SectorImage head(std::vector<uint8_t>(start.begin(), start.end()));
-  FatGeometry geometry;
-  // A FAT whose first sector lies past these first bytes is still a FAT.
-  const int code = ReadFatGeometry(head, geometry);
-  if (code == 0 || (code == kSectorNotFound && start.size() == kImageStartBytes)) return true;
+  if (StartsWithFatVolume(start)) return true;
   return HasDiskImageEnding(name) && !IsForkOfAnotherFile(name);
 }
 
@@ -126,6 +132,16 @@ int OpenDiskImage(const std::string& path, const ArchivedImage* image,
   std::vector<uint8_t> bytes(static_cast<size_t>(host.Size()));
   if (const int code = host.Read(0, bytes.data(), bytes.size()); code != 0) return code;
   return Decode(form, std::move(bytes), source);
+}
+
+bool ReadsAsDisk(const std::string& path) {
+  std::unique_ptr<DiskFile> file;
+  if (DiskFile::Open(path, file) != 0 || file->IsDevice()) return false;
+  std::vector<uint8_t> start(static_cast<size_t>(std::min<uint64_t>(file->Size(), kImageStartBytes)));
+  if (file->Read(0, start.data(), start.size()) != 0) return false;
+  const std::span<const uint8_t> first =
+      std::span<const uint8_t>(start).first(std::min(start.size(), kFormBytes));
+  return FormOfImage(first).kind != ImageKind::Raw || StartsWithFatVolume(start);
 }
 
 int ListImagesInArchive(const std::string& path, std::vector<ArchivedImage>& images) {

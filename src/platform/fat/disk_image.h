@@ -19,6 +19,12 @@ namespace tagmora {
 [[nodiscard]] int OpenDiskImage(const std::string& path, const ArchivedImage* image,
                                 std::unique_ptr<SectorSource>& source);
 
+// Whether the regular file at `path` is, by its first bytes, one the program reads as a disk: a
+// form of the table other than the raw one (an image file of a format, an archive or compressed
+// stream that may hold images), or a boot sector and FAT the FAT reader takes. False for a file
+// that cannot be read, and for anything but a regular file.
+bool ReadsAsDisk(const std::string& path);
+
 // The images of the archive at `path` (see ListArchivedImages in disk_drive.h).
 [[nodiscard]] int ListImagesInArchive(const std::string& path, std::vector<ArchivedImage>& images);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/fat/disk_image.h"
 #include "platform/host/host_path.h"
 #include "platform/image_forms.h"
 
@@ -16,10 +17,11 @@ std::string KeptFileProblem(const std::string& path, const std::vector<KeptFile>
 
 std::string DiskImageProblem(const std::string& path) {
   if (KindOfHostPath(path) != HostPathKind::RegularFile) return "";
-  const auto named = [](const std::string& name) {
-    return HasDiskImageEnding(name) || HasArchiveEnding(name);
-  };
-  if (!named(path) && !named(ResolvedHostPath(path))) return "";
+  const std::string resolved = ResolvedHostPath(path);
+  // Named as any form of the table is, whatever it holds (as --images would take it), or a
+  // disk by its content, whatever its name.
+  const bool named = ImageFormNamed(path) != nullptr || ImageFormNamed(resolved) != nullptr;
+  if (!named && !ReadsAsDisk(resolved)) return "";
   return path + " is a disk image (no print or catalogue is written over one)";
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What an output may never be written over: the files the program keeps (the disks it reads,
-// the settings file, the other output) and any existing file the program would read as a disk.
+// the settings file, the other output) and any existing file the program would read as a disk,
+// judged by its name and by its content.
 // Each file an output creates is checked here just before its first byte is written, so a
 // link planted after start-up (a proof's later page pointing at a disk, say) is caught too.
 #include <string>
@@ -23,8 +24,9 @@ inline KeptFile SettingsFileKept(std::string path) {
 std::string KeptFileProblem(const std::string& path, const std::vector<KeptFile>& kept);
 
 // "PATH is a disk image (...)" when `path` is an existing regular file (its links followed) that
-// is named, or whose links lead to a name, as a disk image or an archive is (image_forms.h);
-// empty otherwise.
+// the program would read as a disk: one named, or whose links lead to a name, as any form of the
+// table is (image_forms.h: raw images, image files, archives and compressed streams), or one
+// whose content is such a form or a FAT volume (ReadsAsDisk); empty otherwise.
 std::string DiskImageProblem(const std::string& path);
 
 class OutputGuard {
