@@ -28,8 +28,9 @@ class SinkPages : public PageOutput {
   SinkPages(const SinkPages&) = delete;
   SinkPages& operator=(const SinkPages&) = delete;
 
-  // A sink that reports an error on its status line is not ready (160); a write that the sink
-  // takes nothing of for 5.01 s has timed out (160 too), as it would stop an interactive print.
+  // A sink that reports an error on its status line is not ready (kDeviceNotReady); a write that
+  // the sink takes nothing of for 5.01 s has timed out (kDeviceNotReady too), as it would stop an
+  // interactive print.
   [[nodiscard]] int PrintPage(const LabelPage& page, const Settings& settings,
                               const std::string& advice) override;
   // Ends the run, if one was begun.

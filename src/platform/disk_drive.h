@@ -98,18 +98,18 @@ inline constexpr int kDeepestDirectory = 64;
 class DiskListing {
  public:
   virtual ~DiskListing() = default;
-  // The next matching entry: 0, 18 after the last one, or the DOS error of a failed read.
+  // The next matching entry: 0, kNoMoreFiles after the last one, or the DOS error of a failed read.
   [[nodiscard]] virtual int Next(SearchRecord& record) = 0;
 };
 
 class DiskDrive {
  public:
   virtual ~DiskDrive() = default;
-  // Find First: finds the directory `path` names and starts listing the entries that match its
-  // mask and the search attributes the DOS way. Returns 0 with the listing (whose first Next
-  // gives the first match, or 18), or a DOS error: 152 drive not ready, 3 path not found,
-  // 5 access denied, 157 media type not recognised, 158 sector not found, 162 read failure.
-  // The disk is read afresh at every call.
+  // Find First: finds the directory `path` names and starts listing the entries that match its mask
+  // and the search attributes the DOS way. Returns 0 with the listing (whose first Next gives the
+  // first match, or kNoMoreFiles), or a DOS error: kDriveNotReady, kPathNotFound, kAccessDenied,
+  // kUnknownMedia (media type not recognised), kSectorNotFound, kGeneralFailure (read failure). The
+  // disk is read afresh at every call.
   [[nodiscard]] virtual int FindFirst(const SearchPath& path, uint8_t attributes,
                                       std::unique_ptr<DiskListing>& listing) = 0;
   // The volume's label and serial number, read afresh. Returns 0 (a folder drive: 0 with
@@ -139,11 +139,11 @@ class DriveLetters {
   virtual DiskDrive* DriveFor(char letter) = 0;
 };
 
-// The drive served by a host path: a folder, a disk image file (raw, ImageDisk, Teledisk or
-// CopyQM; an archive or compressed stream serves its first image in natural order of names) or
-// a block device. What the path is gets decided at every search, so a path that appears,
-// vanishes or is replaced later is served as it is then; a path that is none of these is a drive
-// not ready (152).
+// The drive served by a host path: a folder, a disk image file (raw, ImageDisk, Teledisk or CopyQM;
+// an archive or compressed stream serves its first image in natural order of names) or a block
+// device. What the path is gets decided at every search, so a path that appears, vanishes or is
+// replaced later is served as it is then; a path that is none of these is a drive not ready
+// (kDriveNotReady).
 std::unique_ptr<DiskDrive> OpenDriveAt(const std::string& hostPath);
 
 // One image inside an archive file, a disk of its own.

@@ -48,8 +48,8 @@ struct DirectoryStamp {
 class NameReader {
  public:
   virtual ~NameReader() = default;
-  // The next name, valid until the next call: 0, 18 after the last name, or 162 when the read
-  // fails. A directory removed while it is read simply ends.
+  // The next name, valid until the next call: 0, kNoMoreFiles after the last name, or
+  // kGeneralFailure when the read fails. A directory removed while it is read simply ends.
   [[nodiscard]] virtual int Next(std::string_view& name) = 0;
   // The stamp of the directory this reader has open, as it is now. False when the drive cannot
   // tell; then nothing learned from an earlier read of the directory is trusted.
@@ -63,15 +63,15 @@ class Drive {
  public:
   virtual ~Drive() = default;
   // Starts reading the directory `hostPath` (host names joined with "/", empty for the drive's
-  // root). Returns 0 with the reader, or a DOS error code: 152 drive root missing or
-  // unreadable, 3 directory missing, 5 access denied, 162 I/O error.
+  // root). Returns 0 with the reader, or a DOS error code: kDriveNotReady (drive root missing or
+  // unreadable), kPathNotFound (directory missing), kAccessDenied, kGeneralFailure (I/O error).
   [[nodiscard]] virtual int OpenDirectory(const std::string& hostPath,
                                           std::unique_ptr<NameReader>& reader) = 0;
   // Looks up one entry of that directory. Returns false for anything that is not listed:
   // sockets, pipes, devices, broken links, vanished entries.
   [[nodiscard]] virtual bool Stat(const std::string& hostPath, std::string_view name, HostEntry& entry) = 0;
-  // Reads the regular file `name` of that directory front to back, handing `each` its bytes a
-  // piece at a time. Returns 0, or 162 when it cannot be read whole (or is no regular file by
+  // Reads the regular file `name` of that directory front to back, handing `each` its bytes a piece
+  // at a time. Returns 0, or kGeneralFailure when it cannot be read whole (or is no regular file by
   // the time it is opened).
   [[nodiscard]] virtual int ReadFile(const std::string& hostPath, std::string_view name,
                                      const std::function<void(std::span<const uint8_t> bytes)>& each) {

@@ -1,8 +1,8 @@
 #pragma once
-// Host files as DOS file handles: the settings file lives here. Every operation returns 0 or
-// a DOS error code (2 no such file, 3 no such directory, 5 access denied, 8 out of memory,
-// 150 read-only file system, 101 short write or no space, 162 I/O error). A handle is closed
-// exactly once, by Close or Discard.
+// Host files as DOS file handles: the settings file lives here. Every operation returns 0 or a DOS
+// error code (kFileNotFound, kPathNotFound: no such directory, kAccessDenied, kOutOfMemory,
+// kWriteProtected: read-only file system, kDiskWriteError: short write or no space,
+// kGeneralFailure: I/O error). A handle is closed exactly once, by Close or Discard.
 #include <cstddef>
 #include <cstdint>
 #include <string>

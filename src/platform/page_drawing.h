@@ -95,8 +95,8 @@ class PdfWriter {
 using PngColours = std::vector<Rgb>;
 
 // The drawing module's entry. Its writers draw only with fonts it loaded itself. The DOS error
-// codes its files fail with: 3 no such folder, 5 access denied, 8 out of memory, 101 the write
-// failed, 160 a FIFO or device that is not ready.
+// codes its files fail with: kPathNotFound (no such folder), kAccessDenied, kOutOfMemory,
+// kDiskWriteError (the write failed), kDeviceNotReady (a FIFO or device that is not ready).
 class PageDrawing {
  public:
   virtual ~PageDrawing() = default;

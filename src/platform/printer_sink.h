@@ -65,7 +65,8 @@ class PrinterSink {
   virtual ~PrinterSink() = default;
 
   // A print run starts. A sink that reaches a device opens it (again) here, so a printer switched
-  // on after start-up prints without a restart. Returns 0 or a DOS error code (160: not ready).
+  // on after start-up prints without a restart. Returns 0 or a DOS error code (kDeviceNotReady: not
+  // ready).
   [[nodiscard]] virtual int BeginRun(const PrintJob& job) = 0;
 
   // Offers `bytes`. Sets `accepted` to how many of the first bytes the sink took (0 when the

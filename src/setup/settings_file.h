@@ -31,12 +31,12 @@ class SettingsFile {
   // The full host path of the settings file; the bare name until FindSettingsFile has run.
   const std::string& SettingsFilePath() const { return path_; }
 
-  // Reads the settings from the file. A failure is reported and left in flags.errorReported:
-  // a file that cannot be opened leaves the settings as they were; one that cannot be read, or
-  // holds anything but one record the program could have written (not 24 bytes, or a value out of
-  // the setup dialogs' ranges: see DecodeSettings), is reported as a read error (100) and puts the
-  // defaults in force. A file with labels on the page never
-  // turns the comment option on. Either way the current position becomes the sheet's last one.
+  // Reads the settings from the file. A failure is reported and left in flags.errorReported: a file
+  // that cannot be opened leaves the settings as they were; one that cannot be read, or holds
+  // anything but one record the program could have written (not 24 bytes, or a value out of the
+  // setup dialogs' ranges: see DecodeSettings), is reported as a read error (kDiskReadError) and
+  // puts the defaults in force. A file with labels on the page never turns the comment option on.
+  // Either way the current position becomes the sheet's last one.
   SettingsLoad LoadSettings();
   // Writes the 24-byte record. The file is replaced as a whole: after a failed write or close
   // the previous file is still there, and the failure is reported.

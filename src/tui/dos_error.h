@@ -12,8 +12,9 @@ namespace tagmora {
 
 constexpr size_t kDosMessageMax = 50;
 
-// The message for an error code, cut to 50 characters. The drive text is joined to the fixed
-// texts without a space; code 18 names the mask and the drive, code 241 the scanned directory.
+// The message for an error code, cut to 50 characters. The drive text is joined to the fixed texts
+// without a space; kNoMoreFiles names the mask and the drive, code 241 (directory full) the scanned
+// directory.
 Text DosErrorMessage(int code, std::string_view fileMask, std::string_view driveText,
                      std::string_view scanDirectoryPart);
 

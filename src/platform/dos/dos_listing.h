@@ -25,8 +25,8 @@ namespace tagmora {
 ShortNameTable::TildeNameSource TildeNamesOf(const DosDrive& drive, const std::string& hostPath,
                                              const std::unique_ptr<NameReader>& reader);
 
-// The host name of the entry whose DOS name is `dosName`, reading the directory no further
-// than that entry. Returns 0, 3 when there is none, or the drive's error.
+// The host name of the entry whose DOS name is `dosName`, reading the directory no further than
+// that entry. Returns 0, kPathNotFound when there is none, or the drive's error.
 [[nodiscard]] int FindHostName(const DosDrive& drive, const std::string& hostPath, const Text& dosName,
                                std::string& hostName);
 
@@ -37,7 +37,7 @@ class DirectoryListing : public DiskListing {
   DirectoryListing& operator=(const DirectoryListing&) = delete;
   // Starts reading the directory. Returns 0 or the drive's DOS error.
   [[nodiscard]] int Open();
-  // The next matching entry: 0, 18 after the last one, or the DOS error of a failed read.
+  // The next matching entry: 0, kNoMoreFiles after the last one, or the DOS error of a failed read.
   [[nodiscard]] int Next(SearchRecord& record) override;
   // The host name of the entry Next gave last (empty for "." and "..").
   const std::string& HostName() const { return hostName_; }

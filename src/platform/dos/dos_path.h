@@ -13,9 +13,9 @@
 
 namespace tagmora {
 
-// Splits a spec. Returns 0, 15 when it names no drive, or 3 when a directory part is one DOS
-// would not accept (wildcards, characters DOS forbids, an empty part, ".." above the root).
-// Directory names longer than 8.3 are cut as DOS cuts them.
+// Splits a spec. Returns 0, kInvalidDrive when it names no drive, or kPathNotFound when a directory
+// part is one DOS would not accept (wildcards, characters DOS forbids, an empty part, ".." above
+// the root). Directory names longer than 8.3 are cut as DOS cuts them.
 [[nodiscard]] int ParseSearchSpec(std::string_view spec, SearchPath& path);
 
 // A directory of a drive, as the host knows it.
@@ -25,9 +25,9 @@ struct HostDirectory {
   HostEntry entry;  // the directory's own entry; unset for the root
 };
 
-// Finds `directories` on the drive, each level matched case-insensitively against the DOS
-// names (aliases included) of the level above. Returns 0, 3 when a level is missing or not
-// a directory, or the drive's listing error (152, 5, 162).
+// Finds `directories` on the drive, each level matched case-insensitively against the DOS names
+// (aliases included) of the level above. Returns 0, kPathNotFound when a level is missing or not a
+// directory, or the drive's listing error (kDriveNotReady, kAccessDenied, kGeneralFailure).
 [[nodiscard]] int ResolveDirectory(const DosDrive& drive, const std::vector<Text>& directories,
                                    HostDirectory& found);
 

@@ -21,7 +21,7 @@ class DirectorySearch {
   // Find First Matching File. Returns 0 or the DOS error code, which it also leaves in
   // dos.dosError (0 on success). Every call starts a fresh listing (see DiskDrive::FindFirst).
   [[nodiscard]] int FindFirst(std::string_view spec, uint8_t attributes, SearchRecord& record);
-  // Find Next Matching File; 18 when no more entries match.
+  // Find Next Matching File; kNoMoreFiles when no more entries match.
   [[nodiscard]] int FindNext(SearchRecord& record);
 
  private:

@@ -12,10 +12,11 @@
 namespace tagmora {
 
 // Opens the disk at `path`; of an archive, `image` (null: the first image in natural order of
-// names). Returns 0 with the source, or the DOS error: 5 or 152 when the file cannot be opened;
-// 157 for an archive without images or an image of more than 40 MB; 162 for a damaged image
-// file or archive (an ImageDisk, Teledisk or CopyQM file that ends before its volume does was cut
-// short); 152 when the archive no longer holds `image` where it did.
+// names). Returns 0 with the source, or the DOS error: kAccessDenied or kDriveNotReady when the
+// file cannot be opened; kUnknownMedia for an archive without images or an image of more than 40
+// MB; kGeneralFailure for a damaged image file or archive (an ImageDisk, Teledisk or CopyQM file
+// that ends before its volume does was cut short); kDriveNotReady when the archive no longer holds
+// `image` where it did.
 [[nodiscard]] int OpenDiskImage(const std::string& path, const ArchivedImage* image,
                                 std::unique_ptr<SectorSource>& source);
 

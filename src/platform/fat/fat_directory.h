@@ -25,8 +25,8 @@ class FatDirectory {
   FatDirectory(FatVolume& volume, uint32_t firstCluster, std::vector<bool>* claimed = nullptr);
 
   // The next entry that is in use (deleted entries, first byte E5h, are passed over). Returns 0
-  // with the entry, 18 at the entry whose first byte is 00h or at the directory's end, 162 for a
-  // damaged chain, or the read error.
+  // with the entry, kNoMoreFiles at the entry whose first byte is 00h or at the directory's end,
+  // kGeneralFailure for a damaged chain, or the read error.
   [[nodiscard]] int Next(DirEntry& entry);
 
  private:

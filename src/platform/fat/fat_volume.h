@@ -37,10 +37,10 @@ struct FatGeometry {
   std::optional<std::array<uint8_t, 11>> label;  // from an extended boot record
 };
 
-// Works out the geometry from the disk. Returns 0, 157 when the disk is no FAT12 or FAT16
-// volume this drive can read (no FAT, a partition table, FAT32, exFAT, an absurd parameter
-// block, more than 32 MB), or the error of reading it (158 for a disk too short to hold its boot
-// sector or its first FAT sector).
+// Works out the geometry from the disk. Returns 0, kUnknownMedia when the disk is no FAT12 or FAT16
+// volume this drive can read (no FAT, a partition table, FAT32, exFAT, an absurd parameter block,
+// more than 32 MB), or the error of reading it (kSectorNotFound for a disk too short to hold its
+// boot sector or its first FAT sector).
 [[nodiscard]] int ReadFatGeometry(SectorSource& source, FatGeometry& geometry);
 
 class FatVolume {
@@ -50,11 +50,12 @@ class FatVolume {
   const FatGeometry& Geometry() const { return geometry_; }
   SectorSource& Source() { return source_; }
 
-  // The FAT's entry for `cluster` as it stands: 0 with `value`, 162 for a cluster out of range,
-  // or the read error.
+  // The FAT's entry for `cluster` as it stands: 0 with `value`, kGeneralFailure for a cluster out
+  // of range, or the read error.
   [[nodiscard]] int Entry(uint32_t cluster, uint32_t& value);
   // The cluster after `cluster` in its chain: 0 with `next` (0 at the end of the chain), or
-  // 162 when the FAT gives a free, reserved, bad or out-of-range value, or a read error.
+  // kGeneralFailure when the FAT gives a free, reserved, bad or out-of-range value, or a read
+  // error.
   [[nodiscard]] int NextCluster(uint32_t cluster, uint32_t& next);
   bool ValidCluster(uint32_t cluster) const { return cluster >= 2 && cluster <= geometry_.clusterCount + 1; }
   uint64_t ClusterOffset(uint32_t cluster) const {

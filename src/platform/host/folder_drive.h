@@ -13,7 +13,8 @@ class FolderDrive : public DiskDrive {
 
   [[nodiscard]] int FindFirst(const SearchPath& path, uint8_t attributes,
                               std::unique_ptr<DiskListing>& listing) override;
-  // A folder has no label and no serial number: 0 while the folder can be read, else 152.
+  // A folder has no label and no serial number: 0 while the folder can be read, else
+  // kDriveNotReady.
   [[nodiscard]] int Volume(VolumeInfo& volume) override;
   [[nodiscard]] int WalkTree(bool contents, const TreeVisitor& each, VolumeSurvey& survey) override;
 

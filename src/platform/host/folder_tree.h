@@ -8,7 +8,7 @@
 
 namespace tagmora {
 
-// Returns 0, or the error of listing the folder itself (152 when it is not there).
+// Returns 0, or the error of listing the folder itself (kDriveNotReady when it is not there).
 [[nodiscard]] int WalkFolderTree(const DosDrive& drive, bool contents, const TreeVisitor& each,
                                  VolumeSurvey& survey);
 

@@ -22,9 +22,9 @@ class HostFileStore : public FileStore {
   // Links are followed only as link_policy.h allows; another user's link is refused with 5.
   [[nodiscard]] int OpenReadWrite(const std::string& path, int& handle) override;
   [[nodiscard]] int Read(int handle, void* buffer, size_t size, size_t& got) override;
-  // Refused with 5 when the path is a directory or a read-only file. The new file keeps the
-  // permissions of the file it replaces; a link is followed, so the file it names is replaced,
-  // when link_policy.h allows it (5 otherwise, and nothing is written).
+  // Refused with kAccessDenied when the path is a directory or a read-only file. The new file keeps
+  // the permissions of the file it replaces; a link is followed, so the file it names is replaced,
+  // when link_policy.h allows it (kAccessDenied otherwise, and nothing is written).
   [[nodiscard]] int Create(const std::string& path, int& handle) override;
   [[nodiscard]] int Write(int handle, const void* buffer, size_t size, size_t& written) override;
   [[nodiscard]] int Close(int handle) override;

@@ -11,16 +11,16 @@
 namespace tagmora {
 
 // The names of everything in a folder but "." and "..", in the folder's own order, nothing
-// looked at. Returns 0 or a DOS error code (3 no such folder, 5 access denied).
+// looked at. Returns 0 or a DOS error code (kPathNotFound: no such folder, kAccessDenied).
 [[nodiscard]] int ListFolderNames(const std::string& folder, std::vector<std::string>& names);
 
-// The names of the regular files of a folder (links followed; names that begin with "." left
-// out), in natural order (disk2 before disk10). Returns 0 or a DOS error code (3 no such folder,
-// 5 access denied).
+// The names of the regular files of a folder (links followed; names that begin with "." left out),
+// in natural order (disk2 before disk10). Returns 0 or a DOS error code (kPathNotFound: no such
+// folder, kAccessDenied).
 [[nodiscard]] int ListFolderFiles(const std::string& folder, std::vector<std::string>& names);
 
-// Reads up to `size` bytes from the start of a regular file, read-only. Returns 0 (with `got`
-// bytes read) or a DOS error code (2 no such file, 5 not a regular file or denied).
+// Reads up to `size` bytes from the start of a regular file, read-only. Returns 0 (with `got` bytes
+// read) or a DOS error code (kFileNotFound, kAccessDenied: not a regular file or denied).
 [[nodiscard]] int ReadFileStart(const std::string& path, void* buffer, size_t size, size_t& got);
 
 // How reading a whole file went.

@@ -27,12 +27,12 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // 0 or the DOS error code: 3 no such folder; 5 access denied (a folder or another kind of file
-  // in the way, a file the user may not write, another user's link); 160 a FIFO that nobody
-  // reads, or a device that is not ready.
+  // 0 or the DOS error code: kPathNotFound (no such folder); kAccessDenied (a folder or another
+  // kind of file in the way, a file the user may not write, another user's link); kDeviceNotReady
+  // (a FIFO that nobody reads, or a device that is not ready).
   [[nodiscard]] int Open(const std::string& path);
-  // 0 or the DOS error code of the failed write (101, or 160 for a FIFO or device that stops
-  // taking bytes for 5 seconds or whose reader went away).
+  // 0 or the DOS error code of the failed write (kDiskWriteError, or kDeviceNotReady for a FIFO or
+  // device that stops taking bytes for 5 seconds or whose reader went away).
   [[nodiscard]] int Write(const void* data, size_t size);
   // Ends the file. When `error` is 0 the new file takes its place; otherwise it is given up and
   // `error` returned. 0 or the DOS error code.

@@ -21,20 +21,20 @@ class ArchiveReader {
   ArchiveReader(const ArchiveReader&) = delete;
   ArchiveReader& operator=(const ArchiveReader&) = delete;
 
-  // Starts reading the archive in `file` from its first byte. Returns 0, or 162 when it is none
-  // of the kinds read here or libarchive cannot be loaded.
+  // Starts reading the archive in `file` from its first byte. Returns 0, or kGeneralFailure when it
+  // is none of the kinds read here or libarchive cannot be loaded.
   [[nodiscard]] int Open(DiskFile& file);
-  // Moves on to the next regular file (folders and links are passed over). Returns 0 with its
-  // path in the archive, 18 after the last, or 162 for a damaged archive.
+  // Moves on to the next regular file (folders and links are passed over). Returns 0 with its path
+  // in the archive, kNoMoreFiles after the last, or kGeneralFailure for a damaged archive.
   [[nodiscard]] int Next(std::string& name);
   // Whether the archive is a compressed stream, whose one file has no name of its own.
   bool IsStream() const;
   // Reads the current file from its first byte, up to `most` bytes: 0 with them (fewer when the
-  // file is shorter), or 162 when its data is damaged.
+  // file is shorter), or kGeneralFailure when its data is damaged.
   [[nodiscard]] int ReadStart(size_t most, std::vector<uint8_t>& bytes);
-  // Reads the whole current file: 0 with its bytes, 157 when it holds more than the largest
-  // image (kLargestImageBytes), or 162 when its data is damaged (a CRC that does not match
-  // included). Either error comes as soon as it is known, whatever the file's size.
+  // Reads the whole current file: 0 with its bytes, kUnknownMedia when it holds more than the
+  // largest image (kLargestImageBytes), or kGeneralFailure when its data is damaged (a CRC that
+  // does not match included). Either error comes as soon as it is known, whatever the file's size.
   [[nodiscard]] int ReadWhole(std::vector<uint8_t>& bytes);
 
  private:

@@ -15,8 +15,8 @@ namespace tagmora {
 bool IsCopyQmFile(std::span<const uint8_t> start);
 
 // Adds the sectors of the CopyQM file `file` to `layout`; the sectors its data ends before are
-// missing. Returns 0, or 162 when the file is damaged (a geometry no diskette has, cut short
-// inside a block, a CRC that does not match the disk's bytes), or the layout's error.
+// missing. Returns 0, or kGeneralFailure when the file is damaged (a geometry no diskette has, cut
+// short inside a block, a CRC that does not match the disk's bytes), or the layout's error.
 [[nodiscard]] int ReadCopyQmTracks(std::span<const uint8_t> file, TrackLayout& layout);
 
 }  // namespace tagmora

@@ -10,9 +10,9 @@ namespace tagmora {
 
 class DiskFile {
  public:
-  // Opens `path`. Returns 0 with the file, 5 when the user may not read it, or 152 when it
-  // cannot be opened otherwise, is neither a regular file nor a block device, or is a drive that
-  // holds no disk.
+  // Opens `path`. Returns 0 with the file, kAccessDenied when the user may not read it, or
+  // kDriveNotReady when it cannot be opened otherwise, is neither a regular file nor a block
+  // device, or is a drive that holds no disk.
   [[nodiscard]] static int Open(const std::string& path, std::unique_ptr<DiskFile>& file);
 
   DiskFile(int fd, uint64_t size, bool device) : fd_(fd), size_(size), device_(device) {}
@@ -24,9 +24,9 @@ class DiskFile {
   bool IsDevice() const { return device_; }
   int Descriptor() const { return fd_; }
 
-  // Reads `length` bytes at `offset`. Returns 0, 158 when any of them lies beyond the end (or
-  // the file shrank since it was opened), 152 when the drive holds no disk, 162 when the read
-  // fails.
+  // Reads `length` bytes at `offset`. Returns 0, kSectorNotFound when any of them lies beyond the
+  // end (or the file shrank since it was opened), kDriveNotReady when the drive holds no disk,
+  // kGeneralFailure when the read fails.
   [[nodiscard]] int Read(uint64_t offset, uint8_t* into, size_t length) const;
 
  private:

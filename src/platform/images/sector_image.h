@@ -55,12 +55,12 @@ class SectorImage : public SectorSource {
 // given to Data must lie in the file that Finish is given; decoded sectors are kept by the layout.
 class TrackLayout {
  public:
-  // A sector of the track at `cylinder` and `head` (where the drive found it), numbered `number`
-  // in its ID, of `size` bytes: its data, `size` bytes of `fill`, or none (unreadable or
-  // missing). A number that comes twice on a track keeps its first sector. Returns 0, 162 for a
-  // place or size no diskette has (a cylinder past 255, a third head, a sector number past 255,
-  // a sector of no bytes or of more than 8 KB), or 157 when the image holds more sectors or bytes
-  // than any disk the reader takes.
+  // A sector of the track at `cylinder` and `head` (where the drive found it), numbered `number` in
+  // its ID, of `size` bytes: its data, `size` bytes of `fill`, or none (unreadable or missing). A
+  // number that comes twice on a track keeps its first sector. Returns 0, kGeneralFailure for a
+  // place or size no diskette has (a cylinder past 255, a third head, a sector number past 255, a
+  // sector of no bytes or of more than 8 KB), or kUnknownMedia when the image holds more sectors or
+  // bytes than any disk the reader takes.
   [[nodiscard]] int Data(uint32_t cylinder, uint32_t head, uint32_t number, std::span<const uint8_t> data);
   [[nodiscard]] int Filled(uint32_t cylinder, uint32_t head, uint32_t number, uint32_t size, uint8_t fill);
   [[nodiscard]] int Unreadable(uint32_t cylinder, uint32_t head, uint32_t number, uint32_t size);
@@ -71,9 +71,9 @@ class TrackLayout {
                             SectorCheck check = nullptr, uint8_t stored = 0);
 
   // Lays the sectors out into `image`, which keeps `file` (where the sectors given to Data lie):
-  // the sector size is the one that holds the most of the disk, its tracks numbered from the
-  // lowest number found, as many to a track as the highest number reaches (sectors of other
-  // sizes are left out). Returns 0, or 157 when the image holds no sector or a disk larger than
+  // the sector size is the one that holds the most of the disk, its tracks numbered from the lowest
+  // number found, as many to a track as the highest number reaches (sectors of other sizes are left
+  // out). Returns 0, or kUnknownMedia when the image holds no sector or a disk larger than
   // kLargestImageBytes.
   [[nodiscard]] int Finish(SectorImage& image, std::vector<uint8_t> file);
 

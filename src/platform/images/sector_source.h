@@ -13,9 +13,9 @@ namespace tagmora {
 class SectorSource {
  public:
   virtual ~SectorSource() = default;
-  // Reads `length` bytes at `offset`. Returns 0, 158 when any of them lies beyond the end of
-  // the disk or in a sector the image holds no readable data for, 152 when the drive holds no
-  // disk, or 162 when the read fails.
+  // Reads `length` bytes at `offset`. Returns 0, kSectorNotFound when any of them lies beyond the
+  // end of the disk or in a sector the image holds no readable data for, kDriveNotReady when the
+  // drive holds no disk, or kGeneralFailure when the read fails.
   [[nodiscard]] virtual int Read(uint64_t offset, uint8_t* into, size_t length) = 0;
 };
 

@@ -19,9 +19,11 @@ class DeviceSink : public PrinterSink {
   DeviceSink(const DeviceSink&) = delete;
   DeviceSink& operator=(const DeviceSink&) = delete;
 
-  // 160 when the device cannot be opened (a printer switched off, a FIFO without a reader).
+  // kDeviceNotReady when the device cannot be opened (a printer switched off, a FIFO without a
+  // reader).
   [[nodiscard]] int BeginRun(const PrintJob& job) override;
-  // 159 for paper out, 160 for a write fault or an unplugged device or a FIFO whose reader left.
+  // kPaperOut for paper out, kDeviceNotReady for a write fault or an unplugged device or a FIFO
+  // whose reader left.
   [[nodiscard]] int Write(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) override;
   [[nodiscard]] int EndRun(bool cancelled) override;
   // A printer's line status; ready while no run is open and on devices without one.

@@ -23,9 +23,9 @@ class FileSink : public PrinterSink {
   FileSink& operator=(const FileSink&) = delete;
 
   [[nodiscard]] int BeginRun(const PrintJob& /*job*/) override { return 0; }
-  // Writes all the bytes unless a write fails: 6 when the file cannot be created, 5 when it may
-  // not be written, is reached through another user's link or is refused by the guard, 101 when the disk is
-  // full, 160 for an I/O error.
+  // Writes all the bytes unless a write fails: kInvalidHandle when the file cannot be created,
+  // kAccessDenied when it may not be written, is reached through another user's link or is refused
+  // by the guard, kDiskWriteError when the disk is full, kDeviceNotReady for an I/O error.
   [[nodiscard]] int Write(std::span<const uint8_t> bytes, size_t& accepted, int waitMs) override;
   [[nodiscard]] int EndRun(bool /*cancelled*/) override { return 0; }
   uint8_t Status() override { return kAlwaysReady; }
