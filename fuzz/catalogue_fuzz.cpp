@@ -265,9 +265,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       tagmora::Utf8FromCp437(row.label),
       row.error,
   };
-  // A disk left out holds its path and its error only.
+  // A disk left out holds its path, its error and its volume's serial and label only.
   if (!row.error.empty()) {
-    for (size_t i = 1; i + 1 < expected.size(); ++i) expected[i].clear();
+    for (size_t i = 1; i + 3 < expected.size(); ++i) expected[i].clear();
   }
   CheckConsoleText(row.disk);
   const std::vector<std::string> cells = ReadCsvRow(tagmora::CsvRow(row));

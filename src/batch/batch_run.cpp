@@ -67,13 +67,14 @@ bool BatchRun::LabelDisk(const BatchDisk& batchDisk, int number, CatalogueRow& r
     // The search and the volume label read one opening of the disk.
     const DiskScan oneOpening(search);
     const FileScanOutcome outcome = scan.Scan(true);
-    if (outcome.error != 0) {
-      row.error = DiskProblem(batchDisk.path, outcome.error, diskSettings_.fileMask);
-      return false;
-    }
+    // A disk left out keeps its volume when that can be read (a blank diskette matches no name).
     if (disk.Volume(volume) == 0) {
       row.label = volume.label;
       row.serial = volume.serial;
+    }
+    if (outcome.error != 0) {
+      row.error = DiskProblem(batchDisk.path, outcome.error, diskSettings_.fileMask);
+      return false;
     }
     row.leftOut = outcome.leftOut;
   }

@@ -132,10 +132,10 @@ std::string CsvHeader() {
 
 namespace {
 
-// A disk left out was never read: it has its path and its error, and nothing else.
+// A disk left out is on no label: it has its path, its error and its volume, when that was read.
 bool Holds(const CatalogueRow& row, const CatalogueColumn& column) {
   const std::string_view name = column.name;
-  return row.error.empty() || name == "disk" || name == "error";
+  return row.error.empty() || name == "disk" || name == "error" || name == "serial" || name == "label";
 }
 
 }  // namespace

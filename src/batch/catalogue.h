@@ -35,8 +35,8 @@ std::string SerialText(uint32_t serial);
 
 // One row in each format (CSV: one line with its end; JSON: one object, no separator). Texts of
 // the disk (code page 437) are written as UTF-8; a directory's name ends with "\". A row with an
-// error (a disk left out) holds only the disk and the error: every other cell is empty (CSV) or
-// null (JSON).
+// error (a disk left out) holds only the disk, the error and the volume's serial and label (when
+// its volume could be read): every other cell is empty (CSV) or null (JSON).
 std::string CsvRow(const CatalogueRow& row);
 std::string JsonRow(const CatalogueRow& row);
 std::string CsvHeader();

@@ -1,6 +1,7 @@
 # Batch mode on the real binary: disk images made with mtools, the catalogue checked against
 # mdir, the dry-run table, an --images folder in natural order, disks that cannot be read named in
-# words, the exit statuses and usage errors, and the progress line and summary only on a terminal.
+# words (a blank diskette's catalogue row keeping its volume), the exit statuses and usage errors,
+# and the progress line and summary only on a terminal.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 command -v mformat >/dev/null || fail "mtools is not installed"
@@ -60,6 +61,17 @@ assert rows[0]["names"] == ["DOS\\", "README.TXT"], rows[0]["names"]
 assert rows[5]["error"] == "not a FAT disk", rows[5]
 assert all(v is None for k, v in rows[5].items() if k not in ("disk", "error")), rows[5]
 PY
+
+# A blank formatted diskette is left out (no name matches the mask), but its catalogue row keeps
+# its volume label and serial, as mdir shows them, beside the error.
+mformat -f 1440 -C -i "$E2E_WORK/blank.img" -v SPARE ::
+serial=$(mdir -i "$E2E_WORK/blank.img" ::/ 2>&1 | sed -n 's/.*Volume Serial Number is \([0-9A-F-]*\).*/\1/p')
+[[ -n "$serial" ]] || fail "mdir shows no serial for the blank diskette"
+run_batch "$E2E_WORK/blank.img" --catalogue "$run/blank.csv" --dry-run
+assert_eq 2 "$status" "status of a blank diskette"
+assert_eq "tagmora: $E2E_WORK/blank.img: no file matches the mask *.*" "$(cat "$err")" "stderr of a blank diskette"
+assert_eq "$E2E_WORK/blank.img,,,,,,,$serial,SPARE,no file matches the mask *.*" \
+  "$(sed -n 2p "$run/blank.csv" | tr -d '\r')" "the blank diskette's catalogue row"
 
 # The dry-run table, the sheet change after the last position and --start.
 run_batch --sheet 3.5 --start 8 --title "{n}/{name}" "$box/01.img" "$box/02.IMA" "$box/03 my disk.vfd" --dry-run

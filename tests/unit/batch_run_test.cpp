@@ -25,6 +25,8 @@ namespace tagmora {
 namespace {
 
 using testing::CapturedStream;
+using testing::Quoted;
+using testing::Shell;
 using testing::TempDir;
 
 struct RecordingConsole : BatchConsole {
@@ -272,6 +274,40 @@ TEST_F(BatchRunTest, ADiskLeftOutIsNamedWithWhatWentWrong) {
     const std::string cell =
         cases[i].words.find(',') != std::string::npos ? '"' + cases[i].words + '"' : cases[i].words;
     EXPECT_EQ(row, cases[i].disk + ",,,,,,,,," + cell + "\r");
+  }
+}
+
+// A blank formatted diskette matches no name and is left out, but it was read: its catalogue row
+// keeps the volume's label and serial beside the error (in CSV and JSON); a disk whose volume
+// could not be read keeps neither.
+TEST_F(BatchRunTest, ABlankDiskLeftOutKeepsItsVolumeInTheCatalogue) {
+  const std::string blank = dir.path() + "/blank.img";
+  Shell("mformat -C -f 1440 -v SPARE -N 0BADF00D -i " + Quoted(blank) + " ::");
+  const std::string noise = dir.File("noise.img", std::string(4096, 'x'));
+  for (const CatalogueFormat format : {CatalogueFormat::Csv, CatalogueFormat::Json}) {
+    const bool csv = format == CatalogueFormat::Csv;
+    TempDir out;
+    HostFileStore files(out.path());
+    RecordingConsole said;
+    {
+      CatalogueWriter catalogue(files, out.path() + "/c", format);
+      ASSERT_EQ(catalogue.Open(), 0);
+      BatchRun run(options, settings, said, &pages, &catalogue);
+      EXPECT_EQ(run.Run({BatchDisk(blank), BatchDisk(noise)}), 2);
+    }
+    EXPECT_EQ(said.errors, (std::vector<std::string>{blank + ": no file matches the mask *.*",
+                                                     noise + ": not a FAT disk"}));
+    const std::string catalogue = out.Read("c");
+    const std::string blankRow =
+        csv ? blank + ",,,,,,,0BAD-F00D,SPARE,no file matches the mask *.*\r\n"
+            : "\"serial\": \"0BAD-F00D\", \"label\": \"SPARE\", \"error\": \"no file matches the mask *.*\"}";
+    const std::string noiseRow = csv ? noise + ",,,,,,,,,not a FAT disk\r\n"
+                                     : "\"serial\": null, \"label\": null, \"error\": \"not a FAT disk\"}";
+    EXPECT_NE(catalogue.find(blankRow), std::string::npos) << catalogue;
+    EXPECT_NE(catalogue.find(noiseRow), std::string::npos) << catalogue;
+    if (!csv) {
+      EXPECT_NE(catalogue.find("\"page\": null, \"position\": null, \"title\": null"), std::string::npos);
+    }
   }
 }
 
