@@ -131,8 +131,8 @@ constexpr BatchOption kBatchOptions[] = {
     {.name = "--sheet",
      .value = "SIZE",
      .take = TakeSheet,
-     .help =
-         "5.25 (12 labels) or 3.5 (9 labels); default: the settings' (or the size of a sheet --stock names)"},
+     .help = "5.25 (12 labels) or 3.5 (9 labels); default: the settings' (or the sheet --stock is made for: "
+             "3.5 for avery-5196 and dymo-30258, 5.25 for avery-5197)"},
     {.name = "--stock",
      .value = "NAME",
      .take = TakeStock,
@@ -177,7 +177,7 @@ constexpr BatchOption kBatchOptions[] = {
              "names, left_out (how many were left out), serial, label, error"},
     {.name = "--dry-run",
      .flag = &BatchOptions::dryRun,
-     .help = "shows disk, page, position, title and name count only"},
+     .help = "shows page, position, names printed and left out, title and disk only"},
     {.name = "--help", .shortName = "-h", .flag = &BatchOptions::help, .help = "this text"},
     {.name = "--version", .shortName = "-V", .flag = &BatchOptions::version, .help = "the version"},
 };

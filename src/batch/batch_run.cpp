@@ -17,18 +17,18 @@ namespace {
 
 constexpr const char* kDiskDrive = "A:\\";
 
-constexpr const char* kTableHeading = "page  pos names  title                                 disk";
+constexpr const char* kTableHeading = "page  pos names left out  title                                 disk";
 
 std::string TableLine(const CatalogueRow& row) {
   char numbers[32];
   if (row.error.empty()) {
-    std::snprintf(numbers, sizeof numbers, "%4d %4d %5d  ", row.page, row.position,
-                  static_cast<int>(row.names.size()));
+    std::snprintf(numbers, sizeof numbers, "%4d %4d %5d %8d  ", row.page, row.position,
+                  static_cast<int>(row.names.size()), row.leftOut);
     Text title = row.title;
     title.resize(kLabelTextMax, ' ');
     return numbers + title + "  " + row.disk;
   }
-  return "   -    -     -  left out: " + row.error + "  " + row.disk;
+  return "   -    -     -        -  left out: " + row.error + "  " + row.disk;
 }
 
 // "1 disk", "12 disks".
@@ -76,7 +76,6 @@ bool BatchRun::LabelDisk(const BatchDisk& batchDisk, int number, CatalogueRow& r
       row.error = DiskProblem(batchDisk.path, outcome.error, diskSettings_.fileMask);
       return false;
     }
-    row.leftOut = outcome.leftOut;
   }
 
   const std::string name =
@@ -94,11 +93,11 @@ bool BatchRun::LabelDisk(const BatchDisk& batchDisk, int number, CatalogueRow& r
   row.position = page_.currentIndex + 1;
   row.title = entry.title;
   if (settings_.addComment) row.comment = entry.comment;
-  const int kept = std::min<int>(files.count, LabelCapacity(settings_.diskSize, settings_.addComment));
-  for (int j = 0; j < kept; ++j) {
+  const LabelNameCounts counts = NameCounts(entry, settings_.diskSize, settings_.addComment);
+  for (int j = 0; j < counts.printed; ++j) {
     row.names.push_back({entry.names[static_cast<size_t>(j)], entry.isDirectory[static_cast<size_t>(j)]});
   }
-  row.leftOut += files.count - kept;
+  row.leftOut = counts.leftOut;
   return true;
 }
 

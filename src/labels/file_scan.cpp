@@ -37,13 +37,13 @@ FileScan::FileScan(DirectorySearch& search, DosState& dos, const Settings& setti
                    Text& scanDirectoryPart)
     : search_(search), dos_(dos), settings_(settings), files_(files), scanDirectoryPart_(scanDirectoryPart) {}
 
-FileScanOutcome FileScan::Scan(bool countLeftOut) {
+FileScanOutcome FileScan::Scan(bool countPastList) {
   FileScanOutcome outcome;
   BuildSearchSpec();
   {
     // The waking search and the search itself read one opening of the disk.
     const DiskScan scan(search_);
-    outcome.error = FindFiles(countLeftOut ? &outcome.leftOut : nullptr);
+    outcome.error = FindFiles(countPastList);
   }
   files_.entriesAllocated = true;
   if (OnlyDotEntries(files_)) {
@@ -67,12 +67,13 @@ void FileScan::BuildSearchSpec() {
   files_.ordering = NameLess;
 }
 
-int FileScan::FindFiles(int* leftOut) {
+int FileScan::FindFiles(bool countPastList) {
   SearchRecord record;
   // Wakes the drive; what it finds does not count.
   static_cast<void>(
       search_.FindFirst(settings_.driveText == "B:\\" ? "B:\\*.*" : "A:\\*.*", kSearchAttributes, record));
   files_.count = 0;
+  files_.pastList = 0;
   if (const int error = search_.FindFirst(searchSpec_, kSearchAttributes, record); error != 0) return error;
   int code = 0;
   while (code == 0 && files_.count < kMaxScanEntries) {
@@ -85,13 +86,16 @@ int FileScan::FindFiles(int* leftOut) {
     files_.entries[static_cast<size_t>(files_.count++)] = std::move(entry);
     code = search_.FindNext(record);
   }
-  if (leftOut != nullptr) {
-    for (*leftOut = 0; code == 0; code = search_.FindNext(record)) ++*leftOut;
+  if (countPastList) {
+    for (; code == 0; code = search_.FindNext(record)) ++files_.pastList;
+  } else if (code == 0) {
+    files_.pastList = kUncountedMore;
   }
   if (code != 0 && code != kNoMoreFiles) {
     // The directory is damaged (cut short, a broken chain) or could not be read to its end.
     files_.Release();
     files_.count = 0;
+    files_.pastList = 0;
     return code;
   }
   dos_.dosError = 0;

@@ -21,8 +21,6 @@ struct FileScanOutcome {
   int error = 0;
   // Only "." and ".." matched: the list was emptied, the search still counts as successful.
   bool onlyDotEntries = false;
-  // Matching entries past the 45 kept; counted only when asked for.
-  int leftOut = 0;
 };
 
 class FileScan {
@@ -32,8 +30,10 @@ class FileScan {
            Text& scanDirectoryPart);
 
   // BuildSearchSpec, FindFiles, then entriesAllocated; a list of only "." and ".." is released
-  // and emptied, any other list sorted.
-  FileScanOutcome Scan(bool countLeftOut);
+  // and emptied, any other list sorted. The entries past the 45 listed are counted into the
+  // list's pastList when `countPastList` (the search then reads the directory to its end, and a
+  // directory that cannot be read there fails it); else the search stops at the 46th.
+  FileScanOutcome Scan(bool countPastList);
 
   // The steps of Scan.
   void BuildSearchSpec();
@@ -44,7 +44,7 @@ class FileScan {
 
  private:
   // Returns 0 or the DOS error of the search; only "no more files" ends the list quietly.
-  [[nodiscard]] int FindFiles(int* leftOut);
+  [[nodiscard]] int FindFiles(bool countPastList);
   void SortRange(int left, int right);
 
   DirectorySearch& search_;

@@ -13,6 +13,9 @@ constexpr int kMaxScanEntries = 45;
 // the longest mask (12), so an accepted path and mask are never cut short.
 constexpr size_t kSearchSpecMax = 3 + 36 + 1 + 12;
 constexpr size_t kFileNameMax = 12;
+// The matching entries past the 45 listed were not counted (the interactive fill stops at the
+// 46th), but there were some.
+constexpr int kUncountedMore = -1;
 
 struct FileEntry {
   uint8_t attribute = 0;
@@ -28,6 +31,9 @@ struct FileEntry {
 struct FileList {
   std::array<std::unique_ptr<FileEntry>, kMaxScanEntries> entries;
   int16_t count = 0;
+  // The matching entries past the 45 listed: how many, when the scan counted them; else
+  // kUncountedMore when there were any.
+  int pastList = 0;
   bool entriesAllocated = false;
   // How the list sorts; every scan sets it before sorting.
   bool (*ordering)(const FileEntry& a, const FileEntry& b) = nullptr;

@@ -45,6 +45,8 @@ struct LabelLines {
   std::string comment;
   std::string separator;                 // the separator line: its character as often as the sheet prints it
   std::vector<std::vector<Name>> names;  // the name lines, each its cells from the left
+  // The names that matched but are not printed, in words (UTF-8); empty when none are.
+  std::string leftOut;
 };
 
 // What the program knows of a page it is about to print, for a sink that judges the print
@@ -55,6 +57,9 @@ struct PageNote {
   int startRow = 0, leftMargin = 0;
   std::function<std::string(int startRow, int leftMargin)> relayout;
   std::vector<LabelLines> labels;
+  // On a sheet: for each filled label that leaves names out, in label order, its position and
+  // title and what it leaves out, in words (UTF-8): "label 3 (MANY): 45 of 61 names, 16 left out".
+  std::vector<std::string> leftOut;
   // The advice on the sheet's start row and left margin in words, when the caller has worked it
   // out already (batch --fit); empty: a sink that gives advice works it out through `relayout`.
   std::string advice;

@@ -224,10 +224,12 @@ class PngSink : public DrawnSink {
   void Draw(const PclPage& page) override {
     std::string advice;
     std::optional<Placement> placement;
+    std::vector<std::string> leftOut;
     const bool noted = !page.continuesPrevious && note_;
     if (noted) {
       placement = Placement{note_->startRow, note_->leftMargin};
       advice = note_->advice;
+      leftOut = std::move(note_->leftOut);
       if (advice.empty() && note_->relayout)
         advice = AdviceText(Advise(FitsByLayout(note_->relayout, *fonts_, *stock_)), stock_->sheet);
       note_.reset();
@@ -236,11 +238,13 @@ class PngSink : public DrawnSink {
     if (!MayWrite(file)) return;
     const PageVerdict verdict = noted ? judge_->Judge(page, placement) : judge_->Judge(page);
     const std::string report = PageReport(++pagesWritten_, verdict.count);
-    const std::string margin = advice.empty() ? report : report + "; " + advice;
+    std::string margin = advice.empty() ? report : report + "; " + advice;
+    for (const std::string& words : leftOut) margin += "\n" + words;
     error_ = WriteProofPng(drawing_, file, page, *stock_, painter_, verdict.runOutside, margin);
     if (!job_.report) return;
     job_.report(report);
     if (!advice.empty()) job_.report("page " + std::to_string(pagesWritten_) + ": " + advice);
+    for (const std::string& words : leftOut) job_.report(words);
   }
   // One proof a label: NAME.png, NAME-2.png... on from the pages before.
   void DrawLabels() override {
@@ -251,10 +255,10 @@ class PngSink : public DrawnSink {
       const StockLabel label = PrepareLabel(lines, *oneLabel_, painter_);
       notes.Add(label);
       ++pagesWritten_;
-      const std::string note = LabelNote(*oneLabel_, pagesWritten_, label);
+      const std::string note = LabelNote(*oneLabel_, pagesWritten_, label, lines.leftOut);
       error_ = WriteLabelPng(drawing_, file, painter_, label, note);
       if (error_ != 0) return;
-      if (label.outside > 0 && job_.report) job_.report(note);
+      if ((label.outside > 0 || !lines.leftOut.empty()) && job_.report) job_.report(note);
     }
     if (const std::string told = notes.Text(*oneLabel_); !told.empty() && job_.report) job_.report(told);
   }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "model/sheet_layout.h"
+#include "platform/dos/cp437.h"
 #include "proof/label_stock.h"
 
 namespace tagmora {
@@ -192,6 +193,16 @@ PagePcl RenderPage(const LabelPage& page, const Settings& settings) {
   return out;
 }
 
+namespace {
+
+// A label's title without the blanks after it.
+std::string_view TitleOf(const LabelEntry& label) {
+  const size_t end = label.title.find_last_not_of(' ');
+  return end == Text::npos ? std::string_view() : std::string_view(label.title).substr(0, end + 1);
+}
+
+}  // namespace
+
 PrintJob JobFor(const LabelPage& page, const Settings& settings, const std::string& stockName) {
   PrintJob job;
   const LabelStock* named = StockFor(stockName, settings.diskSize);
@@ -200,10 +211,10 @@ PrintJob JobFor(const LabelPage& page, const Settings& settings, const std::stri
   if (stock.paper->media != nullptr) job.media = stock.paper->media;
   for (int n = 0; n < PositionCount(settings.diskSize); ++n) {
     const LabelEntry& label = page.entries[static_cast<size_t>(n)];
-    const size_t end = label.title.find_last_not_of(' ');
-    if (!label.filled || end == Text::npos) continue;
+    const std::string_view title = TitleOf(label);
+    if (!label.filled || title.empty()) continue;
     if (!job.title.empty()) job.title += ", ";
-    job.title += label.title.substr(0, end + 1);
+    job.title += title;
   }
   return job;
 }
@@ -221,7 +232,18 @@ LabelLines PrintedLines(const LabelEntry& label, const Settings& settings) {
     const auto slot = static_cast<size_t>(j);
     lines.names.back().push_back({NameCell(label.names[slot]), label.isDirectory[slot]});
   }
+  lines.leftOut = NamesLeftOut(label, settings);
   return lines;
+}
+
+std::string NamesLeftOut(const LabelEntry& label, const Settings& settings) {
+  const LabelNameCounts counts = NameCounts(label, settings.diskSize, settings.addComment);
+  const std::string printed = std::to_string(counts.printed);
+  if (counts.leftOut == kUncountedMore)
+    return printed + " of more than " + std::to_string(kNamesPerLabel) + " names, the rest left out";
+  if (counts.leftOut == 0) return "";
+  return printed + " of " + std::to_string(counts.printed + counts.leftOut) + " names, " +
+         std::to_string(counts.leftOut) + " left out";
 }
 
 PageNote NoteFor(const LabelPage& page, const Settings& settings, const std::string& stockName) {
@@ -234,12 +256,20 @@ PageNote NoteFor(const LabelPage& page, const Settings& settings, const std::str
                       return RenderPage(page, moved).stream.Data();
                     },
                 .labels = {},
+                .leftOut = {},
                 .advice = {}};
   const LabelStock* stock = StockFor(stockName, settings.diskSize);
-  if (stock == nullptr || !stock->OneLabelAPage()) return note;
+  const bool oneLabelAPage = stock != nullptr && stock->OneLabelAPage();
   for (int n = 0; n < PositionCount(settings.diskSize); ++n) {
     const LabelEntry& label = page.entries[static_cast<size_t>(n)];
-    if (label.filled) note.labels.push_back(PrintedLines(label, settings));
+    if (!label.filled) continue;
+    if (oneLabelAPage) {
+      note.labels.push_back(PrintedLines(label, settings));
+    } else if (const std::string words = NamesLeftOut(label, settings); !words.empty()) {
+      const std::string_view title = TitleOf(label);
+      note.leftOut.push_back("label " + std::to_string(n + 1) +
+                             (title.empty() ? "" : " (" + Utf8FromCp437(title) + ")") + ": " + words);
+    }
   }
   return note;
 }

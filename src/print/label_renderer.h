@@ -74,11 +74,16 @@ PagePcl RenderPage(const LabelPage& page, const Settings& settings);
 // What a printer sink is told of the page: the titles of its filled labels, the stock it is
 // printed on (`stockName`, as the user named it; empty: the sheet's own stock) and its paper.
 PrintJob JobFor(const LabelPage& page, const Settings& settings, const std::string& stockName = "");
-// What a label prints, line by line, as the row renderer prints it.
+// What a label prints, line by line, as the row renderer prints it, and what it leaves out.
 LabelLines PrintedLines(const LabelEntry& label, const Settings& settings);
+// The names of a filled label's fill that it does not print, in words: "45 of 61 names, 16 left
+// out", or "45 of more than 45 names, the rest left out" when the fill did not count them; ""
+// when it prints them all.
+std::string NamesLeftOut(const LabelEntry& label, const Settings& settings);
 // What a sink is told of the page before its bytes: the start row and left margin in force,
 // how the page prints with others (a copy of the page and settings is kept for that), and, on a
-// stock of one label a page (`stockName`, as JobFor takes it), the lines of its filled labels.
+// stock of one label a page (`stockName`, as JobFor takes it), the lines of its filled labels;
+// on a sheet, which labels leave names out.
 PageNote NoteFor(const LabelPage& page, const Settings& settings, const std::string& stockName = "");
 
 }  // namespace tagmora

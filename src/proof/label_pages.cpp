@@ -78,13 +78,15 @@ std::string ScaleNotes::Text(const LabelStock& stock) const {
          Percent(least_) + " of the sheet's size";
 }
 
-std::string LabelNote(const LabelStock& stock, int number, const StockLabel& label) {
+std::string LabelNote(const LabelStock& stock, int number, const StockLabel& label,
+                      const std::string& leftOut) {
   std::string note = std::string(stock.name) + ", label " + std::to_string(number);
   if (label.placement.scale < 1)
     note += ": drawn at " + Percent(label.placement.scale) + " of the sheet's size to fit";
   if (label.outside > 0)
     note += "; " + std::to_string(label.outside) + " line" + (label.outside == 1 ? "" : "s") +
             " outside its printable part";
+  if (!leftOut.empty()) note += (label.placement.scale < 1 || label.outside > 0 ? "; " : ": ") + leftOut;
   return note;
 }
 

@@ -45,7 +45,9 @@ class ScaleNotes {
 };
 
 // "dymo-30256, label 3: drawn at 97% of the sheet's size to fit" or "dymo-30256, label 3", for
-// a proof's margin (and the lines outside the printable part, if any).
-std::string LabelNote(const LabelStock& stock, int number, const StockLabel& label);
+// a proof's margin (and the lines outside the printable part, and the names left out
+// (LabelLines::leftOut), if any).
+std::string LabelNote(const LabelStock& stock, int number, const StockLabel& label,
+                      const std::string& leftOut);
 
 }  // namespace tagmora

@@ -20,7 +20,7 @@ std::string ProofPagePath(const std::string& path, int number);
 // the DOS error code of the failure (see PageDrawing).
 [[nodiscard]] int WritePdf(PageDrawing& drawing, const std::string& path, const std::vector<PclPage>& pages,
                            PagePainter& painter);
-// The proof draws the runs `runOutside` marks in red, and `note` in the margin (PagePainter).
+// The proof draws the runs `runOutside` marks in red, and `note` in the margins (PagePainter).
 [[nodiscard]] int WriteProofPng(PageDrawing& drawing, const std::string& path, const PclPage& page,
                                 const LabelStock& stock, PagePainter& painter,
                                 const std::vector<bool>& runOutside, std::string_view note);

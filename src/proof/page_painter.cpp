@@ -17,6 +17,13 @@ constexpr double kNoteSizePt = 8;
 // The note's baseline and left end: a quarter inch in, above the highest stock's first labels.
 constexpr double kNoteLeftPt = 0.25 * kPointsPerInch;
 constexpr double kNoteBaselinePt = 0.3 * kPointsPerInch;
+// The note's further lines below the labels: the first baseline this far below the lowest label,
+// then one a line, in as many columns of six as they need (a sheet's twelve labels in two), each
+// line drawn smaller where it would be wider than its column.
+constexpr double kBelowFirstPt = 12;
+constexpr double kBelowLeadingPt = 10;
+constexpr int kBelowRows = 6;
+constexpr double kColumnGapPt = 8;
 
 }  // namespace
 
@@ -34,7 +41,30 @@ void PagePainter::DrawProof(PageCanvas& canvas, const PclPage& page, const std::
   for (const LabelRect& label : labels)
     canvas.StrokeRectangle(label.x, label.y, label.width, label.height, kOutlineWidthPt, kOutline);
   DrawText(canvas, page, &runOutside);
-  DrawNote(canvas, note);
+  const size_t firstEnd = std::min(note.find('\n'), note.size());
+  DrawNote(canvas, note.substr(0, firstEnd), kNoteLeftPt, kNoteBaselinePt, 0);
+  if (firstEnd == note.size() || labels.empty()) return;
+
+  std::vector<std::string_view> below;
+  for (size_t at = firstEnd + 1; at <= note.size();) {
+    const size_t end = std::min(note.find('\n', at), note.size());
+    below.push_back(note.substr(at, end - at));
+    at = end + 1;
+  }
+  double bottom = 0;
+  double right = 0;
+  for (const LabelRect& label : labels) {
+    bottom = std::max(bottom, label.y + label.height);
+    right = std::max(right, label.x + label.width);
+  }
+  const int columns = static_cast<int>((below.size() + kBelowRows - 1) / kBelowRows);
+  const double columnWidth = (right - kNoteLeftPt) / columns;
+  for (size_t i = 0; i < below.size(); ++i) {
+    const int row = static_cast<int>(i) % kBelowRows;
+    const int column = static_cast<int>(i) / kBelowRows;
+    DrawNote(canvas, below[i], kNoteLeftPt + column * columnWidth,
+             bottom + kBelowFirstPt + row * kBelowLeadingPt, columnWidth - kColumnGapPt);
+  }
 }
 
 void PagePainter::DrawLabel(PageCanvas& canvas, const PclPage& label, const PageTransform& toPage) {
@@ -47,7 +77,7 @@ void PagePainter::DrawLabelProof(PageCanvas& canvas, const PclPage& label, const
                                  std::string_view note) {
   canvas.Paint(kPaper);
   canvas.StrokeRectangle(labelAt.x, labelAt.y, labelAt.width, labelAt.height, kOutlineWidthPt, kOutline);
-  DrawNote(canvas, note);
+  DrawNote(canvas, note, kNoteLeftPt, kNoteBaselinePt, 0);
   canvas.Transform({1, 0, 0, 1, labelAt.x, labelAt.y});
   canvas.Transform(toFrame);
   DrawText(canvas, label, &runOutside);
@@ -68,17 +98,21 @@ void PagePainter::DrawText(PageCanvas& canvas, const PclPage& page, const std::v
   }
 }
 
-void PagePainter::DrawNote(PageCanvas& canvas, std::string_view note) {
+void PagePainter::DrawNote(PageCanvas& canvas, std::string_view note, double left, double baseline,
+                           double widest) {
   const PageFace face{PageTypeface::Sans, false, false};
   std::vector<PlacedGlyph> glyphs;
-  double x = kNoteLeftPt;
+  double x = 0;
   for (size_t at = 0; at < note.size();) {
     const char32_t ch = NextCodePoint(note, at);
     const GlyphInfo& info = fonts_.Glyph(face, ch);
-    glyphs.push_back(PlacedGlyph{info.index, x, kNoteBaselinePt});
-    x += info.advance * kNoteSizePt;
+    glyphs.push_back(PlacedGlyph{info.index, x, baseline});
+    x += info.advance;
   }
-  if (!glyphs.empty()) canvas.ShowGlyphs(face, kNoteSizePt, kInk, glyphs);
+  if (glyphs.empty()) return;
+  const double size = widest > 0 && x * kNoteSizePt > widest ? widest / x : kNoteSizePt;
+  for (PlacedGlyph& glyph : glyphs) glyph.x = left + glyph.x * size;
+  canvas.ShowGlyphs(face, size, kInk, glyphs);
 }
 
 bool PagePainter::HasInk(const PclPage& page) {

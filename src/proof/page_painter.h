@@ -32,8 +32,9 @@ class PagePainter {
   // The page's text in black.
   void DrawPrint(PageCanvas& canvas, const PclPage& page);
   // A white sheet, the outlines of the labels in light grey, then the text: black, or red for
-  // the runs `runOutside` marks (by run of the page; missing ones are black), and `note` (UTF-8)
-  // in the margin above the stock.
+  // the runs `runOutside` marks (by run of the page; missing ones are black), and `note` (UTF-8):
+  // its first line in the margin above the stock, any further lines (after a line feed) in the
+  // margin below its labels.
   void DrawProof(PageCanvas& canvas, const PclPage& page, const std::vector<LabelRect>& labels,
                  const std::vector<bool>& runOutside, std::string_view note);
   // A label on a page of its own, as its printer prints it: its runs through `toPage`.
@@ -52,7 +53,9 @@ class PagePainter {
 
  private:
   void DrawText(PageCanvas& canvas, const PclPage& page, const std::vector<bool>* runOutside);
-  void DrawNote(PageCanvas& canvas, std::string_view note);
+  // One line of a note from `left` on `baseline`, smaller than usual where it would be wider
+  // than `widest` (0: as wide as it is).
+  void DrawNote(PageCanvas& canvas, std::string_view note, double left, double baseline, double widest);
 
   PageFonts& fonts_;
 };

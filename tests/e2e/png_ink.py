@@ -3,7 +3,7 @@
 # where the note goes) and red pixels anywhere. Prints "DARK RED". Usage: png_ink.py FILE.png
 # Reads 8-bit RGB and RGBA images and palette images of 1, 2, 4 or 8 bits a pixel.
 # With --phys, prints the image's pHYs chunk instead: "X Y UNIT" (pixels a unit; unit 1 is the
-# metre), or "none".
+# metre), or "none". With --dark-rows FROM TO FILE.png, the dark pixels of rows FROM to TO - 1.
 import struct
 import sys
 import zlib
@@ -78,6 +78,12 @@ def pixels(path):
     rows = unfilter(raw, height, width * bpp, bpp)
     return width, height, lambda x, y: tuple(rows[y][x * bpp:x * bpp + 3])
 
+
+if sys.argv[1] == '--dark-rows':
+    width, height, at = pixels(sys.argv[4])
+    print(sum(1 for y in range(int(sys.argv[2]), min(int(sys.argv[3]), height)) for x in range(width)
+              if max(at(x, y)) < 110))
+    sys.exit(0)
 
 if sys.argv[1] == '--phys':
     found = [body for kind, body in chunks(sys.argv[2]) if kind == b'pHYs']

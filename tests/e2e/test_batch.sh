@@ -77,9 +77,10 @@ assert_eq "$E2E_WORK/blank.img,,,,,,,$serial,SPARE,no file matches the mask *.*"
 run_batch --sheet 3.5 --start 8 --title "{n}/{name}" "$box/01.img" "$box/02.IMA" "$box/03 my disk.vfd" --dry-run
 assert_eq 0 "$status" "status when every disk was labelled"
 assert_eq 4 "$(wc -l <"$out")" "dry-run lines"
-[[ "$(sed -n 2p "$out")" == "   1    8     2  1/01 "* ]] || fail "row 1: $(sed -n 2p "$out")"
-[[ "$(sed -n 3p "$out")" == "   1    9    45  2/02 "* ]] || fail "row 2: $(sed -n 3p "$out")"
-[[ "$(sed -n 4p "$out")" == "   2    1     1  3/03 my disk "* ]] || fail "row 3: $(sed -n 4p "$out")"
+assert_eq "page  pos names left out  title" "$(sed -n 1p "$out" | cut -c1-31)" "the table's heading"
+[[ "$(sed -n 2p "$out")" == "   1    8     2        0  1/01 "* ]] || fail "row 1: $(sed -n 2p "$out")"
+[[ "$(sed -n 3p "$out")" == "   1    9    45        5  2/02 "* ]] || fail "row 2: $(sed -n 3p "$out")"
+[[ "$(sed -n 4p "$out")" == "   2    1     1        0  3/03 my disk "* ]] || fail "row 3: $(sed -n 4p "$out")"
 [[ ! -s "$err" ]] || fail "stderr not empty: $(cat "$err")"
 
 # Printing: -o wins over TAGMORA_PRINTER, which wins over LPT1.PCL; two sheets are two pages.

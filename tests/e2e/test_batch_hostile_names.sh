@@ -22,7 +22,7 @@ start_app -s 120x25 -c "$E2E_WORK" -- batch --dry-run --images box --catalogue c
 assert_eq 2 "$(wait_exit)" "status with a damaged image"
 wait_for_text 'x\x1b]0;OWNED\x07.img'
 wait_for_text 'y\x1b[2J\x1b[H\x07.img'
-[[ "$(row_text 1)" == "page  pos names  title"* ]] || fail "the table's heading was cleared away"
+[[ "$(row_text 1)" == "page  pos names left out  title"* ]] || fail "the table's heading was cleared away"
 [[ "$(tmx display-message -p -t "$E2E_TARGET" '#{pane_title}')" != *OWNED* ]] || fail "a disk's name set the title"
 grep -qF 'tagmora: box/y\x1b[2J\x1b[H\x07.img: ' "$E2E_STDERR_FILE" ||
   fail "the damaged image is not named, escaped, on stderr: $(cat -v "$E2E_STDERR_FILE")"
@@ -33,7 +33,7 @@ env -u TAGMORA_PRINTER "$E2E_BIN" batch --dry-run --images "$box" >"$E2E_WORK/ou
 for stream in "$E2E_WORK/out" "$E2E_WORK/err" "$E2E_STDERR_FILE"; do
   if LC_ALL=C grep -q $'[\x01-\x08\x0b-\x1f\x7f]' "$stream"; then fail "a control byte in $stream: $(cat -v "$stream")"; fi
 done
-grep -qF '   1    1     1  -TEST' "$E2E_WORK/out" || fail "the labelled row: $(cat -v "$E2E_WORK/out")"
+grep -qF '   1    1     1        0  -TEST' "$E2E_WORK/out" || fail "the labelled row: $(cat -v "$E2E_WORK/out")"
 
 # The catalogue: clean UTF-8 in the disk cell, the formula-like cells quoted.
 python3 - "$E2E_WORK/c.csv" <<'PY' || fail "catalogue: $(cat -v "$E2E_WORK/c.csv")"

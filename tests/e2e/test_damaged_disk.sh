@@ -82,7 +82,7 @@ assert_eq "tagmora: $cut: sector not found (the image ends too early)" "$(cat "$
   "the cut image on stderr"
 grep -qF "left out: sector not found (the image ends too early)  $cut" "$E2E_WORK/table" ||
   fail "the dry-run table does not leave the cut image out: $(cat "$E2E_WORK/table")"
-grep -qE "^ +1 +1 +1  whole +$whole\$" "$E2E_WORK/table" ||
+grep -qE "^ +1 +1 +1 +0  whole +$whole\$" "$E2E_WORK/table" ||
   fail "the whole image is not labelled: $(cat "$E2E_WORK/table")"
 
 # An image only its owner may read, as another user: access denied, also in batch mode.

@@ -67,6 +67,6 @@ for line in "cut.imd: $damaged" "damaged.zip: $damaged" "zeros.zip: $none" \
   grep -qF "$E2E_WORK/$line" "$E2E_WORK/err" || fail "not reported: $line: $(cat "$E2E_WORK/err")"
 done
 assert_eq 6 "$(grep -c "^tagmora: $E2E_WORK/" "$E2E_WORK/err")" "error lines"
-grep -qE "^ +1 +1 +1  WHOLE +$raw\$" "$E2E_WORK/table" ||
+grep -qE "^ +1 +1 +1 +0  WHOLE +$raw\$" "$E2E_WORK/table" ||
   fail "the whole image is not labelled: $(cat "$E2E_WORK/table")"
 pass

@@ -435,26 +435,38 @@ TEST_F(BatchRunTest, AnArchivesImagesAreDisksNamedByTheArchiveAndTheImage) {
                  {box, {7, "DISK7.IMA"}}}),
             2);
   ASSERT_EQ(console.table.size(), 5u);
-  EXPECT_EQ(console.table[1], "   1    1     1  DISK2 1" + std::string(29, ' ') + "  " + box + ":DISK2.IMA");
+  EXPECT_EQ(console.table[1],
+            "   1    1     1        0  DISK2 1" + std::string(29, ' ') + "  " + box + ":DISK2.IMA");
   EXPECT_EQ(console.table[2],
-            "   1    2     1  DISK10 2" + std::string(28, ' ') + "  " + box + ":DISK10.IMA");
-  EXPECT_EQ(console.table[3].substr(0, 24), "   1    3     1  disk 3 ");
+            "   1    2     1        0  DISK10 2" + std::string(28, ' ') + "  " + box + ":DISK10.IMA");
+  EXPECT_EQ(console.table[3].substr(0, 33), "   1    3     1        0  disk 3 ");
   EXPECT_EQ(console.errors, (std::vector<std::string>{box + ":DISK7.IMA: not ready: no disk in the drive"}));
 }
 
+// The table tells each disk's page, position, names printed and names left out (past the 45, or
+// past the room of a label with a comment line), title and disk.
 TEST_F(BatchRunTest, ADryRunShowsTheTableAndPrintsNothing) {
   options.dryRun = true;
   options.start = 12;
   std::vector<BatchDisk> disks = Disks(2);
+  for (int n = 1; n <= 61; ++n) dir.File("many/F" + std::to_string(n) + ".TXT");
+  disks.push_back(dir.path() + "/many");
   disks.push_back(dir.path() + "/missing");
   EXPECT_EQ(Run(disks), 2);
   EXPECT_TRUE(pages.pages.empty());
-  ASSERT_EQ(console.table.size(), 4u);
-  EXPECT_EQ(console.table[1].substr(0, 20), "   1   12     1  d1 ");
-  EXPECT_EQ(console.table[2].substr(0, 20), "   2    1     1  d2 ");
+  ASSERT_EQ(console.table.size(), 5u);
+  EXPECT_EQ(console.table[0].substr(0, 33), "page  pos names left out  title  ");
+  EXPECT_EQ(console.table[1].substr(0, 29), "   1   12     1        0  d1 ");
+  EXPECT_EQ(console.table[2].substr(0, 29), "   2    1     1        0  d2 ");
+  EXPECT_EQ(console.table[3].substr(0, 31), "   2    2    45       16  many ");
   EXPECT_NE(console.table[1].find(disks[0].path), std::string::npos);
-  EXPECT_NE(console.table[3].find("left out: no such file  " + disks[2].path), std::string::npos)
-      << console.table[3];
+  EXPECT_EQ(console.table[4], "   -    -     -        -  left out: no such file  " + disks[3].path);
+
+  settings.addComment = true;
+  RecordingConsole commented;
+  BatchRun run(options, settings, commented, nullptr, nullptr);
+  EXPECT_EQ(run.Run({dir.path() + "/many"}), 0);
+  EXPECT_EQ(commented.table.at(1).substr(0, 31), "   1   12    40       21  many ");
 }
 
 // The standard streams: the progress line and the summary only on a terminal; the progress line

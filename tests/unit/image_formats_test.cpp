@@ -408,7 +408,7 @@ TEST_F(ImageFormatsTest, AScanOpensItsDiskOnceAndTheNextScanAfresh) {
     const FileScanOutcome outcome = scan.Scan(true);
     EXPECT_EQ(outcome.error, 0);
     EXPECT_EQ(files.count, 45);
-    EXPECT_EQ(outcome.leftOut, 16);
+    EXPECT_EQ(files.pastList, 16);
     EXPECT_EQ(drives.opened, 1);  // the waking search and the search itself
     static_cast<void>(scan.Scan(false));
     EXPECT_EQ(drives.opened, 2);

@@ -123,6 +123,15 @@ TEST_F(ScanTest, SixtyEntriesGiveTheFirstFortyFiveInDirectoryOrderSorted) {
   EXPECT_TRUE(t.program.files.entriesAllocated);
   EXPECT_FALSE(t.program.flags.errorReported);
   EXPECT_EQ(t.program.dos.dosError, 0);
+  // The fill stops at the 46th name: that there were more is all it knows.
+  EXPECT_EQ(t.program.files.pastList, kUncountedMore);
+}
+
+TEST_F(ScanTest, FortyFiveEntriesLeaveNothingPastTheList) {
+  for (int i = 0; i < 45; ++i) drive.File("f" + std::to_string(i) + ".txt");
+  ASSERT_TRUE(Scan());
+  EXPECT_EQ(t.program.files.count, 45);
+  EXPECT_EQ(t.program.files.pastList, 0);
 }
 
 TEST_F(ScanTest, AnImageGivesTheFirstFortyFiveOfItsOwnDirectoryOrder) {

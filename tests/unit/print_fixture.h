@@ -97,10 +97,12 @@ struct Name {
   bool directory = false;
 };
 
-// Fills label `number` (1-based) as a scan would: the given title, comment, separator and names.
+// Fills label `number` (1-based) as a scan would: the given title, comment, separator and names,
+// and the names that matched past them (FileList::pastList).
 inline void FillLabel(Program& program, int number, std::string_view title, const std::vector<Name>& names,
-                      uint8_t separator = 0xC4, std::string_view comment = "") {
+                      uint8_t separator = 0xC4, std::string_view comment = "", int pastList = 0) {
   FileList list;
+  list.pastList = pastList;
   for (const Name& name : names) {
     auto entry = std::make_unique<FileEntry>();
     entry->name = name.text;

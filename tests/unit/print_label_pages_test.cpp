@@ -169,7 +169,8 @@ TEST_F(LabelPagesTest, APdfHoldsAPageForEachLabelOfEveryRun) {
 }
 
 // One proof a label, on from the files the sink wrote before; the margin names the stock and
-// the label, and a label drawn smaller says how much, there and once in the job's report.
+// the label, and a label drawn smaller says how much, there and once in the job's report; a
+// label that leaves names out says so there and in the report.
 TEST_F(LabelPagesTest, APngProofIsWrittenForEachLabel) {
   TestProgram t;
   Fill(t.program, 1, DiskSize::Size525, true);
@@ -189,9 +190,14 @@ TEST_F(LabelPagesTest, APngProofIsWrittenForEachLabel) {
   for (const char* file : {"proof.png", "proof-2.png", "proof-3.png", "proof-4.png"})
     EXPECT_TRUE(std::filesystem::exists(dir.path() + "/" + file)) << file;
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "/proof-5.png"));
-  ASSERT_EQ(told.size(), 2u);
-  EXPECT_EQ(told[0].rfind("dymo-30258: 2 of 2 labels drawn smaller to fit, the smallest at ", 0), 0u)
-      << told[0];
+  // Each run: label 1's note (it leaves out 5 of its 45 names, past the 40 a label with a comment
+  // line prints), then the scale note.
+  ASSERT_EQ(told.size(), 4u);
+  EXPECT_EQ(told[0].rfind("dymo-30258, label 1: drawn at ", 0), 0u) << told[0];
+  EXPECT_EQ(told[0].substr(told[0].size() - 28), "; 40 of 45 names, 5 left out") << told[0];
+  EXPECT_EQ(told[1].rfind("dymo-30258: 2 of 2 labels drawn smaller to fit, the smallest at ", 0), 0u)
+      << told[1];
+  EXPECT_EQ(told[2].rfind("dymo-30258, label 3: drawn at ", 0), 0u) << told[2];
 }
 
 TEST(CupsMediaTest, TheQueuesMediaOfThePagesSizeElseACustomSize) {

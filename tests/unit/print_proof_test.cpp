@@ -304,6 +304,93 @@ TEST_F(ProofTest, APageTheProgramNotesIsJudgedByItsPlacementAndAdvised) {
   }
 }
 
+// What a filled label leaves out of the names that matched: past the 45 kept (counted, or only
+// known to be there), and past the room of a label with a comment line.
+TEST_F(ProofTest, TheNoteTellsWhatEachLabelLeavesOut) {
+  const struct {
+    DiskSize sheet;
+    bool comment;
+    int kept, pastList;
+    const char* words;
+  } cases[] = {
+      {DiskSize::Size525, false, 45, 16, "45 of 61 names, 16 left out"},
+      {DiskSize::Size525, false, 45, 0, ""},
+      {DiskSize::Size525, false, 7, 0, ""},
+      {DiskSize::Size525, true, 45, 0, "40 of 45 names, 5 left out"},
+      {DiskSize::Size35, true, 45, 3, "42 of 48 names, 6 left out"},
+      {DiskSize::Size35, true, 41, 0, ""},
+      {DiskSize::Size525, false, 45, kUncountedMore, "45 of more than 45 names, the rest left out"},
+      {DiskSize::Size525, true, 45, kUncountedMore, "40 of more than 45 names, the rest left out"},
+  };
+  for (const auto& c : cases) {
+    TestProgram t;
+    t.program.settings.diskSize = c.sheet;
+    t.program.settings.addComment = c.comment;
+    FillLabel(t.program, 3, "MANY", NumberedNames(c.kept), 0xC4, "", c.pastList);
+    FillLabel(t.program, 4, "", NumberedNames(c.kept), 0xC4, "", c.pastList);
+    FillLabel(t.program, 5, "FEW", NumberedNames(2));
+    const std::string what =
+        std::to_string(c.kept) + "+" + std::to_string(c.pastList) + (c.comment ? " comment" : "");
+    EXPECT_EQ(NamesLeftOut(t.program.page.entries[2], t.program.settings), c.words) << what;
+    const PageNote note = NoteFor(t.program.page, t.program.settings);
+    const std::string words = c.words;
+    std::vector<std::string> expected;
+    if (!words.empty()) expected = {"label 3 (MANY): " + words, "label 4: " + words};
+    EXPECT_EQ(note.leftOut, expected) << what;
+    EXPECT_TRUE(note.labels.empty()) << "a sheet's note lays out no label alone";
+  }
+}
+
+// A proof's sheet tells the labels that leave names out in the margin below its labels, one a
+// line, and the job's report after the page's count and advice; a label's accented title is told
+// in UTF-8. All twelve labels of a sheet leaving names out take two columns there.
+TEST_F(ProofTest, LabelsThatLeaveNamesOutAreToldBelowTheStock) {
+  LabelPage labels;
+  Settings settings;
+  const std::string bytes = PrintedPage([&](Program& program) {
+    FillLabel(program, 3, "MANY", NumberedNames(45), 0xC4, "", 16);
+    FillLabel(program, 5, "Caf\x82", NumberedNames(45), 0xC4, "", kUncountedMore);
+    FillLabel(program, 7, "FEW", NumberedNames(3));
+    labels = program.page;
+    settings = program.settings;
+  });
+  const std::vector<std::string> lines = ProofReport(dir.path() + "/left.png", labels, settings, bytes);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+            (std::vector<std::string>{"label 3 (MANY): 45 of 61 names, 16 left out",
+                                      "label 5 (Caf\u00E9): 45 of more than 45 names, the rest left out"}));
+  // The lowest labels end 10 inches down; below them, ink on the left half only.
+  const int below = 10 * kDpi;
+  const Image told = Image::Load(dir.path() + "/left.png");
+  EXPECT_GT(told.Count(0, below + 2, 637, 1650, false), 200);
+  EXPECT_EQ(told.Count(637, below + 2, 1275, 1650, false), 0);
+
+  LabelPage full;
+  const std::string fullBytes = PrintedPage([&](Program& program) {
+    for (int n = 1; n <= 12; ++n)
+      FillLabel(program, n, "A LONG TITLE OF THIRTY-SIX LETTERS!!", NumberedNames(45), 0xC4, "", 99);
+    full = program.page;
+  });
+  const std::vector<std::string> fullLines = ProofReport(dir.path() + "/full.png", full, settings, fullBytes);
+  ASSERT_GE(fullLines.size(), 12u);
+  EXPECT_EQ(fullLines.back(),
+            "label 12 (A LONG TITLE OF THIRTY-SIX LETTERS!!): 45 of 144 names, 99 left out");
+  const Image both = Image::Load(dir.path() + "/full.png");
+  EXPECT_GT(both.Count(0, below + 2, 637, 1650, false), 200);
+  EXPECT_GT(both.Count(637, below + 2, 1275, 1650, false), 200);
+  // Drawn smaller where a line would be wider than its column: nothing reaches the page's edge.
+  EXPECT_EQ(both.Count(1275 - kDpi / 4, below + 2, 1275, 1650, false), 0);
+
+  // A page that leaves nothing out draws nothing below its labels.
+  LabelPage few;
+  const std::string fewBytes = PrintedPage([&](Program& program) {
+    FillLabel(program, 11, "FEW", NumberedNames(45));
+    few = program.page;
+  });
+  ProofReport(dir.path() + "/few.png", few, settings, fewBytes);
+  EXPECT_EQ(Image::Load(dir.path() + "/few.png").Count(0, below + 2, 1275, 1650, false), 0);
+}
+
 // At start row 15 the print of labels 1 and 12 puts label 1 where label 3 goes, and label 12's
 // header on a second page: only with that page is it plain which start row the print was made
 // with, so --render reads the placement from all the sheet's pages. Moved up, label 12 comes

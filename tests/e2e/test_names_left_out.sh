@@ -1,0 +1,49 @@
+# Names a label leaves out are told where the program speaks for itself, and nowhere else: a
+# batch run to a PNG proof says on stdout which label leaves out how many of its names and writes
+# the same below the labels of the proof; the dry-run table has a column of them; the
+# interactive program's proof says it too, while F2 stays as it was.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+set -e
+ink_below() { python3 "$(dirname "$0")/png_ink.py" --dark-rows "$1" 1650 "$2"; }
+
+cd "$E2E_WORK"
+mkdir MANY FEW
+for n in $(seq 1 61); do : >"MANY/F$n.TXT"; done
+for n in 1 2 3; do : >"FEW/G$n.TXT"; done
+
+# Batch to a proof: the count and advice, then the label that leaves names out.
+run_batch --title "{name}" -o proof.png FEW MANY
+assert_eq 0 "$status" "status of the proof: $(cat err)"
+assert_eq "label 2 (MANY): 45 of 61 names, 16 left out" "$(tail -n 1 out)" "stdout's last line"
+assert_eq 1 "$(grep -c 'left out' out)" "lines of names left out"
+# The 5.25-inch sheet's labels end 10 inches (1500 pixels) down; the words stand below them.
+((($(ink_below 1502 proof.png)) > 200)) || fail "nothing is written below the labels of the proof"
+run_batch --title "{name}" -o few.png FEW
+assert_eq 0 "$(ink_below 1502 few.png)" "ink below the labels of a proof that leaves nothing out"
+# Not to a PDF or a print file: their stdout is as it was.
+run_batch --title "{name}" -o proof.pdf FEW MANY
+assert_eq "" "$(cat out)" "stdout of a run to a PDF"
+
+# The dry-run table.
+run_batch --title "{name}" --dry-run FEW MANY
+assert_eq "page  pos names left out  title" "$(head -n 1 out | cut -c1-31)" "the table's heading"
+[[ "$(sed -n 2p out)" == "   1    1     3        0  FEW "* ]] || fail "row 1: $(sed -n 2p out)"
+[[ "$(sed -n 3p out)" == "   1    2    45       16  MANY "* ]] || fail "row 2: $(sed -n 3p out)"
+
+# Interactively: F2 keeps its words, the print file its bytes, and a proof tells what it can
+# know: the fill stops at the 46th name, so only that there were more.
+start_app TAGMORA_DRIVE_A="$E2E_WORK/MANY" TAGMORA_PRINTER="$E2E_WORK/interactive.png"
+wait_for_text "Quorvelle Disk Labeler"
+send_keys F2
+wait_for_text "These 45 *.* Files Were Found On A:\\ Drive"
+send_keys Escape
+wait_for_gone "Files Were Found"
+fill_current_label "MANY"
+wait_for_text "► Twelve ◄"
+begin_print
+wait_until "the proof" -- test -s "$E2E_WORK/interactive.png"
+wait_for_gone "Please wait while printing page"
+((($(ink_below 1502 interactive.png)) > 200)) || fail "the interactive proof tells nothing below its labels"
+quit_app
+pass
