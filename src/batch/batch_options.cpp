@@ -209,7 +209,7 @@ std::string BatchUsage() {
         ExpandFields(option.help, {{"{endings}", endings}, {"{sheets}", sheets}, {"{printers}", printers}}));
     if (option.repeats) repeating.emplace_back(option.name);
   }
-  usage += "An option that takes one value takes it once; " + ListInWords(repeating, " and ") +
+  usage += "An option is given once; " + ListInWords(repeating, " and ") +
            (repeating.size() == 1 ? " may be given again.\n" : " may be given again and again.\n");
   return usage + kAfterOptions;
 }
@@ -268,6 +268,19 @@ const BatchOption* AnswerAsked(const std::vector<std::string>& arguments) {
   return nullptr;
 }
 
+// "option NAME given twice" when `match` names an option `given` holds already (one that may
+// not be given again); empty otherwise.
+std::string GivenTwice(const OptionMatch& match, const std::vector<OptionMatch>& given) {
+  if (match.option->repeats) return "";
+  for (const OptionMatch& earlier : given) {
+    if (earlier.option != match.option) continue;
+    return "option " + std::string(match.spelling) + " given twice" +
+           (earlier.spelling != match.spelling ? " (" + std::string(earlier.spelling) + " is the same option)"
+                                               : "");
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string ParseBatchOptions(const std::vector<std::string>& arguments, BatchOptions& options) {
@@ -295,6 +308,8 @@ std::string ParseBatchOptions(const std::vector<std::string>& arguments, BatchOp
     const std::string spelling(match.spelling);
     if (!matched->TakesValue()) {
       if (match.joined) return "option " + spelling + " takes no value";
+      if (std::string twice = GivenTwice(match, given); !twice.empty()) return twice;
+      given.push_back(match);
       options.*(matched->flag) = true;
       continue;
     }
@@ -306,14 +321,7 @@ std::string ParseBatchOptions(const std::vector<std::string>& arguments, BatchOp
     } else {
       value = arguments[++i];
     }
-    for (const OptionMatch& earlier : given) {
-      if (!matched->repeats && earlier.option == matched) {
-        return "option " + spelling + " given twice" +
-               (earlier.spelling != match.spelling
-                    ? " (" + std::string(earlier.spelling) + " is the same option)"
-                    : "");
-      }
-    }
+    if (std::string twice = GivenTwice(match, given); !twice.empty()) return twice;
     given.push_back(match);
     if (matched->text != nullptr) {
       options.*(matched->text) = std::string(value);

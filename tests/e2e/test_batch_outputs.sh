@@ -41,6 +41,7 @@ refused "tagmora batch: -o: $box/disk2.img is the input disk $box/disk2.img" --i
 refused "tagmora batch: --catalogue: $box/disk.csv is the input disk disk2.img" disk1.img disk2.img --catalogue disk.csv
 refused "tagmora batch: -o: $box/x.csv is the catalogue ./x.csv" disk1.img -o x.csv --catalogue ./x.csv
 WANT=2 refused "tagmora batch: option --title needs a value" --title --help disk1.img
+WANT=2 refused "tagmora batch: option --fit given twice" --fit disk1.img --fit
 # A dry run refuses them too, in the same words.
 refused "tagmora batch: -o: $box/disk1.img is a disk image" --dry-run -o disk1.img disk2.img
 refused "tagmora batch: -o: $box/disk3.img is the input disk disk3.img" --dry-run disk3.img -o disk3.img

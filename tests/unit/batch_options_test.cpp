@@ -196,8 +196,12 @@ TEST(BatchOptionsTest, RefusedCommandLines) {
       {{"d", "-oo", "-x"}, "unknown option '-x'"},  // -oo is "-o o"
       {{"d", "--dry-run=yes"}, "option --dry-run takes no value"},
       {{"d", "--help=me"}, "option --help takes no value"},
-      // An option that takes one value is given once; -o and --output are one option.
+      // An option is given once, a flag as much as one that takes a value; -o and --output are one
+      // option.
       {{"d", "--start", "2", "--start=3"}, "option --start given twice"},
+      {{"d", "--fit", "--fit"}, "option --fit given twice"},
+      {{"--dry-run", "d", "--dry-run"}, "option --dry-run given twice"},
+      {{"d", "--fit", "--fit=yes"}, "option --fit takes no value"},
       {{"d", "--catalogue", "a.csv", "--catalogue", "b.csv"}, "option --catalogue given twice"},
       {{"d", "--title", "A", "--title", "A"}, "option --title given twice"},
       {{"d", "-o", "a.pcl", "--output=b.pcl"}, "option --output given twice (-o is the same option)"},
