@@ -1,5 +1,6 @@
 #include "platform/sinks/cups_media.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -13,8 +14,21 @@ namespace {
 constexpr double kPointsPerMm = kPointsPerInch / 25.4;
 constexpr double kSizeSlackPt = 1.0;
 
-// A decimal number filling `text`, or nothing.
+// Whether `text` is digits, or digits, a point and digits: a dimension as a self-describing
+// media name writes it (no sign, exponent, hexadecimal or bare point).
+bool IsDimension(std::string_view text) {
+  const auto digits = [](std::string_view part) {
+    return !part.empty() &&
+           std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  const size_t point = text.find('.');
+  return point == std::string_view::npos ? digits(text)
+                                         : digits(text.substr(0, point)) && digits(text.substr(point + 1));
+}
+
+// The dimension filling `text`, or nothing.
 std::optional<double> Number(std::string_view text) {
+  if (!IsDimension(text)) return std::nullopt;
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || !(value > 0) || !std::isfinite(value))
@@ -28,6 +42,9 @@ std::optional<MediaSize> SizeOfMediaName(const std::string& name) {
   const size_t first = name.find('_');
   const size_t last = name.rfind('_');
   if (first == std::string::npos || first == last) return std::nullopt;
+  // custom_min_ and custom_max_ bound the sizes a queue takes: they are no size of their own.
+  const std::string_view middle = std::string_view(name).substr(first + 1, last - first - 1);
+  if (name.starts_with("custom_") && (middle == "min" || middle == "max")) return std::nullopt;
   std::string_view size = std::string_view(name).substr(last + 1);
   double unit = 0;
   if (size.ends_with("mm")) unit = kPointsPerMm;

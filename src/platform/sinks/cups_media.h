@@ -13,8 +13,9 @@ struct MediaSize {
   double widthPt = 0, heightPt = 0;
 };
 
-// The size a self-describing media name tells (class_name_WxHin or _WxHmm); nothing for a name
-// that tells none or a range (custom_min_..., custom_max_...).
+// The size a self-describing media name tells (class_name_WxHin or _WxHmm, each dimension digits
+// with at most one point among them, as IPP writes it); nothing for a name that tells none, that
+// writes its numbers otherwise (54.02e0, +54, 0x36, .5) or a range (custom_min_..., custom_max_...).
 std::optional<MediaSize> SizeOfMediaName(const std::string& name);
 
 // The first of `supported` whose size is the page's, within a point either way; empty for none.
