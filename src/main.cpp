@@ -75,7 +75,8 @@ constexpr const char* kUsageAfterStock =
     "\n"
     "Needs a terminal of at least 80x25 characters; a larger one shows the screen in\n"
     "its middle. In a locale that is not UTF-8 (the C locale of a serial console),\n"
-    "frames are drawn with the terminal's line drawing and other symbols as ASCII.\n"
+    "frames are drawn with the terminal's line drawing and other symbols as ASCII,\n"
+    "and every line batch mode, --render and --help write is ASCII.\n"
     "Under tmux, set a short escape-time (set -g escape-time 10) so that Escape\n"
     "answers at once.\n"
     "\n"
@@ -86,6 +87,24 @@ constexpr const char* kUsageAfterStock =
 const char* Variable(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+// A line for a standard stream: a name's control bytes as \xNN, and in a locale without UTF-8
+// in ASCII alone (AsciiText), as batch mode writes its lines.
+std::string Shown(std::string_view line) {
+  return tagmora::ConsoleText(line, !tagmora::StreamsTakeUtf8());
+}
+
+// Lines for a standard stream, each Shown.
+std::string ShownLines(std::string_view text) {
+  const bool ascii = !tagmora::StreamsTakeUtf8();
+  std::string shown;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    shown += tagmora::ConsoleText(text.substr(0, end), ascii) + (end == std::string_view::npos ? "" : "\n");
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  }
+  return shown;
 }
 
 tagmora::TerminalConfig ConfigFromEnvironment() {
@@ -120,7 +139,7 @@ void NoticeDrivePaths(const tagmora::TerminalConfig& config) {
     const std::string problem = tagmora::DiskPathProblem(path);
     if (problem.empty()) return;
     std::fprintf(stderr, "tagmora: %s: %s: %s (drive %c: is not ready until it can be read)\n", variable,
-                 tagmora::ConsoleText(path).c_str(), problem.c_str(), letter);
+                 Shown(path).c_str(), Shown(problem).c_str(), letter);
   };
   if (Variable("TAGMORA_DRIVE_A") != nullptr) notice("TAGMORA_DRIVE_A", 'A', config.driveA);
   if (config.driveB) notice("TAGMORA_DRIVE_B", 'B', *config.driveB);
@@ -146,7 +165,7 @@ std::string Usage() {
 }
 
 int ShowHelp(Arguments /*rest*/) {
-  std::fputs(Usage().c_str(), stdout);
+  std::fputs(ShownLines(Usage()).c_str(), stdout);
   return 0;
 }
 
@@ -181,14 +200,14 @@ int RunBatch(Arguments rest) {
   tagmora::LoadedModules modules(tagmora::ModuleFolder());
   return tagmora::RunBatchCommand(
       {rest.begin(), rest.end()}, Variable("TAGMORA_PRINTER"), [] { return tagmora::PendingEndSignal(); },
-      {stdout, stderr, tagmora::StandardErrorIsTerminal()}, modules);
+      {stdout, stderr, tagmora::StandardErrorIsTerminal(), tagmora::StreamsTakeUtf8()}, modules);
 }
 
 int RunRender(Arguments rest) {
   tagmora::LoadedModules modules(tagmora::ModuleFolder());
   const tagmora::CommandOutcome outcome = tagmora::RenderCommand({rest.begin(), rest.end()}, modules);
-  std::fputs(outcome.out.c_str(), stdout);
-  std::fputs(outcome.error.c_str(), stderr);
+  std::fputs(ShownLines(outcome.out).c_str(), stdout);
+  std::fputs(ShownLines(outcome.error).c_str(), stderr);
   return outcome.status;
 }
 
@@ -209,8 +228,7 @@ const Command* FindCommand(std::string_view name) {
 int UnknownArgument(std::string_view arg) {
   const std::string problem =
       (arg.starts_with("-") ? "unknown option '" : "unexpected argument '") + std::string(arg) + "'";
-  std::fprintf(stderr, "tagmora: %s\nTry 'tagmora --help' for more information.\n",
-               tagmora::ConsoleText(problem).c_str());
+  std::fprintf(stderr, "tagmora: %s\nTry 'tagmora --help' for more information.\n", Shown(problem).c_str());
   return 2;
 }
 
@@ -256,7 +274,7 @@ int RunProgram() {
       std::fprintf(stderr,
                    "tagmora: TAGMORA_STOCK: no label stock is named '%s' (the stocks: %s)\n"
                    "Try 'tagmora --help' for more information.\n",
-                   tagmora::ConsoleText(stock).c_str(), tagmora::StockNames(", ").c_str());
+                   Shown(stock).c_str(), tagmora::StockNames(", ").c_str());
       return 2;
     }
     config.printerStock = stock;
@@ -271,11 +289,11 @@ int RunProgram() {
       tagmora::OpenDestination(printer ? printer : tagmora::kDefaultPrinter, config.startupDirectory,
                                KeptFiles(config), modules, [] { return tagmora::PendingEndSignal(); });
   if (!destination.sink) {
-    std::fprintf(stderr, "tagmora: TAGMORA_PRINTER: %s\n", destination.refusal.c_str());
+    std::fprintf(stderr, "tagmora: TAGMORA_PRINTER: %s\n", Shown(destination.refusal).c_str());
     return 1;
   }
   if (const std::string problem = tagmora::StockProblem(config.printerStock, destination); !problem.empty()) {
-    std::fprintf(stderr, "tagmora: TAGMORA_STOCK: %s\n", tagmora::ConsoleText(problem).c_str());
+    std::fprintf(stderr, "tagmora: TAGMORA_STOCK: %s\n", Shown(problem).c_str());
     return 1;
   }
   config.printerDescription = destination.description;
@@ -294,8 +312,7 @@ int RunProgram() {
   const auto tellRefusals = [&guard] {
     if (!guard) return;
     for (const std::string& refusal : guard->Refusals())
-      std::fprintf(stderr, "tagmora: TAGMORA_PRINTER: not written: %s\n",
-                   tagmora::ConsoleText(refusal).c_str());
+      std::fprintf(stderr, "tagmora: TAGMORA_PRINTER: not written: %s\n", Shown(refusal).c_str());
   };
   try {
     int status = 0;

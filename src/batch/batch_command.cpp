@@ -68,7 +68,7 @@ std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<
 int RunBatchCommand(const std::vector<std::string>& arguments, const char* printerVariable,
                     const std::function<int()>& endSignal, const BatchStreams& streams, Modules& modules) {
   const auto refuse = [&streams](const std::string& why) {
-    std::fprintf(streams.err, "tagmora batch: %s\n", ConsoleText(why).c_str());
+    std::fprintf(streams.err, "tagmora batch: %s\n", ConsoleText(why, !streams.utf8).c_str());
     return kNothingDone;
   };
   const auto misused = [&refuse, &streams](const std::string& problem) {
@@ -79,7 +79,8 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
   BatchOptions options;
   if (const std::string error = ParseBatchOptions(arguments, options); !error.empty()) return misused(error);
   if (options.help || options.version) {
-    if (options.help) std::fputs(BatchUsage().c_str(), streams.out);
+    if (options.help)
+      std::fputs((streams.utf8 ? BatchUsage() : AsciiText(BatchUsage())).c_str(), streams.out);
     if (options.version) std::fprintf(streams.out, "Tagmora %s\n", kVersionText);
     return 0;
   }
@@ -108,7 +109,7 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
     fitter = LabelFitter::Load(modules, fontsMissing);
     if (!fitter) return refuse("--fit: " + fontsMissing);
   }
-  StdioConsole console(streams.out, streams.err, streams.errIsTerminal);
+  StdioConsole console(streams.out, streams.err, streams.errIsTerminal, !streams.utf8);
   // A dry run checks the destination as the run would, and then writes nothing to it.
   const char* source = options.output ? "-o: " : printerVariable != nullptr ? "TAGMORA_PRINTER: " : "";
   const std::string value =

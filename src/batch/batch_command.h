@@ -22,11 +22,13 @@ namespace tagmora {
 std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<BatchDisk>& disks);
 
 // Where a run's words go: the --help text and the --dry-run table, the errors, and the progress
-// line and the summary (shown only when the error stream is a terminal).
+// line and the summary (shown only when the error stream is a terminal). Without `utf8` (a
+// locale without UTF-8) every line is ASCII (AsciiText).
 struct BatchStreams {
   std::FILE* out;
   std::FILE* err;
   bool errIsTerminal;
+  bool utf8 = true;
 };
 
 // Runs the command on the arguments after "batch"; `printerVariable` is TAGMORA_PRINTER (null

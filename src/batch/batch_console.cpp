@@ -10,8 +10,8 @@ constexpr const char* kEraseLine = "\r\x1B[K";
 
 }  // namespace
 
-StdioConsole::StdioConsole(std::FILE* out, std::FILE* err, bool errIsTerminal)
-    : out_(out), err_(err), errIsTerminal_(errIsTerminal) {}
+StdioConsole::StdioConsole(std::FILE* out, std::FILE* err, bool errIsTerminal, bool ascii)
+    : out_(out), err_(err), errIsTerminal_(errIsTerminal), ascii_(ascii) {}
 
 StdioConsole::~StdioConsole() {
   ClearProgress();
@@ -26,13 +26,13 @@ void StdioConsole::ClearProgress() {
 
 void StdioConsole::Error(const std::string& line) {
   ClearProgress();
-  std::fprintf(err_, "tagmora: %s\n", ConsoleText(line).c_str());
+  std::fprintf(err_, "tagmora: %s\n", ConsoleText(line, ascii_).c_str());
   std::fflush(err_);
 }
 
 void StdioConsole::Progress(const std::string& line) {
   if (!errIsTerminal_) return;
-  std::fprintf(err_, "%s%s", kEraseLine, ConsoleText(line).c_str());
+  std::fprintf(err_, "%s%s", kEraseLine, ConsoleText(line, ascii_).c_str());
   std::fflush(err_);
   progressShown_ = true;
 }
@@ -40,13 +40,13 @@ void StdioConsole::Progress(const std::string& line) {
 void StdioConsole::Summary(const std::string& line) {
   if (!errIsTerminal_) return;
   ClearProgress();
-  std::fprintf(err_, "tagmora: %s\n", ConsoleText(line).c_str());
+  std::fprintf(err_, "tagmora: %s\n", ConsoleText(line, ascii_).c_str());
   std::fflush(err_);
 }
 
 void StdioConsole::Table(const std::string& line) {
   ClearProgress();
-  std::fprintf(out_, "%s\n", ConsoleText(line).c_str());
+  std::fprintf(out_, "%s\n", ConsoleText(line, ascii_).c_str());
   if (errIsTerminal_) std::fflush(out_);
 }
 

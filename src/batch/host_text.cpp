@@ -1,5 +1,6 @@
 #include "batch/host_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -7,6 +8,29 @@ namespace tagmora {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// The characters outside ASCII the program's console lines hold (the fitting advice's ranges and
+// sheet sizes among them), and how ASCII writes them.
+struct AsciiForm {
+  std::string_view character;  // UTF-8
+  std::string_view ascii;
+};
+constexpr AsciiForm kAsciiForms[] = {
+    {"\u2013", "-"},    {"\u2014", "--"}, {"\u00BC", " 1/4"}, {"\u00BD", " 1/2"},
+    {"\u00BE", " 3/4"}, {"\u00D7", "x"},  {"\u2026", "..."},  {"\u2018", "'"},
+    {"\u2019", "'"},    {"\u201C", "\""}, {"\u201D", "\""},
+};
+
+// Each byte as \xNN.
+std::string HexBytes(std::string_view bytes) {
+  std::string out;
+  for (const char byte : bytes) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned>(static_cast<uint8_t>(byte)));
+    out += hex;
+  }
+  return out;
+}
 
 bool IsC0OrDelete(uint8_t byte) {
   return byte < 0x20 || byte == 0x7F;
@@ -53,7 +77,8 @@ size_t Utf8SequenceAt(std::string_view text, size_t i) {
   return length;
 }
 
-std::string ConsoleText(std::string_view line) {
+std::string ConsoleText(std::string_view line, bool ascii) {
+  if (ascii) return AsciiText(ConsoleText(line));
   std::string out;
   out.reserve(line.size());
   ForEachPiece(line, [&out](std::string_view piece, bool plain) {
@@ -61,12 +86,25 @@ std::string ConsoleText(std::string_view line) {
       out += piece;
       return;
     }
-    for (const char byte : piece) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned>(static_cast<uint8_t>(byte)));
-      out += hex;
-    }
+    out += HexBytes(piece);
   });
+  return out;
+}
+
+std::string AsciiText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const size_t length = Utf8SequenceAt(text, i);
+    if (length <= 1) {
+      out += text[i++];
+      continue;
+    }
+    const std::string_view character = text.substr(i, length);
+    const auto* known = std::ranges::find(kAsciiForms, character, &AsciiForm::character);
+    out += known != std::end(kAsciiForms) ? std::string(known->ascii) : HexBytes(character);
+    i += length;
+  }
   return out;
 }
 

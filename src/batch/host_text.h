@@ -13,8 +13,14 @@ namespace tagmora {
 size_t Utf8SequenceAt(std::string_view text, size_t i);
 
 // The line as the console shows it: every C0 control byte, DEL, C1 control and byte outside a
-// well-formed UTF-8 sequence written as \xNN (ESC as \x1b); everything else as it is.
-std::string ConsoleText(std::string_view line);
+// well-formed UTF-8 sequence written as \xNN (ESC as \x1b); everything else as it is, or with
+// `ascii` (a console whose locale has no UTF-8) as AsciiText gives it.
+std::string ConsoleText(std::string_view line, bool ascii = false);
+
+// The text in ASCII for a console whose locale has no UTF-8: a character outside ASCII as the
+// program's own texts mean it ("3\u20134" as "3-4", "5\u00BC" as "5 1/4"), any other (of a name)
+// as \xNN of each of its bytes; every other byte as it is.
+std::string AsciiText(std::string_view text);
 
 // The text as valid UTF-8: a byte outside a well-formed sequence, and every control character
 // but tab, line feed and carriage return, becomes U+FFFD.

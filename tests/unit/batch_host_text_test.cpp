@@ -35,5 +35,33 @@ TEST(ConsoleTextTest, ControlBytesAreShownEscaped) {
   for (const auto& c : cases) EXPECT_EQ(ConsoleText(c.line), c.shown) << c.line;
 }
 
+// In a locale without UTF-8 every byte written is ASCII: the program's own characters as ASCII
+// writes them, a name's other characters as their bytes, control bytes escaped as always.
+TEST(ConsoleTextTest, AsciiAloneInALocaleWithoutUtf8) {
+  const struct {
+    const char* line;
+    const char* shown;
+  } cases[] = {
+      {"fits with start row 3\u20134 and left margin 2\u20133 (F6, Set 5\u00BC\" Label Margins)",
+       "fits with start row 3-4 and left margin 2-3 (F6, Set 5 1/4\" Label Margins)"},
+      {"Set 3\u00BD\" Label Margins", "Set 3 1/2\" Label Margins"},
+      {"54 \u00D7 70 mm \u2014 \u201Cdrawn\u201D \u2026", "54 x 70 mm -- \"drawn\" ..."},
+      {"/box/Gr\xC3\xBC\xC3\x9F"
+       "e.img: no such file",
+       "/box/Gr\\xc3\\xbc\\xc3\\x9f"
+       "e.img: no such file"},
+      {"disk \xF0\x9F\x92\xBE", "disk \\xf0\\x9f\\x92\\xbe"},
+      {"x\x1B]0;\xE9\x07", "x\\x1b]0;\\xe9\\x07"},
+      {"disk 1 of 2, sheet 1", "disk 1 of 2, sheet 1"},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = ConsoleText(c.line, true);
+    EXPECT_EQ(shown, c.shown) << c.line;
+    for (const char ch : shown) EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << shown;
+  }
+  // Text of many lines (a usage) keeps its line breaks.
+  EXPECT_EQ(AsciiText("5\u00BC\"\n3\u00BD\"\n"), "5 1/4\"\n3 1/2\"\n");
+}
+
 }  // namespace
 }  // namespace tagmora

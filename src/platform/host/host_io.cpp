@@ -2,11 +2,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/dos/natural_order.h"
 #include "platform/dos_errors.h"
@@ -98,6 +103,27 @@ WholeFile ReadWholeFile(const std::string& path, size_t limit, std::string& byte
 
 bool StandardErrorIsTerminal() {
   return isatty(STDERR_FILENO) == 1;
+}
+
+std::string LocaleAskedFor() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return "";
+}
+
+bool NamesUtf8(std::string name) {
+  for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return name.find("utf-8") != std::string::npos || name.find("utf8") != std::string::npos;
+}
+
+bool StreamsTakeUtf8() {
+  locale_t asked = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+  if (asked == static_cast<locale_t>(nullptr)) return NamesUtf8(LocaleAskedFor());
+  const bool utf8 = std::strcmp(nl_langinfo_l(CODESET, asked), "UTF-8") == 0;
+  freelocale(asked);
+  return utf8;
 }
 
 }  // namespace tagmora

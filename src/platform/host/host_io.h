@@ -40,4 +40,17 @@ enum class WholeFile : uint8_t { Read, Missing, NotRegularFile, TooLarge, Unread
 // True when the process's standard error stream is a terminal.
 bool StandardErrorIsTerminal();
 
+// The name of the locale the environment asks for (LC_ALL, else LC_CTYPE, else LANG; empty for
+// none), as far as the character set goes.
+std::string LocaleAskedFor();
+
+// Whether what the standard streams carry is read as UTF-8: the locale the environment asks for
+// has UTF-8 for its character set, or it names a UTF-8 locale this system lacks (whose terminal
+// shows UTF-8 all the same). False in the C locale and any other. The process's own locale is
+// left as it is.
+bool StreamsTakeUtf8();
+
+// Whether a locale's name says UTF-8 ("C.UTF-8", "de_DE.utf8"), in any case.
+bool NamesUtf8(std::string name);
+
 }  // namespace tagmora

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/dos/cp437.h"
+#include "platform/host/host_io.h"
 #include "platform/keys.h"
 #include "platform/terminal/curses_api.h"
 #include "platform/terminal/end_signals.h"
@@ -77,20 +78,6 @@ const char* StringCapability(const char* name) {
 
 SCREEN* AsScreen(void* screen) {
   return static_cast<SCREEN*>(screen);
-}
-
-// The locale the environment asks for, as far as the character set goes.
-std::string LocaleAskedFor() {
-  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return value;
-  }
-  return "";
-}
-
-bool NamesUtf8(std::string name) {
-  for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return name.find("utf-8") != std::string::npos || name.find("utf8") != std::string::npos;
 }
 
 // Takes the environment's locale and tells whether the terminal is written in UTF-8: where that
