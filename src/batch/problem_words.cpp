@@ -22,6 +22,7 @@ constexpr CodeWords kCodeWords[] = {
     {kDiskWriteError, "write error (the disk may be full)"},
     {kWriteProtected, "read-only file system"},
     {kDriveNotReady, "not ready: no disk in the drive"},
+    {kDataError, "data error: a sector did not read back intact (a worn or damaged disk)"},
     {kUnknownMedia, "not a FAT disk"},
     {kSectorNotFound, "sector not found (the image ends too early)"},
     {kPaperOut, "out of paper"},
@@ -47,6 +48,9 @@ std::string ProblemWords(int code, std::string_view fileMask) {
 std::string DiskProblem(const std::string& path, int code, std::string_view fileMask) {
   if (PathLevel(code)) {
     if (std::string problem = DiskPathProblem(path); !problem.empty()) return problem;
+  }
+  if (code == kUnknownMedia) {
+    if (std::string problem = DiskContentProblem(path); !problem.empty()) return problem;
   }
   // An archive that yields no FAT disk holds no diskette image, or one larger than any diskette.
   if (code == kUnknownMedia && HasArchiveEnding(path))

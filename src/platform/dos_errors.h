@@ -16,6 +16,7 @@ inline constexpr int kDiskReadError = 100;   // a read that came back short coun
 inline constexpr int kDiskWriteError = 101;  // so does a short write
 inline constexpr int kWriteProtected = 150;
 inline constexpr int kDriveNotReady = 152;
+inline constexpr int kDataError = 154;  // a sector read back with a bad CRC
 inline constexpr int kUnknownMedia = 157;
 inline constexpr int kSectorNotFound = 158;
 inline constexpr int kPaperOut = 159;

@@ -22,6 +22,7 @@ constexpr DosMessage kDosMessages[] = {
     {101, "{drive}Disk Write Error!"},
     {150, "{drive}Drive Disk Is Write Protected!"},
     {152, "{drive}Drive NOT Ready!   Please insert a disk."},
+    {154, "{drive}Drive Disk Data Error!"},
     {156, "{drive}Drive Disk Seek Error!"},
     {157, "General Error Reading Disk in Drive {drive}!"},
     {158, "{drive}Drive Disk Sector Not Found!"},

@@ -4,6 +4,7 @@
 #include <bit>
 #include <fstream>
 #include <iterator>
+#include <numeric>
 
 #include "support/fat_tools.h"
 
@@ -96,6 +97,36 @@ std::string ImdFile(const std::vector<uint8_t>& raw, ImdGeometry geometry, const
       }
     }
   }
+  return out;
+}
+
+std::string Fixture(const std::string& name, const std::string& out) {
+  const std::string path = std::string(TAGMORA_TEST_SUPPORT_DIR) + "/../fixtures/" + name;
+  Shell(
+      "python3 -c 'import lzma, shutil, sys\n"
+      "opener = lzma.open if sys.argv[1].endswith(\".xz\") else open\n"
+      "with opener(sys.argv[1], \"rb\") as i, open(sys.argv[2], \"wb\") as o: shutil.copyfileobj(i, o)' " +
+      Quoted(path) + " " + Quoted(out));
+  return out;
+}
+
+std::string ImdTrack(int cylinder, int head, const std::vector<int>& numbers, size_t size, uint8_t fill,
+                     int mode) {
+  std::string track = {static_cast<char>(mode), static_cast<char>(cylinder), static_cast<char>(head),
+                       static_cast<char>(numbers.size()), static_cast<char>(std::bit_width(size) - 8)};
+  for (const int number : numbers) track += static_cast<char>(number);
+  for (size_t n = 0; n < numbers.size(); ++n) track += {2, static_cast<char>(fill)};
+  return track;
+}
+
+std::string CpmImdFile(const std::string& out) {
+  std::string file = "IMD 1.18: 01/01/2000 12:00:00\r\nA CP/M diskette\x1A";
+  std::vector<int> system(26), data(8);
+  std::iota(system.begin(), system.end(), 1);
+  std::iota(data.begin(), data.end(), 1);
+  file += ImdTrack(0, 0, system, 128, 0xE5, 2);
+  for (int cylinder = 1; cylinder < 77; ++cylinder) file += ImdTrack(cylinder, 0, data, 1024, 0xE5);
+  WriteBytes(out, file);
   return out;
 }
 

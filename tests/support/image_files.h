@@ -44,6 +44,20 @@ struct ImdGeometry {
 using ImdRecord = std::function<uint8_t(int cylinder, int head, int number)>;
 std::string ImdFile(const std::vector<uint8_t>& raw, ImdGeometry geometry, const ImdRecord& record = nullptr);
 
+// The fixture `name` of tests/fixtures/ (such as "round3/num0.imd.xz") written to OUT, unpacked
+// when it ends in .xz. Returns OUT.
+std::string Fixture(const std::string& name, const std::string& out);
+
+// One ImageDisk track (to append to an ImdFile) at `cylinder` and `head` of sectors `numbers`,
+// in that order, of `size` bytes each, filled with `fill`; `mode` 5 is 250 kbps MFM, 2 250 kbps FM.
+std::string ImdTrack(int cylinder, int head, const std::vector<int>& numbers, size_t size, uint8_t fill,
+                     int mode = 5);
+
+// An ImageDisk file of an empty 8-inch CP/M diskette, whose system track has sectors of another
+// size than the rest: 26 of 128 bytes (FM) on cylinder 0, then 76 tracks of 8 of 1024 bytes.
+// Returns OUT.
+std::string CpmImdFile(const std::string& out);
+
 // The bytes of a host file.
 std::vector<uint8_t> FileBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);

@@ -5,10 +5,11 @@ with a comment block unless --no-comment. Each sector's data block is stored as 
 2-byte pattern, in runs, or as it is, whichever its bytes suit.
 
     teledisk_pack.py RAW OUT [--normal] [--no-comment] [--geometry CYLINDERS,HEADS,SECTORS]
-                     [--no-data C:H:S]... [--bad-crc C:H:S]... [--version N]
+                     [--no-data C:H:S]... [--bad-crc C:H:S]... [--data-error C:H:S]... [--version N]
 
 The geometry and sector size come from the image's boot sector unless given. --no-data stores sector S of
-cylinder C, head H as an ID without data; --bad-crc stores it with a CRC that does not match.
+cylinder C, head H as an ID without data; --bad-crc stores it with a CRC that does not match;
+--data-error flags it as read with a CRC error (its data and CRC kept).
 --version sets the header's version byte (default 21, Teledisk 2.1).
 """
 import argparse
@@ -236,6 +237,7 @@ def main():
     parser.add_argument("--geometry")
     parser.add_argument("--no-data", type=place, action="append", default=[])
     parser.add_argument("--bad-crc", type=place, action="append", default=[])
+    parser.add_argument("--data-error", type=place, action="append", default=[])
     parser.add_argument("--version", type=int, default=21)
     args = parser.parse_args()
 
@@ -271,7 +273,8 @@ def main():
                 crc = crc16(sector) & 0xFF
                 if (c, h, s) in args.bad_crc:
                     crc ^= 0xFF
-                body += bytes([c, h, s, code, 0, crc]) + data_block(sector)
+                flags = 0x02 if (c, h, s) in args.data_error else 0
+                body += bytes([c, h, s, code, flags, crc]) + data_block(sector)
     body.append(0xFF)
 
     signature = b"TD" if args.normal else b"td"

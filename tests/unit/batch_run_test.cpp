@@ -242,8 +242,14 @@ TEST_F(BatchRunTest, ADiskLeftOutIsNamedWithWhatWentWrong) {
       {dir.File("plain.txt", "text") + "/below.img", "no such file"},
       {fifo, "not a disk image, device or folder"},
       {"/dev/null", "not a disk image, device or folder"},
-      {dir.File("notes.img", std::string(4096, 'x')), "not a FAT disk"},
-      {dir.File("empty.img"), "sector not found (the image ends too early)"},
+      {dir.File("notes.img", std::string(4096, 'x')), "not a disk image"},
+      {dir.File("empty.img"), "not a disk image"},
+      {dir.File("blank.img", std::string(4096, '\xF6')), "not a FAT disk"},
+      {testing::CpmImdFile(dir.path() + "/cpm.imd"), "not a FAT disk"},
+      {testing::Fixture("round3/baddir.imd.xz", dir.path() + "/baddir.imd"),
+       "data error: a sector did not read back intact (a worn or damaged disk)"},
+      {testing::Fixture("round3/cqm-shift64.cqm.xz", dir.path() + "/shift64.cqm"),
+       "disk error: a read failed or the directory is damaged"},
       {cut, "sector not found (the image ends too early)"},
   };
   if (geteuid() != 0) {  // root reads every file and folder

@@ -28,6 +28,7 @@ TEST(DosErrorMessageTest, EveryCodeOfTheTable) {
       {101, "A:\\Disk Write Error!"},
       {150, "A:\\Drive Disk Is Write Protected!"},
       {152, "A:\\Drive NOT Ready!   Please insert a disk."},
+      {154, "A:\\Drive Disk Data Error!"},
       {156, "A:\\Drive Disk Seek Error!"},
       {157, "General Error Reading Disk in Drive A:\\!"},
       {158, "A:\\Drive Disk Sector Not Found!"},

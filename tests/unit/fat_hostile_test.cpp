@@ -158,7 +158,8 @@ TEST_F(FatHostileTest, AbsurdParameterBlocksAreNotRecognised) {
   }
 }
 
-TEST_F(FatHostileTest, TruncatedAndEmptyImagesHaveSectorsNotFound) {
+// An image cut short has sectors not found; one shorter than its boot sector holds no disk.
+TEST_F(FatHostileTest, TruncatedImagesHaveSectorsNotFoundAndEmptyOnesNoDisk) {
   TinyFat fat;
   fat.Subdirectory(0, 0, "SUB", 2);
   fat.Entry(2, 2, "INNER.TXT", 0x20);
@@ -170,8 +171,8 @@ TEST_F(FatHostileTest, TruncatedAndEmptyImagesHaveSectorsNotFound) {
   bytes.resize(size_t{fat.RootSector()} * TinyFat::kSector + 10);  // part of the root sector
   EXPECT_EQ(List(bytes).first, 158);
   bytes.resize(300);  // part of the boot sector
-  EXPECT_EQ(List(bytes).first, 158);
-  EXPECT_EQ(List(std::vector<uint8_t>{}).first, 158);
+  EXPECT_EQ(List(bytes).first, 157);
+  EXPECT_EQ(List(std::vector<uint8_t>{}).first, 157);
 }
 
 TEST_F(FatHostileTest, AHugeRootDirectoryIsReadOnlyAsFarAsTheFileGoes) {

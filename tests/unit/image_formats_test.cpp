@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -162,7 +163,9 @@ TEST_F(ImageFormatsTest, ThePackedTelediskFileIsTheRawImageToLibDsk) {
   EXPECT_EQ(FileBytes(Path("back.img")), FileBytes(raw));
 }
 
-TEST_F(ImageFormatsTest, SectorsAnImageMarksUnreadableAreSectorNotFoundWhenTheDirectoryNeedsThem) {
+// DOS's words for each: "sector not found" (158) for no data, "data error" (154) for a sector read
+// back with a bad CRC.
+TEST_F(ImageFormatsTest, SectorsAnImageMarksUnreadableAreErrorsWhenTheDirectoryNeedsThem) {
   // 360 KB: the root directory is sectors 6 to 9 of cylinder 0, head 0 and 1 to 3 of head 1.
   const std::string raw = Raw("disk.img", 360, 70);
   const Seen expected = SeenOn(raw);
@@ -175,8 +178,12 @@ TEST_F(ImageFormatsTest, SectorsAnImageMarksUnreadableAreSectorNotFoundWhenTheDi
   };
   const Case cases[] = {
       {"no data for the first root sector", 0, 0, 6, 0, 158, -1},
-      {"a data error in the first root sector", 0, 0, 6, 5, 158, -1},
-      {"a filled sector with a data error", 0, 0, 6, 6, 158, -1},
+      {"a data error in the first root sector", 0, 0, 6, 5, 154, -1},
+      {"a filled sector with a data error", 0, 0, 6, 6, 154, -1},
+      {"deleted data with a data error", 0, 0, 6, 7, 154, -1},
+      {"deleted and filled, with a data error", 0, 0, 6, 8, 154, -1},
+      {"a data error in the last root sector in use", 0, 1, 1, 5, 0, 154},
+      {"a data error where no search reads", 30, 1, 4, 5, 0, 18},
       {"no data for the last root sector in use", 0, 1, 1, 0, 0, 158},
       {"deleted data reads as data", 0, 0, 6, 3, 0, 18},
       {"no data where no search reads", 30, 1, 4, 0, 0, 18},
@@ -196,9 +203,11 @@ TEST_F(ImageFormatsTest, SectorsAnImageMarksUnreadableAreSectorNotFoundWhenTheDi
       EXPECT_EQ(seen, expected);
     }
   }
-  // A Teledisk sector without data, or whose data does not match its CRC.
+  // A Teledisk sector without data, whose data does not match its CRC, or flagged as read with a
+  // CRC error.
   EXPECT_EQ(FirstCode(TelediskPack(raw, Path("a.td0"), "--no-data 0:0:6")), 158);
   EXPECT_EQ(FirstCode(TelediskPack(raw, Path("b.td0"), "--normal --bad-crc 0:0:6")), 158);
+  EXPECT_EQ(FirstCode(TelediskPack(raw, Path("d.td0"), "--data-error 0:0:6")), 154);
   EXPECT_EQ(SeenOn(TelediskPack(raw, Path("c.td0"), "--bad-crc 30:1:4")), expected);
 }
 
@@ -213,8 +222,39 @@ TEST_F(ImageFormatsTest, ADamagedImageFileIsAnErrorForItsDisk) {
   const size_t header = static_cast<size_t>(std::find(imd.begin(), imd.end(), 0x1A) - imd.begin()) + 1;
   size_t firstTrack = header + 5 + 18;
   for (int n = 0; n < 18; ++n) firstTrack += imd[firstTrack] % 2 == 0 ? 2 : 513;
-  // Where CopyQM's disk bytes begin: after the header and the comment.
+  // Where CopyQM's disk bytes begin: after the header and the comment; where each block begins.
   const size_t cqmData = 133 + (cqm[0x6F] | cqm[0x70] << 8);
+  std::vector<size_t> cqmBlocks;
+  for (size_t at = cqmData; at + 2 <= cqm.size();) {
+    cqmBlocks.push_back(at);
+    const auto length = static_cast<int16_t>(cqm[at] | cqm[at + 1] << 8);
+    at += 2 + (length < 0 ? 1 : static_cast<size_t>(length));
+  }
+  // The header made to add up again after a change.
+  const auto summed = [](std::vector<uint8_t> bytes) {
+    bytes[0x84] = 0;
+    uint8_t sum = 0;
+    for (size_t i = 0; i < 0x84; ++i) sum = static_cast<uint8_t>(sum + bytes[i]);
+    bytes[0x84] = static_cast<uint8_t>(-sum);
+    return bytes;
+  };
+  // Old CopyQM files carry no CRC; only the length holds them to their header.
+  const auto withoutCrc = [&](std::vector<uint8_t> bytes) {
+    std::fill(bytes.begin() + 0x5C, bytes.begin() + 0x60, 0);
+    return summed(bytes);
+  };
+  // The first run of 512 or more bytes made `by` shorter (or longer): the blocks after it shift.
+  const auto runChanged = [&](std::vector<uint8_t> bytes, int by, bool shorter) {
+    for (const size_t at : cqmBlocks) {
+      const auto length = static_cast<int16_t>(bytes[at] | bytes[at + 1] << 8);
+      if (length > -512) continue;
+      const auto word = static_cast<uint16_t>(length + (shorter ? by : -by));
+      bytes[at] = static_cast<uint8_t>(word);
+      bytes[at + 1] = static_cast<uint8_t>(word >> 8);
+      return bytes;
+    }
+    return std::vector<uint8_t>{};
+  };
   const auto cut = [](std::vector<uint8_t> bytes, size_t size) {
     bytes.resize(size);
     return bytes;
@@ -258,13 +298,88 @@ TEST_F(ImageFormatsTest, ADamagedImageFileIsAnErrorForItsDisk) {
        }(),
        162},
       {"CopyQM whose header does not add up: no CopyQM file, no FAT", changed(cqm, 0x84, cqm[0x84] ^ 1), 157},
+      {"CopyQM cut inside its header", cut(cqm, 100), 162},
+      {"CopyQM cut at a block's end", cut(cqm, cqmBlocks[cqmBlocks.size() / 2]), 162},
+      {"CopyQM whose run comes up 64 bytes short", runChanged(cqm, 64, true), 162},
+      {"CopyQM whose run comes up 64 bytes short, without a CRC", runChanged(withoutCrc(cqm), 64, true), 162},
+      {"CopyQM whose run is 64 bytes long, without a CRC", runChanged(withoutCrc(cqm), 64, false), 162},
+      {"CopyQM whose last run goes past the disk's end",
+       [&] {
+         std::vector<uint8_t> longer = withoutCrc(cqm);
+         const size_t last = cqmBlocks.back();
+         const auto length = static_cast<int16_t>(longer[last] | longer[last + 1] << 8);
+         if (length >= 0) return std::vector<uint8_t>{};
+         const auto word = static_cast<uint16_t>(length - 1);
+         longer[last] = static_cast<uint8_t>(word);
+         longer[last + 1] = static_cast<uint8_t>(word >> 8);
+         return longer;
+       }(),
+       162},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.bytes.empty());
     const std::string path = Path("damaged");
     WriteBytes(path, toString(c.bytes));
     EXPECT_EQ(FirstCode(path), c.first);
   }
+  // The two damaged CopyQM files of a hostile-input round: one flipped bit and one changed run
+  // word, each leaving the stream short.
+  for (const char* name : {"cqm-garbled-180.cqm", "cqm-shift64.cqm"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(FirstCode(testing::Fixture(std::string("round3/") + name + ".xz", Path(name))), 162);
+  }
+}
+
+// A CopyQM file cut short anywhere is damaged, as an ImageDisk or Teledisk file is: no cut lists
+// a name, whether it falls inside a block or between two.
+TEST_F(ImageFormatsTest, ACopyQmFileCutAnywhereIsDamaged) {
+  const std::string raw = Raw("disk.img", 360, 12);
+  ASSERT_EQ(FirstCode(raw), 0);
+  const std::vector<uint8_t> cqm = FileBytes(Dsktrans(raw, "copyqm", "ibm360", Path("disk.cqm")));
+  ASSERT_EQ(FirstCode(Path("disk.cqm")), 0);
+  const std::string path = Path("cut.cqm");
+  std::map<int, int> codes;
+  for (size_t size = 0; size < cqm.size(); ++size) {
+    WriteBytes(path, std::string(cqm.begin(), cqm.begin() + static_cast<std::ptrdiff_t>(size)));
+    ++codes[FirstCode(path)];
+  }
+  EXPECT_EQ(codes.count(0), 0u);
+  // Cut inside its signature, the file holds no disk at all; after it, a damaged CopyQM file.
+  EXPECT_EQ(codes, (std::map<int, int>{{157, 3}, {162, static_cast<int>(cqm.size()) - 3}}));
+}
+
+// A CopyQM file that holds the cylinders in use, fewer than the disk's, lists them when their
+// CRC holds.
+TEST_F(ImageFormatsTest, ACopyQmFileOfTheCylindersInUseListsThem) {
+  const std::string raw = Raw("disk.img", 360, 12);
+  std::vector<uint8_t> cqm = FileBytes(Dsktrans(raw, "copyqm", "ibm360", Path("disk.cqm")));
+  ASSERT_EQ(cqm[0x5A], 40);
+  cqm[0x5B] = 42;  // two more cylinders on the disk, not in the file
+  cqm[0x84] = static_cast<uint8_t>(cqm[0x84] - 2);
+  WriteBytes(Path("used.cqm"), std::string(cqm.begin(), cqm.end()));
+  EXPECT_EQ(SeenOn(Path("used.cqm")), SeenOn(raw));
+  cqm.resize(cqm.size() - 1);
+  WriteBytes(Path("used.cqm"), std::string(cqm.begin(), cqm.end()));
+  EXPECT_EQ(FirstCode(Path("used.cqm")), 162);
+}
+
+// What is no FAT disk, or no disk at all, says so: a CP/M diskette whose system track has sectors
+// of another size than the rest, a text file, a file shorter than a boot sector.
+TEST_F(ImageFormatsTest, ADiskOfAnotherSystemOrNoDiskAtAllIsNotAFatDisk) {
+  testing::CpmImdFile(Path("cpm.imd"));
+  // LibDsk reads the file as it was written.
+  const std::string scan = Shell("dskscan " + Quoted(Path("cpm.imd")) + " 2>/dev/null");
+  EXPECT_NE(scan.find("Sec  26 size  128"), std::string::npos) << scan;
+  EXPECT_NE(scan.find("Sec   8 size 1024"), std::string::npos) << scan;
+  EXPECT_EQ(FirstCode(Path("cpm.imd")), 157);
+  EXPECT_EQ(FirstCode(temp.File("readme.txt", "Disk 3 of 5: the utilities.\r\n")), 157);
+  EXPECT_EQ(FirstCode(temp.File("notes.md", "# Notes\n\n" + std::string(3000, 'x') + " \xC3\xBC\n")), 157);
+  EXPECT_EQ(FirstCode(temp.File("short.img", std::string(300, '\0'))), 157);
+  EXPECT_EQ(FirstCode(temp.File("empty.img")), 157);
+  // A raw image cut inside its root directory is still a disk: sector not found.
+  testing::MakeImageCutInsideRoot(Path("cut.img"), 40, 32);
+  EXPECT_EQ(FirstCode(Path("cut.img")), 0);
 }
 
 TEST_F(ImageFormatsTest, AnArchiveServesItsFirstImageAndListsTheRestInNaturalOrder) {

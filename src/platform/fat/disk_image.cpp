@@ -8,6 +8,7 @@
 #include "platform/images/disk_file.h"
 #include "platform/images/file_source.h"
 #include "platform/images/image_formats.h"
+#include "platform/images/no_disk.h"
 
 namespace tagmora {
 namespace {
@@ -48,6 +49,10 @@ bool IsImage(const std::string& name, std::span<const uint8_t> start, bool strea
 // Decodes an image file of `form` into the source. An image file of one of the formats holds
 // every track of its disk: one whose volume goes on past its last track was cut short.
 int Decode(const ImageForm& form, std::vector<uint8_t> bytes, std::unique_ptr<SectorSource>& source) {
+  if (form.kind == ImageKind::Raw &&
+      HoldsNoDisk(std::span<const uint8_t>(bytes).first(std::min(bytes.size(), kFormBytes)), bytes.size())) {
+    return kUnknownMedia;
+  }
   auto decoded = std::make_unique<SectorImage>();
   if (const int code = DecodeImage(form, std::move(bytes), *decoded); code != 0) return code;
   FatGeometry geometry;
@@ -123,6 +128,7 @@ int OpenDiskImage(const std::string& path, const ArchivedImage* image,
   if (const int code = raw->Read(0, start.data(), start.size()); code != 0) return code;
   const ImageForm& form = FormOfImage(start);
   if (form.kind == ImageKind::Raw) {
+    if (HoldsNoDisk(start, host.Size())) return kUnknownMedia;
     source = std::move(raw);
     return 0;
   }
@@ -153,6 +159,14 @@ int ListImagesInArchive(const std::string& path, std::vector<ArchivedImage>& ima
   if (const int code = file->Read(0, start.data(), start.size()); code != 0) return code;
   if (!FormOfImage(start).HoldsImages()) return 0;
   return ListImages(LibarchiveCalls(), *file, images);
+}
+
+bool IsNoDiskFile(const std::string& path) {
+  std::unique_ptr<DiskFile> file;
+  if (DiskFile::Open(path, file) != 0 || file->IsDevice()) return false;
+  std::vector<uint8_t> start(static_cast<size_t>(std::min<uint64_t>(file->Size(), kFormBytes)));
+  if (file->Read(0, start.data(), start.size()) != 0) return false;
+  return FormOfImage(start).kind == ImageKind::Raw && HoldsNoDisk(start, file->Size());
 }
 
 }  // namespace tagmora

@@ -13,10 +13,10 @@ namespace tagmora {
 
 // Opens the disk at `path`; of an archive, `image` (null: the first image in natural order of
 // names). Returns 0 with the source, or the DOS error: kAccessDenied or kDriveNotReady when the
-// file cannot be opened; kUnknownMedia for an archive without images or an image of more than 40
-// MB; kGeneralFailure for a damaged image file or archive (an ImageDisk, Teledisk or CopyQM file
-// that ends before its volume does was cut short); kDriveNotReady when the archive no longer holds
-// `image` where it did.
+// file cannot be opened; kUnknownMedia for a file that holds no disk at all (IsNoDiskFile), an
+// archive without images or an image of more than 40 MB; kGeneralFailure for a damaged image file
+// or archive (an ImageDisk, Teledisk or CopyQM file that ends before its volume does was cut
+// short); kDriveNotReady when the archive no longer holds `image` where it did.
 [[nodiscard]] int OpenDiskImage(const std::string& path, const ArchivedImage* image,
                                 std::unique_ptr<SectorSource>& source);
 
@@ -28,5 +28,9 @@ bool ReadsAsDisk(const std::string& path);
 
 // The images of the archive at `path` (see ListArchivedImages in disk_drive.h).
 [[nodiscard]] int ListImagesInArchive(const std::string& path, std::vector<ArchivedImage>& images);
+
+// Whether the file at `path` is in no image format and holds no disk either (too short for a
+// boot sector, or text: images/no_disk.h); false for a device or a file that cannot be read.
+bool IsNoDiskFile(const std::string& path);
 
 }  // namespace tagmora

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "platform/fat/disk_image.h"
+
 namespace tagmora {
 namespace {
 
@@ -42,6 +44,10 @@ std::string DiskPathProblem(const std::string& path) {
   if (fd < 0) return OpenProblem(errno);
   close(fd);
   return "";
+}
+
+std::string DiskContentProblem(const std::string& path) {
+  return IsNoDiskFile(path) ? "not a disk image" : "";
 }
 
 }  // namespace tagmora

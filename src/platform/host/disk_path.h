@@ -10,4 +10,8 @@ namespace tagmora {
 // that this user may open. Links are followed.
 std::string DiskPathProblem(const std::string& path);
 
+// "not a disk image" for a file that is in no image format and holds no disk either (too short
+// for a boot sector, or text); "" for any other.
+std::string DiskContentProblem(const std::string& path);
+
 }  // namespace tagmora

@@ -20,22 +20,23 @@ uint32_t Crc(std::span<const uint8_t> bytes) {
   return crc;
 }
 
-// Expands the blocks into `disk`, which ends up at most `size` bytes long; false when a block is
-// cut short.
+// Expands the blocks into `disk` until the file ends or `size` bytes are there; false when a
+// block is cut short or runs past `size`.
 bool Expand(ByteCursor& in, size_t size, std::vector<uint8_t>& disk) {
   while (disk.size() < size && !in.AtEnd()) {
     uint16_t word = 0;
     if (!in.Word(word)) return false;
     const auto length = static_cast<int16_t>(word);
+    const size_t count = length < 0 ? static_cast<size_t>(-length) : static_cast<size_t>(length);
+    if (count > size - disk.size()) return false;
     std::span<const uint8_t> bytes;
     if (length < 0) {
       uint8_t byte = 0;
       if (!in.Byte(byte)) return false;
-      disk.resize(std::min(size, disk.size() + static_cast<size_t>(-length)), byte);
+      disk.resize(disk.size() + count, byte);
     } else {
-      if (!in.Take(static_cast<size_t>(length), bytes)) return false;
-      const std::span<const uint8_t> kept = bytes.first(std::min<size_t>(bytes.size(), size - disk.size()));
-      disk.insert(disk.end(), kept.begin(), kept.end());
+      if (!in.Take(count, bytes)) return false;
+      disk.insert(disk.end(), bytes.begin(), bytes.end());
     }
   }
   return true;
@@ -44,23 +45,25 @@ bool Expand(ByteCursor& in, size_t size, std::vector<uint8_t>& disk) {
 }  // namespace
 
 bool IsCopyQmFile(std::span<const uint8_t> start) {
-  if (start.size() < kHeaderBytes || start[0] != 'C' || start[1] != 'Q' || start[2] != 0x14) return false;
+  if (start.size() < 3 || start[0] != 'C' || start[1] != 'Q' || start[2] != 0x14) return false;
+  if (start.size() < kHeaderBytes) return true;
   const auto header = start.first(kHeaderBytes);
   return std::accumulate(header.begin(), header.end(), 0u) % 256 == 0;
 }
 
 int ReadCopyQmTracks(std::span<const uint8_t> file, TrackLayout& layout) {
-  if (!IsCopyQmFile(file)) return kGeneralFailure;
+  if (file.size() < kHeaderBytes || !IsCopyQmFile(file)) return kGeneralFailure;
   const uint32_t sectorSize = Word(&file[3]), perTrack = Word(&file[0x10]), heads = Word(&file[0x12]);
-  const uint32_t cylinders = file[0x5B] != 0 ? file[0x5B] : file[0x5A];
+  const uint32_t used = file[0x5A], total = file[0x5B] != 0 ? file[0x5B] : used;
   const uint32_t crc = Long(&file[0x5C]);
   const size_t commentBytes = Word(&file[0x6F]);
   const uint32_t first = static_cast<uint8_t>(file[0x71] + 1);
   if ((sectorSize & (sectorSize - 1)) != 0 || sectorSize < 128 || sectorSize > 8192 || perTrack == 0 ||
-      perTrack > 255 || heads == 0 || heads > 2 || cylinders == 0 || first + perTrack - 1 > 255) {
+      perTrack > 255 || heads == 0 || heads > 2 || total == 0 || first + perTrack - 1 > 255) {
     return kGeneralFailure;
   }
-  const size_t size = size_t{cylinders} * heads * perTrack * sectorSize;
+  const size_t cylinderBytes = size_t{heads} * perTrack * sectorSize;
+  const size_t size = total * cylinderBytes;
   if (size > kLargestImageBytes) return kUnknownMedia;
   ByteCursor in(file);
   in.SkipTo(kHeaderBytes);
@@ -68,8 +71,12 @@ int ReadCopyQmTracks(std::span<const uint8_t> file, TrackLayout& layout) {
   std::vector<uint8_t> disk;
   disk.reserve(size);
   if (!in.Take(commentBytes, comment) || !Expand(in, size, disk)) return kGeneralFailure;
-  // Old files carry no CRC (0).
-  if (disk.size() == size && crc != 0 && Crc(disk) != crc) return kGeneralFailure;
+  // The stream holds the whole disk, or the cylinders in use and no more. Old files carry no
+  // CRC (0).
+  if ((disk.size() != size && (used >= total || disk.size() != used * cylinderBytes)) ||
+      (crc != 0 && Crc(disk) != crc)) {
+    return kGeneralFailure;
+  }
   const size_t whole = disk.size() / sectorSize;
   for (size_t n = 0; n < size / sectorSize; ++n) {
     const auto cylinder = static_cast<uint32_t>(n / perTrack / heads);

@@ -44,8 +44,10 @@ int ReadTrack(ByteCursor& in, TrackLayout& layout) {
     std::span<const uint8_t> data;
     if (record != kUnavailable && !in.Take(IsFilled(record) ? 1 : size, data)) return kGeneralFailure;
     int code = 0;
-    if (record == kUnavailable || HasDataError(record)) {
+    if (record == kUnavailable) {
       code = layout.Unreadable(cylinder, side, number, size);
+    } else if (HasDataError(record)) {
+      code = layout.DataError(cylinder, side, number, size);
     } else if (IsFilled(record)) {
       code = layout.Filled(cylinder, side, number, size, data[0]);
     } else {

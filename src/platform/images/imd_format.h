@@ -14,9 +14,10 @@ namespace tagmora {
 // Whether the file begins as an ImageDisk file does.
 bool IsImdFile(std::span<const uint8_t> start);
 
-// Adds the sectors of the ImageDisk file `file` to `layout`: a sector without data or read with a
-// data error is unreadable, a deleted one reads as any other. Returns 0, or kGeneralFailure when
-// the file is damaged (cut short inside a track, a mode, size code or record type no ImageDisk file
+// Adds the sectors of the ImageDisk file `file` to `layout`: a sector without data is unreadable,
+// one read with a data error a data error, a deleted one reads as any other. Returns 0, or
+// kGeneralFailure when the file is damaged (cut short inside a track, a mode, size code or record
+// type no ImageDisk file
 // has), or the layout's error.
 [[nodiscard]] int ReadImdTracks(std::span<const uint8_t> file, TrackLayout& layout);
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
+
+#include "platform/images/disk_geometry.h"
 
 namespace tagmora {
 namespace {
@@ -16,7 +19,7 @@ constexpr size_t kDecodedBlockBytes = size_t{256} * 1024;
 
 SectorImage::SectorImage(std::vector<uint8_t> raw) : size_(raw.size()), raw_(std::move(raw)) {}
 
-bool SectorImage::Readable(Placed& sector) {
+int SectorImage::ReadCode(Placed& sector) {
   if (sector.unchecked) {
     sector.unchecked = false;
     std::vector<uint8_t> filled;
@@ -27,7 +30,14 @@ bool SectorImage::Readable(Placed& sector) {
     }
     if (!check_(data, sector.stored)) sector.kind = Kind::Missing;
   }
-  return sector.kind != Kind::Missing;
+  switch (sector.kind) {
+    case Kind::Data:
+    case Kind::Filled: return 0;
+    case Kind::DataError: return kDataError;
+    case Kind::OtherSize: return kUnknownMedia;
+    case Kind::Missing: break;
+  }
+  return kSectorNotFound;
 }
 
 int SectorImage::Read(uint64_t offset, uint8_t* into, size_t length) {
@@ -39,7 +49,7 @@ int SectorImage::Read(uint64_t offset, uint8_t* into, size_t length) {
   }
   const uint64_t first = offset / sectorSize_, last = (offset + length - 1) / sectorSize_;
   for (uint64_t n = first; n <= last; ++n) {
-    if (!Readable(sectors_[n])) return kSectorNotFound;
+    if (const int code = ReadCode(sectors_[n]); code != 0) return code;
   }
   while (length > 0) {
     const Placed& sector = sectors_[offset / sectorSize_];
@@ -82,6 +92,10 @@ int TrackLayout::Unreadable(uint32_t cylinder, uint32_t head, uint32_t number, u
   return Add(cylinder, head, number, size, {});
 }
 
+int TrackLayout::DataError(uint32_t cylinder, uint32_t head, uint32_t number, uint32_t size) {
+  return Add(cylinder, head, number, size, {nullptr, SectorImage::Kind::DataError, 0, false, 0});
+}
+
 int TrackLayout::Decoded(uint32_t cylinder, uint32_t head, uint32_t number, std::span<const uint8_t> data,
                          SectorCheck check, uint8_t stored) {
   if (data.empty() || data.size() > kLargestSectorBytes) return kGeneralFailure;
@@ -103,43 +117,60 @@ int TrackLayout::Decoded(uint32_t cylinder, uint32_t head, uint32_t number, std:
 }
 
 int TrackLayout::Finish(SectorImage& image, std::vector<uint8_t> file) {
-  if (sectors_.empty()) return kUnknownMedia;
-  std::map<uint32_t, uint64_t> bytesBySize;
-  for (const Sector& sector : sectors_) bytesBySize[sector.size] += sector.size;
-  uint32_t size = 0;
-  uint64_t most = 0;
-  for (const auto& [each, bytes] : bytesBySize) {
-    if (bytes >= most) {
-      size = each;
-      most = bytes;
-    }
-  }
-  uint32_t first = UINT32_MAX, last = 0, cylinders = 0, heads = 0;
-  for (const Sector& sector : sectors_) {
-    if (sector.size != size) continue;
-    first = std::min(first, sector.number);
-    last = std::max(last, sector.number);
-    cylinders = std::max(cylinders, sector.cylinder + 1);
-    heads = std::max(heads, sector.head + 1);
-  }
-  const uint64_t perTrack = uint64_t{last} - first + 1;
-  const uint64_t count = uint64_t{cylinders} * heads * perTrack;
-  if (size == 0 || count * size > kLargestImageBytes) return kUnknownMedia;
-
   image = SectorImage();
-  image.sectorSize_ = size;
-  image.size_ = count * size;
-  image.sectors_.assign(static_cast<size_t>(count), {});
-  std::vector<bool> placed(static_cast<size_t>(count), false);
-  for (const Sector& sector : sectors_) {
-    if (sector.size != size) continue;
-    const auto index = static_cast<size_t>((uint64_t{sector.cylinder} * heads + sector.head) * perTrack +
-                                           (sector.number - first));
-    if (placed[index]) continue;
-    placed[index] = true;
-    image.sectors_[index] = sector.placed;
-  }
   image.check_ = check_;
+  std::map<std::pair<uint32_t, uint32_t>, TrackIds> byPlace;
+  for (const Sector& sector : sectors_) {
+    TrackIds& track = byPlace[{sector.cylinder, sector.head}];
+    track.cylinder = sector.cylinder;
+    track.head = sector.head;
+    track.sectors.push_back({sector.number, sector.size});
+  }
+  std::vector<TrackIds> tracks;
+  tracks.reserve(byPlace.size());
+  for (auto& [place, track] : byPlace) tracks.push_back(std::move(track));
+  const std::optional<SectorId> bootId = BootSectorId(tracks);
+  if (!bootId) return kUnknownMedia;
+
+  // The boot sector's bytes, when it reads, tell the geometry.
+  std::vector<uint8_t> boot;
+  for (Sector& sector : sectors_) {
+    if (sector.cylinder != 0 || sector.head != 0 || sector.number != bootId->number ||
+        sector.size != bootId->size) {
+      continue;
+    }
+    image.sectorSize_ = sector.size;  // the size its check reads
+    if (image.ReadCode(sector.placed) != 0) break;
+    if (sector.placed.kind == SectorImage::Kind::Filled) {
+      boot.assign(sector.size, sector.placed.fill);
+    } else {
+      boot.assign(sector.placed.data, sector.placed.data + sector.size);
+    }
+    break;
+  }
+  const DiskGeometry geometry = GeometryOf(tracks, boot);
+  if (geometry.Bytes() == 0 || geometry.Bytes() > kLargestImageBytes) return kUnknownMedia;
+
+  image.sectorSize_ = geometry.sectorSize;
+  image.size_ = geometry.Bytes();
+  image.sectors_.assign(static_cast<size_t>(geometry.Sectors()), {});
+  std::vector<bool> placed(image.sectors_.size(), false);
+  bool bootTrackHoldsSize = false, bootTrackHoldsAny = false;
+  for (const Sector& sector : sectors_) {
+    if (sector.cylinder == 0 && sector.head == 0) {
+      bootTrackHoldsAny = true;
+      bootTrackHoldsSize = bootTrackHoldsSize || sector.size == geometry.sectorSize;
+    }
+    const std::optional<uint64_t> index =
+        geometry.IndexOf(sector.cylinder, sector.head, {sector.number, sector.size});
+    if (!index || placed[*index]) continue;
+    placed[*index] = true;
+    image.sectors_[*index] = sector.placed;
+  }
+  // A boot track of other sizes only (a CP/M disk's system track): no disk DOS would know.
+  if (bootTrackHoldsAny && !bootTrackHoldsSize) {
+    for (uint32_t n = 0; n < geometry.perTrack; ++n) image.sectors_[n].kind = SectorImage::Kind::OtherSize;
+  }
   image.raw_ = std::move(file);
   image.decoded_ = std::move(decoded_);
   sectors_.clear();

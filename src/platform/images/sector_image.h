@@ -1,7 +1,10 @@
 #pragma once
 // A disk decoded into memory from an image file, laid out as a raw image of it is: cylinder by
-// cylinder, head by head, and each track's sectors by number. A sector the image holds no
-// readable data for (marked unreadable, or missing) reads as "sector not found". The sectors are
+// cylinder, head by head, and each track's sectors by number (disk_geometry.h says which sectors
+// have a place). A sector the image holds no readable data for (marked unreadable, or missing)
+// reads as "sector not found", one it records as read with a data error as a data error, and a
+// boot track whose sectors are all of another size than the disk's as a disk of no format DOS
+// knows. The sectors are
 // not copied into one disk: each is read from where it lies (in the image file, in a block of
 // decoded sectors, or as the one byte a filled sector repeats), so decoding a diskette of a few
 // files touches a few kilobytes, not the whole disk.
@@ -31,7 +34,8 @@ class SectorImage : public SectorSource {
 
  private:
   friend class TrackLayout;
-  enum class Kind : uint8_t { Missing, Data, Filled };
+  // OtherSize: a place on a boot track that holds only sectors of another size.
+  enum class Kind : uint8_t { Missing, Data, Filled, DataError, OtherSize };
   struct Placed {
     const uint8_t* data = nullptr;  // Data: its bytes
     Kind kind = Kind::Missing;
@@ -39,9 +43,9 @@ class SectorImage : public SectorSource {
     bool unchecked = false;  // held to `stored` by check_ at its first read
     uint8_t stored = 0;
   };
-  // Whether sector `sector` reads: it has data, and matches its stored check value the first
-  // time it is read (it is unreadable from then on when it does not).
-  bool Readable(Placed& sector);
+  // 0 when the sector reads: it has data, and matches its stored check value the first time it
+  // is read (it is missing from then on when it does not); else the error of reading it.
+  int ReadCode(Placed& sector);
 
   uint32_t sectorSize_ = 512;
   uint64_t size_ = 0;
@@ -56,24 +60,24 @@ class SectorImage : public SectorSource {
 class TrackLayout {
  public:
   // A sector of the track at `cylinder` and `head` (where the drive found it), numbered `number` in
-  // its ID, of `size` bytes: its data, `size` bytes of `fill`, or none (unreadable or missing). A
-  // number that comes twice on a track keeps its first sector. Returns 0, kGeneralFailure for a
-  // place or size no diskette has (a cylinder past 255, a third head, a sector number past 255, a
-  // sector of no bytes or of more than 8 KB), or kUnknownMedia when the image holds more sectors or
-  // bytes than any disk the reader takes.
+  // its ID, of `size` bytes: its data, `size` bytes of `fill`, none (unreadable or missing), or
+  // read with a data error. A number that comes twice on a track keeps its first sector. Returns
+  // 0, kGeneralFailure for a place or size no diskette has (a cylinder past 255, a third head, a
+  // sector number past 255, a sector of no bytes or of more than 8 KB), or kUnknownMedia when the
+  // image holds more sectors or bytes than any disk the reader takes.
   [[nodiscard]] int Data(uint32_t cylinder, uint32_t head, uint32_t number, std::span<const uint8_t> data);
   [[nodiscard]] int Filled(uint32_t cylinder, uint32_t head, uint32_t number, uint32_t size, uint8_t fill);
   [[nodiscard]] int Unreadable(uint32_t cylinder, uint32_t head, uint32_t number, uint32_t size);
+  [[nodiscard]] int DataError(uint32_t cylinder, uint32_t head, uint32_t number, uint32_t size);
   // A sector whose data was decoded into `data`: the layout keeps a copy (or the byte, for a
   // sector of one byte over and over). With `check`, the data is held to `stored` when the sector
   // is first read (one image checks all its sectors alike).
   [[nodiscard]] int Decoded(uint32_t cylinder, uint32_t head, uint32_t number, std::span<const uint8_t> data,
                             SectorCheck check = nullptr, uint8_t stored = 0);
 
-  // Lays the sectors out into `image`, which keeps `file` (where the sectors given to Data lie):
-  // the sector size is the one that holds the most of the disk, its tracks numbered from the lowest
-  // number found, as many to a track as the highest number reaches (sectors of other sizes are left
-  // out). Returns 0, or kUnknownMedia when the image holds no sector or a disk larger than
+  // Lays the sectors out into `image`, which keeps `file` (where the sectors given to Data lie),
+  // in the geometry GeometryOf gives the tracks and their boot sector; sectors outside it are left
+  // out. Returns 0, or kUnknownMedia when the image holds no sector or a disk larger than
   // kLargestImageBytes.
   [[nodiscard]] int Finish(SectorImage& image, std::vector<uint8_t> file);
 

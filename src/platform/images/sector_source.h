@@ -14,8 +14,10 @@ class SectorSource {
  public:
   virtual ~SectorSource() = default;
   // Reads `length` bytes at `offset`. Returns 0, kSectorNotFound when any of them lies beyond the
-  // end of the disk or in a sector the image holds no readable data for, kDriveNotReady when the
-  // drive holds no disk, or kGeneralFailure when the read fails.
+  // end of the disk or in a sector the image holds no readable data for, kDataError in a sector it
+  // records as read with a data error, kUnknownMedia on a boot track of sectors of another size
+  // than the disk's, kDriveNotReady when the drive holds no disk, or kGeneralFailure when the read
+  // fails.
   [[nodiscard]] virtual int Read(uint64_t offset, uint8_t* into, size_t length) = 0;
 };
 

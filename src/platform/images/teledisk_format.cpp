@@ -19,8 +19,8 @@ constexpr uint8_t kEndOfImage = 0xFF;
 constexpr uint8_t kLargestSizeCode = 6;
 
 // Sector flags.
-constexpr uint8_t kCrcError = 0x02;
-constexpr uint8_t kNoData = 0x30;  // not allocated by DOS, or an ID without data
+constexpr uint8_t kCrcError = 0x02;  // read with a data error
+constexpr uint8_t kNoData = 0x30;    // not allocated by DOS, or an ID without data
 
 // The data block encodings.
 constexpr uint8_t kAsIs = 0;
@@ -105,7 +105,7 @@ int ReadSector(ByteCursor& in, uint32_t cylinder, uint32_t side, TrackLayout& la
       !DecodeBlock(encoding, block, size, data)) {
     return kGeneralFailure;
   }
-  if ((flags & kCrcError) != 0) return layout.Unreadable(cylinder, side, number, size);
+  if ((flags & kCrcError) != 0) return layout.DataError(cylinder, side, number, size);
   return layout.Decoded(cylinder, side, number, data, MatchesCrc, crc);
 }
 
