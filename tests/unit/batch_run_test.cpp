@@ -289,7 +289,7 @@ TEST_F(BatchRunTest, ADiskLeftOutIsNamedWithWhatWentWrong) {
 TEST_F(BatchRunTest, ABlankDiskLeftOutKeepsItsVolumeInTheCatalogue) {
   const std::string blank = dir.path() + "/blank.img";
   Shell("mformat -C -f 1440 -v SPARE -N 0BADF00D -i " + Quoted(blank) + " ::");
-  const std::string noise = dir.File("noise.img", std::string(4096, 'x'));
+  const std::string noise = dir.File("noise.img", std::string(4096, '\xF6'));
   for (const CatalogueFormat format : {CatalogueFormat::Csv, CatalogueFormat::Json}) {
     const bool csv = format == CatalogueFormat::Csv;
     TempDir out;
