@@ -61,6 +61,24 @@ std::string Archive(const std::string& out, const std::vector<ArchiveFile>& file
   return out;
 }
 
+std::vector<std::string> InEveryForm(const std::string& raw, const std::string& format,
+                                     const std::string& folder) {
+  const std::string disk = folder + "/disk";
+  const std::string readme = disk + ".txt";
+  WriteBytes(readme, "Not a disk.");
+  return {
+      raw,
+      Dsktrans(raw, "imd", format, disk + ".imd"),
+      Dsktrans(raw, "tele", format, disk + ".td0"),
+      Dsktrans(raw, "copyqm", format, disk + ".cqm"),
+      Archive(disk + ".zip", {{"README.TXT", readme}, {"DISK.IMG", raw}}),
+      Archive(disk + ".7z", {{"DISK.IMA", raw}, {"README.TXT", readme}}, true),
+      Compressed(raw, "gz", disk + ".img.gz"),
+      Compressed(raw, "xz", disk + ".img.xz"),
+      Compressed(raw, "bz2", disk + ".img.bz2"),
+  };
+}
+
 std::string ImdFile(const std::vector<uint8_t>& raw, ImdGeometry geometry, const ImdRecord& record) {
   std::string out = "IMD 1.18: 01/01/2000 12:00:00\r\nWritten for a test.\x1A";
   const size_t size = geometry.bytes;

@@ -58,6 +58,14 @@ std::string ImdTrack(int cylinder, int head, const std::vector<int>& numbers, si
 // Returns OUT.
 std::string CpmImdFile(const std::string& out);
 
+// The diskette of the raw image `raw` (of LibDsk's format `format`: ibm360, ibm720, ...) in every
+// form of the image forms table, one file a form, each made by an independent tool and named
+// "disk" with the form's ending in `folder`: the raw image itself first, an archive with a file
+// beside the image. A form added to the table is a row here; the tests that take a diskette of
+// every form fail until it has one.
+std::vector<std::string> InEveryForm(const std::string& raw, const std::string& format,
+                                     const std::string& folder);
+
 // The bytes of a host file.
 std::vector<uint8_t> FileBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);

@@ -34,6 +34,7 @@ using testing::Compressed;
 using testing::Dsktrans;
 using testing::FileBytes;
 using testing::ImdFile;
+using testing::InEveryForm;
 using testing::ListSearch;
 using testing::Quoted;
 using testing::ScriptedPlatform;
@@ -127,20 +128,11 @@ TEST_F(ImageFormatsTest, EveryFormOfADisketteListsAsItsRawImage) {
     ASSERT_EQ(expected.label, "FORMAT " + std::to_string(size.kilobytes));
     const std::string written = Path("written.imd");
     WriteBytes(written, ImdFile(FileBytes(raw), size.geometry));
-    const std::string forms[] = {
-        Dsktrans(raw, "imd", size.format, Path("disk.imd")),
-        Dsktrans(raw, "tele", size.format, Path("disk.td0")),
-        Dsktrans(raw, "copyqm", size.format, Path("disk.cqm")),
-        written,  // interleaved, filled sectors, cylinder and head maps
-        TelediskPack(raw, Path("packed.td0")),
-        TelediskPack(raw, Path("plain.td0"), "--normal --no-comment"),
-        Compressed(raw, "gz", Path("disk.img.gz")),
-        Compressed(raw, "xz", Path("disk.img.xz")),
-        Compressed(raw, "bz2", Path("disk.img.bz2")),
-        Archive(Path("disk.zip"), {{"README.TXT", temp.File("readme", "Not a disk.")}, {"DISK.IMG", raw}}),
-        Archive(Path("disk.7z"), {{"DISK.IMA", raw}, {"README.TXT", temp.File("readme")}}, true),
-    };
-    std::set<const ImageForm*> made{&FormOfImage(FileBytes(raw))};
+    std::vector<std::string> forms = InEveryForm(raw, size.format, temp.path());
+    forms.push_back(written);  // interleaved, filled sectors, cylinder and head maps
+    forms.push_back(TelediskPack(raw, Path("packed.td0")));
+    forms.push_back(TelediskPack(raw, Path("plain.td0"), "--normal --no-comment"));
+    std::set<const ImageForm*> made;
     for (const std::string& form : forms) {
       SCOPED_TRACE(form);
       EXPECT_EQ(SeenOn(form), expected);

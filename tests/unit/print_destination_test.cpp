@@ -250,18 +250,7 @@ TEST(DestinationTest, AnExistingDiskIsNeverAnOutputByNameOrContent) {
   const std::string raw = dir.path() + "/raw.img";
   Shell("mformat -f 720 -C -i " + Quoted(raw) + " ::");
   Shell("mcopy -i " + Quoted(raw) + " " + Quoted(dir.File("F.TXT", "a file")) + " ::F.TXT");
-  const std::string made = dir.Folder("made") + "/disk";
-  const std::string disks[] = {
-      raw,
-      Dsktrans(raw, "imd", "ibm720", made + ".imd"),
-      Dsktrans(raw, "tele", "ibm720", made + ".td0"),
-      Dsktrans(raw, "copyqm", "ibm720", made + ".cqm"),
-      Archive(made + ".zip", {{"DISK.IMA", raw}}),
-      Archive(made + ".7z", {{"DISK.IMA", raw}}, true),
-      Compressed(raw, "gz", made + ".img.gz"),
-      Compressed(raw, "xz", made + ".img.xz"),
-      Compressed(raw, "bz2", made + ".img.bz2"),
-  };
+  const std::vector<std::string> disks = InEveryForm(raw, "ibm720", dir.Folder("made"));
   std::set<std::string_view> forms;
   const std::vector<KeptFile> kept{SettingsFileKept(dir.path() + "/TAGMORA.DTA")};
   for (const std::string& disk : disks) {
