@@ -27,11 +27,10 @@ int OutsideByLayout(const Relayout& relayout, PageFontMetrics& metrics, PageFont
   return outside;
 }
 
-// A line of ink where a placement puts it; off the first sheet when a line feed before it went
-// below the text area.
+// A line of ink where a left margin puts it, before its start row moves it down.
 struct MovedLine {
   int label;
-  bool onFirstSheet;
+  double lowestFeed;  // TextRun::lowestFeed before it
   InkBox ink;
 };
 
@@ -43,12 +42,16 @@ class FirstLayout {
   static std::optional<FirstLayout> Read(const Relayout& relayout, PageFontMetrics& metrics, PageFonts& fonts,
                                          const LabelStock& stock);
 
-  // The inked lines as `placement` puts them, into `moved`; false when moving them does not
-  // give the printer's answer and the page is to be laid out again.
-  bool Move(const Placement& placement, std::vector<MovedLine>& moved) const;
-  bool Inside(const MovedLine& line) const {
-    return line.onFirstSheet && labels_[static_cast<size_t>(line.label - 1)].Holds(
-                                    line.ink.left, line.ink.top, line.ink.right, line.ink.bottom);
+  // The inked lines as `leftMargin` puts them, into `moved`; false when moving them does not
+  // give the printer's answer and the page is to be laid out again with that margin.
+  bool Move(int leftMargin, std::vector<MovedLine>& moved) const;
+  // Whether the line lies inside its own label, `startRow` moving it down: on the first sheet
+  // (no line feed before it went below the text area) and within the label's outline.
+  bool Inside(const MovedLine& line, int startRow) const {
+    const double dy = (startRow - kFirstLayout.startRow) * kRowPt;
+    return line.lowestFeed + dy <= textBottom_ &&
+           labels_[static_cast<size_t>(line.label - 1)].Holds(line.ink.left, line.ink.top + dy,
+                                                              line.ink.right, line.ink.bottom + dy);
   }
 
  private:
@@ -149,11 +152,10 @@ bool FirstLayout::Clipped(const Line& line, double dx, bool& hasInk, InkBox& ink
   return placed;
 }
 
-bool FirstLayout::Move(const Placement& placement, std::vector<MovedLine>& moved) const {
+bool FirstLayout::Move(int leftMargin, std::vector<MovedLine>& moved) const {
   moved.clear();
-  const double dy = (placement.startRow - kFirstLayout.startRow) * kRowPt;
   for (const Line& line : lines_) {
-    const double dx = Shift(line.label, placement.leftMargin);
+    const double dx = Shift(line.label, leftMargin);
     bool hasInk = line.hasInk;
     InkBox ink = line.ink;
     if (line.end + dx > rightEdge_ + kEdgeSlack) {
@@ -162,10 +164,7 @@ bool FirstLayout::Move(const Placement& placement, std::vector<MovedLine>& moved
       ink.left += dx;
       ink.right += dx;
     }
-    if (!hasInk) continue;
-    ink.top += dy;
-    ink.bottom += dy;
-    moved.push_back({line.label, line.lowestFeed + dy <= textBottom_, ink});
+    if (hasInk) moved.push_back({line.label, line.lowestFeed, ink});
   }
   return true;
 }
@@ -178,16 +177,16 @@ FitTable FitsByLayout(const Relayout& relayout, PageFonts& fonts, const LabelSto
   const std::optional<FirstLayout> first = FirstLayout::Read(relayout, metrics, fonts, stock);
   FitTable table;
   std::vector<MovedLine> moved;
-  for (int row = kMarginLowest; row <= kMarginHighest; ++row) {
-    for (int margin = kMarginLowest; margin <= kMarginHighest; ++margin) {
-      const Placement placement{row, margin};
-      if (!first || !first->Move(placement, moved)) {
-        table.At(row, margin) = OutsideByLayout(relayout, metrics, fonts, stock, placement);
+  for (int margin = kMarginLowest; margin <= kMarginHighest; ++margin) {
+    const bool movable = first && first->Move(margin, moved);
+    for (int row = kMarginLowest; row <= kMarginHighest; ++row) {
+      if (!movable) {
+        table.At(row, margin) = OutsideByLayout(relayout, metrics, fonts, stock, Placement{row, margin});
         if (laidOutAgain != nullptr) ++*laidOutAgain;
         continue;
       }
       int outside = 0;
-      for (const MovedLine& line : moved) outside += first->Inside(line) ? 0 : 1;
+      for (const MovedLine& line : moved) outside += first->Inside(line, row) ? 0 : 1;
       table.At(row, margin) = outside;
     }
   }

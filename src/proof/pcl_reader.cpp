@@ -1,6 +1,7 @@
 #include "proof/pcl_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 
@@ -389,7 +390,7 @@ void PclReader::EndPage(bool always) {
 
 void PclReader::StartPage(bool continues) {
   page_ = PclPage{};
-  spots_.clear();
+  spots_.Clear();
   page_.continuesPrevious = continues;
   lowestFeed_ = 0;
   MoveToY(FirstLine());
@@ -470,23 +471,62 @@ void PclReader::Print(uint8_t code) {
 // Whether a character printed on `spot` goes on the page: not when the same one is there
 // already (overprinting it changes nothing), nor when the page is full, which makes it overfull.
 bool PclReader::Hold(const Spot& spot) {
-  if (spots_.contains(spot)) return false;
-  if (spots_.size() >= kMaxPageGlyphs) {
-    page_.overfull = true;
-    return false;
-  }
-  spots_.insert(spot);
-  return true;
+  if (spots_.Size() < kMaxPageGlyphs) return spots_.Insert(spot);
+  if (!spots_.Contains(spot)) page_.overfull = true;
+  return false;
 }
 
-size_t PclReader::SpotHash::operator()(const Spot& spot) const {
-  const std::hash<double> number;
-  size_t hash = std::hash<char32_t>()(spot.ch);
-  for (const size_t part : {number(spot.x), number(spot.baseline), number(spot.font.sizePt)})
-    hash = hash * 1000003 ^ part;
-  const size_t style =
-      static_cast<size_t>(spot.font.typeface) * 4 + (spot.font.bold ? 2U : 0U) + (spot.font.italic ? 1U : 0U);
-  return hash * 31 + style;
+size_t PclReader::SpotSet::Hash(const Spot& spot) {
+  // 0 and -0 are one spot: both hash as 0.
+  const auto bits = [](double value) { return value == 0 ? uint64_t{0} : std::bit_cast<uint64_t>(value); };
+  uint64_t hash = spot.ch;
+  const uint64_t style = static_cast<uint64_t>(spot.font.typeface) * 4 + (spot.font.bold ? 2U : 0U) +
+                         (spot.font.italic ? 1U : 0U);
+  for (const uint64_t part : {bits(spot.x), bits(spot.baseline), bits(spot.font.sizePt), style}) {
+    hash ^= part + 0x9E3779B97F4A7C15ULL + (hash << 6) + (hash >> 2);
+  }
+  hash ^= hash >> 31;
+  hash *= 0xBF58476D1CE4E5B9ULL;
+  return static_cast<size_t>(hash ^ (hash >> 29));
+}
+
+bool PclReader::SpotSet::Contains(const Spot& spot) const {
+  if (slots_.empty()) return false;
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = Hash(spot) & mask; used_[i] != 0; i = (i + 1) & mask)
+    if (slots_[i] == spot) return true;
+  return false;
+}
+
+bool PclReader::SpotSet::Insert(const Spot& spot) {
+  if ((size_ + 1) * 2 > slots_.size()) Grow();
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = Hash(spot) & mask;; i = (i + 1) & mask) {
+    if (used_[i] == 0) {
+      slots_[i] = spot;
+      used_[i] = 1;
+      ++size_;
+      return true;
+    }
+    if (slots_[i] == spot) return false;
+  }
+}
+
+void PclReader::SpotSet::Grow() {
+  std::vector<Spot> slots = std::move(slots_);
+  std::vector<uint8_t> used = std::move(used_);
+  const size_t capacity = std::max<size_t>(1024, slots.size() * 2);
+  slots_.assign(capacity, Spot{});
+  used_.assign(capacity, 0);
+  size_ = 0;
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (used[i] != 0) Insert(slots[i]);
+}
+
+void PclReader::SpotSet::Clear() {
+  if (size_ == 0) return;
+  std::fill(used_.begin(), used_.end(), 0);
+  size_ = 0;
 }
 
 }  // namespace tagmora

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "proof/pcl_page.h"
@@ -70,8 +69,23 @@ class PclReader {
     double x, baseline;
     bool operator==(const Spot&) const = default;
   };
-  struct SpotHash {
-    size_t operator()(const Spot& spot) const;
+  // The spots of the characters on a page, each once: an open-addressed table kept at most half
+  // full, so that a page of thousands of characters makes no allocation for each.
+  class SpotSet {
+   public:
+    // Adds the spot; false when it is held already.
+    bool Insert(const Spot& spot);
+    bool Contains(const Spot& spot) const;
+    size_t Size() const { return size_; }
+    void Clear();
+
+   private:
+    static size_t Hash(const Spot& spot);
+    void Grow();
+
+    std::vector<Spot> slots_;
+    std::vector<uint8_t> used_;
+    size_t size_ = 0;
   };
 
   void Byte(uint8_t b);
@@ -110,7 +124,7 @@ class PclReader {
   const PastRightEdge pastRightEdge_;
   std::vector<PclPage> done_;
   PclPage page_;
-  std::unordered_set<Spot, SpotHash> spots_;  // of the characters on page_
+  SpotSet spots_;  // of the characters on page_
 
   Parse parse_ = Parse::Text;
   uint8_t parameter_ = 0;
