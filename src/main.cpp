@@ -285,9 +285,9 @@ int RunProgram() {
   }
   const char* printer = Variable("TAGMORA_PRINTER");
   tagmora::LoadedModules modules(tagmora::ModuleFolder());
-  tagmora::Destination destination =
-      tagmora::OpenDestination(printer ? printer : tagmora::kDefaultPrinter, config.startupDirectory,
-                               KeptFiles(config), modules, [] { return tagmora::PendingEndSignal(); });
+  tagmora::Destination destination = tagmora::OpenDestination(
+      printer ? printer : tagmora::kDefaultPrinter, config.startupDirectory, KeptFiles(config), modules,
+      [] { return tagmora::PendingEndSignal(); }, tagmora::DrawingLoad::Beside);
   if (!destination.sink) {
     std::fprintf(stderr, "tagmora: TAGMORA_PRINTER: %s\n", Shown(destination.refusal).c_str());
     return 1;

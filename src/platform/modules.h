@@ -15,6 +15,11 @@ class Modules {
   // The module, or null with `refusal` saying in words why it cannot be had.
   virtual PageDrawing* Drawing(std::string& refusal) = 0;
   virtual CupsPrinting* Cups(std::string& refusal) = 0;
+  // Whether the drawing module and the page fonts are where they are installed, by a look at
+  // their files that costs a few microseconds and loads nothing: true does not promise that
+  // they load (only loading them tells), false that they do not. A caller that may draw can load
+  // the module beside its other work when this is true, and at once, to learn why not, when not.
+  virtual bool DrawingInstalled() = 0;
 };
 
 // Each module's file exports its entry as a C function of this name, which returns the module's

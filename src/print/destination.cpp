@@ -12,6 +12,7 @@
 #include "platform/text.h"
 #include "print/cups_destination.h"
 #include "print/drawn_sinks.h"
+#include "print/sink_made_beside.h"
 #include "proof/label_stock.h"
 #include "proof/page_files.h"
 
@@ -97,7 +98,7 @@ std::string StockProblem(const std::string& stock, const Destination& destinatio
 
 Destination OpenDestination(const std::string& value, const std::string& startupDirectory,
                             const std::vector<KeptFile>& kept, Modules& modules,
-                            const EndSignalCheck& endSignal) {
+                            const EndSignalCheck& endSignal, DrawingLoad drawing) {
   // A cups: queue prints each run drawn as a PDF; without the drawing module or the page fonts it
   // is refused.
   const bool drawnForCups = IsDrawnCupsQueue(value);
@@ -119,11 +120,22 @@ Destination OpenDestination(const std::string& value, const std::string& startup
     std::string problem = OutputFileProblem(path, kept);
     if (problem.empty() && !pdf) problem = ProofPagesProblem(path, *guard);
     if (!problem.empty()) return Refuse(problem);
-    PageDrawing* drawing = modules.Drawing(problem);
-    if (drawing == nullptr) return Refuse(path + ": " + problem);
+    const auto make = [&modules, path, pdf, guard](std::string& refusal) -> std::unique_ptr<PrinterSink> {
+      PageDrawing* drawing = modules.Drawing(refusal);
+      if (drawing == nullptr) {
+        refusal = path + ": " + refusal;
+        return nullptr;
+      }
+      return pdf ? MakePdfSink(*drawing, path, refusal, guard) : MakePngSink(*drawing, path, refusal, guard);
+    };
     Destination out;
-    out.sink = pdf ? MakePdfSink(*drawing, path, out.refusal, guard)
-                   : MakePngSink(*drawing, path, out.refusal, guard);
+    // Where the module and the fonts are installed, they may load beside the caller's start;
+    // elsewhere they load now, so that a refusal says why they cannot.
+    if (drawing == DrawingLoad::Beside && modules.DrawingInstalled()) {
+      out.sink = std::make_unique<SinkMadeBeside>(make);
+    } else {
+      out.sink = make(out.refusal);
+    }
     out.description = path + (pdf ? " (PDF)" : " (PNG proof)");
     out.guard = std::move(guard);
     return out;

@@ -2,6 +2,7 @@
 // Where LPT1's bytes go, chosen once from the printer setting (TAGMORA_PRINTER, or the output
 // of batch mode): a print file, a printer device or FIFO, a PDF or PNG drawing of the page, a
 // CUPS queue. Returns the sink, or why the destination can never work, in words.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,12 +54,18 @@ inline constexpr const char* kDefaultPrinter = "LPT1.PCL";
 // PNG proof NAME.png, also any later page NAME-2.png, NAME-3.png... that OutputGuard refuses: an
 // existing one, or a kept file of that name), a device or FIFO that is one of `kept`, the program's own
 // terminal, a CUPS queue that does not exist or a scheduler that does not answer, and a PDF, PNG or CUPS
-// destination whose module of `modules` cannot be loaded. A device or FIFO that is not ready yet is not
-// refused: it is the printer's not-ready error at a print run. `endSignal` names the signal that asks the
-// program to end: a wait for a CUPS scheduler, at the check or later, gives up at once when there is one. The
-// sink checks each file again with the guard before it writes into it, and refuses it with access denied (5).
+// destination whose module of `modules` cannot be loaded. With `drawing` Beside, a PDF or PNG sink is made
+// beside the caller (SinkMadeBeside) where Modules::DrawingInstalled says the module and the fonts are
+// installed, so that their loading delays nothing (a module that does not load after all makes a printer
+// that is never ready); else at once, refused here when it cannot be. A device or FIFO that is not ready yet
+// is not refused: it is the printer's not-ready error at a print run. `endSignal` names the signal that asks
+// the program to end: a wait for a CUPS scheduler, at the check or later, gives up at once when there is one.
+// The sink checks each file again with the guard before it writes into it, and refuses it with access denied
+// (5).
+enum class DrawingLoad : uint8_t { Now, Beside };
 Destination OpenDestination(const std::string& value, const std::string& startupDirectory,
                             const std::vector<KeptFile>& kept, Modules& modules,
-                            const EndSignalCheck& endSignal = nullptr);
+                            const EndSignalCheck& endSignal = nullptr,
+                            DrawingLoad drawing = DrawingLoad::Now);
 
 }  // namespace tagmora

@@ -1,8 +1,9 @@
 # The program's modules: the binary links no CUPS, Cairo or fontconfig, and loads the page drawing
 # or CUPS module from lib/tagmora beside it only when a destination needs it (seen in its memory
-# map); the dlopen path draws a PDF and a PNG. A copy of the binary without its modules starts
-# with a print file as ever, and refuses in words, naming the module, a PDF, PNG or CUPS
-# destination, --render and batch to a PDF.
+# map: for a PDF beside the first frame); the dlopen path draws a PDF and a PNG. A copy of the
+# binary without its modules starts with a print file as ever, and refuses in words, naming the
+# module, a PDF, PNG or CUPS destination, --render and batch to a PDF; with a file of the drawing
+# module's name that does not load, it starts, and a PDF is a printer that is never ready.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -18,10 +19,12 @@ maps=$(mapped)
 ! grep -qE 'tagmora-(drawing|cups)\.so|libcairo|libcups' <<<"$maps" || fail "a print file loaded a module"
 quit_app
 
+# A PDF: the drawing module loads beside the first frame.
 start_app TAGMORA_PRINTER="$E2E_WORK/out.pdf"
 wait_for_text "Quorvelle Disk Labeler"
+drawing_mapped() { mapped | grep -q "$(dirname "$E2E_BIN")/lib/tagmora/tagmora-drawing.so"; }
+wait_until "the drawing module mapped" -- drawing_mapped
 maps=$(mapped)
-grep -q "$(dirname "$E2E_BIN")/lib/tagmora/tagmora-drawing.so" <<<"$maps" || fail "no drawing module mapped"
 grep -q 'libcairo' <<<"$maps" || fail "Cairo not mapped for a PDF"
 ! grep -qE 'tagmora-cups\.so|libcups' <<<"$maps" || fail "a PDF loaded the CUPS module"
 quit_app
@@ -76,4 +79,20 @@ assert_eq "tagmora: $drawing" "$(cat "$E2E_WORK/err")" "--render refusal"
 "$E2E_BIN" batch -o "$E2E_WORK/alone.pdf" "$E2E_WORK/disk.img" >"$E2E_WORK/out" 2>"$E2E_WORK/err"
 assert_eq 1 "$?" "status of batch without the drawing module"
 assert_eq "tagmora batch: -o: $E2E_WORK/alone.pdf: $drawing" "$(cat "$E2E_WORK/err")" "batch refusal"
+
+# A file of the drawing module's name that is no module looks installed, so the program starts
+# and loads it beside its first frame; that fails, and the PDF is a printer that is never ready.
+mkdir -p "$modules"
+echo "not a shared object" >"$modules/tagmora-drawing.so"
+mkdir -p "$E2E_WORK/disk"
+: >"$E2E_WORK/disk/readme.txt"
+start_app TAGMORA_DRIVE_A="$E2E_WORK/disk" TAGMORA_PRINTER="$E2E_WORK/broken.pdf"
+wait_for_text "Quorvelle Disk Labeler"
+fill_current_label "BROKEN"
+begin_print
+wait_for_text "Printer reported NOT ready!"
+send_keys Escape
+wait_for_gone "Printer reported NOT ready!"
+[[ ! -e "$E2E_WORK/broken.pdf" ]] || fail "a PDF was written without its module"
+quit_app
 pass

@@ -13,6 +13,7 @@ class LinkedModules : public Modules {
  public:
   PageDrawing* Drawing(std::string& /*refusal*/) override { return &CairoDrawing(); }
   CupsPrinting* Cups(std::string& /*refusal*/) override { return &CupsPrintingModule(); }
+  bool DrawingInstalled() override { return true; }
 };
 
 // The modules of a test that needs no others: they keep no state.

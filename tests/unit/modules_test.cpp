@@ -32,6 +32,20 @@ TEST(ModulesTest, TheBuiltModulesLoadAndWork) {
   EXPECT_EQ(queue.refusal, "queue labels: the CUPS scheduler at " + dir.path() + "/no.sock does not answer");
 }
 
+// Whether the drawing module is installed is told by a look at the files, loading nothing: a
+// file of the module's name that is no module looks installed until it is loaded.
+TEST(ModulesTest, TheDrawingModuleLooksInstalledWhereItsFileAndTheFontsAre) {
+  EXPECT_TRUE(LoadedModules(TAGMORA_MODULE_DIR).DrawingInstalled());
+  TempDir dir;
+  LoadedModules modules(dir.path());
+  EXPECT_FALSE(modules.DrawingInstalled()) << "no module file";
+  dir.File(kDrawingModuleFile, "not a shared object");
+  EXPECT_TRUE(modules.DrawingInstalled());
+  std::string refusal;
+  EXPECT_EQ(modules.Drawing(refusal), nullptr);
+  EXPECT_NE(refusal.find("cannot be loaded"), std::string::npos) << refusal;
+}
+
 TEST(ModulesTest, AModuleThatCannotBeLoadedIsRefusedInWords) {
   TempDir dir;
   dir.File(kCupsModuleFile, "not a shared object");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -12,9 +13,12 @@
 #include <chrono>
 #include <filesystem>
 #include <string_view>
+#include <thread>
 
+#include "platform/dos_errors.h"
 #include "platform/sinks/device_sink.h"
 #include "platform/sinks/file_sink.h"
+#include "print/sink_made_beside.h"
 #include "support/temp_dir.h"
 
 namespace tagmora::testing {
@@ -265,6 +269,45 @@ TEST(DeviceSinkTest, ADeviceLeftFullIsWaitedForWithoutWriting) {
   EXPECT_EQ(printer.EndRun(true), 0);
   close(slave);
   close(master);
+}
+
+// A sink made beside the caller is made on a thread of its own that takes no signals (so that
+// they end the program's own waits), and then prints as the sink it made; one that could not be
+// made is a printer never ready, whose refusal says why.
+TEST(SinkMadeBesideTest, TheSinkIsMadeOnAThreadThatTakesNoSignalsAndThenPrints) {
+  TempDir dir;
+  std::thread::id madeOn;
+  bool signalsBlocked = false;
+  SinkMadeBeside sink([&](std::string& /*refusal*/) -> std::unique_ptr<PrinterSink> {
+    madeOn = std::this_thread::get_id();
+    sigset_t mask;
+    pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    signalsBlocked = sigismember(&mask, SIGTERM) == 1 && sigismember(&mask, SIGINT) == 1;
+    return std::make_unique<FileSink>(dir.path() + "/out.pcl");
+  });
+  EXPECT_EQ(sink.BeginRun(kJob), 0);
+  EXPECT_NE(madeOn, std::this_thread::get_id());
+  EXPECT_TRUE(signalsBlocked);
+  EXPECT_EQ(sink.Refusal(), "");
+  EXPECT_EQ(sink.Status(), PrinterSink::kAlwaysReady);
+  size_t accepted = 0;
+  EXPECT_EQ(WriteText(sink, "PAGE", accepted), 0);
+  EXPECT_EQ(accepted, 4u);
+  EXPECT_EQ(sink.EndRun(false), 0);
+  EXPECT_EQ(dir.Read("out.pcl"), "PAGE");
+}
+
+TEST(SinkMadeBesideTest, ASinkThatCouldNotBeMadeIsNeverReady) {
+  SinkMadeBeside sink([](std::string& refusal) -> std::unique_ptr<PrinterSink> {
+    refusal = "the module does not load";
+    return nullptr;
+  });
+  EXPECT_EQ(sink.Status() & PrinterSink::kStatusNoError, 0);
+  EXPECT_EQ(sink.BeginRun(kJob), kDeviceNotReady);
+  size_t accepted = 7;
+  EXPECT_EQ(WriteText(sink, "PAGE", accepted), kDeviceNotReady);
+  EXPECT_EQ(accepted, 0u);
+  EXPECT_EQ(sink.Refusal(), "the module does not load");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "platform/modules/loaded_modules.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -19,11 +21,31 @@ std::string Reason(const std::string& path) {
   return reason;
 }
 
+// The page fonts as the package fonts-urw-base35 installs them: each face in OpenType and in
+// Type 1, either of which fontconfig may give.
+constexpr const char* kPageFontFolders[] = {"/usr/share/fonts/opentype/urw-base35/",
+                                            "/usr/share/fonts/type1/urw-base35/"};
+constexpr const char* kPageFontEndings[] = {".otf", ".t1"};
+constexpr const char* kPageFontFaces[] = {
+    "NimbusMonoPS-Regular", "NimbusMonoPS-Bold", "NimbusMonoPS-Italic", "NimbusMonoPS-BoldItalic",
+    "NimbusRoman-Regular",  "NimbusRoman-Bold",  "NimbusRoman-Italic",  "NimbusRoman-BoldItalic",
+    "NimbusSans-Regular",   "NimbusSans-Bold",   "NimbusSans-Italic",   "NimbusSans-BoldItalic",
+};
+
+bool PageFontInstalled(const char* face) {
+  for (size_t i = 0; i < std::size(kPageFontFolders); ++i) {
+    if (access((std::string(kPageFontFolders[i]) + face + kPageFontEndings[i]).c_str(), R_OK) == 0)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 template <typename Interface>
 Interface* LoadedModules::Loaded(Interface*& cached, const char* file, const char* entry, const char* what,
                                  std::string& refusal) {
+  const std::lock_guard<std::mutex> lock(loading_);
   if (cached != nullptr) return cached;
   const std::string path = (fs::path(folder_) / file).string();
   const std::string module = std::string("the program's ") + what + " module " + path;
@@ -49,6 +71,11 @@ PageDrawing* LoadedModules::Drawing(std::string& refusal) {
 
 CupsPrinting* LoadedModules::Cups(std::string& refusal) {
   return Loaded(cups_, kCupsModuleFile, kCupsModuleEntry, "CUPS", refusal);
+}
+
+bool LoadedModules::DrawingInstalled() {
+  if (access((fs::path(folder_) / kDrawingModuleFile).c_str(), R_OK) != 0) return false;
+  return std::ranges::all_of(kPageFontFaces, PageFontInstalled);
 }
 
 std::string ModuleFolder() {

@@ -1,7 +1,8 @@
 #pragma once
 // The program's modules as files beside it: FOLDER/tagmora-drawing.so and FOLDER/tagmora-cups.so.
 // Each is opened the first time it is asked for and never closed, since what it made (a sink, the
-// fonts) may live to the end of the process.
+// fonts) may live to the end of the process. Any thread may ask for them.
+#include <mutex>
 #include <string>
 
 #include "platform/modules.h"
@@ -14,6 +15,8 @@ class LoadedModules : public Modules {
 
   PageDrawing* Drawing(std::string& refusal) override;
   CupsPrinting* Cups(std::string& refusal) override;
+  // The module's file can be read, and each page font is a file where fonts-urw-base35 puts it.
+  bool DrawingInstalled() override;
 
  private:
   // `cached`, or else the interface that the entry `entry` of the module `file` gives for the
@@ -24,6 +27,7 @@ class LoadedModules : public Modules {
                     std::string& refusal);
 
   std::string folder_;
+  std::mutex loading_;
   PageDrawing* drawing_ = nullptr;
   CupsPrinting* cups_ = nullptr;
 };
