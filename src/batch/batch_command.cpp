@@ -106,7 +106,7 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
   std::unique_ptr<LabelFitter> fitter;
   if (options.fit) {
     std::string fontsMissing;
-    fitter = LabelFitter::Load(modules, fontsMissing);
+    fitter = LabelFitter::Start(modules, fontsMissing);
     if (!fitter) return refuse("--fit: " + fontsMissing);
   }
   StdioConsole console(streams.out, streams.err, streams.errIsTerminal, !streams.utf8);

@@ -123,28 +123,47 @@ int BatchRun::PageStatus(int code) {
   return 1;
 }
 
-Settings BatchRun::Fitted(std::string& adviceText) {
-  const Advice advice = fitter_->Advise(NoteFor(page_, settings_).relayout, settings_.diskSize);
-  adviceText = AdviceText(advice, settings_.diskSize);
+Settings BatchRun::Fitted(int pageNumber, const Advice& advice) const {
   const Placement chosen = advice.Middle();
   Settings fitted = settings_;
   SetMargins(fitted, chosen.startRow, chosen.leftMargin);
-  const std::string printed = "page " + std::to_string(pageNumber_) +
+  const std::string printed = "page " + std::to_string(pageNumber) +
                               (options_.dryRun ? ": to be printed with " : ": printed with ") +
                               ValuesText("start row", chosen.startRow, chosen.startRow) + " and " +
                               ValuesText("left margin", chosen.leftMargin, chosen.leftMargin);
   console_.Report(printed + (advice.fits ? ", the middle of " + BlockText(advice) + " that fit"
                                          : "; nothing fits, and at best " + LinesOutsideText(advice.outside) +
                                                ", with " + BlockText(advice)));
-  somePageUnfitted_ = somePageUnfitted_ || !advice.fits;
   return fitted;
+}
+
+int BatchRun::PrintFitted() {
+  for (size_t i = 0; i < static_cast<size_t>(sheetsFilled_); ++i) {
+    std::string error;
+    const std::optional<Advice> advice = fitter_->AdviceFor(i, error);
+    if (!advice) {
+      console_.Error("--fit: " + error);
+      return 1;
+    }
+    somePageUnfitted_ = somePageUnfitted_ || !advice->fits;
+    const Settings printed = Fitted(static_cast<int>(i) + 1, *advice);
+    if (pages_ == nullptr) continue;
+    const int code = pages_->PrintPage(fitted_.Page(i), printed, AdviceText(*advice, settings_.diskSize));
+    if (const int status = PageStatus(code); status != 0) return status;
+  }
+  return 0;
 }
 
 int BatchRun::FlushPage() {
   if (!page_.hasFilledLabels) return 0;
-  std::string advice;
-  const Settings printed = fitter_ != nullptr ? Fitted(advice) : settings_;
-  const int code = pages_ != nullptr ? pages_->PrintPage(page_, printed, advice) : 0;
+  int code = 0;
+  if (fitter_ != nullptr) {
+    // Printed at the end of the run, once its values are worked out beside the run.
+    fitter_->Add(NoteFor(page_, settings_).relayout, settings_.diskSize);
+    if (pages_ != nullptr) fitted_.Add(page_);
+  } else if (pages_ != nullptr) {
+    code = pages_->PrintPage(page_, settings_, "");
+  }
   ++sheetsFilled_;
   page_.Clear();
   page_.currentIndex = 0;
@@ -161,9 +180,11 @@ int BatchRun::Run(const std::vector<BatchDisk>& disks) {
   for (int i = 0; i < total; ++i) {
     const BatchDisk& disk = disks[static_cast<size_t>(i)];
     if (const int signal = endSignal_(); signal != 0) {
-      console_.Error("ended by signal " + std::to_string(signal) + " before disk " + std::to_string(i + 1) +
-                     " of " + std::to_string(total) + ": the sheet being filled was not printed" +
-                     (catalogue_ != nullptr ? ", the catalogue not written" : ""));
+      console_.Error(
+          "ended by signal " + std::to_string(signal) + " before disk " + std::to_string(i + 1) + " of " +
+          std::to_string(total) +
+          (fitter_ != nullptr ? ": nothing was printed" : ": the sheet being filled was not printed") +
+          (catalogue_ != nullptr ? ", the catalogue not written" : ""));
       return 128 + signal;
     }
     console_.Progress("disk " + std::to_string(i + 1) + " of " + std::to_string(total) + ", sheet " +
@@ -186,6 +207,9 @@ int BatchRun::Run(const std::vector<BatchDisk>& disks) {
     if (catalogue_ != nullptr && Failed(catalogue_->Path(), catalogue_->Write(row))) return 1;
   }
   if (const int status = PageStatus(FlushPage()); status != 0) return status;
+  if (fitter_ != nullptr) {
+    if (const int status = PrintFitted(); status != 0) return status;
+  }
   if (pages_ != nullptr) {
     if (const int status = PageStatus(pages_->Finish()); status != 0) return status;
   }

@@ -10,6 +10,7 @@
 #include "batch/batch_disk.h"
 #include "batch/batch_options.h"
 #include "batch/catalogue.h"
+#include "batch/page_spool.h"
 #include "model/label_page.h"
 #include "model/settings.h"
 #include "proof/layout_fits.h"
@@ -54,7 +55,8 @@ class BatchRun {
   // `settings` are in force for the run with the sheet already chosen; `pages` is null for a dry
   // run, `catalogue` when none was asked for (an open one). `endSignal`, asked before each disk
   // and after a page that failed, names a signal that ends the run (0: none). With --fit,
-  // `fitter` chooses each page's start row and left margin (a dry run tells them too).
+  // `fitter` chooses each page's start row and left margin beside the run, and the pages are
+  // printed at its end (a dry run tells the values too).
   BatchRun(
       const BatchOptions& options, const Settings& settings, BatchConsole& console, PageOutput* pages,
       CatalogueWriter* catalogue, std::function<int()> endSignal = [] { return 0; },
@@ -71,9 +73,12 @@ class BatchRun {
   // Reads one disk into the label at the current position; false when it is left out.
   [[nodiscard]] bool LabelDisk(const BatchDisk& disk, int number, CatalogueRow& row);
   [[nodiscard]] int FlushPage();
-  // The run's settings with the start row and left margin --fit chooses for the page, told;
-  // `adviceText` gets the advice they came from in words.
-  Settings Fitted(std::string& adviceText);
+  // The run's settings with the start row and left margin --fit chooses for page `pageNumber`
+  // from its advice, told.
+  Settings Fitted(int pageNumber, const Advice& advice) const;
+  // With --fit, at the end of the run: each page's values, told, and the pages printed with them.
+  // The run's status so far (as PageStatus gives it).
+  [[nodiscard]] int PrintFitted();
   // Reports a failure (code not 0) on the console and returns whether there was one.
   [[nodiscard]] bool Failed(const std::string& what, int code);
   // The run's status after a page's code: 0 when it printed, 1 when it failed (reported), 128
@@ -89,6 +94,7 @@ class BatchRun {
   CatalogueWriter* catalogue_;
   std::function<int()> endSignal_;
   LabelFitter* fitter_;
+  PageSpool fitted_;  // with --fit, the filled pages until the run's end prints them
   LabelPage page_;
   int pageNumber_ = 1;
   bool somePageUnfitted_ = false;

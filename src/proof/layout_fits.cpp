@@ -202,16 +202,83 @@ FitTable FitsByFullLayout(const Relayout& relayout, PageFonts& fonts, const Labe
   return table;
 }
 
-std::unique_ptr<LabelFitter> LabelFitter::Load(Modules& modules, std::string& error) {
-  PageDrawing* drawing = modules.Drawing(error);
-  if (drawing == nullptr) return nullptr;
-  std::unique_ptr<PageFonts> fonts = drawing->LoadFonts(error);
-  if (!fonts) return nullptr;
-  return std::unique_ptr<LabelFitter>(new LabelFitter(std::move(fonts)));
+std::unique_ptr<LabelFitter> LabelFitter::Start(Modules& modules, std::string& error) {
+  std::unique_ptr<LabelFitter> fitter(new LabelFitter());
+  Modules* loadBeside = &modules;
+  if (!modules.DrawingInstalled()) {
+    PageDrawing* drawing = modules.Drawing(error);
+    if (drawing == nullptr) return nullptr;
+    fitter->fonts_ = drawing->LoadFonts(error);
+    if (!fitter->fonts_) return nullptr;
+    loadBeside = nullptr;
+  }
+  LabelFitter* self = fitter.get();
+  fitter->work_ = std::make_unique<BackgroundWork>([self, loadBeside] { self->Work(loadBeside); });
+  return fitter;
 }
 
-Advice LabelFitter::Advise(const Relayout& relayout, DiskSize sheet) {
-  return tagmora::Advise(FitsByLayout(relayout, *fonts_, SheetStock(sheet)));
+LabelFitter::~LabelFitter() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  work_.reset();
+}
+
+void LabelFitter::Work(Modules* modules) {
+  try {
+    if (modules != nullptr) {
+      std::string error;
+      PageDrawing* drawing = modules->Drawing(error);
+      std::unique_ptr<PageFonts> fonts = drawing != nullptr ? drawing->LoadFonts(error) : nullptr;
+      const std::lock_guard<std::mutex> lock(mutex_);
+      fonts_ = std::move(fonts);
+      error_ = error;
+    }
+  } catch (const std::bad_alloc&) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    error_ = "out of memory";
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  loaded_ = true;
+  changed_.notify_all();
+  while (fonts_) {
+    changed_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+    if (stopping_) return;
+    const Page page = std::move(waiting_.front());
+    waiting_.pop_front();
+    lock.unlock();
+    Advice advice;
+    try {
+      advice = tagmora::Advise(FitsByLayout(page.relayout, *fonts_, SheetStock(page.sheet)));
+    } catch (const std::bad_alloc&) {
+      lock.lock();
+      error_ = "out of memory";
+      fonts_.reset();
+      changed_.notify_all();
+      return;
+    }
+    lock.lock();
+    done_.push_back(advice);
+    changed_.notify_all();
+  }
+}
+
+void LabelFitter::Add(Relayout relayout, DiskSize sheet) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    waiting_.push_back({std::move(relayout), sheet});
+  }
+  changed_.notify_all();
+}
+
+std::optional<Advice> LabelFitter::AdviceFor(size_t index, std::string& error) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [&] { return index < done_.size() || (loaded_ && !fonts_); });
+  if (index < done_.size()) return done_[index];
+  error = error_;
+  return std::nullopt;
 }
 
 }  // namespace tagmora

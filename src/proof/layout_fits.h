@@ -11,10 +11,16 @@
 // Where that would not be the printer's answer (a pair with which a line loses every
 // character, a first layout that ran onto a second page) the page is laid out again in full
 // with that pair.
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/host/background_work.h"
 #include "platform/modules.h"
 #include "platform/page_drawing.h"
 #include "proof/fit_advice.h"
@@ -32,19 +38,42 @@ FitTable FitsByLayout(const Relayout& relayout, PageFonts& fonts, const LabelSto
 // the moved lines are held to.
 FitTable FitsByFullLayout(const Relayout& relayout, PageFonts& fonts, const LabelStock& stock);
 
-// The same, with page fonts of its own, for a front end that has none.
+// Works out the advice for the pages of a run beside the caller, with page fonts of its own: the
+// drawing module and the fonts load on a thread of their own (BackgroundWork), which then works
+// out each page handed to it, in order, while the caller goes on filling the next.
 class LabelFitter {
  public:
-  // Null when the drawing module or the page fonts are missing, with `error` saying so.
-  static std::unique_ptr<LabelFitter> Load(Modules& modules, std::string& error);
+  // Null when the drawing module or the page fonts are missing, with `error` saying so. Where
+  // Modules::DrawingInstalled finds them they load beside the caller, and a load that fails
+  // after all is told by AdviceFor; elsewhere they load now, to say why they cannot.
+  static std::unique_ptr<LabelFitter> Start(Modules& modules, std::string& error);
+  ~LabelFitter();
+  LabelFitter(const LabelFitter&) = delete;
+  LabelFitter& operator=(const LabelFitter&) = delete;
 
-  // The advice for a page of the sheet, printed on the sheet's stock.
-  Advice Advise(const Relayout& relayout, DiskSize sheet);
+  // A page of the sheet, to be fitted on the sheet's stock.
+  void Add(Relayout relayout, DiskSize sheet);
+  // The advice for the page added `index`-th (from 0), waiting until it is worked out; nothing
+  // when the fonts could not be loaded, with `error` saying why.
+  std::optional<Advice> AdviceFor(size_t index, std::string& error);
 
  private:
-  explicit LabelFitter(std::unique_ptr<PageFonts> fonts) : fonts_(std::move(fonts)) {}
+  struct Page {
+    Relayout relayout;
+    DiskSize sheet;
+  };
+  LabelFitter() = default;
+  void Work(Modules* modules);
 
-  std::unique_ptr<PageFonts> fonts_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::unique_ptr<PageFonts> fonts_;  // the thread's alone once it runs
+  std::deque<Page> waiting_;
+  std::vector<Advice> done_;
+  std::string error_;  // why the fonts could not be loaded
+  bool stopping_ = false;
+  bool loaded_ = false;  // the fonts are loaded, or error_ says why not
+  std::unique_ptr<BackgroundWork> work_;
 };
 
 }  // namespace tagmora

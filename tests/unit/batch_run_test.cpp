@@ -14,11 +14,15 @@
 
 #include "batch/batch_console.h"
 #include "batch/batch_settings.h"
+#include "batch/page_spool.h"
 #include "model/settings_record.h"
 #include "platform/host/host_file_store.h"
+#include "print/label_renderer.h"
+#include "proof/layout_fits.h"
 #include "support/captured_stream.h"
 #include "support/fat_tools.h"
 #include "support/image_files.h"
+#include "support/linked_modules.h"
 #include "support/temp_dir.h"
 
 namespace tagmora {
@@ -367,6 +371,102 @@ TEST_F(BatchRunTest, APrinterWaitEndedByASignalEndsTheRunAsThatSignal) {
     EXPECT_EQ(run.Run(Disks(2)), 128 + 15) << atTheEnd;
     EXPECT_EQ(said.errors, std::vector<std::string>{"ended by signal 15 while printing to lp0"}) << atTheEnd;
   }
+}
+
+// Pages put aside come back as they went in: every entry, filled or not, every name and flag.
+TEST(PageSpoolTest, APageComesBackAsItWentIn) {
+  std::vector<LabelPage> pages(3);
+  for (size_t p = 0; p < pages.size(); ++p) {
+    LabelPage& page = pages[p];
+    for (int n : {1, 5, 12}) {
+      FileList files;
+      for (int i = 0; i < 45 - n; ++i) {
+        auto entry = std::make_unique<FileEntry>();
+        entry->name = "N" + std::to_string(p) + "_" + std::to_string(i) + (i % 2 == 0 ? ".TXT" : "");
+        entry->attribute = i % 3 == 0 ? 0x10 : 0x20;
+        files.entries[static_cast<size_t>(files.count++)] = std::move(entry);
+      }
+      page.currentIndex = static_cast<int8_t>(n - 1);
+      page.StoreScanResult("TITLE " + std::to_string(n) + std::string(p, '\xDB'), "COMMENT\x01", 0xC4 + n,
+                           files);
+    }
+    page.currentIndex = static_cast<int8_t>(p);
+  }
+  PageSpool spool;
+  for (const LabelPage& page : pages) spool.Add(page);
+  ASSERT_EQ(spool.Count(), pages.size());
+  Settings settings;
+  settings.addComment = true;
+  for (size_t p = pages.size(); p-- > 0;) {
+    const LabelPage back = spool.Page(p);
+    EXPECT_EQ(back.currentIndex, pages[p].currentIndex);
+    EXPECT_EQ(back.hasFilledLabels, pages[p].hasFilledLabels);
+    for (size_t n = 0; n < back.entries.size(); ++n) {
+      const LabelEntry& a = back.entries[n];
+      const LabelEntry& b = pages[p].entries[n];
+      EXPECT_TRUE(a.title == b.title && a.comment == b.comment && a.names == b.names &&
+                  a.isDirectory == b.isDirectory && a.filled == b.filled && a.separator == b.separator)
+          << "page " << p << ", entry " << n;
+    }
+    EXPECT_EQ(RenderPage(back, settings).stream.Data(), RenderPage(pages[p], settings).stream.Data());
+  }
+}
+
+// --fit works each page out beside the run and prints the pages at its end, each with its own
+// values; a signal before that prints nothing, and page fonts that do not load after all end the
+// run with their reason.
+struct FailingDrawing : Modules {
+  PageDrawing* Drawing(std::string& refusal) override {
+    refusal = "the drawing module does not load";
+    return nullptr;
+  }
+  CupsPrinting* Cups(std::string& /*refusal*/) override { return nullptr; }
+  bool DrawingInstalled() override { return true; }
+};
+
+TEST_F(BatchRunTest, FitPrintsThePagesAtTheEndOfTheRun) {
+  std::string error;
+  std::unique_ptr<LabelFitter> fitter = LabelFitter::Start(testing::Linked(), error);
+  ASSERT_NE(fitter, nullptr) << error;
+  options.fit = true;
+  options.start = 11;
+  BatchRun run(
+      options, settings, console, &pages, nullptr, [] { return 0; }, fitter.get());
+  EXPECT_EQ(run.Run(Disks(4)), 0);
+  ASSERT_EQ(pages.pages.size(), 2u);
+  EXPECT_EQ(Filled(pages.pages[0]), (std::vector<std::pair<int, std::string>>{{11, "d1"}, {12, "d2"}}));
+  EXPECT_EQ(Filled(pages.pages[1]), (std::vector<std::pair<int, std::string>>{{1, "d3"}, {2, "d4"}}));
+  ASSERT_EQ(console.table.size(), 2u);
+  EXPECT_TRUE(console.table[0].starts_with("page 1: printed with start row ")) << console.table[0];
+  EXPECT_TRUE(console.table[1].starts_with("page 2: printed with start row ")) << console.table[1];
+}
+
+TEST_F(BatchRunTest, FitPrintsNothingWhenASignalEndsTheRun) {
+  std::string error;
+  std::unique_ptr<LabelFitter> fitter = LabelFitter::Start(testing::Linked(), error);
+  ASSERT_NE(fitter, nullptr) << error;
+  options.fit = true;
+  options.start = 12;
+  int asked = 0;
+  BatchRun run(
+      options, settings, console, &pages, nullptr, [&asked] { return ++asked > 2 ? 15 : 0; }, fitter.get());
+  EXPECT_EQ(run.Run(Disks(4)), 128 + 15);
+  EXPECT_TRUE(pages.pages.empty()) << "disk 1's full sheet waits for the end of the run";
+  EXPECT_EQ(console.errors,
+            std::vector<std::string>{"ended by signal 15 before disk 3 of 4: nothing was printed"});
+}
+
+TEST_F(BatchRunTest, FitWhoseFontsDoNotLoadAfterAllEndsTheRunWithTheReason) {
+  FailingDrawing modules;
+  std::string error;
+  std::unique_ptr<LabelFitter> fitter = LabelFitter::Start(modules, error);
+  ASSERT_NE(fitter, nullptr) << "the module looks installed: it loads beside the run";
+  options.fit = true;
+  BatchRun run(
+      options, settings, console, &pages, nullptr, [] { return 0; }, fitter.get());
+  EXPECT_EQ(run.Run(Disks(2)), 1);
+  EXPECT_TRUE(pages.pages.empty());
+  EXPECT_EQ(console.errors, std::vector<std::string>{"--fit: the drawing module does not load"});
 }
 
 // A run that got to its end says what it did; one that failed or was ended says why instead.
