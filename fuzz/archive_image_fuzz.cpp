@@ -2,7 +2,8 @@
 // An archive or compressed stream of any bytes as a disk: libarchive and the program's reading
 // of it (the images picked by their content and names, one unpacked within the largest image's
 // bytes, a gzip stream held to its trailer), then the FAT reader over what comes out. The bytes
-// are a file in memory (memfd), opened by its path as a drive's file is.
+// are a file in memory (memfd), opened by its path as a drive's file is. Whatever the drive reads
+// as a disk, the outputs' check of a file's content must take for one.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -35,10 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (NaturalLess(images[i].name, images[i - 1].name)) __builtin_trap();  // in natural order
     }
   }
+  // What holds images, and what the drive reads as a FAT volume, is never an output's file.
+  const bool disk = ReadsAsDisk(path);
+  if (!images.empty() && !disk) __builtin_trap();
   std::unique_ptr<SectorSource> source;
   if (OpenDiskImage(path, nullptr, source) == 0) {
     VolumeInfo volume;
-    static_cast<void>(ReadFatVolume(*source, volume));
+    if (ReadFatVolume(*source, volume) == 0 && !disk) __builtin_trap();
   }
   close(fd);
   return 0;
