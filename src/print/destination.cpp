@@ -5,7 +5,6 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/host/host_io.h"
 #include "platform/host/host_path.h"
 #include "platform/sinks/device_sink.h"
 #include "platform/sinks/file_sink.h"
@@ -45,24 +44,24 @@ int ProofPageNumber(const std::string& name, const std::string& first) {
 std::string ProofPagesProblem(const std::string& path, const OutputGuard& guard) {
   const fs::path first(path);
   const std::string firstName = first.filename().string();
-  const auto pageProblem = [&](const std::string& name) -> std::string {
-    const int number = ProofPageNumber(name, firstName);
-    if (number < 2) return "";
-    const std::string page = ProofPagePath(path, number);
-    return fs::path(page).filename() == name ? guard.Problem(page) : "";
+  // The page `name` names, when it is one of this proof's later pages.
+  const auto pageNamed = [&](std::string_view name) -> std::optional<std::string> {
+    const int number = ProofPageNumber(std::string(name), firstName);
+    if (number < 2) return std::nullopt;
+    std::string page = ProofPagePath(path, number);
+    if (fs::path(page).filename() != name) return std::nullopt;
+    return page;
   };
   for (const KeptFile& file : guard.Kept()) {
     for (const std::string& name : {fs::path(file.path).filename().string(),
                                     fs::path(ResolvedHostPath(file.path)).filename().string()}) {
-      if (std::string problem = pageProblem(name); !problem.empty()) return problem;
+      if (const std::optional<std::string> page = pageNamed(name)) {
+        if (std::string problem = guard.Problem(*page); !problem.empty()) return problem;
+      }
     }
   }
-  std::vector<std::string> names;
-  if (ListFolderNames(first.parent_path().string(), names) != 0) return "";
-  for (const std::string& name : names) {
-    if (std::string problem = pageProblem(name); !problem.empty()) return problem;
-  }
-  return "";
+  return guard.ProblemInFolder(first.parent_path().string(),
+                               [&](std::string_view name) { return pageNamed(name).has_value(); });
 }
 
 }  // namespace

@@ -19,27 +19,17 @@
 #include "platform/host/host_path.h"
 
 namespace tagmora {
-int ListFolderNames(const std::string& folder, std::vector<std::string>& names) {
+int ListFolderFiles(const std::string& folder, std::vector<std::string>& names) {
   names.clear();
   DIR* directory = opendir(folder.c_str());
   if (directory == nullptr) return errno == ENOENT ? kPathNotFound : DosErrorFromErrno(errno);
+  const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
   while (const dirent* entry = readdir(directory)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
+    if (entry->d_name[0] == '.') continue;
+    const std::string name = entry->d_name;
+    if (KindOfHostPath(prefix + name) == HostPathKind::RegularFile) names.push_back(name);
   }
   closedir(directory);
-  return 0;
-}
-
-int ListFolderFiles(const std::string& folder, std::vector<std::string>& names) {
-  std::vector<std::string> all;
-  if (const int code = ListFolderNames(folder, all); code != 0) return code;
-  names.clear();
-  const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-  for (std::string& name : all) {
-    if (name[0] != '.' && KindOfHostPath(prefix + name) == HostPathKind::RegularFile)
-      names.push_back(std::move(name));
-  }
   std::sort(names.begin(), names.end(), NaturalLess);
   return 0;
 }

@@ -10,10 +10,6 @@
 
 namespace tagmora {
 
-// The names of everything in a folder but "." and "..", in the folder's own order, nothing
-// looked at. Returns 0 or a DOS error code (kPathNotFound: no such folder, kAccessDenied).
-[[nodiscard]] int ListFolderNames(const std::string& folder, std::vector<std::string>& names);
-
 // The names of the regular files of a folder (links followed; names that begin with "." left out),
 // in natural order (disk2 before disk10). Returns 0 or a DOS error code (kPathNotFound: no such
 // folder, kAccessDenied).

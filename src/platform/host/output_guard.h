@@ -4,7 +4,9 @@
 // judged by its name and by its content.
 // Each file an output creates is checked here just before its first byte is written, so a
 // link planted after start-up (a proof's later page pointing at a disk, say) is caught too.
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tagmora {
@@ -36,6 +38,11 @@ class OutputGuard {
   // Why no output may be written at `path`: KeptFileProblem, else DiskImageProblem; empty when
   // it may.
   std::string Problem(const std::string& path) const;
+  // Problem of each entry of `folder` whose name `picks` takes (a proof's earlier pages), in the
+  // folder's order: the first that is not empty, else empty. For a folder of many files: the kept
+  // files are looked up once, and an entry that is no link costs a look and its first bytes.
+  std::string ProblemInFolder(const std::string& folder,
+                              const std::function<bool(std::string_view name)>& picks) const;
   // True when `path` may be written; otherwise false, and the words are kept for Refusals.
   bool Allows(const std::string& path);
   // What Allows refused, in order, each in the words of Problem and each once.
