@@ -141,6 +141,8 @@ TEST(DestinationTest, NeverWritesIntoAKeptFile) {
       {"a proof whose first page is an input", "proof-2.png", "@/proof-2.png is the input disk proof-2.png"},
       {"a proof whose second page is a link to an input", "shot.png",
        "@/shot-2.png is the input disk disk.img"},
+      {"a proof whose tenth page is a hard link to an input", "hard.png",
+       "@/hard-10.png is the input disk disk.img"},
       {"a proof whose pages are other names", "PROOF.PNG", ""},
       {"a proof whose pages have no leading zeros", "old.png", ""},
       {"a disk image no one named", "other.img", "@/other.img is a disk image"},
@@ -154,6 +156,7 @@ TEST(DestinationTest, NeverWritesIntoAKeptFile) {
     fs::create_hard_link(disk, dir.path() + "/hard.pcl");
     fs::create_symlink(disk, dir.path() + "/link.pcl");
     fs::create_symlink(disk, dir.path() + "/shot-2.png");
+    fs::create_hard_link(disk, dir.path() + "/hard-10.png");
     dir.File("other.img", "another disk");
     ASSERT_EQ(mkfifo((dir.path() + "/fifo").c_str(), 0600), 0);
     const std::vector<KeptFile> kept = {SettingsFileKept(dir.path() + "/TAGMORA.DTA"),
