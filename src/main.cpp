@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "batch/batch_command.h"
+#include "batch/find_command.h"
 #include "batch/host_text.h"
 #include "batch/usage_text.h"
 #include "platform/host/disk_path.h"
@@ -34,6 +35,7 @@ constexpr size_t kVariableColumn = 19;
 constexpr const char* kUsageBeforeDriveA =
     "Usage: tagmora [-h | --help | -V | --version]\n"
     "       tagmora batch [OPTIONS] DISK...   (tagmora batch --help tells more)\n"
+    "       tagmora find [--catalogue FILE] [--json] PATTERN...   (find --help)\n"
     "       tagmora --render PRINTFILE OUT.pdf|OUT.png [--sheet 5.25|3.5]\n"
     "\n"
     "Quorvelle Disk Labeler: fills a sheet of diskette labels with the directory of\n"
@@ -194,13 +196,27 @@ int InWords(int (*run)(Arguments), Arguments rest) {
   }
 }
 
+// The user's collection: $XDG_DATA_HOME/tagmora/collection.sqlite, or under ~/.local/share.
+std::string CollectionPath() {
+  if (const char* data = Variable("XDG_DATA_HOME"); data != nullptr && data[0] == '/') {
+    return std::string(data) + "/tagmora/collection.sqlite";
+  }
+  const char* home = Variable("HOME");
+  return std::string(home != nullptr ? home : "") + "/.local/share/tagmora/collection.sqlite";
+}
+
 int RunBatch(Arguments rest) {
   tagmora::UndoStack undo;
   tagmora::InstallEndSignals(undo);
   tagmora::LoadedModules modules(tagmora::ModuleFolder());
   return tagmora::RunBatchCommand(
-      {rest.begin(), rest.end()}, Variable("TAGMORA_PRINTER"), [] { return tagmora::PendingEndSignal(); },
+      {rest.begin(), rest.end()}, Variable("TAGMORA_PRINTER"), CollectionPath(),
+      [] { return tagmora::PendingEndSignal(); },
       {stdout, stderr, tagmora::StandardErrorIsTerminal(), tagmora::StreamsTakeUtf8()}, modules);
+}
+
+int RunFind(Arguments rest) {
+  return tagmora::RunFindCommand({rest.begin(), rest.end()}, CollectionPath(), stdout, stderr);
 }
 
 int RunRender(Arguments rest) {
@@ -212,8 +228,9 @@ int RunRender(Arguments rest) {
 }
 
 constexpr Command kCommands[] = {
-    {"--help", ShowHelp, true}, {"-h", ShowHelp, true},     {"--version", ShowVersion, true},
-    {"-V", ShowVersion, true},  {"batch", RunBatch, false}, {"--render", RunRender, false},
+    {"--help", ShowHelp, true},     {"-h", ShowHelp, true},     {"--version", ShowVersion, true},
+    {"-V", ShowVersion, true},      {"batch", RunBatch, false}, {"find", RunFind, false},
+    {"--render", RunRender, false},
 };
 
 const Command* FindCommand(std::string_view name) {

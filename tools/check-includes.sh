@@ -2,7 +2,7 @@
 # Include-direction check over src/: every "#include" of a project header must point down the
 # folder map, from the launcher to the platform:
 #
-#   main.cpp -> shell | batch -> labels | print | setup | help -> proof -> tui -> screen -> model
+#   main.cpp -> shell | batch -> labels | print | setup | help | collection -> proof -> tui -> screen -> model
 #            -> platform
 #
 # A folder may include its own headers and any folder on a lower floor; rooms of one floor never
@@ -20,6 +20,7 @@
 #   canvas/    the Cairo page document and fonts   dos/ host/
 #   terminal/  curses, keys, signals               dos/ host/
 #   modules/   loading the program's modules       (nothing else)
+#   sqlite/    database files through SQLite       (nothing else)
 # The seam's own headers include only the seam, and its folder holds headers alone: the code
 # behind them lies in a part. From above platform/: terminal/ and modules/ only
 # from main.cpp; sinks/ only from main.cpp and the print destinations (print/destination*,
@@ -37,7 +38,7 @@ find "$src" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
   awk -v src="$src/" '
     BEGIN {
       floor["shell"] = 6; floor["batch"] = 6  # the two front ends
-      floor["labels"] = 5; floor["print"] = 5; floor["setup"] = 5; floor["help"] = 5
+      floor["labels"] = 5; floor["print"] = 5; floor["collection"] = 5; floor["setup"] = 5; floor["help"] = 5
       floor["proof"] = 4  # reading print files back, below print/
       floor["tui"] = 3
       floor["screen"] = 2
@@ -52,6 +53,7 @@ find "$src" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
       part["canvas"] = " dos host "
       part["terminal"] = " dos host "
       part["modules"] = " "
+      part["sqlite"] = " "
       bad = 0
     }
     function report(why) { print location ": " text "  (" why ")"; bad = 1 }

@@ -7,16 +7,19 @@
 #include "batch/batch_run.h"
 #include "batch/batch_settings.h"
 #include "batch/catalogue.h"
+#include "batch/disk_collector.h"
 #include "batch/host_text.h"
 #include "batch/problem_words.h"
 #include "batch/sink_pages.h"
 #include "model/version.h"
+#include "platform/dos/cp437.h"
 #include "platform/dos_errors.h"
 #include "platform/host/host_file_store.h"
 #include "platform/host/host_io.h"
 #include "platform/host/host_path.h"
 #include "platform/image_forms.h"
 #include "print/destination.h"
+#include "proof/label_stock.h"
 #include "setup/settings_file.h"
 
 namespace tagmora {
@@ -66,7 +69,8 @@ std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<
 }
 
 int RunBatchCommand(const std::vector<std::string>& arguments, const char* printerVariable,
-                    const std::function<int()>& endSignal, const BatchStreams& streams, Modules& modules) {
+                    const std::string& collection, const std::function<int()>& endSignal,
+                    const BatchStreams& streams, Modules& modules) {
   const auto refuse = [&streams](const std::string& why) {
     std::fprintf(streams.err, "tagmora batch: %s\n", ConsoleText(why, !streams.utf8).c_str());
     return kNothingDone;
@@ -103,6 +107,21 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
     }
     kept.push_back({cataloguePath, "the catalogue " + *options.cataloguePath});
   }
+  const bool rowCatalogue = options.cataloguePath && (options.catalogueFormat == CatalogueFormat::Csv ||
+                                                      options.catalogueFormat == CatalogueFormat::Json);
+  std::string collectionPath =
+      options.cataloguePath && options.catalogueFormat == CatalogueFormat::Collection ? cataloguePath : "";
+  if (options.collect) {
+    collectionPath = collection;
+    const std::string folder = collection.substr(0, collection.rfind('/'));
+    if (const int code = MakeFolders(folder); code != 0) {
+      return refuse("--collect: " + folder + ": " + ProblemWords(code, ""));
+    }
+    if (const std::string problem = OutputFileProblem(collection, kept); !problem.empty()) {
+      return refuse("--collect: " + problem);
+    }
+    kept.push_back({collection, "the collection " + collection});
+  }
   std::unique_ptr<LabelFitter> fitter;
   if (options.fit) {
     std::string fontsMissing;
@@ -130,7 +149,7 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
         options.stock.value_or(""), destination.guard);
   }
   std::optional<CatalogueWriter> catalogue;
-  if (options.cataloguePath) {
+  if (rowCatalogue) {
     catalogue.emplace(files, *options.cataloguePath, options.catalogueFormat);
     if (const int code = catalogue->Open(); code != 0) {
       // Access denied (another user's link, a file without write permission) in the words of
@@ -140,8 +159,24 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
                                            : cataloguePath + ": " + ProblemWords(code, "")));
     }
   }
+  std::vector<std::unique_ptr<DiskCollector>> collectors;
+  if (!collectionPath.empty()) {
+    const LabelStock* stock = StockFor(options.stock.value_or(""), settings.diskSize);
+    const CollectedRun facts{UtcNow(),
+                             kVersionText,
+                             SheetName(settings.diskSize),
+                             stock != nullptr ? stock->name : "",
+                             pages ? pages->Name() : "",
+                             Utf8FromCp437(settings.fileMask)};
+    std::string problem;
+    std::unique_ptr<CollectionWriter> writer = CollectionWriter::Open(collectionPath, facts, problem);
+    if (!writer) return refuse((options.collect ? "--collect: " : "--catalogue: ") + problem);
+    collectors.push_back(std::make_unique<CollectionCollector>(std::move(writer)));
+  }
+  std::vector<DiskCollector*> handedOn;
+  for (const auto& collector : collectors) handedOn.push_back(collector.get());
   BatchRun run(options, settings, console, pages ? &*pages : nullptr, catalogue ? &*catalogue : nullptr,
-               endSignal, fitter.get());
+               endSignal, fitter.get(), handedOn);
   return run.Run(disks);
 }
 

@@ -32,13 +32,15 @@ struct BatchStreams {
 };
 
 // Runs the command on the arguments after "batch"; `printerVariable` is TAGMORA_PRINTER (null
-// when unset); `endSignal` names a signal that asked the run to end (0: none); a PDF, PNG or CUPS
+// when unset); `collection` the user's collection, which --collect writes (made with its folder
+// when it is not there); `endSignal` names a signal that asked the run to end (0: none); a PDF, PNG or CUPS
 // output is drawn or sent with the module of `modules` it needs. Returns the exit status. A usage
 // error is status 2, said in one line and a second that points at --help, before anything is
 // read. Nothing is written, and the status is 1, when the destination or the catalogue would
 // write into a disk of the run, the settings file or each other (the same file, or the same
 // path once resolved).
 int RunBatchCommand(const std::vector<std::string>& arguments, const char* printerVariable,
-                    const std::function<int()>& endSignal, const BatchStreams& streams, Modules& modules);
+                    const std::string& collection, const std::function<int()>& endSignal,
+                    const BatchStreams& streams, Modules& modules);
 
 }  // namespace tagmora

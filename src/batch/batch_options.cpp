@@ -107,8 +107,12 @@ std::string TakeCatalogue(std::string_view value, BatchOptions& options) {
     options.catalogueFormat = CatalogueFormat::Csv;
   } else if (EndsWithNoCase(value, ".json")) {
     options.catalogueFormat = CatalogueFormat::Json;
+  } else if (EndsWithNoCase(value, ".sqlite") || EndsWithNoCase(value, ".db")) {
+    options.catalogueFormat = CatalogueFormat::Collection;
+  } else if (EndsWithNoCase(value, ".html")) {
+    options.catalogueFormat = CatalogueFormat::Html;
   } else {
-    return "--catalogue takes a file ending in .csv or .json, not " + Quoted(value);
+    return "--catalogue takes a file ending in .csv, .json, .sqlite, .db or .html, not " + Quoted(value);
   }
   options.cataloguePath = std::string(value);
   return "";
@@ -175,7 +179,17 @@ constexpr BatchOption kBatchOptions[] = {
      .value = "FILE",
      .take = TakeCatalogue,
      .help = "a row for each disk to FILE.csv or FILE.json, columns: disk, page, position, title, comment, "
-             "names, left_out (how many were left out), serial, label, error"},
+             "names, left_out (how many were left out), serial, label, error; every file of every disk "
+             "into the collection FILE.sqlite or FILE.db (added to it; see tagmora find); or a page of the "
+             "disks' cards, FILE.html"},
+    {.name = "--collect",
+     .flag = &BatchOptions::collect,
+     .help = "every file of every disk into your collection, "
+             "$XDG_DATA_HOME/tagmora/collection.sqlite (~/.local/share/tagmora/ when unset), which tagmora "
+             "find searches"},
+    {.name = "--digests",
+     .flag = &BatchOptions::digests,
+     .help = "each file's CRC-32 and SHA-1 into the collection too (its files read whole)"},
     {.name = "--dry-run",
      .flag = &BatchOptions::dryRun,
      .help = "shows page, position, names printed and left out, title and disk only"},
@@ -335,6 +349,14 @@ std::string ParseBatchOptions(const std::vector<std::string>& arguments, BatchOp
            "--left-margin";
   }
   if (std::string clash = StockClash(options); !clash.empty()) return clash;
+  if (options.collect && options.cataloguePath && options.catalogueFormat == CatalogueFormat::Collection) {
+    return "--collect writes your collection: not with --catalogue " + *options.cataloguePath;
+  }
+  const bool collection =
+      options.collect || (options.cataloguePath && options.catalogueFormat == CatalogueFormat::Collection);
+  if (options.digests && !collection) {
+    return "--digests goes into a collection: give it with --collect or --catalogue FILE.sqlite";
+  }
   if (options.disks.empty()) return "no DISK given";
   return "";
 }

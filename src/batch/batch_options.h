@@ -17,7 +17,9 @@ struct DiskArgument {
   bool imageFolder = false;
 };
 
-enum class CatalogueFormat { Csv, Json };
+// What --catalogue writes, by its file's ending: a row a disk (CSV, JSON), the collection of every
+// file of every disk (an SQLite database, .sqlite or .db), or a page of the disks (HTML).
+enum class CatalogueFormat { Csv, Json, Collection, Html };
 
 struct BatchOptions {
   std::vector<DiskArgument> disks;  // in command-line order
@@ -35,6 +37,8 @@ struct BatchOptions {
   std::optional<std::string> output;  // unset: TAGMORA_PRINTER, then LPT1.PCL
   std::optional<std::string> cataloguePath;
   CatalogueFormat catalogueFormat = CatalogueFormat::Csv;
+  bool collect = false;  // --collect: every disk into the user's collection
+  bool digests = false;  // each file's CRC-32 and SHA-1 into the collection
   bool dryRun = false;
   bool help = false;     // --help or -h: the usage only
   bool version = false;  // --version or -V: the version only

@@ -5,8 +5,10 @@
 
 #include "batch/disk_at_path.h"
 #include "batch/disk_title.h"
+#include "batch/host_text.h"
 #include "batch/problem_words.h"
 #include "labels/file_scan.h"
+#include "model/sheet_layout.h"
 #include "platform/dos_errors.h"
 #include "platform/host/host_path.h"
 #include "print/label_renderer.h"
@@ -40,7 +42,7 @@ std::string Count(int count, const std::string& thing) {
 
 BatchRun::BatchRun(const BatchOptions& options, const Settings& settings, BatchConsole& console,
                    PageOutput* pages, CatalogueWriter* catalogue, std::function<int()> endSignal,
-                   LabelFitter* fitter)
+                   LabelFitter* fitter, std::vector<DiskCollector*> collectors)
     : options_(options),
       settings_(settings),
       diskSettings_(settings),
@@ -48,14 +50,15 @@ BatchRun::BatchRun(const BatchOptions& options, const Settings& settings, BatchC
       pages_(pages),
       catalogue_(catalogue),
       endSignal_(std::move(endSignal)),
-      fitter_(fitter) {
+      fitter_(fitter),
+      collectors_(std::move(collectors)) {
   diskSettings_.scanBase = kDiskDrive;
   diskSettings_.driveText = kDiskDrive;
   diskSettings_.directoryPath.clear();
   page_.currentIndex = static_cast<int8_t>(options_.start - 1);
 }
 
-bool BatchRun::LabelDisk(const BatchDisk& batchDisk, int number, CatalogueRow& row) {
+bool BatchRun::LabelDisk(const BatchDisk& batchDisk, int number, CatalogueRow& row, WholeDisk* whole) {
   DiskAtPath disk(batchDisk);
   DosState dos;
   DirectorySearch search(disk, dos);
@@ -67,6 +70,20 @@ bool BatchRun::LabelDisk(const BatchDisk& batchDisk, int number, CatalogueRow& r
     // The search and the volume label read one opening of the disk.
     const DiskScan oneOpening(search);
     const FileScanOutcome outcome = scan.Scan(true);
+    if (whole != nullptr) {
+      CollectedDisk& collected = whole->disk;
+      // The collection spans runs from anywhere: the disk's path as the host resolves it.
+      collected.path =
+          CleanUtf8(ResolvedHostPath(batchDisk.path) + (batchDisk.image ? ":" + batchDisk.image->name : ""));
+      collected.contents = options_.digests;
+      const int walked = disk.WalkTree(
+          options_.digests, [&collected](const TreeEntry& entry) { collected.entries.push_back(entry); },
+          collected.survey);
+      if (walked == 0 && disk.Volume(collected.volume) == 0) {
+        collected.form = collected.survey.form;
+        whole->row = &row;
+      }
+    }
     // A disk left out keeps its volume when that can be read (a blank diskette matches no name).
     if (disk.Volume(volume) == 0) {
       row.label = volume.label;
@@ -98,6 +115,31 @@ bool BatchRun::LabelDisk(const BatchDisk& batchDisk, int number, CatalogueRow& r
     row.names.push_back({entry.names[static_cast<size_t>(j)], entry.isDirectory[static_cast<size_t>(j)]});
   }
   row.leftOut = counts.leftOut;
+  if (whole != nullptr) {
+    whole->lines = PrintedLines(entry, settings_);
+    if (pages_ != nullptr) {
+      const LabelStock* stock = StockFor(options_.stock.value_or(""), settings_.diskSize);
+      whole->label = CollectedLabel{
+          row.page,      row.position,         std::string(SheetName(settings_.diskSize)), entry.title,
+          entry.comment, settings_.addComment, stock != nullptr ? stock->name : "",        pages_->Name(),
+          counts.printed, row.leftOut};
+    }
+  }
+  return true;
+}
+
+bool BatchRun::Collect(WholeDisk& whole, bool labelled) {
+  if (!labelled) {
+    whole.label.reset();
+    whole.lines.reset();
+  }
+  for (DiskCollector* collector : collectors_) {
+    std::string problem;
+    if (!collector->Add(whole, problem)) {
+      console_.Error(problem);
+      return false;
+    }
+  }
   return true;
 }
 
@@ -191,7 +233,10 @@ int BatchRun::Run(const std::vector<BatchDisk>& disks) {
                       std::to_string(pageNumber_));
     CatalogueRow row;
     row.disk = disk.Name();
-    if (LabelDisk(disk, i + 1, row)) {
+    WholeDisk whole;
+    const bool onLabel = LabelDisk(disk, i + 1, row, collectors_.empty() ? nullptr : &whole);
+    if (whole.row != nullptr && !Collect(whole, onLabel)) return 1;
+    if (onLabel) {
       ++labelled;
       if (options_.dryRun) console_.Table(TableLine(row));
       if (page_.currentIndex + 1 == positions) {
@@ -214,6 +259,13 @@ int BatchRun::Run(const std::vector<BatchDisk>& disks) {
     if (const int status = PageStatus(pages_->Finish()); status != 0) return status;
   }
   if (catalogue_ != nullptr && Failed(catalogue_->Path(), catalogue_->Close())) return 1;
+  for (DiskCollector* collector : collectors_) {
+    std::string problem;
+    if (!collector->Finish(problem)) {
+      console_.Error(problem);
+      return 1;
+    }
+  }
   console_.Summary(SummaryLine(labelled, leftOut));
   return leftOut > 0 || somePageUnfitted_ ? 2 : 0;
 }
@@ -234,6 +286,7 @@ std::string BatchRun::SummaryLine(int labelled, int leftOut) const {
     line += ": printed to " + pages_->Name();
   }
   if (catalogue_ != nullptr) line += ", catalogue in " + catalogue_->Path();
+  for (const DiskCollector* collector : collectors_) line += ", disks kept in " + collector->Path();
   return line;
 }
 

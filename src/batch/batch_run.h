@@ -11,6 +11,7 @@
 #include "batch/batch_options.h"
 #include "batch/catalogue.h"
 #include "batch/page_spool.h"
+#include "batch/disk_collector.h"
 #include "model/label_page.h"
 #include "model/settings.h"
 #include "proof/layout_fits.h"
@@ -57,21 +58,26 @@ class BatchRun {
   // and after a page that failed, names a signal that ends the run (0: none). With --fit,
   // `fitter` chooses each page's start row and left margin beside the run, and the pages are
   // printed at its end (a dry run tells the values too).
+  // Each of `collectors` is handed every disk that could be read, with its whole tree (and with
+  // --digests its files' digests).
   BatchRun(
       const BatchOptions& options, const Settings& settings, BatchConsole& console, PageOutput* pages,
       CatalogueWriter* catalogue, std::function<int()> endSignal = [] { return 0; },
-      LabelFitter* fitter = nullptr);
+      LabelFitter* fitter = nullptr, std::vector<DiskCollector*> collectors = {});
 
   // Labels the disks in order and returns the exit status: 0 every disk labelled, 2 some left
   // out or, with --fit, a page that no start row and left margin fit, 1 when the pages or the
   // catalogue could not be written (the run stops there), 128 plus the signal's number when a
-  // signal ended it (the sheet being filled is not printed and the catalogue not written). A
-  // run that got to its end (0 or 2) ends with the summary.
+  // signal ended it (the sheet being filled is not printed, the catalogue not written and the
+  // collection left as it was). A run that got to its end (0 or 2) ends with the summary.
   [[nodiscard]] int Run(const std::vector<BatchDisk>& disks);
 
  private:
-  // Reads one disk into the label at the current position; false when it is left out.
-  [[nodiscard]] bool LabelDisk(const BatchDisk& disk, int number, CatalogueRow& row);
+  // Reads one disk into the label at the current position; false when it is left out. With
+  // `whole`, the disk's tree is walked in the same opening (`whole->row` set when it could be).
+  [[nodiscard]] bool LabelDisk(const BatchDisk& disk, int number, CatalogueRow& row, WholeDisk* whole);
+  // Hands a disk read whole to the collectors; false when one failed (reported).
+  [[nodiscard]] bool Collect(WholeDisk& whole, bool labelled);
   [[nodiscard]] int FlushPage();
   // The run's settings with the start row and left margin --fit chooses for page `pageNumber`
   // from its advice, told.
@@ -95,6 +101,7 @@ class BatchRun {
   std::function<int()> endSignal_;
   LabelFitter* fitter_;
   PageSpool fitted_;  // with --fit, the filled pages until the run's end prints them
+  std::vector<DiskCollector*> collectors_;
   LabelPage page_;
   int pageNumber_ = 1;
   bool somePageUnfitted_ = false;

@@ -32,34 +32,6 @@ std::string CsvField(const std::string& text) {
   return out + "\"";
 }
 
-// A JSON string. A host path need not be UTF-8: a byte that is not part of a well-formed sequence
-// becomes U+FFFD, so the catalogue stays valid JSON.
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (size_t i = 0; i < text.size();) {
-    const char ch = text[i];
-    const auto byte = static_cast<unsigned char>(ch);
-    const size_t length = Utf8SequenceAt(text, i);
-    if (length == 0) {
-      out += "\\ufffd";
-      ++i;
-    } else if (ch == '"' || ch == '\\') {
-      out += '\\';
-      out += ch;
-      ++i;
-    } else if (byte < 0x20 || byte == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      out += escaped;
-      ++i;
-    } else {
-      out.append(text, i, length);
-      i += length;
-    }
-  }
-  return out + "\"";
-}
-
 std::string JsonNumberOrNull(int value) {
   return value > 0 ? std::to_string(value) : "null";
 }

@@ -17,6 +17,10 @@ class DiskAtPath : public DriveLetters {
   DiskDrive* DriveFor(char letter) override { return letter == 'A' ? drive_.get() : nullptr; }
   // The volume's label and serial number: 0, or a DOS error code.
   [[nodiscard]] int Volume(VolumeInfo& volume) { return drive_->Volume(volume); }
+  // The whole tree, as DiskDrive::WalkTree.
+  [[nodiscard]] int WalkTree(bool contents, const TreeVisitor& each, VolumeSurvey& survey) {
+    return drive_->WalkTree(contents, each, survey);
+  }
 
  private:
   std::unique_ptr<DiskDrive> drive_;

@@ -118,4 +118,30 @@ std::string CleanUtf8(std::string_view text) {
   return out;
 }
 
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (size_t i = 0; i < text.size();) {
+    const char ch = text[i];
+    const auto byte = static_cast<unsigned char>(ch);
+    const size_t length = Utf8SequenceAt(text, i);
+    if (length == 0) {
+      out += "\\ufffd";
+      ++i;
+    } else if (ch == '"' || ch == '\\') {
+      out += '\\';
+      out += ch;
+      ++i;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+      out += escaped;
+      ++i;
+    } else {
+      out.append(text, i, length);
+      i += length;
+    }
+  }
+  return out + "\"";
+}
+
 }  // namespace tagmora

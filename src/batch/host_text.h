@@ -26,4 +26,8 @@ std::string AsciiText(std::string_view text);
 // but tab, line feed and carriage return, becomes U+FFFD.
 std::string CleanUtf8(std::string_view text);
 
+// A JSON string of the text. A host path need not be UTF-8: a byte that is not part of a
+// well-formed sequence becomes U+FFFD, so the output stays valid JSON.
+std::string JsonString(const std::string& text);
+
 }  // namespace tagmora

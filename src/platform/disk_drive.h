@@ -73,6 +73,9 @@ struct VolumeGeometry {
 // What a walk of a disk's whole tree tells of the volume.
 struct VolumeSurvey {
   std::string fileSystem;  // "FAT12", "FAT16", or "folder"
+  // What the disk was read from: an image form as the forms' table names it ("raw", "ImageDisk"),
+  // "ImageDisk in zip" for an archive's image, "device", or "folder".
+  std::string form;
   // SHA-256 of the volume's bytes as read, a sector that cannot be read counted as zeros; a
   // folder, which has no sectors, digests its listing instead: every entry's path, long name,
   // attribute, size and time.

@@ -15,12 +15,14 @@ struct BatchOutcome {
   std::string out, err;
 };
 
-// `arguments` are those after "batch"; `printer` stands for TAGMORA_PRINTER (null: not set).
-inline BatchOutcome RunBatch(const std::vector<std::string>& arguments, const char* printer = nullptr) {
+// `arguments` are those after "batch"; `printer` stands for TAGMORA_PRINTER (null: not set),
+// `collection` for the user's collection that --collect writes.
+inline BatchOutcome RunBatch(const std::vector<std::string>& arguments, const char* printer = nullptr,
+                             const std::string& collection = "/nonexistent/collection.sqlite") {
   CapturedStream out;
   CapturedStream err;
   const int status = RunBatchCommand(
-      arguments, printer, [] { return 0; }, {out.file(), err.file(), false}, Linked());
+      arguments, printer, collection, [] { return 0; }, {out.file(), err.file(), false}, Linked());
   return {status, out.Text(), err.Text()};
 }
 

@@ -15,6 +15,8 @@ class DosMask {
   bool Matches(std::string_view dosName) const;
   // True when the name in its padded directory form matches, byte for byte.
   bool MatchesPadded(const PaddedName& name) const;
+  // The mask in the padded form, "*" filled out with "?" ("*.EXE" is "????????EXE").
+  const PaddedName& Pattern() const { return pattern_; }
 
  private:
   PaddedName pattern_;

@@ -97,7 +97,8 @@ int UnpackImage(const LibarchiveCalls& calls, DiskFile& file, const ArchivedImag
   return archive.ReadWhole(bytes);
 }
 
-int OpenArchived(DiskFile& file, const ArchivedImage* image, std::unique_ptr<SectorSource>& source) {
+int OpenArchived(DiskFile& file, const ArchivedImage* image, std::string_view archiveForm,
+                 std::unique_ptr<SectorSource>& source) {
   const LibarchiveCalls calls;
   std::vector<ArchivedImage> images;
   if (image == nullptr) {
@@ -109,7 +110,9 @@ int OpenArchived(DiskFile& file, const ArchivedImage* image, std::unique_ptr<Sec
   if (const int code = UnpackImage(calls, file, *image, bytes); code != 0) return code;
   const ImageForm& form =
       FormOfImage(std::span<const uint8_t>(bytes).first(std::min(bytes.size(), kFormBytes)));
-  return Decode(form, std::move(bytes), source);
+  if (const int code = Decode(form, std::move(bytes), source); code != 0) return code;
+  source->form = std::string(form.name) + " in " + std::string(archiveForm);
+  return 0;
 }
 
 }  // namespace
@@ -120,6 +123,7 @@ int OpenDiskImage(const std::string& path, const ArchivedImage* image,
   if (const int code = DiskFile::Open(path, file); code != 0) return code;
   if (file->IsDevice()) {
     source = std::make_unique<FileSectorSource>(std::move(file));
+    source->form = "device";
     return 0;
   }
   DiskFile& host = *file;
@@ -132,12 +136,14 @@ int OpenDiskImage(const std::string& path, const ArchivedImage* image,
     source = std::move(raw);
     return 0;
   }
-  if (form.HoldsImages()) return OpenArchived(host, image, source);
+  if (form.HoldsImages()) return OpenArchived(host, image, form.name, source);
   // An image file of a format holds its disk and little more.
   if (host.Size() > kLargestImageBytes + kLargestImageBytes / 8) return kUnknownMedia;
   std::vector<uint8_t> bytes(static_cast<size_t>(host.Size()));
   if (const int code = host.Read(0, bytes.data(), bytes.size()); code != 0) return code;
-  return Decode(form, std::move(bytes), source);
+  if (const int code = Decode(form, std::move(bytes), source); code != 0) return code;
+  source->form = std::string(form.name);
+  return 0;
 }
 
 bool ReadsAsDisk(const std::string& path) {

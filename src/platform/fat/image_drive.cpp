@@ -38,7 +38,9 @@ int ImageDrive::WalkTree(bool contents, const TreeVisitor& each, VolumeSurvey& s
   survey = VolumeSurvey();
   std::shared_ptr<SectorSource> source;
   if (const int code = Source(source); code != 0) return code;
-  return WalkFatTree(*source, contents, each, survey);
+  const int code = WalkFatTree(*source, contents, each, survey);
+  survey.form = source->form;
+  return code;
 }
 
 }  // namespace tagmora

@@ -53,6 +53,7 @@ void DigestContents(const DosDrive& drive, const std::string& hostPath, const st
 int WalkFolderTree(const DosDrive& drive, bool contents, const TreeVisitor& each, VolumeSurvey& survey) {
   survey = VolumeSurvey();
   survey.fileSystem = "folder";
+  survey.form = "folder";
   uint64_t used = 0;
   std::vector<std::string> lines;
   std::set<std::pair<uint64_t, uint64_t>> entered;  // device and inode

@@ -116,4 +116,16 @@ bool StreamsTakeUtf8() {
   return utf8;
 }
 
+int MakeFolders(const std::string& path) {
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string folder = path.substr(0, slash);
+    if (!folder.empty() && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+      return errno == EACCES || errno == EROFS ? kAccessDenied : kPathNotFound;
+    }
+    if (slash == std::string::npos) break;
+  }
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? 0 : kPathNotFound;
+}
+
 }  // namespace tagmora

@@ -33,6 +33,11 @@ enum class WholeFile : uint8_t { Read, Missing, NotRegularFile, TooLarge, Unread
 // std::bad_alloc.
 [[nodiscard]] WholeFile ReadWholeFile(const std::string& path, size_t limit, std::string& bytes);
 
+// Makes the folder `path` and the missing folders above it, each readable by its owner alone (a
+// folder of the user's own data). Returns 0 (also when it is there) or a DOS error code (5 access
+// denied, 3 a part of the path that is no folder).
+[[nodiscard]] int MakeFolders(const std::string& path);
+
 // True when the process's standard error stream is a terminal.
 bool StandardErrorIsTerminal();
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/dos_errors.h"
 
@@ -19,6 +20,10 @@ class SectorSource {
   // than the disk's, kDriveNotReady when the drive holds no disk, or kGeneralFailure when the read
   // fails.
   [[nodiscard]] virtual int Read(uint64_t offset, uint8_t* into, size_t length) = 0;
+
+  // What the disk was read from, as the image forms' table names it ("raw", "ImageDisk"), "device"
+  // for a block device, "ImageDisk in zip" for an image of an archive; set by whoever opened it.
+  std::string form = "raw";
 };
 
 // Opens the source of one search; returns 0 or the DOS error of opening it.

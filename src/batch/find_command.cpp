@@ -1,0 +1,128 @@
+#include "batch/find_command.h"
+
+#include <string_view>
+
+#include "batch/host_text.h"
+#include "collection/collection_reader.h"
+
+namespace tagmora {
+
+const char* const kFindUsage =
+    "Usage: tagmora find [--catalogue FILE] [--json] PATTERN...\n"
+    "\n"
+    "Tells which disk of the collection holds a file. A PATTERN with * ? or . is a\n"
+    "DOS mask (*.EXE, SLOT?.SAV), matched against 8.3 names as DOS matches them;\n"
+    "any other is a word, which finds the names (8.3 or long) one of whose words\n"
+    "begins with it, in any case. A file is found when it matches one of the masks\n"
+    "(when there are any) and every word, at any depth of its disk.\n"
+    "\n"
+    "Each file found is a line: the disk's volume label, serial number and where it\n"
+    "was read from, the page and position of its label when one was printed, then\n"
+    "the file's DOS path, size and date.\n"
+    "\n"
+    "Options:\n"
+    "  --catalogue FILE  the collection to search (default: the one batch --collect\n"
+    "                    writes, $XDG_DATA_HOME/tagmora/collection.sqlite, or\n"
+    "                    ~/.local/share/tagmora/collection.sqlite)\n"
+    "  --json            the files found as a JSON array of objects\n"
+    "  -h, --help        this text\n"
+    "\n"
+    "Exit status: 0 a file found; 1 none; 2 a usage error, or a collection that\n"
+    "cannot be read.\n";
+
+namespace {
+
+constexpr int kNothingFound = 1;
+constexpr int kTrouble = 2;
+
+std::string SizeText(const FoundFile& file) {
+  return (file.attributes & 0x10) != 0 ? "<DIR>" : std::to_string(file.size);
+}
+
+std::string Line(const FoundFile& file) {
+  std::string line = file.label.empty() ? "(no label)" : file.label;
+  line += "  " + (file.serial.empty() ? std::string("-") : file.serial);
+  line += "  " + file.diskPath;
+  line += file.page ? "  page " + std::to_string(*file.page) + " position " + std::to_string(*file.position)
+                    : "  not printed";
+  line += "  " + file.path + "  " + SizeText(file);
+  if (!file.date.empty()) line += "  " + file.date + " " + file.time.substr(0, 5);
+  if (!file.longName.empty()) line += "  \"" + file.longName + "\"";
+  return ConsoleText(line);
+}
+
+std::string Json(const FoundFile& file) {
+  const auto text = [](const std::string& value) { return value.empty() ? "null" : JsonString(value); };
+  const auto number = [](const std::optional<int64_t>& value) {
+    return value ? std::to_string(*value) : std::string("null");
+  };
+  return "{\"disk\": {\"label\": " + text(file.label) + ", \"serial\": " + text(file.serial) +
+         ", \"path\": " + JsonString(file.diskPath) + ", \"form\": " + JsonString(file.form) +
+         ", \"digest\": " + JsonString(file.digest) + ", \"page\": " + number(file.page) +
+         ", \"position\": " + number(file.position) + "}, \"path\": " + JsonString(file.path) +
+         ", \"name\": " + JsonString(file.name) + ", \"long_name\": " + text(file.longName) +
+         ", \"directory\": " + ((file.attributes & 0x10) != 0 ? "true" : "false") +
+         ", \"size\": " + std::to_string(file.size) + ", \"attributes\": " + std::to_string(file.attributes) +
+         ", \"date\": " + text(file.date) + ", \"time\": " + text(file.time) + "}";
+}
+
+}  // namespace
+
+int RunFindCommand(const std::vector<std::string>& arguments, const std::string& collection, std::FILE* out,
+                   std::FILE* err) {
+  const auto misused = [err](const std::string& problem) {
+    std::fprintf(err, "tagmora find: %s\nTry 'tagmora find --help' for more information.\n",
+                 ConsoleText(problem).c_str());
+    return kTrouble;
+  };
+  std::string path = collection;
+  bool json = false, catalogueGiven = false, optionsEnded = false;
+  std::vector<std::string> patterns;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (optionsEnded || !argument.starts_with("-") || argument == "-") {
+      patterns.emplace_back(argument);
+    } else if (argument == "--") {
+      optionsEnded = true;
+    } else if (argument == "--help" || argument == "-h") {
+      std::fputs(kFindUsage, out);
+      return 0;
+    } else if (argument == "--json") {
+      json = true;
+    } else if (argument == "--catalogue" || argument.starts_with("--catalogue=")) {
+      if (catalogueGiven) return misused("option --catalogue given twice");
+      catalogueGiven = true;
+      if (argument != "--catalogue") {
+        path = std::string(argument.substr(argument.find('=') + 1));
+      } else if (i + 1 < arguments.size()) {
+        path = arguments[++i];
+      } else {
+        return misused("option --catalogue needs a value");
+      }
+    } else {
+      return misused("unknown option '" + std::string(argument) + "'");
+    }
+  }
+  if (patterns.empty()) return misused("no PATTERN given");
+  std::string problem;
+  const std::unique_ptr<CollectionReader> reader = CollectionReader::Open(path, problem);
+  std::vector<FoundFile> found;
+  if (!reader || !reader->Find(patterns, found, problem)) {
+    if (!catalogueGiven && problem == path + ": no such file") {
+      problem = "no collection yet at " + path + ": tagmora batch --collect DISK... makes it";
+    }
+    std::fprintf(err, "tagmora find: %s\n", ConsoleText(problem).c_str());
+    return kTrouble;
+  }
+  if (json) {
+    std::fputs("[", out);
+    for (size_t i = 0; i < found.size(); ++i)
+      std::fprintf(out, "%s\n  %s", i == 0 ? "" : ",", Json(found[i]).c_str());
+    std::fputs(found.empty() ? "]\n" : "\n]\n", out);
+  } else {
+    for (const FoundFile& file : found) std::fprintf(out, "%s\n", Line(file).c_str());
+  }
+  return found.empty() ? kNothingFound : 0;
+}
+
+}  // namespace tagmora

@@ -1,0 +1,19 @@
+#pragma once
+// `tagmora find`: which disk of the collection holds a file, by DOS masks and words.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace tagmora {
+
+// Runs the command on the arguments after "find"; `collection` is the user's collection, read
+// when --catalogue names no other. Prints a line a file found (or, with --json, an array of
+// objects) to `out`, errors to `err`. Returns 0 when something was found, 1 when nothing was, 2
+// for a usage error or a collection that cannot be read.
+int RunFindCommand(const std::vector<std::string>& arguments, const std::string& collection, std::FILE* out,
+                   std::FILE* err);
+
+// The --help text.
+extern const char* const kFindUsage;
+
+}  // namespace tagmora
