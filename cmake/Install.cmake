@@ -53,7 +53,8 @@ set(CPACK_PACKAGE_CONTACT "${TAGMORA_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libarchive is loaded when an archive is read, not linked: no link shows it either.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-urw-base35, libarchive13")
+# libarchive is loaded when an archive is read, and libsqlite3 when a collection is opened, not
+# linked: no link shows them either.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-urw-base35, libarchive13, libsqlite3-0")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -179,9 +179,9 @@ constexpr BatchOption kBatchOptions[] = {
      .value = "FILE",
      .take = TakeCatalogue,
      .help = "a row for each disk to FILE.csv or FILE.json, columns: disk, page, position, title, comment, "
-             "names, left_out (how many were left out), serial, label, error; every file of every disk "
-             "into the collection FILE.sqlite or FILE.db (added to it; see tagmora find); or a page of the "
-             "disks' cards, FILE.html"},
+             "names, left_out (how many were left out), serial, label, error. FILE.sqlite or FILE.db: a "
+             "collection of every file on every one, added to (tagmora find searches it); FILE.html: a web "
+             "view of them with a search box"},
     {.name = "--collect",
      .flag = &BatchOptions::collect,
      .help = "every file of every disk into your collection, "

@@ -190,7 +190,10 @@ TEST(BatchOptionsTest, RefusedCommandLines) {
       {{"d", "--start", "3x"}, "1 to 12"},
       {{"d", "--start="}, "1 to 12"},
       {{"d", "--sheet", "5"}, "5.25 or 3.5"},
-      {{"d", "--catalogue", "cat.txt"}, ".csv or .json"},
+      {{"d", "--catalogue", "cat.txt"}, ".csv, .json, .sqlite, .db or .html"},
+      {{"d", "--collect", "--catalogue", "mine.db"}, "--collect writes your collection"},
+      {{"d", "--digests"}, "--digests goes into a collection"},
+      {{"d", "--digests", "--catalogue", "box.html"}, "--digests goes into a collection"},
       {{"d", "--catalog", "c.csv"}, "unknown option '--catalog'"},
       {{"d", "-x"}, "unknown option '-x'"},
       {{"d", "-oo", "-x"}, "unknown option '-x'"},  // -oo is "-o o"
