@@ -173,7 +173,20 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
     if (!writer) return refuse((options.collect ? "--collect: " : "--catalogue: ") + problem);
     collectors.push_back(std::make_unique<CollectionCollector>(std::move(writer)));
   }
+  if (options.cataloguePath && options.catalogueFormat == CatalogueFormat::Html) {
+    std::string refusal;
+    PageDrawing* drawing = modules.Drawing(refusal);
+    std::unique_ptr<PageFonts> fonts = drawing != nullptr ? drawing->LoadFonts(refusal) : nullptr;
+    if (!fonts) return refuse("--catalogue: the page draws its labels with " + refusal);
+    auto page = std::make_unique<HtmlPageWriter>(files, *options.cataloguePath);
+    if (const int code = page->Open(); code != 0) {
+      return refuse("--catalogue: " + cataloguePath + ": " + ProblemWords(code, ""));
+    }
+    collectors.push_back(std::make_unique<HtmlCollector>(std::move(page), std::move(fonts),
+                                                         SheetStock(settings.diskSize), options.dryRun));
+  }
   std::vector<DiskCollector*> handedOn;
+  handedOn.reserve(collectors.size());
   for (const auto& collector : collectors) handedOn.push_back(collector.get());
   BatchRun run(options, settings, console, pages ? &*pages : nullptr, catalogue ? &*catalogue : nullptr,
                endSignal, fitter.get(), handedOn);

@@ -6,7 +6,10 @@
 
 #include "batch/catalogue.h"
 #include "collection/collection_writer.h"
+#include "collection/html_page.h"
+#include "platform/page_drawing.h"
 #include "platform/printer_sink.h"
+#include "proof/label_stock.h"
 
 namespace tagmora {
 
@@ -41,6 +44,24 @@ class CollectionCollector : public DiskCollector {
 
  private:
   std::unique_ptr<CollectionWriter> writer_;
+};
+
+// The page's side: a card for each disk, its label drawn with the page fonts on the sheet's label.
+class HtmlCollector : public DiskCollector {
+ public:
+  // `writer` open; `dryRun`: the labels are not printed, only laid out.
+  HtmlCollector(std::unique_ptr<HtmlPageWriter> writer, std::unique_ptr<PageFonts> fonts,
+                const LabelStock& sheet, bool dryRun)
+      : writer_(std::move(writer)), fonts_(std::move(fonts)), sheet_(sheet), dryRun_(dryRun) {}
+  [[nodiscard]] bool Add(const WholeDisk& disk, std::string& problem) override;
+  [[nodiscard]] bool Finish(std::string& problem) override;
+  std::string Path() const override { return writer_->Path(); }
+
+ private:
+  std::unique_ptr<HtmlPageWriter> writer_;
+  std::unique_ptr<PageFonts> fonts_;
+  const LabelStock& sheet_;
+  bool dryRun_;
 };
 
 }  // namespace tagmora

@@ -11,16 +11,6 @@
 namespace tagmora {
 namespace {
 
-std::string Hex(std::span<const uint8_t> bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (const uint8_t byte : bytes) {
-    out += kDigits[byte >> 4];
-    out += kDigits[byte & 15];
-  }
-  return out;
-}
-
 std::string CrcText(uint32_t crc) {
   char text[16];
   std::snprintf(text, sizeof text, "%08x", crc);
@@ -55,6 +45,16 @@ std::string SerialText(const std::optional<uint32_t>& serial) {
 }
 
 }  // namespace
+
+std::string DigestText(std::span<const uint8_t> bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (const uint8_t byte : bytes) {
+    out += kDigits[byte >> 4];
+    out += kDigits[byte & 15];
+  }
+  return out;
+}
 
 std::string UtcNow() {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -135,7 +135,7 @@ DatabaseError CollectionWriter::AddFiles(int64_t diskId, const CollectedDisk& di
         int64_t{entry.time},
         entry.firstCluster ? SqlValue(int64_t{*entry.firstCluster}) : SqlValue(),
         entry.crc32 ? SqlValue(CrcText(*entry.crc32)) : SqlValue(),
-        entry.sha1 ? SqlValue(Hex(*entry.sha1)) : SqlValue(),
+        entry.sha1 ? SqlValue(DigestText(*entry.sha1)) : SqlValue(),
     };
     if (const DatabaseError error = db_->Execute(
             "INSERT INTO files (disk_id, path, name, long_name, base, extension, attributes, size, date, "
@@ -161,7 +161,8 @@ DatabaseError CollectionWriter::AddFiles(int64_t diskId, const CollectedDisk& di
 DatabaseError CollectionWriter::UpdateContents(int64_t diskId, const CollectedDisk& disk) {
   for (const TreeEntry& entry : disk.entries) {
     if (!entry.sha1 || !entry.crc32) continue;
-    const SqlValue row[] = {CrcText(*entry.crc32), Hex(*entry.sha1), diskId, Utf8FromCp437(entry.path)};
+    const SqlValue row[] = {CrcText(*entry.crc32), DigestText(*entry.sha1), diskId,
+                            Utf8FromCp437(entry.path)};
     if (const DatabaseError error = db_->Execute(
             "UPDATE files SET crc32 = ?, sha1 = ? WHERE disk_id = ? AND path = ? AND sha1 IS NULL", row);
         error != DatabaseError::None) {
@@ -173,7 +174,7 @@ DatabaseError CollectionWriter::UpdateContents(int64_t diskId, const CollectedDi
 
 int64_t CollectionWriter::AddDisk(const CollectedDisk& disk, std::string& problem) {
   const VolumeSurvey& survey = disk.survey;
-  const std::string digest = Hex(survey.digest);
+  const std::string digest = DigestText(survey.digest);
   const std::optional<VolumeGeometry>& geometry = survey.geometry;
   const auto field = [&geometry](uint64_t VolumeGeometry::*member) {
     return geometry ? SqlValue(static_cast<int64_t>((*geometry).*member)) : SqlValue();

@@ -5,6 +5,7 @@
 // a run that ends otherwise (a signal, a failed write) leaves the file as it was.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ struct CollectedLabel {
   std::string stock, destination;
   int names = 0, leftOut = 0;
 };
+
+// Bytes in lower-case hexadecimal, as the tables keep digests.
+std::string DigestText(std::span<const uint8_t> bytes);
 
 // The ISO 8601 UTC text of now, as the tables keep times.
 std::string UtcNow();

@@ -39,6 +39,7 @@ names=$(tr ',' '\n' <<<"$depends" | sed 's/([^)]*)//; s/|.*//; s/[[:space:]]//g'
 has() { grep -qx -- "$1" <<<"$names"; }
 has fonts-urw-base35 || fail "Depends lacks fonts-urw-base35: $depends"
 has libarchive13 || fail "Depends lacks libarchive13, which the program loads for archives: $depends"
+has libsqlite3-0 || fail "Depends lacks libsqlite3-0, which the program loads for the collection: $depends"
 
 dpkg-deb -x "$package" "$work/root"
 binary="$work/root/usr/bin/tagmora"
