@@ -154,7 +154,10 @@ int BatchRun::PageStatus(int code) {
   // The wait for the printer that a signal ended is no failure of the printer's.
   if (const int signal = endSignal_(); signal != 0) {
     console_.Error("ended by signal " + std::to_string(signal) + " while printing to " + pages_->Name() +
-                   (catalogue_ != nullptr ? ": the catalogue not written" : ""));
+                   (catalogue_ != nullptr ? ": the catalogue not written" : "") +
+                   (collectors_.empty()     ? ""
+                    : catalogue_ != nullptr ? ", nothing kept of the run's disks"
+                                            : ": nothing kept of the run's disks"));
     return 128 + signal;
   }
   if (const std::string refusal = pages_->Refusal(); code == kAccessDenied && !refusal.empty()) {
@@ -226,7 +229,8 @@ int BatchRun::Run(const std::vector<BatchDisk>& disks) {
           "ended by signal " + std::to_string(signal) + " before disk " + std::to_string(i + 1) + " of " +
           std::to_string(total) +
           (fitter_ != nullptr ? ": nothing was printed" : ": the sheet being filled was not printed") +
-          (catalogue_ != nullptr ? ", the catalogue not written" : ""));
+          (catalogue_ != nullptr ? ", the catalogue not written" : "") +
+          (collectors_.empty() ? "" : ", nothing kept of the run's disks"));
       return 128 + signal;
     }
     console_.Progress("disk " + std::to_string(i + 1) + " of " + std::to_string(total) + ", sheet " +

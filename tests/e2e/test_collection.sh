@@ -1,0 +1,67 @@
+# The collection on the real binary: batch --collect keeps every file of every disk in the user's
+# collection, find answers a mask three levels down and a word, in lines and in JSON; the same disk
+# from another path and as an ImageDisk file is one disk; Ctrl+C in the middle of a run leaves the
+# collection whole and unchanged.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+command -v mformat >/dev/null || fail "mtools is not installed"
+command -v sqlite3 >/dev/null || fail "sqlite3 is not installed"
+set -e
+
+data="$E2E_WORK/data" box="$E2E_WORK/box"
+collection="$data/tagmora/collection.sqlite"
+mkdir -p "$box"
+echo "saved game" >"$E2E_WORK/save"
+mformat -f 1440 -C -v GAMES -i "$box/games.img" ::
+mmd -i "$box/games.img" ::/GAMES ::/GAMES/SAVES ::/GAMES/SAVES/OLD
+mcopy -i "$box/games.img" "$E2E_WORK/save" ::/GAMES/SAVES/OLD/SLOT3.SAV
+mcopy -i "$box/games.img" "$E2E_WORK/save" "::/Tetris Classic.txt"
+mformat -f 720 -C -v WORK -i "$box/work.img" ::
+mcopy -i "$box/work.img" "$E2E_WORK/save" ::/LETTER.DOC
+
+find_in() {
+  status=0
+  env XDG_DATA_HOME="$data" "$E2E_BIN" find "$@" >"$E2E_WORK/out" 2>"$E2E_WORK/err" </dev/null || status=$?
+}
+
+env XDG_DATA_HOME="$data" "$E2E_BIN" batch --collect -o "$E2E_WORK/print.pcl" "$box/games.img" "$box/work.img" \
+  >"$E2E_WORK/out" 2>"$E2E_WORK/err" </dev/null || fail "batch --collect: $(cat "$E2E_WORK/err")"
+[[ -f "$collection" ]] || fail "no collection at $collection"
+
+find_in 'SLOT?.SAV'
+assert_eq 0 "$status" "find status"
+assert_eq "GAMES  $(mdir -i "$box/games.img" :: | sed -n 's/.*Serial Number is //p')  $box/games.img  page 1 position 1  \\GAMES\\SAVES\\OLD\\SLOT3.SAV  11  $(sqlite3 "$collection" "SELECT date || ' ' || substr(time, 1, 5) FROM files WHERE name = 'SLOT3.SAV'")" \
+  "$(cat "$E2E_WORK/out")" "find's line"
+find_in --json tetris classic
+assert_eq 0 "$status" "find --json status"
+python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); assert [f["long_name"] for f in d] == ["Tetris Classic.txt"], d' \
+  "$E2E_WORK/out" || fail "find --json: $(cat "$E2E_WORK/out")"
+find_in '*.COM'
+assert_eq 1 "$status" "find with nothing found"
+assert_eq "" "$(cat "$E2E_WORK/out")" "nothing printed when nothing is found"
+
+# The same disk elsewhere and as ImageDisk: one disk, three paths.
+cp "$box/games.img" "$E2E_WORK/copy.img"
+dsktrans -itype raw -otype imd -format ibm1440 "$box/games.img" "$E2E_WORK/games.imd" >/dev/null 2>&1
+env XDG_DATA_HOME="$data" "$E2E_BIN" batch --collect --dry-run "$E2E_WORK/copy.img" "$E2E_WORK/games.imd" \
+  >/dev/null 2>"$E2E_WORK/err" </dev/null || fail "batch again: $(cat "$E2E_WORK/err")"
+assert_eq "2" "$(sqlite3 "$collection" 'SELECT count(*) FROM disks')" "disks after the same disk again"
+assert_eq "3" "$(sqlite3 "$collection" "SELECT count(*) FROM paths p JOIN disks d ON d.id = p.disk_id WHERE d.label = 'GAMES'")" \
+  "paths of the one disk"
+
+# Ctrl+C while a run of 300 disks is under way: the collection stays as it was.
+many="$E2E_WORK/many"
+mkdir -p "$many"
+for n in $(seq -w 1 300); do cp "$box/work.img" "$many/disk$n.img"; done
+before=$(sha256sum "$collection")
+dump=$(sqlite3 "$collection" .dump)
+start_app XDG_DATA_HOME="$data" -- batch --collect --dry-run --images "$many"
+wait_for_text "  10    1     1  WORK" 60
+send_keys C-c
+assert_eq 130 "$(wait_exit 30)" "status after Ctrl+C"
+assert_eq "$before" "$(sha256sum "$collection")" "the collection's bytes after Ctrl+C"
+assert_eq "$dump" "$(sqlite3 "$collection" .dump)" "the collection's rows after Ctrl+C"
+assert_eq "ok" "$(sqlite3 "$collection" 'PRAGMA integrity_check')" "the collection whole"
+[[ ! -e "$collection-journal" ]] || fail "a journal left behind"
+grep -q "nothing kept of the run's disks" "$E2E_STDERR_FILE" || fail "stderr: $(stderr_text)"
+pass

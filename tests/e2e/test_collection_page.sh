@@ -1,0 +1,90 @@
+# The page of a run's disks in a real browser (headless Chromium, started here with a profile of
+# its own): a card per disk, the search taken from the page's address narrowing the cards, a
+# crafted name shown as its characters and never as markup, and nothing asked from elsewhere.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+command -v mformat >/dev/null || fail "mtools is not installed"
+browser=$(command -v chromium-headless-shell || true)
+[[ -n "$browser" ]] || fail "chromium-headless-shell is not installed"
+set -e
+
+box="$E2E_WORK/box"
+mkdir -p "$box"
+echo "text" >"$E2E_WORK/t"
+mformat -f 1440 -C -v GAMES -i "$box/games.img" ::
+mmd -i "$box/games.img" ::/GAMES ::/GAMES/ARCADE
+mcopy -i "$box/games.img" "$E2E_WORK/t" ::/GAMES/ARCADE/TETRIS.EXE
+mformat -f 720 -C -v EVIL -i "$box/evil.img" ::
+mcopy -i "$box/evil.img" "$E2E_WORK/t" ::/ABCDEFGH.JS
+mcopy -i "$box/evil.img" "$E2E_WORK/t" ::/LETTER.DOC
+# A name no tool would write: its stored 8.3 bytes made "<SCRIPT>.JS".
+python3 - "$box/evil.img" <<'PY'
+import sys
+path = sys.argv[1]
+data = open(path, "rb").read()
+assert data.count(b"ABCDEFGHJS ") == 1
+open(path, "wb").write(data.replace(b"ABCDEFGHJS ", b"<SCRIPT>JS "))
+PY
+
+run_batch --dry-run --catalogue "$E2E_WORK/box.html" "$box/games.img" "$box/evil.img"
+assert_eq 0 "$status" "batch status: $(cat "$E2E_WORK/err")"
+! grep -Eq 'https?:|src=' "$E2E_WORK/box.html" || fail "the page names somewhere else: $(grep -Eo 'https?:[^"]*|src=[^ ]*' "$E2E_WORK/box.html")"
+
+# The page as the browser leaves it once its script has run, for an address.
+dom() {
+  local sandbox=()
+  [[ $(id -u) -eq 0 ]] && sandbox=(--no-sandbox)
+  rm -rf "$E2E_WORK/profile"
+  timeout 60 "$browser" "${sandbox[@]}" --user-data-dir="$E2E_WORK/profile" --virtual-time-budget=3000 \
+    --dump-dom "file://$E2E_WORK/box.html$1" 2>/dev/null
+}
+
+check() {  # check ADDRESS PYTHON
+  dom "$1" >"$E2E_WORK/dom.html"
+  python3 - "$E2E_WORK/dom.html" "$2" <<'PY' || fail "the page at $1"
+import sys
+from html.parser import HTMLParser
+
+class Cards(HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.cards, self.scripts, self.text, self.stack = [], 0, [], []
+    def handle_starttag(self, tag, attrs):
+        attrs = dict(attrs)
+        if tag == "script":
+            self.scripts += 1
+        if tag == "article" and "data-disk" in attrs:
+            self.cards.append({"digest": attrs["data-disk"], "hidden": "hidden" in attrs, "hits": []})
+        if tag == "li" and self.cards and "hit" in (attrs.get("class") or "").split():
+            self.cards[-1]["hits"].append(attrs["data-name"])
+    def handle_data(self, data):
+        self.text.append(data)
+
+page = Cards()
+page.feed(open(sys.argv[1], encoding="utf-8").read())
+text = "".join(page.text)
+cards = page.cards
+exec(sys.argv[2])
+PY
+}
+
+check "" '
+assert len(cards) == 2, cards
+assert all(len(c["digest"]) == 64 for c in cards), cards
+assert not any(c["hidden"] for c in cards), cards
+assert page.scripts == 1, page.scripts
+assert "<SCRIPT>.JS" in text, "the crafted name is not shown as its characters"
+'
+check "#q=TETRIS" '
+assert [c["hidden"] for c in cards] == [False, True], cards
+assert cards[0]["hits"] == ["TETRIS.EXE"], cards
+'
+check "#q=*.JS" '
+assert [c["hidden"] for c in cards] == [True, False], cards
+assert cards[1]["hits"] == ["<SCRIPT>.JS"], cards
+assert page.scripts == 1, page.scripts
+'
+check "#q=nothing%20here" '
+assert all(c["hidden"] for c in cards), cards
+'
+pass
