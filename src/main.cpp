@@ -216,7 +216,8 @@ int RunBatch(Arguments rest) {
 }
 
 int RunFind(Arguments rest) {
-  return tagmora::RunFindCommand({rest.begin(), rest.end()}, CollectionPath(), stdout, stderr);
+  return tagmora::RunFindCommand({rest.begin(), rest.end()}, CollectionPath(), stdout, stderr,
+                                 tagmora::StreamsTakeUtf8());
 }
 
 int RunRender(Arguments rest) {

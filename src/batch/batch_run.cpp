@@ -120,8 +120,8 @@ bool BatchRun::LabelDisk(const BatchDisk& batchDisk, int number, CatalogueRow& r
     if (pages_ != nullptr) {
       const LabelStock* stock = StockFor(options_.stock.value_or(""), settings_.diskSize);
       whole->label = CollectedLabel{
-          row.page,      row.position,         std::string(SheetName(settings_.diskSize)), entry.title,
-          entry.comment, settings_.addComment, stock != nullptr ? stock->name : "",        pages_->Name(),
+          row.page,       row.position,         std::string(SheetName(settings_.diskSize)), entry.title,
+          entry.comment,  settings_.addComment, stock != nullptr ? stock->name : "",        pages_->Name(),
           counts.printed, row.leftOut};
     }
   }

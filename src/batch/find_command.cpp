@@ -39,7 +39,7 @@ std::string SizeText(const FoundFile& file) {
   return (file.attributes & 0x10) != 0 ? "<DIR>" : std::to_string(file.size);
 }
 
-std::string Line(const FoundFile& file) {
+std::string Line(const FoundFile& file, bool ascii) {
   std::string line = file.label.empty() ? "(no label)" : file.label;
   line += "  " + (file.serial.empty() ? std::string("-") : file.serial);
   line += "  " + file.diskPath;
@@ -48,7 +48,7 @@ std::string Line(const FoundFile& file) {
   line += "  " + file.path + "  " + SizeText(file);
   if (!file.date.empty()) line += "  " + file.date + " " + file.time.substr(0, 5);
   if (!file.longName.empty()) line += "  \"" + file.longName + "\"";
-  return ConsoleText(line);
+  return ConsoleText(line, ascii);
 }
 
 std::string Json(const FoundFile& file) {
@@ -69,10 +69,10 @@ std::string Json(const FoundFile& file) {
 }  // namespace
 
 int RunFindCommand(const std::vector<std::string>& arguments, const std::string& collection, std::FILE* out,
-                   std::FILE* err) {
-  const auto misused = [err](const std::string& problem) {
+                   std::FILE* err, bool utf8) {
+  const auto misused = [err, utf8](const std::string& problem) {
     std::fprintf(err, "tagmora find: %s\nTry 'tagmora find --help' for more information.\n",
-                 ConsoleText(problem).c_str());
+                 ConsoleText(problem, !utf8).c_str());
     return kTrouble;
   };
   std::string path = collection;
@@ -111,7 +111,7 @@ int RunFindCommand(const std::vector<std::string>& arguments, const std::string&
     if (!catalogueGiven && problem == path + ": no such file") {
       problem = "no collection yet at " + path + ": tagmora batch --collect DISK... makes it";
     }
-    std::fprintf(err, "tagmora find: %s\n", ConsoleText(problem).c_str());
+    std::fprintf(err, "tagmora find: %s\n", ConsoleText(problem, !utf8).c_str());
     return kTrouble;
   }
   if (json) {
@@ -120,7 +120,7 @@ int RunFindCommand(const std::vector<std::string>& arguments, const std::string&
       std::fprintf(out, "%s\n  %s", i == 0 ? "" : ",", Json(found[i]).c_str());
     std::fputs(found.empty() ? "]\n" : "\n]\n", out);
   } else {
-    for (const FoundFile& file : found) std::fprintf(out, "%s\n", Line(file).c_str());
+    for (const FoundFile& file : found) std::fprintf(out, "%s\n", Line(file, !utf8).c_str());
   }
   return found.empty() ? kNothingFound : 0;
 }
