@@ -9,9 +9,10 @@ namespace tagmora {
 // Runs the command on the arguments after "find"; `collection` is the user's collection, read
 // when --catalogue names no other. Prints a line a file found (or, with --json, an array of
 // objects) to `out`, errors to `err`. Returns 0 when something was found, 1 when nothing was, 2
-// for a usage error or a collection that cannot be read.
+// for a usage error or a collection that cannot be read. Without `utf8` (the streams' locale is not
+// UTF-8) the lines are ASCII.
 int RunFindCommand(const std::vector<std::string>& arguments, const std::string& collection, std::FILE* out,
-                   std::FILE* err);
+                   std::FILE* err, bool utf8 = true);
 
 // The --help text.
 extern const char* const kFindUsage;
