@@ -125,7 +125,7 @@ void TreeHtml(const std::multimap<std::string, const TreeEntry*>& byParent, cons
     const TreeEntry& entry = *it->second;
     const std::string name = EscapedMarkup(Utf8FromCp437(entry.name));
     const std::string longName = EscapedMarkup(entry.longName);
-    out += "<li data-name=\"" + name + "\" data-long=\"" + longName + "\">";
+    out.append("<li data-name=\"").append(name).append("\" data-long=\"").append(longName).append("\">");
     const std::string shown = "<span class=\"name\">" + name + "</span>" +
                               (longName.empty() ? "" : "<span class=\"long\">" + longName + "</span>");
     if ((entry.attribute & kAttrDirectory) != 0) {
