@@ -37,7 +37,7 @@ install(TARGETS ${TAGMORA_MODULES} LIBRARY DESTINATION ${TAGMORA_MODULE_INSTALL_
 install(FILES ${packaging}/tagmora.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md ${packaging}/copyright ${packaging}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The README links the guide and the proof picture in docs/.
-install(FILES docs/ARCHITECTURE.md docs/proof-525.png docs/dymo-30258-proof.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES docs/ARCHITECTURE.md docs/proof-525.png docs/dymo-30258-proof.png docs/collection-page.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tagmora)

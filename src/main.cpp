@@ -59,6 +59,8 @@ constexpr const char* kUsageAfterDriveA =
 // After the variable of the stock, whose line lists the stocks.
 constexpr const char* kUsageAfterStock =
     "  NO_COLOR         set and non-empty: the monochrome colour scheme\n"
+    "  XDG_DATA_HOME    where the collection of batch --collect and find lies:\n"
+    "                   tagmora/collection.sqlite in it (default: ~/.local/share)\n"
     "\n"
     "Keys:\n"
     "  arrows  select a label          Enter  fill the label from the disk\n"

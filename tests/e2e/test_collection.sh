@@ -55,8 +55,8 @@ mkdir -p "$many"
 for n in $(seq -w 1 300); do cp "$box/work.img" "$many/disk$n.img"; done
 before=$(sha256sum "$collection")
 dump=$(sqlite3 "$collection" .dump)
-start_app XDG_DATA_HOME="$data" -- batch --collect --dry-run --images "$many"
-wait_for_text "  10    1     1  WORK" 60
+start_app -c "$E2E_WORK" XDG_DATA_HOME="$data" -- batch --collect --dry-run --images many
+wait_for_text "many/disk100.img" 60
 send_keys C-c
 assert_eq 130 "$(wait_exit 30)" "status after Ctrl+C"
 assert_eq "$before" "$(sha256sum "$collection")" "the collection's bytes after Ctrl+C"
