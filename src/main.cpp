@@ -27,13 +27,15 @@
 #include "proof/render_command.h"
 #include "setup/settings_file.h"
 #include "shell/program.h"
+#include "shell/program_options.h"
 
 namespace {
 
 constexpr size_t kVariableColumn = 19;
+constexpr size_t kOptionColumn = 22;
 
-constexpr const char* kUsageBeforeDriveA =
-    "Usage: tagmora [-h | --help | -V | --version]\n"
+constexpr const char* kUsageBeforeOptions =
+    "Usage: tagmora [OPTIONS]\n"
     "       tagmora batch [OPTIONS] DISK...   (tagmora batch --help tells more)\n"
     "       tagmora find [--catalogue FILE] [--json] PATTERN...   (find --help)\n"
     "       tagmora --render PRINTFILE OUT.pdf|OUT.png [--sheet 5.25|3.5]\n"
@@ -41,6 +43,10 @@ constexpr const char* kUsageBeforeDriveA =
     "Quorvelle Disk Labeler: fills a sheet of diskette labels with the directory of\n"
     "a disk and prints it. Settings are kept in TAGMORA.DTA in the directory where\n"
     "it is started.\n"
+    "\n"
+    "Options (each wins over the variable it names):\n";
+
+constexpr const char* kUsageBeforeDriveA =
     "\n"
     "Environment:\n";
 
@@ -111,48 +117,96 @@ std::string ShownLines(std::string_view text) {
   return shown;
 }
 
-tagmora::TerminalConfig ConfigFromEnvironment() {
+// A setting of the interactive program: its option's value, else its variable's (set and not
+// empty), and which of the two it came from, as the messages name it.
+struct Setting {
+  std::optional<std::string> value;
+  std::string from;  // "--drive-a", "TAGMORA_DRIVE_A"
+};
+
+Setting SettingOf(const tagmora::ProgramOptions& options,
+                  std::optional<std::string> tagmora::ProgramOptions::*field, const char* variable) {
+  if (options.*field) return {options.*field, std::string(tagmora::OptionNameOf(field))};
+  if (const char* value = Variable(variable)) return {value, variable};
+  return {std::nullopt, variable};
+}
+
+// What the command line and the environment set, the command line first.
+struct ProgramSettings {
+  Setting driveA, driveB, printer, stock;
+  std::optional<std::string> settingsPath;  // --settings, as given
+};
+
+ProgramSettings SettingsOf(const tagmora::ProgramOptions& options) {
+  using tagmora::ProgramOptions;
+  return {.driveA = SettingOf(options, &ProgramOptions::driveA, "TAGMORA_DRIVE_A"),
+          .driveB = SettingOf(options, &ProgramOptions::driveB, "TAGMORA_DRIVE_B"),
+          .printer = SettingOf(options, &ProgramOptions::printer, "TAGMORA_PRINTER"),
+          .stock = SettingOf(options, &ProgramOptions::stock, "TAGMORA_STOCK"),
+          .settingsPath = options.settingsPath};
+}
+
+tagmora::TerminalConfig ConfigOf(const ProgramSettings& settings) {
   std::error_code error;
   std::filesystem::path start = std::filesystem::current_path(error);
   if (error) start = "/";
   tagmora::TerminalConfig config;
   config.startupDirectory = start.string();
-  const char* driveA = Variable("TAGMORA_DRIVE_A");
-  config.driveA = driveA ? tagmora::AbsoluteHostPath(driveA, start.string()) : start.string();
-  if (const char* driveB = Variable("TAGMORA_DRIVE_B"))
-    config.driveB = tagmora::AbsoluteHostPath(driveB, start.string());
+  config.driveA = settings.driveA.value ? tagmora::AbsoluteHostPath(*settings.driveA.value, start.string())
+                                        : start.string();
+  if (settings.driveB.value)
+    config.driveB = tagmora::AbsoluteHostPath(*settings.driveB.value, start.string());
+  if (settings.settingsPath)
+    config.settingsFile = tagmora::AbsoluteHostPath(*settings.settingsPath, start.string());
   config.noColour = Variable("NO_COLOR") != nullptr;
   return config;
 }
 
 // What the printer may never write into: the settings file and the disks of the drives.
-std::vector<tagmora::KeptFile> KeptFiles(const tagmora::TerminalConfig& config) {
-  std::vector<tagmora::KeptFile> kept{tagmora::SettingsFileKept(
-      (std::filesystem::path(config.startupDirectory) / tagmora::kSettingsFileName).string())};
-  kept.push_back({config.driveA, "the disk of drive A: " + config.driveA + " (TAGMORA_DRIVE_A)"});
-  if (config.driveB)
-    kept.push_back({*config.driveB, "the disk of drive B: " + *config.driveB + " (TAGMORA_DRIVE_B)"});
+std::vector<tagmora::KeptFile> KeptFiles(const tagmora::TerminalConfig& config,
+                                         const ProgramSettings& settings) {
+  std::vector<tagmora::KeptFile> kept{tagmora::SettingsFileKept(config.settingsFile.value_or(
+      (std::filesystem::path(config.startupDirectory) / tagmora::kSettingsFileName).string()))};
+  kept.push_back(
+      {config.driveA, "the disk of drive A: " + config.driveA + " (" + settings.driveA.from + ")"});
+  if (config.driveB) {
+    kept.push_back(
+        {*config.driveB, "the disk of drive B: " + *config.driveB + " (" + settings.driveB.from + ")"});
+  }
   return kept;
 }
 
-// A drive variable naming a path that cannot be read is told on stderr before the screen starts,
-// one line each; the program still starts (an unplugged floppy drive's device node comes back
-// when it is plugged in), and the drive answers "not ready" until then.
-void NoticeDrivePaths(const tagmora::TerminalConfig& config) {
-  const auto notice = [](const char* variable, char letter, const std::string& path) {
+// A drive naming a path that cannot be read is told on stderr before the screen starts, one line
+// each; the program still starts (an unplugged floppy drive's device node comes back when it is
+// plugged in), and the drive answers "not ready" until then. So is a settings file named with
+// --settings that is not there: the program starts on the defaults, and Save Current Settings
+// writes it.
+void NoticePaths(const tagmora::TerminalConfig& config, const ProgramSettings& settings) {
+  const auto notice = [](const std::string& from, char letter, const std::string& path) {
     const std::string problem = tagmora::DiskPathProblem(path);
     if (problem.empty()) return;
-    std::fprintf(stderr, "tagmora: %s: %s: %s (drive %c: is not ready until it can be read)\n", variable,
+    std::fprintf(stderr, "tagmora: %s: %s: %s (drive %c: is not ready until it can be read)\n", from.c_str(),
                  Shown(path).c_str(), Shown(problem).c_str(), letter);
   };
-  if (Variable("TAGMORA_DRIVE_A") != nullptr) notice("TAGMORA_DRIVE_A", 'A', config.driveA);
-  if (config.driveB) notice("TAGMORA_DRIVE_B", 'B', *config.driveB);
+  if (settings.driveA.value) notice(settings.driveA.from, 'A', config.driveA);
+  if (config.driveB) notice(settings.driveB.from, 'B', *config.driveB);
+  std::error_code error;
+  if (config.settingsFile && !std::filesystem::exists(*config.settingsFile, error) && !error) {
+    std::fprintf(stderr, "tagmora: --settings: %s: no such file (the defaults are used until it is saved)\n",
+                 Shown(*config.settingsFile).c_str());
+  }
 }
 
 using Arguments = std::span<char* const>;
 
 std::string Usage() {
-  return kUsageBeforeDriveA +
+  std::string options;
+  for (const tagmora::ProgramOption& option : tagmora::ProgramOptionTable()) {
+    options +=
+        tagmora::HangingLines(tagmora::OptionHead(option.shortName, option.name, option.value), kOptionColumn,
+                              tagmora::ExpandFields(option.help, {{"{stocks}", tagmora::StockNames(", ")}}));
+  }
+  return kUsageBeforeOptions + options + kUsageBeforeDriveA +
          tagmora::HangingLines("  TAGMORA_DRIVE_A", kVariableColumn,
                                "floppy drive A: a host folder, a disk image file (" +
                                    tagmora::ImageFormsWithEndings() +
@@ -168,24 +222,13 @@ std::string Usage() {
          kUsageAfterStock;
 }
 
-int ShowHelp(Arguments /*rest*/) {
-  std::fputs(ShownLines(Usage()).c_str(), stdout);
-  return 0;
-}
+int RunProgram(const tagmora::ProgramOptions& options);
 
-int ShowVersion(Arguments /*rest*/) {
-  std::printf("Tagmora %s\n", tagmora::kVersionText);
-  return 0;
-}
-
-int RunProgram();
-
-// What the first argument asks for. An answer-only command (--help, --version) does what it
-// asks also when more answer-only commands follow; anything else after it is an error.
+// A mode of the program its first argument names; without one, the arguments are the
+// interactive program's options.
 struct Command {
   std::string_view name;
   int (*run)(Arguments rest);
-  bool answerOnly;
 };
 
 // Runs a command without the screen; memory running out ends it in words, not with an abort.
@@ -230,11 +273,7 @@ int RunRender(Arguments rest) {
   return outcome.status;
 }
 
-constexpr Command kCommands[] = {
-    {"--help", ShowHelp, true},     {"-h", ShowHelp, true},     {"--version", ShowVersion, true},
-    {"-V", ShowVersion, true},      {"batch", RunBatch, false}, {"find", RunFind, false},
-    {"--render", RunRender, false},
-};
+constexpr Command kCommands[] = {{"batch", RunBatch}, {"find", RunFind}, {"--render", RunRender}};
 
 const Command* FindCommand(std::string_view name) {
   for (const Command& command : kCommands) {
@@ -243,27 +282,31 @@ const Command* FindCommand(std::string_view name) {
   return nullptr;
 }
 
-// A command line that asks for nothing the program has: one line naming the problem, one pointing
-// at the help.
-int UnknownArgument(std::string_view arg) {
-  const std::string problem =
-      (arg.starts_with("-") ? "unknown option '" : "unexpected argument '") + std::string(arg) + "'";
+// A command line the program does not take: one line naming the problem, one pointing at the
+// help.
+int UsageError(const std::string& problem) {
   std::fprintf(stderr, "tagmora: %s\nTry 'tagmora --help' for more information.\n", Shown(problem).c_str());
   return 2;
 }
 
 int Dispatch(Arguments args) {
-  if (args.empty()) return RunProgram();
-  const Command* command = FindCommand(args[0]);
-  if (command == nullptr) return UnknownArgument(args[0]);
-  const Arguments rest = args.subspan(1);
-  if (command->answerOnly) {
-    for (const char* arg : rest) {
-      const Command* other = FindCommand(arg);
-      if (other == nullptr || !other->answerOnly) return UnknownArgument(arg);
-    }
+  if (!args.empty()) {
+    if (const Command* command = FindCommand(args[0])) return InWords(command->run, args.subspan(1));
   }
-  return InWords(command->run, rest);
+  tagmora::ProgramOptions options;
+  if (const std::string error = tagmora::ParseProgramOptions({args.begin(), args.end()}, options);
+      !error.empty()) {
+    return UsageError(error);
+  }
+  if (options.help) {
+    std::fputs(ShownLines(Usage()).c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("Tagmora %s\n", tagmora::kVersionText);
+    return 0;
+  }
+  return RunProgram(options);
 }
 
 }  // namespace
@@ -287,38 +330,41 @@ namespace {
 
 // The program on the terminal: whatever cannot work is refused first, in one line on stderr,
 // with the terminal untouched.
-int RunProgram() {
-  tagmora::TerminalConfig config = ConfigFromEnvironment();
-  if (const char* stock = Variable("TAGMORA_STOCK")) {
-    if (tagmora::StockNamed(stock) == nullptr) {
+int RunProgram(const tagmora::ProgramOptions& options) {
+  const ProgramSettings settings = SettingsOf(options);
+  tagmora::TerminalConfig config = ConfigOf(settings);
+  if (const std::optional<std::string>& stock = settings.stock.value) {
+    // A --stock was checked with the command line.
+    if (tagmora::StockNamed(*stock) == nullptr) {
       std::fprintf(stderr,
                    "tagmora: TAGMORA_STOCK: no label stock is named '%s' (the stocks: %s)\n"
                    "Try 'tagmora --help' for more information.\n",
-                   Shown(stock).c_str(), tagmora::StockNames(", ").c_str());
+                   Shown(*stock).c_str(), tagmora::StockNames(", ").c_str());
       return 2;
     }
-    config.printerStock = stock;
+    config.printerStock = *stock;
   }
   if (const std::string problem = tagmora::TerminalProblem(); !problem.empty()) {
     std::fprintf(stderr, "tagmora: %s\n", problem.c_str());
     return 1;
   }
-  const char* printer = Variable("TAGMORA_PRINTER");
   tagmora::LoadedModules modules(tagmora::ModuleFolder());
   tagmora::Destination destination = tagmora::OpenDestination(
-      printer ? printer : tagmora::kDefaultPrinter, config.startupDirectory, KeptFiles(config), modules,
-      [] { return tagmora::PendingEndSignal(); }, tagmora::DrawingLoad::Beside);
+      settings.printer.value.value_or(tagmora::kDefaultPrinter), config.startupDirectory,
+      KeptFiles(config, settings), modules, [] { return tagmora::PendingEndSignal(); },
+      tagmora::DrawingLoad::Beside);
   if (!destination.sink) {
-    std::fprintf(stderr, "tagmora: TAGMORA_PRINTER: %s\n", Shown(destination.refusal).c_str());
+    std::fprintf(stderr, "tagmora: %s: %s\n", settings.printer.from.c_str(),
+                 Shown(destination.refusal).c_str());
     return 1;
   }
   if (const std::string problem = tagmora::StockProblem(config.printerStock, destination); !problem.empty()) {
-    std::fprintf(stderr, "tagmora: TAGMORA_STOCK: %s\n", Shown(problem).c_str());
+    std::fprintf(stderr, "tagmora: %s: %s\n", settings.stock.from.c_str(), Shown(problem).c_str());
     return 1;
   }
   config.printerDescription = destination.description;
   const std::shared_ptr<const tagmora::OutputGuard> guard = destination.guard;
-  NoticeDrivePaths(config);
+  NoticePaths(config, settings);
   std::string error;
   std::unique_ptr<tagmora::TerminalPlatform> terminal =
       tagmora::TerminalPlatform::Open(config, std::move(destination.sink), error);
@@ -329,10 +375,11 @@ int RunProgram() {
 
   // A print the printer refused to write (a proof's page that is a disk) showed as access denied;
   // once the terminal is back, the words say which file and why.
-  const auto tellRefusals = [&guard] {
+  const auto tellRefusals = [&guard, &settings] {
     if (!guard) return;
     for (const std::string& refusal : guard->Refusals())
-      std::fprintf(stderr, "tagmora: TAGMORA_PRINTER: not written: %s\n", Shown(refusal).c_str());
+      std::fprintf(stderr, "tagmora: %s: not written: %s\n", settings.printer.from.c_str(),
+                   Shown(refusal).c_str());
   };
   try {
     int status = 0;

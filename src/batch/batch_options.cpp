@@ -37,9 +37,7 @@ constexpr const char* kAfterOptions =
     "page that --fit fits nowhere, or a usage error (then nothing was read or\n"
     "written, and the last line on stderr is the one that points at --help).\n";
 
-std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
-}
+using command_options::Quoted;
 
 std::string TakeImages(std::string_view value, BatchOptions& options) {
   options.disks.push_back({std::string(value), true});
@@ -128,7 +126,8 @@ constexpr BatchOption kBatchOptions[] = {
      .repeats = true,
      .help = "each {endings} file of FOLDER (any case) is a DISK, in natural order (disk2 before disk10, as "
              "ls -v "
-             "sorts them)"},
+             "sorts them)",
+     .names = OptionValue::Folder},
     {.name = "--start",
      .value = "N",
      .take = TakeStart,
@@ -137,12 +136,14 @@ constexpr BatchOption kBatchOptions[] = {
      .value = "SIZE",
      .take = TakeSheet,
      .help = "5.25 (12 labels) or 3.5 (9 labels); default: the settings' (or the sheet --stock is made for: "
-             "3.5 for avery-5196 and dymo-30258, 5.25 for avery-5197)"},
+             "3.5 for avery-5196 and dymo-30258, 5.25 for avery-5197)",
+     .names = OptionValue::Sheet},
     {.name = "--stock",
      .value = "NAME",
      .take = TakeStock,
      .help = "the labels printed on: {sheets}, each size's default; or one label a page to a PDF, a PNG (a "
-             "file a label) or a cups: queue: {printers}"},
+             "file a label) or a cups: queue: {printers}",
+     .names = OptionValue::Stock},
     {.name = "--start-row",
      .value = "N",
      .take = TakeStartRow,
@@ -159,7 +160,8 @@ constexpr BatchOption kBatchOptions[] = {
     {.name = "--settings",
      .value = "FILE",
      .text = &BatchOptions::settingsPath,
-     .help = "the settings (default: TAGMORA.DTA in this directory)"},
+     .help = "the settings (default: TAGMORA.DTA in this directory)",
+     .names = OptionValue::File},
     {.name = "--title",
      .value = "TEMPLATE",
      .text = &BatchOptions::titleTemplate,
@@ -174,14 +176,16 @@ constexpr BatchOption kBatchOptions[] = {
      .value = "DEST",
      .text = &BatchOptions::output,
      .help = "where the pages go (default: TAGMORA_PRINTER, else LPT1.PCL): every destination of the "
-             "interactive program"},
+             "interactive program",
+     .names = OptionValue::File},
     {.name = "--catalogue",
      .value = "FILE",
      .take = TakeCatalogue,
      .help = "a row for each disk to FILE.csv or FILE.json, columns: disk, page, position, title, comment, "
              "names, left_out (how many were left out), serial, label, error. FILE.sqlite or FILE.db: a "
              "collection of every file on every one, added to (tagmora find searches it); FILE.html: a web "
-             "view of them with a search box"},
+             "view of them with a search box",
+     .names = OptionValue::File},
     {.name = "--collect",
      .flag = &BatchOptions::collect,
      .help = "every file of every disk into your collection, "
@@ -215,12 +219,8 @@ std::string BatchUsage() {
   const std::string printers = StocksInWords(true);
   std::vector<std::string> repeating;
   for (const BatchOption& option : kBatchOptions) {
-    std::string head = "  ";
-    if (!option.shortName.empty()) head += std::string(option.shortName) + ", ";
-    head += option.name;
-    if (option.TakesValue()) head += " " + std::string(option.value);
     usage += HangingLines(
-        head, kHelpColumn,
+        OptionHead(option.shortName, option.name, option.value), kHelpColumn,
         ExpandFields(option.help, {{"{endings}", endings}, {"{sheets}", sheets}, {"{printers}", printers}}));
     if (option.repeats) repeating.emplace_back(option.name);
   }
@@ -231,118 +231,17 @@ std::string BatchUsage() {
 
 namespace {
 
-bool IsLong(std::string_view name) {
-  return name.starts_with("--");
-}
-
-// The option `argument` names and the spelling it uses, with the value it carries joined to it
-// ("--name=VALUE", "-nVALUE"), if any. A flag's joined value is an error the caller words.
-struct OptionMatch {
-  const BatchOption* option = nullptr;
-  std::string_view spelling;
-  std::optional<std::string_view> joined;
-};
-
-OptionMatch MatchOption(std::string_view argument) {
-  for (const BatchOption& option : kBatchOptions) {
-    for (const std::string_view spelling : {option.name, option.shortName}) {
-      if (spelling.empty()) continue;
-      if (argument == spelling) return {&option, spelling, std::nullopt};
-      if (argument.size() <= spelling.size() || !argument.starts_with(spelling)) continue;
-      if (!IsLong(spelling)) {
-        if (option.TakesValue()) return {&option, spelling, argument.substr(spelling.size())};
-      } else if (argument[spelling.size()] == '=') {
-        return {&option, spelling, argument.substr(spelling.size() + 1)};
-      }
-    }
-  }
-  return {};
-}
-
-// A word that can only be meant as one of the long options ("--help", "--start=3"). Given as an
-// option's value it is taken for a value forgotten, not for the value.
-bool IsLongOption(std::string_view word) {
-  const OptionMatch match = MatchOption(word);
-  return match.option != nullptr && IsLong(match.spelling);
-}
-
-bool Answers(const BatchOption& option) {
-  return option.flag == &BatchOptions::help || option.flag == &BatchOptions::version;
-}
-
-// --help or --version anywhere among the options (not as a value, not after "--"): the first.
-const BatchOption* AnswerAsked(const std::vector<std::string>& arguments) {
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (argument == "--") break;
-    const OptionMatch match = MatchOption(argument);
-    if (match.option == nullptr) continue;
-    if (Answers(*match.option) && !match.joined) return match.option;
-    if (match.option->TakesValue() && !match.joined) ++i;  // its value is no --help
-  }
-  return nullptr;
-}
-
-// "option NAME given twice" when `match` names an option `given` holds already (one that may
-// not be given again); empty otherwise.
-std::string GivenTwice(const OptionMatch& match, const std::vector<OptionMatch>& given) {
-  if (match.option->repeats) return "";
-  for (const OptionMatch& earlier : given) {
-    if (earlier.option != match.option) continue;
-    return "option " + std::string(match.spelling) + " given twice" +
-           (earlier.spelling != match.spelling ? " (" + std::string(earlier.spelling) + " is the same option)"
-                                               : "");
-  }
+std::string TakeDisk(std::string_view argument, BatchOptions& options) {
+  options.disks.push_back({std::string(argument), false});
   return "";
 }
 
 }  // namespace
 
 std::string ParseBatchOptions(const std::vector<std::string>& arguments, BatchOptions& options) {
-  options = BatchOptions{};
-  if (const BatchOption* answer = AnswerAsked(arguments)) {
-    options.*(answer->flag) = true;
-    return "";
-  }
-
-  std::vector<OptionMatch> given;
-  bool optionsEnded = false;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
-      options.disks.push_back({std::string(argument), false});
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    const OptionMatch match = MatchOption(argument);
-    const BatchOption* matched = match.option;
-    if (matched == nullptr) return "unknown option " + Quoted(argument);
-    const std::string spelling(match.spelling);
-    if (!matched->TakesValue()) {
-      if (match.joined) return "option " + spelling + " takes no value";
-      if (std::string twice = GivenTwice(match, given); !twice.empty()) return twice;
-      given.push_back(match);
-      options.*(matched->flag) = true;
-      continue;
-    }
-    std::string_view value;
-    if (match.joined) {
-      value = *match.joined;
-    } else if (i + 1 >= arguments.size() || IsLongOption(arguments[i + 1])) {
-      return "option " + spelling + " needs a value";
-    } else {
-      value = arguments[++i];
-    }
-    if (std::string twice = GivenTwice(match, given); !twice.empty()) return twice;
-    given.push_back(match);
-    if (matched->text != nullptr) {
-      options.*(matched->text) = std::string(value);
-    } else if (std::string error = matched->take(value, options); !error.empty()) {
-      return error;
-    }
+  if (std::string error = ParseCommandOptions<BatchOptions>(kBatchOptions, arguments, options, TakeDisk);
+      !error.empty() || options.help || options.version) {
+    return error;
   }
   if (options.fit && (options.startRow || options.leftMargin)) {
     return "--fit chooses the start row and left margin itself: give it without --start-row and "

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/command_options.h"
 #include "model/disk_size.h"
 
 namespace tagmora {
@@ -56,22 +57,9 @@ struct BatchOptions {
 // "--title=--help" is the literal value. "--" ends the options.
 std::string ParseBatchOptions(const std::vector<std::string>& arguments, BatchOptions& options);
 
-// An option of the command line, a row of its table: "--name VALUE", "--name=VALUE", or for a
-// short spelling "-n VALUE" and "-nVALUE"; a flag takes no value. A value is kept as it is in
-// `text` or handed to `take`, which checks it and answers the usage error (empty: taken). The help
+// An option of batch mode's command line, a row of its table (model/command_options.h); the help
 // builds the option's line from its row.
-struct BatchOption {
-  std::string_view name = {};       // the long spelling: "--output"
-  std::string_view shortName = {};  // "-o", or empty
-  std::string_view value = {};      // the value's word in the help ("DEST"); empty for a flag
-  std::optional<std::string> BatchOptions::*text = nullptr;
-  std::string (*take)(std::string_view value, BatchOptions& options) = nullptr;
-  bool BatchOptions::*flag = nullptr;  // a flag's field
-  bool repeats = false;                // each time it is given adds a value; the others take one
-  std::string_view help = {};          // its help line's words, wrapped by the help
-
-  bool TakesValue() const { return !value.empty(); }
-};
+using BatchOption = CommandOption<BatchOptions>;
 
 // Every option, in the order the help lists them.
 std::span<const BatchOption> BatchOptionTable();

@@ -35,6 +35,14 @@ std::string HangingLines(std::string_view head, size_t column, std::string_view 
   return lines + '\n';
 }
 
+std::string OptionHead(std::string_view shortName, std::string_view name, std::string_view value) {
+  std::string head = "  ";
+  if (!shortName.empty()) head += std::string(shortName) + ", ";
+  head += name;
+  if (!value.empty()) head += " " + std::string(value);
+  return head;
+}
+
 std::string ListInWords(std::span<const std::string> items, std::string_view last) {
   std::string words;
   for (size_t i = 0; i < items.size(); ++i) {

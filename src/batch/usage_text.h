@@ -14,6 +14,9 @@ inline constexpr size_t kUsageWidth = 79;
 // with `column` blanks. Every line ends with a line break; a word longer than a line stands alone.
 std::string HangingLines(std::string_view head, size_t column, std::string_view words);
 
+// The head of an option's line: "  -o, --output DEST", "  --fit".
+std::string OptionHead(std::string_view shortName, std::string_view name, std::string_view value);
+
 // The items as words: "a", "a or b", "a, b or c" (`last` in place of " or ").
 std::string ListInWords(std::span<const std::string> items, std::string_view last = " or ");
 

@@ -15,6 +15,9 @@ class FileStore {
 
   // The directory that was current when the program started, as a full host path.
   virtual std::string StartupDirectory() = 0;
+  // The settings file the user named in place of the one in the start-up directory, as a full
+  // host path; empty when none was named.
+  virtual std::string NamedSettingsFile() { return {}; }
   // DOS attributes of a path (10h directory, 01h read-only, 20h archive).
   [[nodiscard]] virtual int Attributes(const std::string& path, uint8_t& attributes) = 0;
 

@@ -25,9 +25,12 @@ SettingsFile::SettingsFile(const UiContext& ui, Settings& settings, LabelPage& p
       screen_(ui.screen) {}
 
 bool SettingsFile::FindSettingsFile() {
-  std::string directory = platform_.Files().StartupDirectory();
-  if (directory.empty() || directory.back() != '/') directory += '/';
-  path_ = directory + kSettingsFileName;
+  path_ = platform_.Files().NamedSettingsFile();
+  if (path_.empty()) {
+    std::string directory = platform_.Files().StartupDirectory();
+    if (directory.empty() || directory.back() != '/') directory += '/';
+    path_ = directory + kSettingsFileName;
+  }
   uint8_t attributes = 0;
   if (platform_.Files().Attributes(path_, attributes) != 0) return false;
   return (attributes & (kDirectoryAttribute | kVolumeAttribute)) == 0;

@@ -25,8 +25,9 @@ class SettingsFile {
  public:
   SettingsFile(const UiContext& ui, Settings& settings, LabelPage& page);
 
-  // Fixes the settings file's path in the start-up directory and tells whether a file (not a
-  // directory) of that name is there. The path stays put when the scanned drive changes.
+  // Fixes the settings file's path (the file the user named, else TAGMORA.DTA in the start-up
+  // directory) and tells whether a file (not a directory) is there. The path stays put when the
+  // scanned drive changes.
   bool FindSettingsFile();
   // The full host path of the settings file; the bare name until FindSettingsFile has run.
   const std::string& SettingsFilePath() const { return path_; }

@@ -14,7 +14,8 @@ run() {
 run --help
 assert_eq 0 "$status" "--help status"
 for word in TAGMORA_DRIVE_A TAGMORA_DRIVE_B "disk image" "block device" TAGMORA_PRINTER NO_COLOR F1 F8 Esc \
-  Usage /dev/usb/lp0 FIFO .pdf .png cups:QUEUE cups-raw:QUEUE --render; do
+  Usage /dev/usb/lp0 FIFO .pdf .png cups:QUEUE cups-raw:QUEUE --render "-a, --drive-a PATH" \
+  "-b, --drive-b PATH" "-p, --printer DEST" "--stock NAME" "--settings FILE"; do
   grep -q -- "$word" "$out" || fail "--help does not mention $word"
 done
 [[ ! -s "$err" ]] || fail "--help wrote to stderr: $(cat "$err")"
@@ -22,14 +23,17 @@ wide=$(awk 'length($0) > 79' "$out")
 [[ -z "$wide" ]] || fail "--help is wider than 80 columns: $wide"
 cp "$out" "$E2E_WORK/help"
 
-# Together, --help and --version (-h and -V) do what the first one asks.
-for args in "-h" "--help --version" "--help --help" "--version --help" "--version --version --help" "-V" "-h -V" \
-  "-V --help"; do
+# Together, --help and --version (-h and -V) do what the first one asks, whatever else the
+# command line holds (but as an option's value).
+for asked in "-h:help" "--help --version:help" "--help --help:help" "--version --help:version" \
+  "--version --version --help:version" "-V:version" "-h -V:help" "-V --help:version" "--help more:help" \
+  "--version -x:version" "-a disk.img --help:help" "-p --help --version:version"; do
+  args=${asked%%:*}
   # shellcheck disable=SC2086
   run $args
   assert_eq 0 "$status" "status for '$args'"
   [[ ! -s "$err" ]] || fail "'$args' wrote to stderr: $(cat "$err")"
-  if [[ "$args" == --help* || "$args" == -h* ]]; then
+  if [[ "${asked#*:}" == help ]]; then
     cmp -s "$out" "$E2E_WORK/help" || fail "'$args' did not print the help"
   else
     assert_eq "Tagmora 3.5" "$(cat "$out")" "output of '$args'"
@@ -42,7 +46,7 @@ assert_eq "Tagmora 3.5" "$(cat "$out")" "--version output"
 
 try="Try 'tagmora --help' for more information."
 for args in "-x:unknown option '-x'" "--helpme:unknown option '--helpme'" "extra:unexpected argument 'extra'" \
-  "--help more:unexpected argument 'more'" "--version -x:unknown option '-x'" "-hV:unknown option '-hV'" \
+  "-hV:unknown option '-hV'" "-p --help:option -p needs a value" \
   "--render:--render: needs a print file and an output file (OUT.pdf or OUT.png)" \
   "--render a.pcl b.txt:--render: the output file ends in .pdf or .png, not 'b.txt'"; do
   # shellcheck disable=SC2086

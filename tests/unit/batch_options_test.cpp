@@ -15,6 +15,7 @@
 #include "proof/label_stock.h"
 #include "support/fat_tools.h"
 #include "support/image_files.h"
+#include "support/source_files.h"
 #include "support/temp_dir.h"
 
 namespace tagmora {
@@ -240,31 +241,10 @@ TEST(BatchOptionsTest, ShortValuesJoinedAndRepeatedImages) {
   EXPECT_EQ(Parsed({"-o=x", "d"}).output, "=x");  // as getopt takes it
 }
 
-// The manual page's batch options, as its .TP paragraphs name them: "-o" and "--output" of
-// ".BI \-o " DEST" "\fR, \fP\-\-output " DEST".
-std::vector<std::string> ManualBatchOptions() {
-  std::ifstream page(std::string(TAGMORA_SOURCE_DIR) + "/docs/tagmora.1");
-  std::vector<std::string> options;
-  std::string line;
-  bool inBatch = false;
-  bool term = false;
-  const std::regex name(R"((^|[ "P])((\\-){1,2}[a-zA-Z](\\-|[a-z])*))");
-  while (std::getline(page, line)) {
-    if (line.starts_with(".SH")) inBatch = line == ".SH BATCH MODE";
-    if (!inBatch) continue;
-    if (term) {
-      for (auto it = std::sregex_iterator(line.begin(), line.end(), name); it != std::sregex_iterator(); ++it)
-        options.push_back(std::regex_replace((*it)[2].str(), std::regex(R"(\\-)"), "-"));
-    }
-    term = line.starts_with(".TP");
-  }
-  return options;
-}
-
 // Every option of the table has its help line and its paragraph in the manual, and the manual
 // names no option the command does not take.
 TEST(BatchOptionsTest, EveryOptionHasItsHelpLineAndItsManualEntry) {
-  const std::vector<std::string> manual = ManualBatchOptions();
+  const std::vector<std::string> manual = testing::ManualOptions(".SH BATCH MODE");
   std::vector<std::string> spellings;
   for (const BatchOption& option : BatchOptionTable()) {
     SCOPED_TRACE(std::string(option.name));

@@ -9,10 +9,12 @@
 #include <sstream>
 
 #include "model/settings_record.h"
+#include "platform/host/host_file_store.h"
 #include "platform/keys.h"
 #include "support/box_text.h"
 #include "support/failing_file_store.h"
 #include "support/scripted_platform.h"
+#include "support/temp_dir.h"
 #include "support/test_program.h"
 
 namespace tagmora {
@@ -91,6 +93,29 @@ TEST_F(SettingsFileTest, FindSettingsFileNamesTheStartupDirectory) {
   fs::remove(path());
   fs::create_directory(path());
   EXPECT_FALSE(file().FindSettingsFile());  // a directory of that name is no settings file
+}
+
+// A settings file the user named is the one found, saved and read back; the start-up directory's
+// TAGMORA.DTA is left alone, and a named file not there yet is written where it was named.
+TEST(NamedSettingsFileTest, IsFoundSavedAndReadWhereItWasNamed) {
+  TestProgram t;
+  testing::TempDir elsewhere;
+  const std::string named = elsewhere.path() + "/box 2.dta";
+  t.platform.SetFiles(std::make_unique<HostFileStore>(t.platform.StartupDirectory(), named));
+  WriteFile(FileIn(t.platform), Bytes(EncodeSettings(Settings{})));
+  SettingsFile& file = t.program.settingsFile;
+  EXPECT_FALSE(file.FindSettingsFile());
+  EXPECT_EQ(file.SettingsFilePath(), named);
+  t.program.settings = Custom();
+  file.SaveSettings();
+  EXPECT_FALSE(t.program.flags.errorReported);
+  EXPECT_EQ(ReadFile(named), Bytes(EncodeSettings(Custom())));
+  EXPECT_EQ(ReadFile(FileIn(t.platform)), Bytes(EncodeSettings(Settings{})));
+
+  TestProgram next;
+  next.platform.SetFiles(std::make_unique<HostFileStore>(next.platform.StartupDirectory(), named));
+  next.StartUp();
+  EXPECT_EQ(next.program.settings, Custom());
 }
 
 TEST_F(SettingsFileTest, SaveWritesExactlyTheRecordAndLoadReadsItBack) {

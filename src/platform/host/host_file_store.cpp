@@ -72,7 +72,8 @@ void SyncDirectoryOf(const std::string& path) {
 }  // namespace
 
 HostFileStore::HostFileStore() : startupDirectory_(CurrentDirectory()) {}
-HostFileStore::HostFileStore(std::string startupDirectory) : startupDirectory_(std::move(startupDirectory)) {}
+HostFileStore::HostFileStore(std::string startupDirectory, std::string namedSettingsFile)
+    : startupDirectory_(std::move(startupDirectory)), namedSettingsFile_(std::move(namedSettingsFile)) {}
 
 HostFileStore::~HostFileStore() {
   for (auto& [handle, replacement] : replacements_) {

@@ -11,12 +11,14 @@ namespace tagmora {
 class HostFileStore : public FileStore {
  public:
   HostFileStore();
-  explicit HostFileStore(std::string startupDirectory);
+  // `namedSettingsFile`: see FileStore::NamedSettingsFile.
+  explicit HostFileStore(std::string startupDirectory, std::string namedSettingsFile = {});
   ~HostFileStore() override;
   HostFileStore(const HostFileStore&) = delete;
   HostFileStore& operator=(const HostFileStore&) = delete;
 
   std::string StartupDirectory() override { return startupDirectory_; }
+  std::string NamedSettingsFile() override { return namedSettingsFile_; }
   [[nodiscard]] int Attributes(const std::string& path, uint8_t& attributes) override;
   // A file without any write permission bit is read-only: it is refused with 5, even for root.
   // Links are followed only as link_policy.h allows; another user's link is refused with 5.
@@ -38,6 +40,7 @@ class HostFileStore : public FileStore {
   };
 
   std::string startupDirectory_;
+  std::string namedSettingsFile_;
   std::map<int, Replacement> replacements_;
 };
 

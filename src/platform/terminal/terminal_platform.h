@@ -27,6 +27,9 @@ struct TerminalConfig {
   std::string startupDirectory;
   std::string driveA;                 // host folder, disk image or block device of A:
   std::optional<std::string> driveB;  // the same of B:, when configured
+  // The settings file the user named (--settings), as a full host path; unset: the one in the
+  // start-up directory.
+  std::optional<std::string> settingsFile;
   bool noColour = false;
   std::string printerDescription;  // where LPT1's bytes go, in words (Destination::description)
   std::string printerStock;        // the label stock LPT1 prints on (TAGMORA_STOCK; empty: the sheets)
