@@ -1,0 +1,60 @@
+#pragma once
+// A disk read from a flux or bitcell image as a raw image of it holds its bytes, decoding only the
+// tracks a read needs, each once: the boot sector's track first, whose boot sector tells where
+// the sectors lie (its sectors a track and heads; a boot sector without them, the count its track
+// holds), then each track a read reaches. A sector is found by the cylinder, head and number of
+// its ID, so stray IDs are passed over, and a 40-track disk read in an 80-track drive without
+// double steps (every ID naming half the drive's cylinder) is read from every second track.
+// Only one track's flux is held at a time; the sectors decoded are kept for the next reads.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "platform/images/flux/track_decoder.h"
+#include "platform/images/flux/track_image.h"
+#include "platform/images/sector_source.h"
+
+namespace tagmora {
+
+class FluxDisk : public SectorSource {
+ public:
+  explicit FluxDisk(std::unique_ptr<TrackFile> file) : file_(std::move(file)) {}
+
+  // Besides the codes of SectorSource: kUnknownMedia when the boot sector's track holds flux but
+  // no IBM MFM sector (an FM, GCR or Amiga disk), kDataError for a sector whose data failed its
+  // CRC in every revolution, kGeneralFailure for a file damaged where it was read.
+  [[nodiscard]] int Read(uint64_t offset, uint8_t* into, size_t length) override;
+
+  // The flux transitions decoded so far.
+  size_t Transitions() const { return transitions_; }
+
+ private:
+  struct Geometry {
+    uint32_t sectorSize = 512;
+    uint8_t sizeCode = 2;
+    uint8_t first = 1;  // the number of a track's first sector
+    uint32_t perTrack = 0;
+    uint32_t heads = 0;
+  };
+
+  // Decodes the boot sector's track and works out the geometry: 0 or the error.
+  int Start();
+  // The track at `cylinder` and `head` of the disk, decoded when not kept yet.
+  int Track(uint32_t cylinder, uint32_t head, const DecodedTrack*& track);
+  // Decodes the drive's track at `physical` for the disk's `cylinder` into `track`.
+  int Decode(uint32_t physical, uint32_t cylinder, uint32_t head, DecodedTrack& track);
+  bool Complete(const DecodedTrack& track, uint32_t cylinder, uint32_t head) const;
+  const DecodedTrack& Keep(uint32_t cylinder, uint32_t head, DecodedTrack track);
+
+  std::unique_ptr<TrackFile> file_;
+  bool started_ = false;
+  int startCode_ = 0;
+  Geometry geometry_;
+  uint32_t step_ = 0;  // the drive's cylinders to one of the disk's; 0 until a track shows it
+  std::map<uint32_t, DecodedTrack> tracks_;  // by cylinder * 2 + head
+  size_t keptBytes_ = 0;
+  size_t transitions_ = 0;
+};
+
+}  // namespace tagmora

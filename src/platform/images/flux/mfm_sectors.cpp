@@ -1,0 +1,95 @@
+#include "platform/images/flux/mfm_sectors.h"
+
+#include <array>
+#include <optional>
+
+#include "platform/images/flux/crc16.h"
+
+namespace tagmora {
+namespace {
+
+// Three A1h bytes written with a clock bit missing (4489h in cells): no data encodes so.
+constexpr uint64_t kSync = 0x448944894489ull;
+constexpr uint64_t kSyncMask = 0xFFFFFFFFFFFFull;
+constexpr uint8_t kSyncByte = 0xA1;
+constexpr uint8_t kIdMark = 0xFE;
+constexpr uint8_t kDataMark = 0xFB;
+constexpr uint8_t kDeletedDataMark = 0xF8;
+constexpr size_t kCellsPerByte = 16;
+constexpr size_t kIdBytes = 6;  // cylinder, head, number, size code, CRC
+constexpr size_t kFarthestData = 64 * kCellsPerByte;
+
+// The data bits of 16 MFM cells: every second cell, the clock bits between them dropped.
+uint8_t DataBits(uint16_t cells) {
+  uint32_t bits = cells & 0x5555u;
+  bits = (bits | bits >> 1) & 0x3333u;
+  bits = (bits | bits >> 2) & 0x0F0Fu;
+  bits = (bits | bits >> 4) & 0x00FFu;
+  return static_cast<uint8_t>(bits);
+}
+
+// Reads `count` bytes from the cells at `at` into `into`; false when the cells end first.
+bool ReadBytes(const CellStream& cells, size_t at, size_t count, uint8_t* into) {
+  if (at > cells.count || count * kCellsPerByte > cells.count - at) return false;
+  for (size_t n = 0; n < count; ++n) into[n] = DataBits(cells.Sixteen(at + n * kCellsPerByte));
+  return true;
+}
+
+uint16_t MarkCrc(uint8_t mark) {
+  const std::array<uint8_t, 4> start{kSyncByte, kSyncByte, kSyncByte, mark};
+  return Crc16(start);
+}
+
+struct PendingId {
+  SectorRead sector;
+  size_t end;  // the cell after its CRC
+};
+
+}  // namespace
+
+MfmPass ReadMfmPass(const CellStream& cells) {
+  MfmPass pass;
+  std::optional<PendingId> id;
+  const auto flush = [&] {
+    if (id) pass.sectors.push_back(std::move(id->sector));
+    id.reset();
+  };
+  uint64_t shift = 0;
+  size_t at = 0;
+  while (at < cells.count) {
+    shift = shift << 1 | ((cells.bytes[at / 8] >> (7 - at % 8)) & 1u);
+    ++at;
+    if ((shift & kSyncMask) != kSync) continue;
+    ++pass.syncs;
+    shift = 0;
+    uint8_t mark = 0;
+    if (!ReadBytes(cells, at, 1, &mark)) break;
+    at += kCellsPerByte;
+    if (mark == kIdMark) {
+      flush();
+      std::array<uint8_t, kIdBytes> bytes{};
+      if (!ReadBytes(cells, at, bytes.size(), bytes.data())) break;
+      if (Crc16(bytes, MarkCrc(mark)) != 0 || bytes[3] > kLargestMfmSizeCode) continue;
+      at += bytes.size() * kCellsPerByte;
+      id = PendingId{{bytes[0], bytes[1], bytes[2], bytes[3], false, false, false, {}}, at};
+    } else if ((mark == kDataMark || mark == kDeletedDataMark) && id && at - id->end <= kFarthestData) {
+      SectorRead& sector = id->sector;
+      sector.dataFound = true;
+      sector.deleted = mark == kDeletedDataMark;
+      const size_t size = size_t{128} << sector.sizeCode;
+      std::vector<uint8_t> data(size + 2);
+      sector.dataGood = ReadBytes(cells, at, data.size(), data.data()) && Crc16(data, MarkCrc(mark)) == 0;
+      // Bad data is searched on for marks: what went wrong may have moved the next ones.
+      if (sector.dataGood) {
+        at += data.size() * kCellsPerByte;
+        data.resize(size);
+        sector.data = std::move(data);
+      }
+      flush();
+    }
+  }
+  flush();
+  return pass;
+}
+
+}  // namespace tagmora

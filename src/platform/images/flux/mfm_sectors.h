@@ -1,0 +1,35 @@
+#pragma once
+// The sectors of one pass over a track's cells recorded in IBM MFM: each sector's ID (cylinder,
+// head, number and size code after the A1 sync marks and the FEh address mark, checked by its
+// CRC) and the data that follows it (after the FBh data mark, or F8h for deleted data), checked
+// by its own CRC.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/images/flux/cell_stream.h"
+
+namespace tagmora {
+
+// The largest size code of the IBM formats: 128 << 6, 8 KB.
+inline constexpr uint8_t kLargestMfmSizeCode = 6;
+
+struct SectorRead {
+  uint8_t cylinder = 0, head = 0, number = 0, sizeCode = 0;  // as its ID gives them
+  bool dataFound = false;                                    // a data mark followed the ID
+  bool dataGood = false;                                     // and the data's CRC matched
+  bool deleted = false;                                      // the data mark was F8h
+  std::vector<uint8_t> data;                                 // 128 << sizeCode bytes, when dataGood
+};
+
+struct MfmPass {
+  std::vector<SectorRead> sectors;  // every good ID, in the order found
+  size_t syncs = 0;                 // runs of three A1 sync marks
+};
+
+// Reads the IDs and data of `cells`. An ID whose CRC fails, or whose size code is past
+// kLargestMfmSizeCode, is passed over; a data mark further than 64 bytes from the last good ID
+// belongs to none.
+MfmPass ReadMfmPass(const CellStream& cells);
+
+}  // namespace tagmora

@@ -1,0 +1,109 @@
+#include "platform/images/flux/scp_file.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/images/little_endian.h"
+
+namespace tagmora {
+namespace {
+
+constexpr size_t kHeaderBytes = 16;
+constexpr size_t kTableEnd = kHeaderBytes + 168 * 4;
+constexpr size_t kRevolutionEntry = 12;  // index time, flux count, data offset
+// More flux than any drive reads: a revolution of 4 Mi intervals is twenty times a high-density
+// track's, a track of 8 Mi intervals (16 MB of the file) many revolutions of it.
+constexpr uint64_t kMostRevolutionFlux = uint64_t{1} << 22;
+constexpr uint64_t kMostTrackFlux = uint64_t{1} << 23;
+
+// The intervals of `data`: `wide` 16-bit big-endian or 8-bit counts, a 0 adding the counter's
+// range to the next.
+void Intervals(std::span<const uint8_t> data, bool wide, std::vector<uint32_t>& intervals) {
+  const size_t step = wide ? 2 : 1;
+  const uint64_t range = wide ? 65536 : 256;
+  intervals.reserve(data.size() / step);
+  uint64_t carry = 0;
+  for (size_t at = 0; at + step <= data.size(); at += step) {
+    const uint32_t value = wide ? uint32_t{data[at]} << 8 | data[at + 1] : data[at];
+    if (value == 0) {
+      carry = std::min<uint64_t>(carry + range, UINT32_MAX);
+      continue;
+    }
+    intervals.push_back(static_cast<uint32_t>(std::min<uint64_t>(carry + value, UINT32_MAX)));
+    carry = 0;
+  }
+}
+
+}  // namespace
+
+bool IsScpFile(std::span<const uint8_t> start) {
+  return start.size() >= 3 && start[0] == 'S' && start[1] == 'C' && start[2] == 'P';
+}
+
+int ScpFile::Open(std::unique_ptr<ImageBytes> bytes, std::unique_ptr<TrackFile>& file) {
+  std::vector<uint8_t> head(static_cast<size_t>(std::min<uint64_t>(bytes->Size(), kTableEnd)));
+  if (head.size() < kHeaderBytes) return kGeneralFailure;
+  if (const int code = bytes->Read(0, head.data(), head.size()); code != 0) return code;
+  if (!IsScpFile(head)) return kGeneralFailure;
+  std::unique_ptr<ScpFile> scp(new ScpFile(std::move(bytes)));
+  scp->revolutions_ = head[5];
+  const uint8_t width = head[9];
+  scp->sides_ = head[10];
+  scp->tickNs_ = 25.0 * (head[11] + 1);
+  if (scp->revolutions_ == 0 || (width != 0 && width != 8 && width != 16) || scp->sides_ > 2)
+    return kGeneralFailure;
+  scp->wide_ = width != 8;
+  // Some writers make the table shorter: it ends where the first track begins.
+  size_t end = head.size();
+  for (size_t at = kHeaderBytes; at + 4 <= end; at += 4) {
+    const uint32_t offset = Long(head.data() + at);
+    if (offset != 0 && offset < end) end = std::max<size_t>(offset, at + 4);
+  }
+  scp->tracks_ = (end - kHeaderBytes) / 4;
+  bool even = false, odd = false;
+  for (size_t n = 0; n < scp->tracks_; ++n) {
+    scp->offsets_[n] = Long(head.data() + kHeaderBytes + 4 * n);
+    if (scp->offsets_[n] != 0) (n % 2 == 0 ? even : odd) = true;
+  }
+  scp->consecutive_ = scp->sides_ != 0 && even && odd;
+  file = std::move(scp);
+  return 0;
+}
+
+int ScpFile::ReadTrack(uint32_t cylinder, uint32_t head, TrackImage& track) {
+  track = TrackImage();
+  uint64_t number = uint64_t{cylinder} * 2 + head;
+  if (consecutive_) {
+    if (head != (sides_ == 2 ? 1u : 0u)) return 0;
+    number = cylinder;
+  }
+  if (number >= tracks_ || offsets_[number] == 0) return 0;
+  const uint64_t start = offsets_[number], size = bytes_->Size();
+  std::vector<uint8_t> header(4 + kRevolutionEntry * revolutions_);
+  if (start > size || header.size() > size - start) return kGeneralFailure;
+  if (const int code = bytes_->Read(start, header.data(), header.size()); code != 0) return code;
+  if (header[0] != 'T' || header[1] != 'R' || header[2] != 'K' || header[3] != (number & 0xFF))
+    return kGeneralFailure;
+  const size_t valueBytes = wide_ ? 2 : 1;
+  uint64_t total = 0;
+  for (size_t n = 0; n < revolutions_; ++n) {
+    const uint8_t* entry = header.data() + 4 + kRevolutionEntry * n;
+    const uint32_t count = Long(entry + 4), offset = Long(entry + 8);
+    total += count;
+    if (count > kMostRevolutionFlux || total > kMostTrackFlux) return kGeneralFailure;
+    if (offset > size - start || uint64_t{count} * valueBytes > size - start - offset) return kGeneralFailure;
+  }
+  std::vector<uint8_t> data;
+  for (size_t n = 0; n < revolutions_; ++n) {
+    const uint8_t* entry = header.data() + 4 + kRevolutionEntry * n;
+    const uint32_t count = Long(entry + 4), offset = Long(entry + 8);
+    Revolution& revolution = track.revolutions.emplace_back();
+    revolution.tickNs = tickNs_;
+    data.resize(count * valueBytes);
+    if (const int code = bytes_->Read(start + offset, data.data(), data.size()); code != 0) return code;
+    Intervals(data, wide_, revolution.intervals);
+  }
+  return 0;
+}
+
+}  // namespace tagmora

@@ -1,0 +1,45 @@
+#pragma once
+// A track's sectors over every revolution of it: each revolution's cells (from its flux through
+// the data separator, or a bitcell image's own) searched for sectors, a sector's first read with
+// a good CRC kept.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/images/flux/mfm_sectors.h"
+#include "platform/images/flux/track_image.h"
+
+namespace tagmora {
+
+struct TrackSector {
+  uint8_t cylinder = 0, head = 0, number = 0, sizeCode = 0;  // as its ID gives them
+  bool good = false;                                         // a revolution read its data with a matching CRC
+  bool dataFound = false;                                    // a revolution found its data mark
+  std::vector<uint8_t> data;                                 // when good
+};
+
+struct DecodedTrack {
+  std::vector<TrackSector> sectors;  // in the order first found
+  bool flux = false;                 // a revolution held flux (or cells)
+  size_t syncs = 0;                  // runs of A1 sync marks, over every revolution
+  size_t decoded = 0;                // revolutions decoded
+  size_t transitions = 0;            // flux transitions decoded
+
+  // The sector with that ID; null when no revolution found it.
+  const TrackSector* Find(uint8_t cylinder, uint8_t head, uint8_t number, uint8_t sizeCode) const;
+};
+
+// The cells of one revolution: a bitcell image's own, or those of its flux at the cell width the
+// flux shows (none when it shows none).
+CellStream CellsOf(const Revolution& revolution);
+
+// Adds one revolution's sectors to the track.
+void AddPass(DecodedTrack& track, MfmPass pass);
+
+// Decodes the revolutions of `image` after the `track.decoded` already decoded, one at a time,
+// until `done` holds for the track or none is left.
+void DecodeRevolutions(const TrackImage& image, DecodedTrack& track,
+                       const std::function<bool(const DecodedTrack&)>& done);
+
+}  // namespace tagmora
