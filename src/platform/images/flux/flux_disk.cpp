@@ -36,7 +36,7 @@ int FluxDisk::Decode(uint32_t physical, uint32_t cylinder, uint32_t head, Decode
 bool FluxDisk::Complete(const DecodedTrack& track, uint32_t cylinder, uint32_t head) const {
   for (uint32_t n = 0; n < geometry_.perTrack; ++n) {
     const TrackSector* sector = track.Find(static_cast<uint8_t>(cylinder), static_cast<uint8_t>(head),
-                                           static_cast<uint8_t>(geometry_.first + n), geometry_.sizeCode);
+                                           static_cast<uint8_t>(1 + n), geometry_.sizeCode);
     if (sector == nullptr || !sector->good) return false;
   }
   return true;
@@ -68,29 +68,27 @@ int FluxDisk::Start() {
   if (!track.flux) return kSectorNotFound;
   const TrackSector* boot = nullptr;
   for (const TrackSector& sector : track.sectors) {
-    if (sector.cylinder != 0 || sector.head != 0) continue;
-    if (boot == nullptr || sector.number < boot->number || (sector.number == boot->number && sector.good))
+    if (sector.cylinder == 0 && sector.head == 0 && sector.number == 1 && (boot == nullptr || sector.good))
       boot = &sector;
   }
-  if (boot == nullptr) return track.syncs == 0 ? kUnknownMedia : kSectorNotFound;
+  if (boot == nullptr) return track.syncs == 0 && track.sectors.empty() ? kUnknownMedia : kSectorNotFound;
   if (!boot->good) return boot->dataFound ? kDataError : kSectorNotFound;
 
   geometry_.sizeCode = boot->sizeCode;
   geometry_.sectorSize = uint32_t{128} << boot->sizeCode;
-  geometry_.first = boot->number;
-  uint32_t highest = boot->number;
+  uint32_t highest = 1;
   for (const TrackSector& sector : track.sectors) {
     if (sector.cylinder == 0 && sector.head == 0 && sector.sizeCode == boot->sizeCode)
       highest = std::max<uint32_t>(highest, sector.number);
   }
   // The boot sector's geometry where the track holds as many sectors, else the track's own.
   uint32_t sectorSize = 0, perTrack = 0, heads = 0;
-  if (BootGeometry(boot->data, sectorSize, perTrack, heads) && geometry_.first + perTrack - 1 <= highest &&
+  if (BootGeometry(boot->data, sectorSize, perTrack, heads) && perTrack <= highest &&
       heads <= file_->Heads()) {
     geometry_.perTrack = perTrack;
     geometry_.heads = heads;
   } else {
-    geometry_.perTrack = highest - geometry_.first + 1;
+    geometry_.perTrack = highest;
     geometry_.heads = file_->Heads();
   }
   DecodeRevolutions(image, track, [&](const DecodedTrack& each) { return Complete(each, 0, 0); });
@@ -140,7 +138,7 @@ int FluxDisk::Read(uint64_t offset, uint8_t* into, size_t length) {
     const auto at = static_cast<size_t>(offset % g.sectorSize);
     const uint64_t cylinder = index / (uint64_t{g.perTrack} * g.heads);
     const auto head = static_cast<uint32_t>(index / g.perTrack % g.heads);
-    const auto number = static_cast<uint32_t>(g.first + index % g.perTrack);
+    const auto number = static_cast<uint32_t>(1 + index % g.perTrack);
     if (cylinder > kHighestCylinder || number > 255) return kSectorNotFound;
     const DecodedTrack* track = nullptr;
     if (const int code = Track(static_cast<uint32_t>(cylinder), head, track); code != 0) return code;

@@ -1,11 +1,11 @@
 #pragma once
 // A disk read from a flux or bitcell image as a raw image of it holds its bytes, decoding only the
-// tracks a read needs, each once: the boot sector's track first, whose boot sector tells where
-// the sectors lie (its sectors a track and heads; a boot sector without them, the count its track
-// holds), then each track a read reaches. A sector is found by the cylinder, head and number of
-// its ID, so stray IDs are passed over, and a 40-track disk read in an 80-track drive without
-// double steps (every ID naming half the drive's cylinder) is read from every second track.
-// Only one track's flux is held at a time; the sectors decoded are kept for the next reads.
+// tracks a read needs, each once: the boot sector's track first, whose boot sector (sector 1)
+// tells where the sectors lie (its sectors a track and heads; a boot sector without them, or with
+// more than its track holds, the count its track holds), then each track a read reaches. A sector is found by
+// the cylinder, head and number of its ID, so stray IDs are passed over, and a 40-track disk read in an
+// 80-track drive without double steps (every ID naming half the drive's cylinder) is read from every second
+// track. Only one track's flux is held at a time; the sectors decoded are kept for the next reads.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -33,7 +33,6 @@ class FluxDisk : public SectorSource {
   struct Geometry {
     uint32_t sectorSize = 512;
     uint8_t sizeCode = 2;
-    uint8_t first = 1;  // the number of a track's first sector
     uint32_t perTrack = 0;
     uint32_t heads = 0;
   };
