@@ -71,7 +71,8 @@ int FluxDisk::Start() {
     if (sector.cylinder == 0 && sector.head == 0 && sector.number == 1 && (boot == nullptr || sector.good))
       boot = &sector;
   }
-  if (boot == nullptr) return track.syncs == 0 && track.sectors.empty() ? kUnknownMedia : kSectorNotFound;
+  // A recording without a sync mark of IBM MFM anywhere on the track: a disk of another kind.
+  if (boot == nullptr) return track.recorded && track.syncs == 0 ? kUnknownMedia : kSectorNotFound;
   if (!boot->good) return boot->dataFound ? kDataError : kSectorNotFound;
 
   geometry_.sizeCode = boot->sizeCode;

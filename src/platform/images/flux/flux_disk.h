@@ -21,9 +21,9 @@ class FluxDisk : public SectorSource {
  public:
   explicit FluxDisk(std::unique_ptr<TrackFile> file) : file_(std::move(file)) {}
 
-  // Besides the codes of SectorSource: kUnknownMedia when the boot sector's track holds flux but
-  // no IBM MFM sector (an FM, GCR or Amiga disk), kDataError for a sector whose data failed its
-  // CRC in every revolution, kGeneralFailure for a file damaged where it was read.
+  // Besides the codes of SectorSource: kUnknownMedia when the boot sector's track holds a
+  // recording but no IBM MFM sync mark (an FM, GCR or Amiga disk), kDataError for a sector whose data failed
+  // its CRC in every revolution, kGeneralFailure for a file damaged where it was read.
   [[nodiscard]] int Read(uint64_t offset, uint8_t* into, size_t length) override;
 
   // The flux transitions decoded so far.

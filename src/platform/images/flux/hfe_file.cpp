@@ -84,7 +84,7 @@ int HfeFile::Open(std::unique_ptr<ImageBytes> bytes, std::unique_ptr<TrackFile>&
 
 int HfeFile::ReadTrack(uint32_t cylinder, uint32_t head, TrackImage& track) {
   track = TrackImage();
-  if (cylinder >= tracks_.size() || head >= sides_ || tracks_[cylinder].length == 0) return 0;
+  if (cylinder >= tracks_.size() || head >= sides_ || tracks_[cylinder].length < 2) return 0;
   const Entry& entry = tracks_[cylinder];
   const uint64_t start = uint64_t{entry.block} * kBlockBytes;
   const size_t sideBytes = entry.length / 2;

@@ -56,7 +56,7 @@ MfmPass ReadMfmPass(const CellStream& cells) {
   };
   uint64_t shift = 0;
   size_t at = 0;
-  while (at < cells.count) {
+  while (at < cells.count && pass.sectors.size() < kMostTrackSectors) {
     shift = shift << 1 | ((cells.bytes[at / 8] >> (7 - at % 8)) & 1u);
     ++at;
     if ((shift & kSyncMask) != kSync) continue;

@@ -13,6 +13,9 @@ namespace tagmora {
 
 // The largest size code of the IBM formats: 128 << 6, 8 KB.
 inline constexpr uint8_t kLargestMfmSizeCode = 6;
+// More IDs than any track holds (a track of 128-byte sectors holds some 60): past these, a pass
+// and a track take no more.
+inline constexpr size_t kMostTrackSectors = 256;
 
 struct SectorRead {
   uint8_t cylinder = 0, head = 0, number = 0, sizeCode = 0;  // as its ID gives them
@@ -29,7 +32,7 @@ struct MfmPass {
 
 // Reads the IDs and data of `cells`. An ID whose CRC fails, or whose size code is past
 // kLargestMfmSizeCode, is passed over; a data mark further than 64 bytes from the last good ID
-// belongs to none.
+// belongs to none; the pass ends after kMostTrackSectors IDs.
 MfmPass ReadMfmPass(const CellStream& cells);
 
 }  // namespace tagmora

@@ -99,6 +99,7 @@ int ScpFile::ReadTrack(uint32_t cylinder, uint32_t head, TrackImage& track) {
     const uint32_t count = Long(entry + 4), offset = Long(entry + 8);
     Revolution& revolution = track.revolutions.emplace_back();
     revolution.tickNs = tickNs_;
+    if (count == 0) continue;
     data.resize(count * valueBytes);
     if (const int code = bytes_->Read(start + offset, data.data(), data.size()); code != 0) return code;
     Intervals(data, wide_, revolution.intervals);

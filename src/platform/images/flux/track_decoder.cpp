@@ -1,5 +1,7 @@
 #include "platform/images/flux/track_decoder.h"
 
+#include <bit>
+
 #include "platform/images/flux/flux_cells.h"
 
 namespace tagmora {
@@ -35,6 +37,7 @@ void AddPass(DecodedTrack& track, MfmPass pass) {
       if (HasId(each, read.cylinder, read.head, read.number, read.sizeCode)) sector = &each;
     }
     if (sector == nullptr) {
+      if (track.sectors.size() == kMostTrackSectors) continue;
       sector = &track.sectors.emplace_back();
       sector->cylinder = read.cylinder;
       sector->head = read.head;
@@ -56,7 +59,12 @@ void DecodeRevolutions(const TrackImage& image, DecodedTrack& track,
     if (revolution.intervals.empty() && revolution.cells.count == 0) continue;
     track.flux = true;
     track.transitions += revolution.intervals.size();
-    AddPass(track, ReadMfmPass(CellsOf(revolution)));
+    const CellStream cells = CellsOf(revolution);
+    size_t ones = 0;
+    for (size_t n = 0; n < cells.bytes.size() && ones < kLeastRecording; ++n)
+      ones += std::popcount(cells.bytes[n]);
+    track.recorded = track.recorded || ones >= kLeastRecording;
+    AddPass(track, ReadMfmPass(cells));
   }
 }
 

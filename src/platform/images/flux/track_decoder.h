@@ -22,6 +22,7 @@ struct TrackSector {
 struct DecodedTrack {
   std::vector<TrackSector> sectors;  // in the order first found
   bool flux = false;                 // a revolution held flux (or cells)
+  bool recorded = false;             // a revolution held a recording: cells of a width, many
   size_t syncs = 0;                  // runs of A1 sync marks, over every revolution
   size_t decoded = 0;                // revolutions decoded
   size_t transitions = 0;            // flux transitions decoded
@@ -32,6 +33,9 @@ struct DecodedTrack {
 
 // The cells of one revolution: a bitcell image's own, or those of its flux at the cell width the
 // flux shows (none when it shows none).
+// A revolution whose cells hold fewer transitions than this holds no recording (a real track
+// holds tens of thousands): it is an unreadable track, not a disk of another kind.
+inline constexpr size_t kLeastRecording = 1000;
 CellStream CellsOf(const Revolution& revolution);
 
 // Adds one revolution's sectors to the track.
