@@ -14,9 +14,9 @@ constexpr char kV1Signature[] = "HXCPICFE";
 constexpr char kV3Signature[] = "HXCHFEV3";
 constexpr size_t kSignatureBytes = 8;
 
-// The v3 opcodes, as a byte reads with its first cell in the top bit.
+// The v3 opcodes, as a byte reads with its first cell in the top bit: no-op (F0h) and index (F1h)
+// hold no cells.
 constexpr uint8_t kNop = 0xF0;
-constexpr uint8_t kIndex = 0xF1;
 constexpr uint8_t kBitRate = 0xF2;
 constexpr uint8_t kSkipBits = 0xF3;
 constexpr uint8_t kRandom = 0xF4;
@@ -69,14 +69,14 @@ int HfeFile::Open(std::unique_ptr<ImageBytes> bytes, std::unique_ptr<TrackFile>&
   if (!IsHfeFile(header)) return kGeneralFailure;
   std::unique_ptr<HfeFile> hfe(new HfeFile(std::move(bytes)));
   hfe->v3_ = std::memcmp(header.data(), kV3Signature, kSignatureBytes) == 0;
-  const uint32_t cylinders = header[9];
+  const size_t cylinders = header[9];
   hfe->sides_ = header[10];
   const uint64_t list = uint64_t{Word(header.data() + 18)} * kBlockBytes;
   if (header[8] > 1 || cylinders == 0 || hfe->sides_ == 0 || hfe->sides_ > 2) return kGeneralFailure;
   std::vector<uint8_t> entries(cylinders * 4);
   if (list > hfe->bytes_->Size() || entries.size() > hfe->bytes_->Size() - list) return kGeneralFailure;
   if (const int code = hfe->bytes_->Read(list, entries.data(), entries.size()); code != 0) return code;
-  for (uint32_t n = 0; n < cylinders; ++n)
+  for (size_t n = 0; n < cylinders; ++n)
     hfe->tracks_.push_back({Word(entries.data() + 4 * n), Word(entries.data() + 4 * n + 2)});
   file = std::move(hfe);
   return 0;

@@ -9,7 +9,7 @@ namespace tagmora {
 namespace {
 
 constexpr size_t kHeaderBytes = 16;
-constexpr size_t kTableEnd = kHeaderBytes + 168 * 4;
+constexpr size_t kTableEnd = kHeaderBytes + size_t{168} * 4;
 constexpr size_t kRevolutionEntry = 12;  // index time, flux count, data offset
 // More flux than any drive reads: a revolution of 4 Mi intervals is twenty times a high-density
 // track's, a track of 8 Mi intervals (16 MB of the file) many revolutions of it.
