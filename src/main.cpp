@@ -211,7 +211,8 @@ std::string Usage() {
                                "floppy drive A: a host folder, a disk image file (" +
                                    tagmora::ImageFormsWithEndings() +
                                    ": its first image) or a floppy block device such as /dev/sdb, read "
-                                   "only (default: the current directory)") +
+                                   "only; a flux image is read as an IBM MFM diskette, a KryoFlux set "
+                                   "by any of its trackCC.H.raw files (default: the current directory)") +
          kUsageAfterDriveA +
          tagmora::HangingLines("  TAGMORA_STOCK", kVariableColumn,
                                "the labels F3 prints on (default: the sheet of the size in use): " +

@@ -22,7 +22,9 @@ constexpr const char* kIntroduction =
     "or a folder) fills the next label position; a full sheet is a page, printed as the interactive "
     "program prints it. A label holds what a fill from the disk's root would hold with the same "
     "settings. An image file is {forms}, or an archive ({archives}) of them: an archive of several "
-    "images is a DISK for each, ARCHIVE:NAME, in natural order of their names.";
+    "images is a DISK for each, ARCHIVE:NAME, in natural order of their names. A flux image is "
+    "decoded as an IBM MFM diskette, only the tracks a label needs (a KryoFlux stream set is named "
+    "by any of its trackCC.H.raw files); an FM, GCR or Amiga disk is not a PC disk.";
 
 constexpr const char* kAfterOptions =
     "\n"

@@ -4,6 +4,7 @@
 // are, and which existing files no output may write over, by the endings of its name. The usage
 // texts list the forms from the table, and a test holds the manual's and the README's lists to it.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,11 +12,14 @@
 namespace tagmora {
 
 class TrackLayout;  // platform/images/sector_image.h: where a format's reader puts the sectors
+class ImageBytes;   // platform/images/flux/track_image.h: a flux image file's bytes
+class TrackFile;    // platform/images/flux/track_image.h: a flux image read a track at a time
 
 // What a form's file holds, and so how it is read.
 enum class ImageKind {
   Raw,      // the disk's bytes as a raw image holds them, read where they lie
   Format,   // an image file of a format, laid out as a raw image by the form's reader
+  Flux,     // a flux or bitcell image, its tracks decoded as a read reaches them
   Archive,  // files packed together (images among them), read through libarchive
   Stream,   // one compressed file, read through libarchive; its name keeps the image's own ending
 };
@@ -25,8 +29,9 @@ inline constexpr size_t kFormBytes = 512;
 
 struct ImageForm {
   std::string_view name;  // as the usage texts, the manual and the README name it
-  // The names its files go by, in lower case, a blank between two (".tar.gz .tgz"); a name has
-  // one when it ends with it, in any case, after at least one other character.
+  // The names its files go by, in lower case, a blank between two (".tar.gz .tgz"; a KryoFlux
+  // stream set's first file, "00.0.raw"); a name has one when it ends with it, in any case, after
+  // at least one other character.
   std::string_view endings;
   ImageKind kind;
   // Whether a file that begins with `start` (its first kFormBytes, or all of a shorter file) is of
@@ -36,9 +41,17 @@ struct ImageForm {
   // error of a file it cannot read: kUnknownMedia for one that is not of the form after all or
   // holds no diskette, kGeneralFailure for a damaged one. Null for the other kinds.
   int (*readTracks)(std::span<const uint8_t> file, TrackLayout& layout);
+  // A flux or bitcell image's reader: opens the file `bytes` (found at `path`, whose name a
+  // KryoFlux stream set's other files share) to be read a track at a time. Returns 0, or
+  // kGeneralFailure for a damaged file, kUnknownMedia for one named as no set is. Null for the
+  // other kinds.
+  int (*openTracks)(std::unique_ptr<ImageBytes> bytes, const std::string& path,
+                    std::unique_ptr<TrackFile>& tracks);
 
-  // A file of the form is one disk: a raw image or an image file of a format.
-  bool IsImage() const { return kind == ImageKind::Raw || kind == ImageKind::Format; }
+  // A file of the form is one disk: a raw image, an image file of a format or a flux image.
+  bool IsImage() const {
+    return kind == ImageKind::Raw || kind == ImageKind::Format || kind == ImageKind::Flux;
+  }
   // A file of the form holds images: an archive or a compressed stream.
   bool HoldsImages() const { return kind == ImageKind::Archive || kind == ImageKind::Stream; }
 };

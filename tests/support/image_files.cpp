@@ -1,5 +1,7 @@
 #include "support/image_files.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <bit>
 #include <fstream>
@@ -7,6 +9,7 @@
 #include <numeric>
 
 #include "support/fat_tools.h"
+#include "support/flux_writer.h"
 
 namespace tagmora::testing {
 
@@ -61,10 +64,20 @@ std::string Archive(const std::string& out, const std::vector<ArchiveFile>& file
   return out;
 }
 
+ImdGeometry GeometryOf(const std::string& format) {
+  if (format == "ibm360") return {40, 2, 9};
+  if (format == "ibm720") return {80, 2, 9};
+  if (format == "ibm1440") return {80, 2, 18};
+  if (format == "acorn800") return {80, 2, 5, 1024};
+  ADD_FAILURE() << "no geometry for LibDsk's format " << format;
+  return {0, 0, 0};
+}
+
 std::vector<std::string> InEveryForm(const std::string& raw, const std::string& format,
                                      const std::string& folder) {
   const std::string disk = folder + "/disk";
   const std::string readme = disk + ".txt";
+  const ImdGeometry geometry = GeometryOf(format);
   WriteBytes(readme, "Not a disk.");
   return {
       raw,
@@ -76,6 +89,10 @@ std::vector<std::string> InEveryForm(const std::string& raw, const std::string& 
       Compressed(raw, "gz", disk + ".img.gz"),
       Compressed(raw, "xz", disk + ".img.xz"),
       Compressed(raw, "bz2", disk + ".img.bz2"),
+      WriteFluxImage(FileBytes(raw), geometry, FluxWriting::Scp, disk + ".scp"),
+      WriteFluxImage(FileBytes(raw), geometry, FluxWriting::Hfe, disk + ".hfe"),
+      WriteFluxImage(FileBytes(raw), geometry, FluxWriting::HfeV3, disk + "-v3.hfe"),
+      WriteFluxImage(FileBytes(raw), geometry, FluxWriting::KryoFlux, disk + "-kf"),
   };
 }
 

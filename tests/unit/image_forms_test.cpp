@@ -36,7 +36,7 @@ TEST(ImageFormsTest, DiskImageAndArchiveEndingsInAnyCase) {
 }
 
 TEST(ImageFormsTest, AFormOfSeveralEndingsGivesTheLongestANameHas) {
-  const ImageForm packed{"packed", ".gz .tar.gz .tgz", ImageKind::Archive, nullptr, nullptr};
+  const ImageForm packed{"packed", ".gz .tar.gz .tgz", ImageKind::Archive, nullptr, nullptr, nullptr};
   EXPECT_EQ(EndingOf(packed, "box.TAR.GZ"), ".tar.gz");
   EXPECT_EQ(EndingOf(packed, "box.gz"), ".gz");
   EXPECT_EQ(EndingOf(packed, "box.Tgz"), ".tgz");
@@ -49,8 +49,8 @@ TEST(ImageFormsTest, EveryFormHasANameEndingsAndAWayToBeKnown) {
   for (const ImageForm& form : ImageForms()) {
     SCOPED_TRACE(std::string(form.name));
     EXPECT_FALSE(form.name.empty());
-    EXPECT_TRUE(
-        std::regex_match(std::string(form.endings), std::regex(R"((\.[a-z0-9]+)+( (\.[a-z0-9]+)+)*)")))
+    EXPECT_TRUE(std::regex_match(std::string(form.endings),
+                                 std::regex(R"(((\d\d\.\d)?(\.[a-z0-9]+)+)( (\d\d\.\d)?(\.[a-z0-9]+)+)*)")))
         << "endings: '" << form.endings << "'";
     EXPECT_EQ(ImageFormCalled(form.name), &form);
     if (form.kind == ImageKind::Raw) {
@@ -61,6 +61,8 @@ TEST(ImageFormsTest, EveryFormHasANameEndingsAndAWayToBeKnown) {
     }
     EXPECT_EQ(form.readTracks != nullptr, form.kind == ImageKind::Format)
         << "a format and only a format has a reader";
+    EXPECT_EQ(form.openTracks != nullptr, form.kind == ImageKind::Flux)
+        << "a flux image and only a flux image has a track reader";
   }
   EXPECT_EQ(raw, 1);
 }
@@ -70,7 +72,8 @@ TEST(ImageFormsTest, EveryFormHasANameEndingsAndAWayToBeKnown) {
 std::vector<std::string> EndingsNamedIn(const std::string& passage) {
   const std::string text = std::regex_replace(passage, std::regex(R"((^|\n)\.[A-Z]{1,2} )"), "$1");
   std::vector<std::string> endings;
-  const std::regex ending(R"([\s("`]((\.[A-Za-z0-9]+)+))");
+  // A stream set's first file: "00.0.raw".
+  const std::regex ending(R"([\s("`]((\d\d\.\d)?(\.[A-Za-z0-9]+)+))");
   for (auto it = std::sregex_iterator(text.begin(), text.end(), ending); it != std::sregex_iterator(); ++it) {
     std::string found = (*it)[1];
     std::transform(found.begin(), found.end(), found.begin(),

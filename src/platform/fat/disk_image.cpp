@@ -7,6 +7,7 @@
 #include "platform/images/archive_reader.h"
 #include "platform/images/disk_file.h"
 #include "platform/images/file_source.h"
+#include "platform/images/flux/flux_disk.h"
 #include "platform/images/flux/flux_image.h"
 #include "platform/images/image_formats.h"
 #include "platform/images/no_disk.h"
@@ -129,11 +130,17 @@ int OpenDiskImage(const std::string& path, const ArchivedImage* image,
   }
   std::vector<uint8_t> start(static_cast<size_t>(std::min<uint64_t>(file->Size(), kFormBytes)));
   if (const int code = file->Read(0, start.data(), start.size()); code != 0) return code;
-  if (const FluxForm flux = FluxFormOf(start); flux != FluxForm::None)
-    return OpenFluxImage(flux, std::move(file), path, source);
+  const ImageForm& form = FormOfImage(start);
+  if (form.kind == ImageKind::Flux) {
+    std::unique_ptr<TrackFile> tracks;
+    if (const int code = form.openTracks(std::make_unique<DiskFileBytes>(std::move(file)), path, tracks);
+        code != 0)
+      return code;
+    source = std::make_unique<FluxDisk>(std::move(tracks));
+    return 0;
+  }
   DiskFile& host = *file;
   auto raw = std::make_unique<FileSectorSource>(std::move(file));
-  const ImageForm& form = FormOfImage(start);
   if (form.kind == ImageKind::Raw) {
     if (HoldsNoDisk(start, host.Size())) return kUnknownMedia;
     source = std::move(raw);

@@ -5,6 +5,7 @@
 
 #include "platform/images/archive_forms.h"
 #include "platform/images/copyqm_format.h"
+#include "platform/images/flux/flux_image.h"
 #include "platform/images/imd_format.h"
 #include "platform/images/teledisk_format.h"
 #include "platform/text.h"
@@ -14,15 +15,19 @@ namespace {
 
 // A new form is a row here (its content tried in this order) and its reader's file.
 constexpr ImageForm kImageForms[] = {
-    {"raw", ".img .ima .vfd .dsk .flp .144", ImageKind::Raw, nullptr, nullptr},
-    {"ImageDisk", ".imd", ImageKind::Format, IsImdFile, ReadImdTracks},
-    {"Teledisk", ".td0", ImageKind::Format, IsTelediskFile, ReadTelediskTracks},
-    {"CopyQM", ".cqm", ImageKind::Format, IsCopyQmFile, ReadCopyQmTracks},
-    {"zip", ".zip", ImageKind::Archive, IsZipFile, nullptr},
-    {"7z", ".7z", ImageKind::Archive, Is7zFile, nullptr},
-    {"gzip", ".gz", ImageKind::Stream, IsGzipFile, nullptr},
-    {"xz", ".xz", ImageKind::Stream, IsXzFile, nullptr},
-    {"bzip2", ".bz2", ImageKind::Stream, IsBzip2File, nullptr},
+    {"raw", ".img .ima .vfd .dsk .flp .144", ImageKind::Raw, nullptr, nullptr, nullptr},
+    {"ImageDisk", ".imd", ImageKind::Format, IsImdFile, ReadImdTracks, nullptr},
+    {"Teledisk", ".td0", ImageKind::Format, IsTelediskFile, ReadTelediskTracks, nullptr},
+    {"CopyQM", ".cqm", ImageKind::Format, IsCopyQmFile, ReadCopyQmTracks, nullptr},
+    {"SuperCard Pro", ".scp", ImageKind::Flux, IsScpFile, nullptr, OpenScpTracks},
+    {"HFE", ".hfe", ImageKind::Flux, IsHfeFile, nullptr, OpenHfeTracks},
+    // A stream set is named by any of its files; its first stands for it in a folder.
+    {"KryoFlux stream set", "00.0.raw", ImageKind::Flux, IsKryoFluxStream, nullptr, OpenKryoFluxSet},
+    {"zip", ".zip", ImageKind::Archive, IsZipFile, nullptr, nullptr},
+    {"7z", ".7z", ImageKind::Archive, Is7zFile, nullptr, nullptr},
+    {"gzip", ".gz", ImageKind::Stream, IsGzipFile, nullptr, nullptr},
+    {"xz", ".xz", ImageKind::Stream, IsXzFile, nullptr, nullptr},
+    {"bzip2", ".bz2", ImageKind::Stream, IsBzip2File, nullptr, nullptr},
 };
 
 // The endings of `form`, one by one.

@@ -1,6 +1,7 @@
 #pragma once
-// The flux and bitcell image files read as disks: SuperCard Pro (.scp), HxC HFE v1 and v3 (.hfe)
-// and KryoFlux stream sets (trackCC.H.raw), each known by its first bytes.
+// The flux and bitcell image files read as disks (rows of the forms' table,
+// platform/image_forms.h): SuperCard Pro (.scp), HxC HFE v1 and v3 (.hfe) and KryoFlux stream sets
+// (trackCC.H.raw), each known by its first bytes and opened to be read a track at a time.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -11,10 +12,6 @@
 #include "platform/images/sector_source.h"
 
 namespace tagmora {
-
-enum class FluxForm { None, Scp, Hfe, KryoFlux };
-
-FluxForm FluxFormOf(std::span<const uint8_t> start);
 
 // The bytes of a host file, as the forms' readers read them.
 class DiskFileBytes : public ImageBytes {
@@ -29,10 +26,18 @@ class DiskFileBytes : public ImageBytes {
   std::unique_ptr<DiskFile> file_;
 };
 
-// Opens the image of `form` in `file`, found at the host path `path` (a stream file names its
-// set), as a disk that decodes its tracks as they are read. Returns 0 with the disk, or
-// kGeneralFailure for a damaged file, or kUnknownMedia for a stream file not named as a set's.
-[[nodiscard]] int OpenFluxImage(FluxForm form, std::unique_ptr<DiskFile> file, const std::string& path,
-                                std::unique_ptr<SectorSource>& source);
+// What each form's file begins with (ImageForm::knownBy).
+bool IsScpFile(std::span<const uint8_t> start);
+bool IsHfeFile(std::span<const uint8_t> start);
+bool IsKryoFluxStream(std::span<const uint8_t> start);
+
+// The forms' openers (ImageForm::openTracks). A stream set is opened by the name of one of its
+// files; the file itself is not kept.
+[[nodiscard]] int OpenScpTracks(std::unique_ptr<ImageBytes> bytes, const std::string& path,
+                                std::unique_ptr<TrackFile>& tracks);
+[[nodiscard]] int OpenHfeTracks(std::unique_ptr<ImageBytes> bytes, const std::string& path,
+                                std::unique_ptr<TrackFile>& tracks);
+[[nodiscard]] int OpenKryoFluxSet(std::unique_ptr<ImageBytes> bytes, const std::string& path,
+                                  std::unique_ptr<TrackFile>& tracks);
 
 }  // namespace tagmora

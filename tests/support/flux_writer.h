@@ -1,0 +1,22 @@
+#pragma once
+// Flux and bitcell image files of a raw image, written here for tests: each track as a
+// controller formats it (mfm_track.h), as a SuperCard Pro file (two revolutions), an HFE v1 or v3
+// file (v3 with a no-op and a bit rate opcode before each track's cells) or a KryoFlux stream
+// set (two revolutions a track). The fixtures of an independent tool (flux_files.h) hold the
+// readers to the forms; these give every geometry of the raw images the tests make.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/image_files.h"
+
+namespace tagmora::testing {
+
+enum class FluxWriting { Scp, Hfe, HfeV3, KryoFlux };
+
+// Writes the image of `raw` (of `geometry`) as `form` to `out` (for a stream set, the folder that
+// gets its files). Returns the path that names the disk: the file, or the set's first file.
+std::string WriteFluxImage(const std::vector<uint8_t>& raw, ImdGeometry geometry, FluxWriting form,
+                           const std::string& out);
+
+}  // namespace tagmora::testing
