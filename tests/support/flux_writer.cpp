@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "support/mfm_track.h"
 
@@ -28,7 +29,8 @@ uint8_t Reversed(uint8_t byte) {
   return reversed;
 }
 void Save(const std::string& path, const Bytes& bytes) {
-  WriteBytes(path, std::string(bytes.begin(), bytes.end()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // A track's cells and their width: a track of more than 12 KB of sectors is high density.
@@ -57,13 +59,20 @@ std::string Scp(const Bytes& raw, const ImdGeometry& g, const std::string& out) 
     for (int h = 0; h < g.heads; ++h) {
       const Track track = TrackOf(raw, g, c, h);
       const std::vector<uint32_t> flux = CellsAsFlux(track.cells, track.cellNs, 25);
-      Bytes data;
+      // Written in place: the tests write millions of these.
+      Bytes data(flux.size() * 2 + 2);
+      size_t at = 0;
       uint32_t ticks = 0;
       for (uint32_t value : flux) {
         ticks += value;
-        for (; value > 0xFFFF; value -= 0x10000) data.insert(data.end(), {0, 0});
-        data.insert(data.end(), {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
+        for (; value > 0xFFFF; value -= 0x10000) {
+          data.resize(data.size() + 2);
+          data[at++] = 0, data[at++] = 0;
+        }
+        data[at++] = static_cast<uint8_t>(value >> 8);
+        data[at++] = static_cast<uint8_t>(value);
       }
+      data.resize(at);
       const size_t number = static_cast<size_t>(c) * 2 + h;
       PutLe32(file, 16 + 4 * number, static_cast<uint32_t>(file.size()));
       file.insert(file.end(), {'T', 'R', 'K', static_cast<uint8_t>(number)});

@@ -13,16 +13,17 @@ class MfmWriter {
     for (int n = 0; n < count; ++n) Byte(byte);
   }
   void Byte(uint8_t byte) {
+    uint32_t pair = 0;
     for (int bit = 7; bit >= 0; --bit) {
       const bool data = ((byte >> bit) & 1) != 0;
-      cells.Push(!last_ && !data);
-      cells.Push(data);
+      pair = pair << 2 | (!last_ && !data ? 2u : 0u) | (data ? 1u : 0u);
       last_ = data;
     }
+    cells.PushBits(pair, 16);
   }
   // A1h with its clock bit missing: 4489h.
   void Sync() {
-    for (int bit = 15; bit >= 0; --bit) cells.Push(((0x4489 >> bit) & 1) != 0);
+    cells.PushBits(0x4489, 16);
     last_ = true;
   }
   CellStream cells;
@@ -104,7 +105,13 @@ std::vector<uint32_t> CellsAsFlux(const CellStream& cells, double cellNs, double
   double since = 0, carried = 0;
   for (size_t n = 0; n < cells.count; ++n) {
     since += cellNs;
-    if (((cells.bytes[n / 8] >> (7 - n % 8)) & 1) == 0) continue;
+    const uint8_t byte = cells.bytes[n / 8];
+    if (byte == 0 && n % 8 == 0 && n + 8 <= cells.count) {
+      since += 7 * cellNs;
+      n += 7;
+      continue;
+    }
+    if (((byte >> (7 - n % 8)) & 1) == 0) continue;
     const double ticks = since / tickNs + carried;
     const auto whole = static_cast<uint32_t>(std::lround(ticks));
     carried = ticks - whole;

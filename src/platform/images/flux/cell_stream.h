@@ -17,6 +17,17 @@ struct CellStream {
     if (one) bytes.back() |= static_cast<uint8_t>(0x80u >> (count % 8));
     ++count;
   }
+  // The `count` (at most 24) low bits of `bits` as cells, the highest first.
+  void PushBits(uint32_t bits, int count) {
+    while (count > 0) {
+      if (count % 8 == 0 && this->count % 8 == 0) {
+        PushByte(static_cast<uint8_t>(bits >> (count - 8)));
+        count -= 8;
+        continue;
+      }
+      Push(((bits >> --count) & 1) != 0);
+    }
+  }
   // Eight cells, the first in the top bit of `byte`.
   void PushByte(uint8_t byte) {
     if (count % 8 == 0) {

@@ -1,8 +1,6 @@
 #include "platform/images/flux/flux_image.h"
 
-#include "platform/images/flux/hfe_file.h"
 #include "platform/images/flux/kryoflux_set.h"
-#include "platform/images/flux/scp_file.h"
 
 namespace tagmora {
 

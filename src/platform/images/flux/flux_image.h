@@ -1,13 +1,17 @@
 #pragma once
 // The flux and bitcell image files read as disks (rows of the forms' table,
 // platform/image_forms.h): SuperCard Pro (.scp), HxC HFE v1 and v3 (.hfe) and KryoFlux stream sets
-// (trackCC.H.raw), each known by its first bytes and opened to be read a track at a time.
+// (trackCC.H.raw), each known by its first bytes (IsScpFile, IsHfeFile, IsKryoFluxStream) and
+// opened to be read a track at a time.
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 
 #include "platform/images/disk_file.h"
+#include "platform/images/flux/hfe_file.h"
+#include "platform/images/flux/kryoflux_stream.h"
+#include "platform/images/flux/scp_file.h"
 #include "platform/images/flux/track_image.h"
 #include "platform/images/sector_source.h"
 
@@ -25,11 +29,6 @@ class DiskFileBytes : public ImageBytes {
  private:
   std::unique_ptr<DiskFile> file_;
 };
-
-// What each form's file begins with (ImageForm::knownBy).
-bool IsScpFile(std::span<const uint8_t> start);
-bool IsHfeFile(std::span<const uint8_t> start);
-bool IsKryoFluxStream(std::span<const uint8_t> start);
 
 // The forms' openers (ImageForm::openTracks). A stream set is opened by the name of one of its
 // files; the file itself is not kept.
