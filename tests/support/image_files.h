@@ -63,9 +63,9 @@ std::string CpmImdFile(const std::string& out);
 // "disk" with the form's ending in `folder`: the raw image itself first, an archive with a file
 // beside the image. The flux forms, which no tool here writes from a raw image, are written by the
 // tests' flux writer (flux_writer.h; the flux tests hold the readers to an independent tool's
-// fixtures), HFE in v1 and v3, a KryoFlux set named by its first file. A form added to the table is a row here; the tests that take a diskette of
-// every form fail until it has one.
-// The geometry of LibDsk's format `format` (ibm360, ibm720, ibm1440, acorn800).
+// fixtures), HFE in v1 and v3, a KryoFlux set named by its first file. A form added to the table is a row
+// here; the tests that take a diskette of every form fail until it has one. The geometry of LibDsk's format
+// `format` (ibm360, ibm720, ibm1440, acorn800).
 ImdGeometry GeometryOf(const std::string& format);
 std::vector<std::string> InEveryForm(const std::string& raw, const std::string& format,
                                      const std::string& folder);
