@@ -81,7 +81,8 @@ constexpr const char* kUsageAfterStock =
     "the start rows and left margins that would fit (--sheet: the stock of the\n"
     "proof and the count, 5.25 unless told). Pages with nothing on them are\n"
     "counted, not drawn. It reads a regular file of at most 64 MB and draws at most\n"
-    "1000 pages of at most 100000 characters each; it refuses a print beyond that.\n"
+    "1000 pages of at most 100000 characters each; it refuses a print beyond that,\n"
+    "and an output that is the print file, TAGMORA.DTA or a disk.\n"
     "\n"
     "Needs a terminal of at least 80x25 characters; a larger one shows the screen in\n"
     "its middle. In a locale that is not UTF-8 (the C locale of a serial console),\n"
@@ -268,7 +269,9 @@ int RunFind(Arguments rest) {
 
 int RunRender(Arguments rest) {
   tagmora::LoadedModules modules(tagmora::ModuleFolder());
-  const tagmora::CommandOutcome outcome = tagmora::RenderCommand({rest.begin(), rest.end()}, modules);
+  // The settings file is kept as a print's would be: an output named otherwise may lead to it.
+  const tagmora::CommandOutcome outcome = tagmora::RenderCommand(
+      {rest.begin(), rest.end()}, modules, {tagmora::SettingsFileKept(tagmora::kSettingsFileName)});
   std::fputs(ShownLines(outcome.out).c_str(), stdout);
   std::fputs(ShownLines(outcome.error).c_str(), stderr);
   return outcome.status;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/output_guard.h"
 #include "proof/label_stock.h"
 #include "proof/page_painter.h"
 #include "proof/pcl_page.h"
@@ -15,6 +16,13 @@ inline constexpr int kProofDpi = 150;
 
 // The file of page `number` (1-based) of a proof: NAME.png, NAME-2.png, NAME-3.png...
 std::string ProofPagePath(const std::string& path, int number);
+
+// Why the pages of the proof at `path` (absolute, ending in .png) after its first may not be
+// written, as `guard` words it; empty when they may. They are as many as the prints make: every
+// one there now (a link to a disk, say) is checked as the first page is, and so is a kept file
+// that one of them would be, by the kept file's name or the name its links lead to (one not
+// there yet among them).
+std::string ProofPagesProblem(const std::string& path, const OutputGuard& guard);
 
 // Each draws with `drawing` and the painter's fonts, which that module loaded, and returns 0 or
 // the DOS error code of the failure (see PageDrawing).

@@ -1,5 +1,6 @@
 #include "proof/render_command.h"
 
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "model/sheet_layout.h"
 #include "platform/dos_errors.h"
 #include "platform/host/host_io.h"
+#include "platform/host/host_path.h"
 #include "platform/page_drawing.h"
 #include "platform/text.h"
 #include "proof/drawn_pages.h"
@@ -163,13 +165,23 @@ struct SheetProofs {
   std::string AdviceOf(size_t sheet) const { return sheet < advice.size() ? advice[sheet] : ""; }
 };
 
-CommandOutcome Render(const std::vector<std::string>& arguments, Modules& modules) {
+CommandOutcome Render(const std::vector<std::string>& arguments, Modules& modules,
+                      const std::vector<KeptFile>& kept) {
   RenderRequest request;
   if (const std::string problem = ParseRender(arguments, request); !problem.empty()) return Misused(problem);
   const std::string& input = request.input;
-  const std::string& output = request.output;
+  std::error_code noFolder;
+  const std::string output =
+      AbsoluteHostPath(request.output, std::filesystem::current_path(noFolder).string());
   const bool pdf = request.pdf;
   const DiskSize sheetSize = request.sheet;
+
+  std::vector<KeptFile> keptHere = kept;
+  keptHere.push_back({input, "the print file " + input});
+  OutputGuard guard(std::move(keptHere));
+  std::string refused = guard.Problem(output);
+  if (refused.empty() && !pdf) refused = ProofPagesProblem(output, guard);
+  if (!refused.empty()) return Failed(1, refused);
 
   std::string problem;
   PageDrawing* drawing = modules.Drawing(problem);
@@ -236,8 +248,10 @@ CommandOutcome Render(const std::vector<std::string>& arguments, Modules& module
     if (document) {
       document->AddPage([&](PageCanvas& canvas) { painter.DrawPrint(canvas, page); });
     } else {
-      written = WriteProofPng(*drawing, ProofPagePath(output, number), page, stock, painter,
-                              verdict.runOutside, advice.empty() ? report : report + "; " + advice);
+      const std::string file = ProofPagePath(output, number);
+      written = !guard.Allows(file) ? kAccessDenied
+                                    : WriteProofPng(*drawing, file, page, stock, painter, verdict.runOutside,
+                                                    advice.empty() ? report : report + "; " + advice);
     }
   });
   // The file may have changed since it was checked: what is drawn now is what counts.
@@ -247,6 +261,7 @@ CommandOutcome Render(const std::vector<std::string>& arguments, Modules& module
     if (const std::string refusal = Refusal(run); !refusal.empty()) return Failed(1, input + ": " + refusal);
   }
   if (written == 0 && document) written = document->Commit();
+  if (!guard.Refusals().empty()) return Failed(1, guard.Refusals().back() + ": not written");
   if (written != 0) return Failed(1, output + ": cannot be written (" + WriteError(written) + ")");
   if (const int blank = run.LeftBlank(); blank > 0)
     outcome.out += std::to_string(blank) + (blank == 1 ? " blank page" : " blank pages") + " not drawn\n";
@@ -255,9 +270,10 @@ CommandOutcome Render(const std::vector<std::string>& arguments, Modules& module
 
 }  // namespace
 
-CommandOutcome RenderCommand(const std::vector<std::string>& arguments, Modules& modules) {
+CommandOutcome RenderCommand(const std::vector<std::string>& arguments, Modules& modules,
+                             const std::vector<KeptFile>& kept) {
   try {
-    return Render(arguments, modules);
+    return Render(arguments, modules, kept);
   } catch (const std::bad_alloc&) {
     return Failed(1, "out of memory");
   }

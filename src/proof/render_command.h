@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/output_guard.h"
 #include "platform/modules.h"
 
 namespace tagmora {
@@ -28,9 +29,12 @@ struct CommandOutcome {
 };
 
 // `arguments` are those after --render. The pages are drawn with the drawing module of `modules`;
-// without it the command fails in words. The print file is read in pieces three times (checked
-// whole, its sheets judged, then drawn), and each page is drawn and let go as it ends, so the
-// memory used does not grow with the number of pages.
-CommandOutcome RenderCommand(const std::vector<std::string>& arguments, Modules& modules);
+// without it the command fails in words. No output file (each page of a proof) is written over
+// the print file, one of `kept` or an existing disk (OutputGuard): such a command fails in
+// words before anything is written, and a file that becomes one later is not written. The print file is read
+// in pieces three times (checked whole, its sheets judged, then drawn), and each page is drawn and let go as
+// it ends, so the memory used does not grow with the number of pages.
+CommandOutcome RenderCommand(const std::vector<std::string>& arguments, Modules& modules,
+                             const std::vector<KeptFile>& kept = {});
 
 }  // namespace tagmora

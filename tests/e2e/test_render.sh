@@ -42,6 +42,24 @@ assert_eq 1 "$?" "status for a disk image"
 assert_eq "tagmora: $E2E_WORK/disk.img: not a print file: it holds no PCL and is not plain text" \
   "$(cat "$E2E_WORK/err")" "stderr for a disk image"
 [[ ! -s "$E2E_WORK/out" && ! -e "$E2E_WORK/disk.pdf" ]] || fail "a disk image was drawn: $(cat "$E2E_WORK/out")"
+# Nor is a disk ever an output, nor the print file itself: a copy of the disk named out.png, the
+# print file given as its own output, a proof whose second page leads to the disk.
+cp "$E2E_WORK/disk.img" "$E2E_WORK/out.png"
+cp "$pcl" "$E2E_WORK/print.png"
+ln -s "$E2E_WORK/disk.img" "$E2E_WORK/two-2.png"
+sums=$(md5sum "$E2E_WORK/disk.img" "$E2E_WORK/out.png" "$E2E_WORK/print.png")
+for pair in "$pcl out.png is a disk image" "$E2E_WORK/print.png print.png is the print file $E2E_WORK/print.png" \
+  "$pcl two-2.png is a disk image"; do
+  read -r input output words <<<"$pair"
+  name=${output/-2/}
+  "$E2E_BIN" --render "$input" "$E2E_WORK/$name" >"$E2E_WORK/out" 2>"$E2E_WORK/err"
+  assert_eq 1 "$?" "status for --render to $output"
+  [[ "$(cat "$E2E_WORK/err")" == "tagmora: $E2E_WORK/$output $words"* ]] ||
+    fail "stderr for --render to $output: $(cat "$E2E_WORK/err")"
+  assert_eq "$sums" "$(md5sum "$E2E_WORK/disk.img" "$E2E_WORK/out.png" "$E2E_WORK/print.png")" \
+    "the files after --render to $output"
+done
+[[ ! -e "$E2E_WORK/two.png" ]] || fail "the proof whose second page is the disk was written"
 # Plain text is a print: a PCL printer prints it as it is.
 printf 'A PAGE OF PLAIN TEXT\r\n' >"$E2E_WORK/text.prn"
 out=$("$E2E_BIN" --render "$E2E_WORK/text.prn" "$E2E_WORK/text.pdf" 2>"$E2E_WORK/err")

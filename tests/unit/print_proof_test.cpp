@@ -18,6 +18,8 @@
 #include "proof/pcl_reader.h"
 #include "proof/render_command.h"
 #include "proof_image.h"
+#include "support/fat_tools.h"
+#include "support/image_files.h"
 #include "support/temp_dir.h"
 
 namespace tagmora::testing {
@@ -468,6 +470,43 @@ TEST_F(ProofTest, TheRenderCommand) {
     const std::string end = f.status == 2 ? "\nTry 'tagmora --help' for more information.\n" : "\n";
     EXPECT_TRUE(done.error.ends_with(end)) << done.error;
     EXPECT_EQ(std::count(done.error.begin(), done.error.end(), '\n'), f.status == 2 ? 2 : 1) << done.error;
+  }
+}
+
+// --render writes over neither its print file, the settings file nor a disk, by any name: such a
+// command fails in one line before anything is written.
+TEST_F(ProofTest, RenderNeverWritesOverItsPrintFileOrADisk) {
+  const std::string bytes = PrintedPage([](Program& program) {
+    program.settings.startRow525 = 15;  // two pages: the last labels run off the sheet
+    for (int n = 1; n <= 12; ++n) FillLabel(program, n, "DISK", NumberedNames(45));
+  });
+  const std::string input = dir.File("LPT1.PCL", bytes);
+  const std::string named = dir.File("print.png", bytes);
+  const std::string settings = dir.File("TAGMORA.DTA", std::string(24, '\1'));
+  Shell("mformat -f 360 -C -i " + Quoted(dir.path() + "/disk.png") + " ::");
+  std::filesystem::create_symlink(input, dir.path() + "/link.pdf");
+  std::filesystem::create_symlink(settings, dir.path() + "/kept-2.png");
+  const struct {
+    std::string print, output, refusal;
+  } cases[] = {
+      {named, named, named + " is the print file " + named},
+      {input, dir.path() + "/link.pdf", dir.path() + "/link.pdf is the print file " + input},
+      {input, dir.path() + "/disk.png", dir.path() + "/disk.png is a disk image"},
+      {input, dir.path() + "/kept.png", dir.path() + "/kept-2.png is the settings file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    const std::vector<uint8_t> disk = FileBytes(dir.path() + "/disk.png");
+    const CommandOutcome done = RenderCommand({c.print, c.output}, Linked(), {SettingsFileKept(settings)});
+    EXPECT_EQ(done.status, 1);
+    EXPECT_EQ(done.out, "");
+    EXPECT_EQ(done.error.rfind("tagmora: " + c.refusal, 0), 0u) << done.error;
+    EXPECT_EQ(std::count(done.error.begin(), done.error.end(), '\n'), 1) << done.error;
+    EXPECT_EQ(dir.Read("LPT1.PCL"), bytes);
+    EXPECT_EQ(dir.Read("print.png"), bytes);
+    EXPECT_EQ(dir.Read("TAGMORA.DTA"), std::string(24, '\1'));
+    EXPECT_EQ(FileBytes(dir.path() + "/disk.png"), disk);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/kept.png"));
   }
 }
 
