@@ -44,6 +44,7 @@ std::string OutputGuard::Problem(const std::string& path) const {
 
 std::string OutputGuard::ProblemInFolder(const std::string& folder,
                                          const std::function<bool(std::string_view name)>& picks) const {
+  if (folder.empty()) return "";
   const std::optional<std::string> resolved = FollowTrustedLinks(folder);
   if (!resolved) return "";  // its files cannot be opened through it either
   DIR* directory = opendir(resolved->c_str());

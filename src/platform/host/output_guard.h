@@ -38,7 +38,7 @@ class OutputGuard {
   // Why no output may be written at `path`: KeptFileProblem, else DiskImageProblem; empty when
   // it may.
   std::string Problem(const std::string& path) const;
-  // Problem of each entry of `folder` whose name `picks` takes (a proof's earlier pages), in the
+  // Problem of each entry of `folder` (absolute) whose name `picks` takes (a proof's earlier pages), in the
   // folder's order: the first that is not empty, else empty. For a folder of many files: the kept
   // files are looked up once, and an entry that is no link costs a look and its first bytes.
   std::string ProblemInFolder(const std::string& folder,
