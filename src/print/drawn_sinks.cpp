@@ -7,6 +7,8 @@
 
 #include "platform/dos_errors.h"
 #include "platform/host/byte_spool.h"
+#include "platform/host/output_file.h"
+#include "print/pdf_update.h"
 #include "proof/drawn_pages.h"
 #include "proof/fit_advice.h"
 #include "proof/label_pages.h"
@@ -43,6 +45,7 @@ class DrawnSink : public PrinterSink {
     stock_ = named != nullptr ? named : &SheetStock(DiskSize::Size525);
     oneLabel_ = stock_->OneLabelAPage() ? stock_ : nullptr;
     labels_.clear();
+    scaleNotes_ = ScaleNotes();
     error_ = 0;  // before Begin, which may draw already
     run_ = std::make_unique<DrawnPages>(painter_, [this](const PclPage& page) {
       if (error_ == 0) Draw(page);
@@ -55,32 +58,41 @@ class DrawnSink : public PrinterSink {
     if (oneLabel_ == nullptr)
       Guarded([&] {
         reader_.Feed(bytes);
-        Taken(bytes);
         TakePages();
       });
     accepted = bytes.size();
     return 0;
   }
   int EndRun(bool cancelled) override {
-    // A page the run left without its form feed is printed as it stands; the labels of a run
-    // cancelled on a stock of one label a page are not drawn.
+    // A page the run left without its form feed is printed as it stands; the labels of the page
+    // a run was cancelled in, on a stock of one label a page, are not drawn, nor is any label of
+    // the PDF of such a run kept.
     Guarded([&] {
       if (oneLabel_ == nullptr) {
         reader_.Finish();
         TakePages();
         run_->End();
       } else if (!cancelled && error_ == 0) {
-        DrawLabels();
+        DrawNotedLabels();
+        if (const std::string told = scaleNotes_.Text(*oneLabel_); !told.empty() && job_.report)
+          job_.report(told);
       }
     });
+    labels_.clear();
     int error = 0;
-    Guarded([&] { error = End(error_ == 0); });
+    Guarded([&] { error = End(error_ == 0 && !(cancelled && oneLabel_ != nullptr)); });
     return error_ != 0 ? error_ : error;
   }
   uint8_t Status() override { return kAlwaysReady; }
+  // On a stock of one label a page, a page's labels are drawn once the next page is noted (its
+  // bytes have all been written by then) or the run ends, so that no more than a page of them is
+  // held.
   void NotePage(const PageNote& note) override {
     if (oneLabel_ != nullptr) {
-      Guarded([&] { labels_.insert(labels_.end(), note.labels.begin(), note.labels.end()); });
+      Guarded([&] {
+        if (error_ == 0) DrawNotedLabels();
+        labels_ = note.labels;
+      });
     } else {
       NoteSheet(note);
     }
@@ -91,10 +103,8 @@ class DrawnSink : public PrinterSink {
   // code the run ends with.
   virtual int Begin() = 0;
   virtual int End(bool keep) = 0;
-  // The run's bytes as they come, after the reader has them.
-  virtual void Taken(std::span<const uint8_t> /*bytes*/) {}
   virtual void Draw(const PclPage& page) = 0;
-  // The run's labels, on a stock of one label a page, drawn at its end.
+  // The labels of the page noted last, on a stock of one label a page, each added to scaleNotes_.
   virtual void DrawLabels() = 0;
   virtual void NoteSheet(const PageNote& /*note*/) {}
 
@@ -125,10 +135,16 @@ class DrawnSink : public PrinterSink {
   PrintJob job_;
   const LabelStock* stock_ = nullptr;     // the run's stock (a job that names none: the 5.25" sheet)
   const LabelStock* oneLabel_ = nullptr;  // the same, when it takes one label a page
-  std::vector<LabelLines> labels_;        // the run's labels then, in print order
+  std::vector<LabelLines> labels_;        // then the labels of the page noted last, in print order
+  ScaleNotes scaleNotes_;                 // of the run's labels drawn so far
   int error_ = 0;                         // the first failure of the run
 
  private:
+  void DrawNotedLabels() {
+    DrawLabels();
+    labels_.clear();
+  }
+
   void TakePages() {
     run_->Take(reader_.TakePages());
     if (run_->Refused() != 0 && error_ == 0) error_ = kOutOfMemory;
@@ -137,73 +153,63 @@ class DrawnSink : public PrinterSink {
   std::unique_ptr<DrawnPages> run_;
 };
 
-// The document holds every page since start-up. Each run writes it anew, beside the old one,
-// drawing the earlier runs' pages again (a sheet's from its PCL, kept in a spool file, far
-// smaller than the pages; the labels of a stock of one label a page from their lines) and then
-// its own as they come.
+// The document holds every page since start-up: the first run's pages are the document as the
+// drawing module writes it, and each later run's a document of their own, added to it as an
+// incremental update (pdf_update.h), so a run costs its own pages. A run's document is drawn
+// into a spool file as its pages come; when the run ends the file is written whole, beside the
+// old one. A run whose drawing failed adds nothing; one whose file could not be written is in
+// the next one's.
 class PdfSink : public DrawnSink {
  public:
   using DrawnSink::DrawnSink;
 
  private:
-  // A run drawn: where its PCL ended in the spool, or the labels it drew on its stock.
-  struct Run {
-    size_t end = 0;
-    const LabelStock* stock = nullptr;
-    std::vector<LabelLines> labels;
-  };
-
   int Begin() override {
-    if (!MayWrite(path_)) return kAccessDenied;
-    int error = 0;
-    document_ = drawing_.PdfFile(path_, kLetter, *fonts_, error);
-    if (error != 0) return error;
-    PclReader again(metrics_);
-    size_t from = 0;
-    for (const Run& earlier : runs_) {
-      if (earlier.stock != nullptr) {
-        for (const LabelLines& label : earlier.labels) AddLabel(label, *earlier.stock);
-        continue;
-      }
-      DrawnPages run(painter_, [&](const PclPage& page) { Draw(page); });
-      spool_.Read(from, earlier.end, [&](std::span<const uint8_t> bytes) {
-        again.Feed(bytes);
-        run.Take(again.TakePages());
-      });
-      again.Finish();
-      run.Take(again.TakePages());
-      run.End();
-      from = earlier.end;
-    }
+    run_ = std::make_unique<ByteSpool>();
+    ByteSpool* run = run_.get();
+    document_ =
+        drawing_.PdfStream([run](std::span<const uint8_t> bytes) { run->Append(bytes); }, kLetter, *fonts_);
     return 0;
   }
-  void Taken(std::span<const uint8_t> bytes) override { spool_.Append(bytes); }
   void Draw(const PclPage& page) override {
     document_->AddPage([&](PageCanvas& canvas) { painter_.DrawPrint(canvas, page); });
   }
   void DrawLabels() override {
-    ScaleNotes notes;
-    for (const LabelLines& label : labels_) notes.Add(AddLabel(label, *oneLabel_));
-    if (const std::string told = notes.Text(*oneLabel_); !told.empty() && job_.report) job_.report(told);
-    runs_.push_back({spool_.Size(), oneLabel_, std::move(labels_)});
-    labels_.clear();
-  }
-  StockLabel AddLabel(const LabelLines& lines, const LabelStock& stock) {
-    StockLabel label = PrepareLabel(lines, stock, painter_);
-    AddLabelPage(*document_, painter_, label);
-    return label;
+    for (const LabelLines& lines : labels_) {
+      const StockLabel label = PrepareLabel(lines, *oneLabel_, painter_);
+      AddLabelPage(*document_, painter_, label);
+      scaleNotes_.Add(label);
+    }
   }
   int End(bool keep) override {
-    if (oneLabel_ == nullptr) runs_.push_back({spool_.Size(), nullptr, {}});
     std::unique_ptr<PdfWriter> document = std::move(document_);
+    std::unique_ptr<ByteSpool> run = std::move(run_);
     // Nothing printed yet: no document at all.
     if (!keep || !document || document->PageCount() == 0) return 0;
-    return document->Commit();
+    if (const int error = document->Commit(); error != 0) return error;
+    if (!tail_) {
+      tail_ = ReadPdfTail(*run);
+      if (!tail_) return kDiskWriteError;
+      kept_ = std::move(run);
+    } else {
+      ByteSpool update;
+      if (!AppendPdfUpdate(*run, *tail_, update)) return kDiskWriteError;
+      update.Read(0, update.Size(), [&](std::span<const uint8_t> bytes) { kept_->Append(bytes); });
+    }
+    if (!MayWrite(path_)) return kAccessDenied;
+    OutputFile file;
+    if (const int error = file.Open(path_); error != 0) return error;
+    int error = 0;
+    kept_->Read(0, kept_->Size(), [&](std::span<const uint8_t> bytes) {
+      if (error == 0) error = file.Write(bytes.data(), bytes.size());
+    });
+    return file.Commit(error);
   }
 
   std::unique_ptr<PdfWriter> document_;
-  ByteSpool spool_;        // every byte of the sheets printed since start-up
-  std::vector<Run> runs_;  // the runs drawn since start-up
+  std::unique_ptr<ByteSpool> run_;   // the run's own document, as it is drawn
+  std::unique_ptr<ByteSpool> kept_;  // the document of every run since start-up
+  std::optional<PdfDocumentTail> tail_;
 };
 
 // Each page is judged against the stock: its lines outside their own labels drawn red, and
@@ -248,19 +254,17 @@ class PngSink : public DrawnSink {
   }
   // One proof a label: NAME.png, NAME-2.png... on from the pages before.
   void DrawLabels() override {
-    ScaleNotes notes;
     for (const LabelLines& lines : labels_) {
       const std::string file = ProofPagePath(path_, pagesWritten_ + 1);
       if (!MayWrite(file)) return;
       const StockLabel label = PrepareLabel(lines, *oneLabel_, painter_);
-      notes.Add(label);
+      scaleNotes_.Add(label);
       ++pagesWritten_;
       const std::string note = LabelNote(*oneLabel_, pagesWritten_, label, lines.leftOut);
       error_ = WriteLabelPng(drawing_, file, painter_, label, note);
       if (error_ != 0) return;
       if ((label.outside > 0 || !lines.leftOut.empty()) && job_.report) job_.report(note);
     }
-    if (const std::string told = notes.Text(*oneLabel_); !told.empty() && job_.report) job_.report(told);
   }
   int End(bool /*keep*/) override { return 0; }
 

@@ -200,6 +200,32 @@ TEST_F(LabelPagesTest, APngProofIsWrittenForEachLabel) {
   EXPECT_EQ(told[2].rfind("dymo-30258, label 3: drawn at ", 0), 0u) << told[2];
 }
 
+// A run of many pages (a batch run is one) draws each page's labels once the next page is
+// noted, so that no more than a page of them is held; the page a run was cancelled in draws none.
+TEST_F(LabelPagesTest, EachPagesLabelsAreDrawnAsTheRunGoesOn) {
+  TestProgram t;
+  FillLabel(t.program, 1, "FIRST", {{"A.TXT"}});
+  FillLabel(t.program, 2, "SECOND", {{"B.TXT"}});
+  const std::string path = dir.path() + "/proof.png";
+  std::string fontsMissing;
+  std::unique_ptr<PrinterSink> sink = MakePngSink(CairoDrawing(), path, fontsMissing);
+  ASSERT_NE(sink, nullptr) << fontsMissing;
+  const PageNote note = NoteFor(t.program.page, t.program.settings, "dymo-30256");
+  const auto files = [&] { return FilesIn(dir.path()); };
+  for (const bool cancelled : {false, true}) {
+    ASSERT_EQ(sink->BeginRun(JobFor(t.program.page, t.program.settings, "dymo-30256")), 0);
+    const size_t before = files();
+    sink->NotePage(note);
+    EXPECT_EQ(files(), before) << "the page's labels wait for its bytes";
+    sink->NotePage(note);
+    EXPECT_EQ(files(), before + 2) << "the first page's labels are drawn when the second is noted";
+    sink->NotePage(note);
+    EXPECT_EQ(files(), before + 4);
+    ASSERT_EQ(sink->EndRun(cancelled), 0);
+    EXPECT_EQ(files(), before + (cancelled ? 4 : 6)) << (cancelled ? "cancelled" : "ended");
+  }
+}
+
 TEST(CupsMediaTest, TheQueuesMediaOfThePagesSizeElseACustomSize) {
   const struct {
     std::string name;

@@ -5,11 +5,13 @@
 // positions back from the PDF.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 
 #include "platform/dos/cp437.h"
 #include "platform/text.h"
@@ -271,6 +273,20 @@ long OpenFileSize(const std::string& folder) {
   return -1;
 }
 
+// The sizes of the files this process has open that have no name (its temporary files), together.
+long DeletedFilesSize() {
+  long total = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    struct stat status {};
+    if (!error && target.ends_with(" (deleted)") && stat(entry.path().c_str(), &status) == 0 &&
+        S_ISREG(status.st_mode))
+      total += static_cast<long>(status.st_size);
+  }
+  return total;
+}
+
 // True when files without a name can be made in `folder`.
 bool UnnamedFilesIn(const std::string& folder) {
   const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
@@ -293,13 +309,13 @@ TEST(PdfSinkTest, PagesGoOutAsTheyEndNotAtTheEndOfTheRun) {
     }
   };
   write(1);
-  const long afterOne = OpenFileSize(dir.path());
+  const long afterOne = DeletedFilesSize();
   write(80);
-  const long afterMany = OpenFileSize(dir.path());
+  const long afterMany = DeletedFilesSize();
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "/many.pdf"))
       << "the document is complete only at the end";
-  // Each full page adds its content stream (several kilobytes) to the file while the run goes on,
-  // less what waits in the document's 64 KiB write buffer.
+  // Each full page adds its content stream (several kilobytes) to the run's spool file while the
+  // run goes on, less what waits in the document's 64 KiB write buffer.
   EXPECT_GT(afterMany - afterOne, 80 * 2000 - 64 * 1024) << afterOne << " then " << afterMany;
   if (UnnamedFilesIn(dir.path())) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "a crash now would leave a file behind";
@@ -361,6 +377,95 @@ TEST(PdfSinkTest, ARunWhoseDocumentFailedIsInTheNextOne) {
     ASSERT_FALSE(pages[i].empty()) << i;
     EXPECT_EQ(pages[i][0].text, titles[i]) << "page " << i + 1;
   }
+}
+
+// Every cross-reference section of `pdf`, from the last back through each /Prev: how many there
+// are, each entry checked to point at its object; -1 when one does not.
+int CheckedXrefSections(const std::string& pdf) {
+  std::smatch m;
+  size_t start = 0;
+  const std::string tail = pdf.substr(pdf.size() - std::min<size_t>(pdf.size(), 64));
+  if (!std::regex_search(tail, m, std::regex("startxref\\s+([0-9]+)\\s+%%EOF\\s*$"))) return -1;
+  start = std::stoul(m[1]);
+  int sections = 0;
+  while (true) {
+    ++sections;
+    if (pdf.compare(start, 4, "xref") != 0) return -1;
+    std::istringstream in(pdf.substr(start + 4));
+    std::string word;
+    while (in >> word && word != "trailer") {
+      const int first = std::stoi(word);
+      int count = 0;
+      in >> count;
+      for (int k = 0; k < count; ++k) {
+        std::string offset, generation, kind;
+        in >> offset >> generation >> kind;
+        const std::string object =
+            std::to_string(first + k) + " " + std::to_string(std::stoi(generation)) + " obj";
+        if (kind == "n" && pdf.compare(std::stoul(offset), object.size(), object) != 0) return -1;
+      }
+    }
+    const size_t trailer = pdf.find("trailer", start);
+    const std::string dictionary = pdf.substr(trailer, pdf.find(">>", trailer) - trailer);
+    if (!std::regex_search(dictionary, m, std::regex("/Prev\\s+([0-9]+)"))) return sections;
+    start = std::stoul(m[1]);
+  }
+}
+
+// A session's later runs are added to its PDF, not drawn again with it: each run's file begins
+// with the one before it, byte for byte, and holds one more cross-reference section, every
+// entry of which points at its object; poppler reads every page in order without repairing
+// anything. A run on a label printer's stock adds pages of their own size; a cancelled run adds
+// the page as far as it was printed.
+TEST(PdfSinkTest, EachRunIsAddedToTheDocumentAsItsOwnUpdate) {
+  TempDir dir;
+  const std::string pdf = dir.path() + "/session.pdf";
+  std::unique_ptr<PrinterSink> sink = PdfSinkAt(pdf);
+  const auto titled = [](const std::string& title) {
+    return PrintedPage([&](Program& program) { FillLabel(program, 1, title, {{"A.TXT"}, {"B.TXT"}}); });
+  };
+  std::string before;
+  std::vector<std::string> titles;
+  for (int run = 1; run <= 5; ++run) {
+    const std::string title = "RUN" + std::to_string(run);
+    if (run == 3) {
+      LabelPage page;
+      Settings settings;
+      PrintedPage([&](Program& program) {
+        FillLabel(program, 1, title, {{"A.TXT"}});
+        page = program.page;
+        settings = program.settings;
+      });
+      ASSERT_EQ(sink->BeginRun(JobFor(page, settings, "dymo-30256")), 0);
+      sink->NotePage(NoteFor(page, settings, "dymo-30256"));
+      ASSERT_EQ(sink->EndRun(false), 0);
+    } else if (run == 4) {
+      const std::string page = titled(title);
+      const size_t cut = page.find(title) + title.size();
+      ASSERT_EQ(RunThrough(*sink,
+                           page.substr(0, cut) + "\x0C\x1B"
+                                                 "E",
+                           DiskSize::Size525, true),
+                0);
+    } else {
+      ASSERT_EQ(RunThrough(*sink, titled(title), DiskSize::Size525), 0);
+    }
+    titles.push_back(title);
+    const std::string now = dir.Read("session.pdf");
+    EXPECT_EQ(now.compare(0, before.size(), before), 0) << "run " << run << " wrote the document anew";
+    EXPECT_EQ(CheckedXrefSections(now), run) << "run " << run;
+    EXPECT_EQ(CommandOutput("pdfinfo '" + pdf + "' 2>&1 >/dev/null"), "") << "poppler repaired run " << run;
+    const std::vector<std::vector<PdfWord>> pages = PdfWords(pdf);
+    ASSERT_EQ(pages.size(), titles.size()) << "run " << run;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      const bool titled = std::any_of(pages[i].begin(), pages[i].end(),
+                                      [&](const PdfWord& word) { return word.text == titles[i]; });
+      EXPECT_TRUE(titled) << "page " << i + 1 << " lacks " << titles[i];
+    }
+    before = now;
+  }
+  EXPECT_NE(CommandOutput("pdfinfo -f 3 -l 3 '" + pdf + "'").find("size:  167 x 288 pts"), std::string::npos)
+      << "the label printer's page keeps its size";
 }
 
 TEST(PdfSinkTest, TheDestinationIsChosenByTheName) {

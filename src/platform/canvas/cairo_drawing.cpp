@@ -120,6 +120,9 @@ class CairoPdfWriter : public PdfWriter {
   CairoPdfWriter(const Paper& paper, CairoFonts& fonts, PdfOutput output)
       : fonts_(fonts), output_(std::move(output)), widthPt_(paper.widthPt), heightPt_(paper.heightPt) {
     surface_ = cairo_pdf_surface_create_for_stream(Deliver, this, paper.widthPt, paper.heightPt);
+    // PDF 1.4 keeps its cross-references in a table, never in compressed object streams, so a
+    // session's later runs can be added to its document as they come (print/pdf_update.h).
+    cairo_pdf_surface_restrict_to_version(surface_, CAIRO_PDF_VERSION_1_4);
     cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "Tagmora");
     cr_ = cairo_create(surface_);
   }
