@@ -1,7 +1,9 @@
 # Installation and the Debian package.
 #   cmake --install BUILD [--prefix PREFIX]   bin/tagmora, lib/ARCH/tagmora/ (the modules, which
 #                                             the program finds there from its bin/),
-#                                             share/man/man1/tagmora.1.gz, share/doc/tagmora/
+#                                             share/man/man1/tagmora.1.gz,
+#                                             share/bash-completion/completions/tagmora,
+#                                             share/doc/tagmora/
 #                                             (README.md and the docs it links, copyright,
 #                                             changelog.Debian.gz)
 #   cpack --config BUILD/CPackConfig.cmake    tagmora_VERSION-RELEASE_ARCH.deb
@@ -28,13 +30,15 @@ add_custom_command(OUTPUT ${packaging}/tagmora.1.gz
 add_custom_command(OUTPUT ${packaging}/changelog.Debian.gz
                    COMMAND ${compress} ${packaging}/changelog.Debian ${packaging}/changelog.Debian.gz
                    DEPENDS ${packaging}/changelog.Debian VERBATIM)
-add_custom_target(packaging_files ALL DEPENDS ${packaging}/tagmora.1.gz ${packaging}/changelog.Debian.gz)
+add_custom_target(packaging_files ALL DEPENDS ${packaging}/tagmora.1.gz ${packaging}/changelog.Debian.gz
+                                                ${TAGMORA_COMPLETION})
 
 install(TARGETS tagmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The program looks for them there from its own folder, whatever the prefix.
 install(TARGETS ${TAGMORA_MODULES} LIBRARY DESTINATION ${TAGMORA_MODULE_INSTALL_DIR}
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(FILES ${packaging}/tagmora.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${TAGMORA_COMPLETION} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES README.md ${packaging}/copyright ${packaging}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The README links the guide and the proof picture in docs/.
 install(FILES docs/ARCHITECTURE.md docs/proof-525.png docs/dymo-30258-proof.png docs/collection-page.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)

@@ -14,6 +14,7 @@
 #include "batch/find_command.h"
 #include "batch/host_text.h"
 #include "batch/usage_text.h"
+#include "modes.h"
 #include "platform/host/disk_path.h"
 #include "platform/host/host_io.h"
 #include "platform/host/host_path.h"
@@ -226,10 +227,10 @@ std::string Usage() {
 
 int RunProgram(const tagmora::ProgramOptions& options);
 
-// A mode of the program its first argument names; without one, the arguments are the
-// interactive program's options.
+// How a mode of the program its first argument names is run (modes.h); without one, the arguments
+// are the interactive program's options.
 struct Command {
-  std::string_view name;
+  tagmora::Mode mode;
   int (*run)(Arguments rest);
 };
 
@@ -277,11 +278,16 @@ int RunRender(Arguments rest) {
   return outcome.status;
 }
 
-constexpr Command kCommands[] = {{"batch", RunBatch}, {"find", RunFind}, {"--render", RunRender}};
+constexpr Command kCommands[] = {
+    {tagmora::Mode::Batch, RunBatch}, {tagmora::Mode::Find, RunFind}, {tagmora::Mode::Render, RunRender}};
 
+// The command of the mode `name` names (modes.h), or null.
 const Command* FindCommand(std::string_view name) {
-  for (const Command& command : kCommands) {
-    if (command.name == name) return &command;
+  for (const tagmora::ModeWords& mode : tagmora::kModes) {
+    if (mode.name.empty() || mode.name != name) continue;
+    for (const Command& command : kCommands) {
+      if (command.mode == mode.mode) return &command;
+    }
   }
   return nullptr;
 }

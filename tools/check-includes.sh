@@ -6,7 +6,8 @@
 #            -> platform
 #
 # A folder may include its own headers and any folder on a lower floor; rooms of one floor never
-# include each other (what two rooms share belongs in model/). No file outside platform/ includes
+# include each other (what two rooms share belongs in model/). The launcher's files, directly in
+# src/, may include each other's headers; nothing in a folder includes them. No file outside platform/ includes
 # a system header (<unistd.h>, <curses.h>, <sys/...>: any angle-bracket name ending in .h or under
 # sys/).
 #
@@ -100,7 +101,8 @@ find "$src" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
       name = substr(text, RSTART + 1, RLENGTH - 2)
       to = name; sub(/\/.*/, "", to)
       if (name == to) {
-        report("include a project header by its folder path")
+        # A header directly in src/ belongs to the launcher (modes.h): for the launcher files only.
+        if (from != "") report("include a project header by its folder path")
         next
       }
       if (to == "platform") {

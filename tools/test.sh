@@ -25,7 +25,7 @@ packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev tmux pyth
   clang libclang-rt-14-dev mtools dosfstools libcairo2-dev libfontconfig-dev zlib1g-dev fonts-urw-base35
   poppler-utils libcups2-dev cups-daemon cups-client cups cups-filters printer-driver-dymo lintian
   clang-format-14 clang-tidy-14 man-db dpkg-dev binutils libarchive-dev libdsk-utils 7zip xz-utils
-  libsqlite3-dev sqlite3 chromium-headless-shell)
+  libsqlite3-dev sqlite3 chromium-headless-shell bash-completion)
 bash tools/install-packages.sh "${packages[@]}"
 
 bash tools/check-includes.sh

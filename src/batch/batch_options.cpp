@@ -199,8 +199,12 @@ constexpr BatchOption kBatchOptions[] = {
     {.name = "--dry-run",
      .flag = &BatchOptions::dryRun,
      .help = "shows page, position, names printed and left out, title and disk only"},
-    {.name = "--help", .shortName = "-h", .flag = &BatchOptions::help, .help = "this text"},
-    {.name = "--version", .shortName = "-V", .flag = &BatchOptions::version, .help = "the version"},
+    {.name = "--help", .shortName = "-h", .flag = &BatchOptions::help, .answers = true, .help = "this text"},
+    {.name = "--version",
+     .shortName = "-V",
+     .flag = &BatchOptions::version,
+     .answers = true,
+     .help = "the version"},
 };
 
 }  // namespace

@@ -3,11 +3,17 @@
 #include <string_view>
 
 #include "batch/host_text.h"
+#include "batch/usage_text.h"
 #include "collection/collection_reader.h"
+#include "model/command_options.h"
 
 namespace tagmora {
 
-const char* const kFindUsage =
+namespace {
+
+constexpr size_t kHelpColumn = 20;
+
+constexpr const char* kFindIntroduction =
     "Usage: tagmora find [--catalogue FILE] [--json] PATTERN...\n"
     "\n"
     "Tells which disk of the collection holds a file. A PATTERN with * ? or . is a\n"
@@ -20,17 +26,35 @@ const char* const kFindUsage =
     "was read from, the page and position of its label when one was printed, then\n"
     "the file's DOS path, size and date.\n"
     "\n"
-    "Options:\n"
-    "  --catalogue FILE  the collection to search (default: the one batch --collect\n"
-    "                    writes, $XDG_DATA_HOME/tagmora/collection.sqlite, or\n"
-    "                    ~/.local/share/tagmora/collection.sqlite)\n"
-    "  --json            the files found as a JSON array of objects\n"
-    "  -h, --help        this text\n"
+    "Options:\n";
+
+constexpr const char* kFindAfterOptions =
     "\n"
     "Exit status: 0 a file found; 1 none; 2 a usage error, or a collection that\n"
     "cannot be read.\n";
 
-namespace {
+struct FindOptions {
+  std::optional<std::string> catalogue;  // unset: the user's collection
+  bool json = false;
+  bool help = false;
+  std::vector<std::string> patterns;
+};
+
+std::string TakePattern(std::string_view argument, FindOptions& options) {
+  options.patterns.emplace_back(argument);
+  return "";
+}
+
+constexpr CommandOption<FindOptions> kFindOptions[] = {
+    {.name = "--catalogue",
+     .value = "FILE",
+     .text = &FindOptions::catalogue,
+     .help = "the collection to search (default: the one batch --collect writes, "
+             "$XDG_DATA_HOME/tagmora/collection.sqlite, or ~/.local/share/tagmora/collection.sqlite)",
+     .names = OptionValue::File},
+    {.name = "--json", .flag = &FindOptions::json, .help = "the files found as a JSON array of objects"},
+    {.name = "--help", .shortName = "-h", .flag = &FindOptions::help, .answers = true, .help = "this text"},
+};
 
 constexpr int kNothingFound = 1;
 constexpr int kTrouble = 2;
@@ -68,6 +92,17 @@ std::string Json(const FoundFile& file) {
 
 }  // namespace
 
+std::string FindUsage() {
+  std::string usage = kFindIntroduction;
+  for (const CommandOption<FindOptions>& option : kFindOptions)
+    usage += HangingLines(OptionHead(option.shortName, option.name, option.value), kHelpColumn, option.help);
+  return usage + kFindAfterOptions;
+}
+
+std::vector<OptionSpelling> FindOptionSpellings() {
+  return SpellingsOf<FindOptions>(kFindOptions);
+}
+
 int RunFindCommand(const std::vector<std::string>& arguments, const std::string& collection, std::FILE* out,
                    std::FILE* err, bool utf8) {
   const auto misused = [err, utf8](const std::string& problem) {
@@ -75,34 +110,20 @@ int RunFindCommand(const std::vector<std::string>& arguments, const std::string&
                  ConsoleText(problem, !utf8).c_str());
     return kTrouble;
   };
-  std::string path = collection;
-  bool json = false, catalogueGiven = false, optionsEnded = false;
-  std::vector<std::string> patterns;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    if (optionsEnded || !argument.starts_with("-") || argument == "-") {
-      patterns.emplace_back(argument);
-    } else if (argument == "--") {
-      optionsEnded = true;
-    } else if (argument == "--help" || argument == "-h") {
-      std::fputs(kFindUsage, out);
-      return 0;
-    } else if (argument == "--json") {
-      json = true;
-    } else if (argument == "--catalogue" || argument.starts_with("--catalogue=")) {
-      if (catalogueGiven) return misused("option --catalogue given twice");
-      catalogueGiven = true;
-      if (argument != "--catalogue") {
-        path = std::string(argument.substr(argument.find('=') + 1));
-      } else if (i + 1 < arguments.size()) {
-        path = arguments[++i];
-      } else {
-        return misused("option --catalogue needs a value");
-      }
-    } else {
-      return misused("unknown option '" + std::string(argument) + "'");
-    }
+  FindOptions options;
+  if (const std::string error =
+          ParseCommandOptions<FindOptions>(kFindOptions, arguments, options, TakePattern);
+      !error.empty()) {
+    return misused(error);
   }
+  if (options.help) {
+    std::fputs(FindUsage().c_str(), out);
+    return 0;
+  }
+  const bool catalogueGiven = options.catalogue.has_value();
+  const std::string path = options.catalogue.value_or(collection);
+  const bool json = options.json;
+  const std::vector<std::string>& patterns = options.patterns;
   if (patterns.empty()) return misused("no PATTERN given");
   std::string problem;
   const std::unique_ptr<CollectionReader> reader = CollectionReader::Open(path, problem);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "model/command_options.h"
+
 namespace tagmora {
 
 // Runs the command on the arguments after "find"; `collection` is the user's collection, read
@@ -14,7 +16,9 @@ namespace tagmora {
 int RunFindCommand(const std::vector<std::string>& arguments, const std::string& collection, std::FILE* out,
                    std::FILE* err, bool utf8 = true);
 
-// The --help text.
-extern const char* const kFindUsage;
+// The --help text, its options' lines from their table.
+std::string FindUsage();
+// The options of find, for the shell's completion.
+std::vector<OptionSpelling> FindOptionSpellings();
 
 }  // namespace tagmora

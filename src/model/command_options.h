@@ -26,12 +26,29 @@ struct CommandOption {
   std::optional<std::string> Options::*text = nullptr;
   std::string (*take)(std::string_view value, Options& options) = nullptr;
   bool Options::*flag = nullptr;  // a flag's field
+  bool answers = false;           // a flag that is all the command does (--help): see ParseCommandOptions
   bool repeats = false;           // each time it is given adds a value; the others take one
   std::string_view help = {};     // its help line's words, wrapped by the usage text
   OptionValue names = OptionValue::Word;
 
   bool TakesValue() const { return !value.empty(); }
 };
+
+// What the shell's completion takes of an option: its spellings, whether it takes a value and
+// what the value names.
+struct OptionSpelling {
+  std::string_view name, shortName;
+  bool takesValue = false;
+  OptionValue names = OptionValue::Word;
+};
+
+template <typename Options>
+std::vector<OptionSpelling> SpellingsOf(std::span<const CommandOption<Options>> table) {
+  std::vector<OptionSpelling> spellings;
+  for (const CommandOption<Options>& option : table)
+    spellings.push_back({option.name, option.shortName, option.TakesValue(), option.names});
+  return spellings;
+}
 
 namespace command_options {
 
@@ -69,8 +86,8 @@ Match<Options> MatchOption(std::span<const CommandOption<Options>> table, std::s
   return {};
 }
 
-// The --help (-h) or --version (-V) flag given first among the options (not as a value, not
-// after "--"), or null.
+// The flag that `answers` given first among the options (not as a value, not after "--"), or
+// null.
 template <typename Options>
 const CommandOption<Options>* AnswerAsked(std::span<const CommandOption<Options>> table,
                                           const std::vector<std::string>& arguments) {
@@ -79,8 +96,7 @@ const CommandOption<Options>* AnswerAsked(std::span<const CommandOption<Options>
     if (argument == "--") break;
     const Match<Options> match = MatchOption(table, argument);
     if (match.option == nullptr) continue;
-    const bool answers = match.option->flag == &Options::help || match.option->flag == &Options::version;
-    if (answers && !match.joined) return match.option;
+    if (match.option->answers && !match.joined) return match.option;
     if (match.option->TakesValue() && !match.joined) ++i;  // its value is no --help
   }
   return nullptr;
@@ -93,8 +109,8 @@ const CommandOption<Options>* AnswerAsked(std::span<const CommandOption<Options>
 // with "-" after "--", and "-" alone is one). Returns "" or the usage error, in one line naming
 // the problem: an unknown option, a value missing or not taken, a flag given a value, an option
 // given twice (its two spellings are one option) unless it `repeats`.
-// The flags `Options::help` and `Options::version` are taken whatever else is there, but as an
-// option's value; the first of them wins and nothing else is read. A value may begin with "-",
+// A flag that `answers` (--help, --version) is taken whatever else is there, but as an option's
+// value; the first of them wins and nothing else is read. A value may begin with "-",
 // but a long option of the table given where a value belongs ("--title --help") is refused as a
 // value forgotten; "--title=--help" is the literal value. "--" ends the options.
 template <typename Options>

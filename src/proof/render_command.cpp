@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "model/command_options.h"
 #include "model/disk_size.h"
 #include "model/sheet_layout.h"
 #include "platform/dos_errors.h"
@@ -43,37 +44,40 @@ CommandOutcome Misused(const std::string& problem) {
 }
 
 struct RenderRequest {
+  std::vector<std::string> files;  // the print file and the output, as given
   std::string input;
   std::string output;
   bool pdf = false;
   DiskSize sheet = DiskSize::Size525;
 };
 
-// The print file, the output and --sheet (as "--sheet SIZE" or "--sheet=SIZE", once), or the
-// usage error in words.
+std::string TakeSheet(std::string_view value, RenderRequest& request) {
+  const std::optional<DiskSize> named = SheetNamed(value);
+  if (!named) return "--sheet takes 5.25 or 3.5, not " + command_options::Quoted(value);
+  request.sheet = *named;
+  return "";
+}
+
+std::string TakeFile(std::string_view argument, RenderRequest& request) {
+  request.files.emplace_back(argument);
+  return "";
+}
+
+constexpr CommandOption<RenderRequest> kRenderOptions[] = {
+    {.name = "--sheet",
+     .value = "5.25|3.5",
+     .take = TakeSheet,
+     .help = "the stock of the proof and the count (default 5.25)",
+     .names = OptionValue::Sheet},
+};
+
+// The print file, the output and --sheet, or the usage error in words.
 std::string ParseRender(const std::vector<std::string>& arguments, RenderRequest& request) {
-  std::vector<std::string> files;
-  bool sheetGiven = false;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (argument != "--sheet" && !argument.starts_with("--sheet=")) {
-      files.push_back(argument);
-      continue;
-    }
-    if (sheetGiven) return "option --sheet given twice";
-    sheetGiven = true;
-    std::string sheet;
-    if (argument != "--sheet") {
-      sheet = argument.substr(argument.find('=') + 1);
-    } else if (i + 1 < arguments.size()) {
-      sheet = arguments[++i];
-    } else {
-      return "option --sheet needs a value";
-    }
-    const std::optional<DiskSize> named = SheetNamed(sheet);
-    if (!named) return "--sheet takes 5.25 or 3.5, not '" + sheet + "'";
-    request.sheet = *named;
+  if (std::string error = ParseCommandOptions<RenderRequest>(kRenderOptions, arguments, request, TakeFile);
+      !error.empty()) {
+    return error;
   }
+  const std::vector<std::string>& files = request.files;
   if (files.size() < 2) return "needs a print file and an output file (OUT.pdf or OUT.png)";
   if (files.size() > 2) return "takes one print file and one output file, not '" + files[2] + "' too";
   request.input = files[0];
@@ -269,6 +273,10 @@ CommandOutcome Render(const std::vector<std::string>& arguments, Modules& module
 }
 
 }  // namespace
+
+std::vector<OptionSpelling> RenderOptionSpellings() {
+  return SpellingsOf<RenderRequest>(kRenderOptions);
+}
 
 CommandOutcome RenderCommand(const std::vector<std::string>& arguments, Modules& modules,
                              const std::vector<KeptFile>& kept) {

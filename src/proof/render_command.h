@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "model/command_options.h"
 #include "platform/host/output_guard.h"
 #include "platform/modules.h"
 
@@ -36,5 +37,8 @@ struct CommandOutcome {
 // it ends, so the memory used does not grow with the number of pages.
 CommandOutcome RenderCommand(const std::vector<std::string>& arguments, Modules& modules,
                              const std::vector<KeptFile>& kept = {});
+
+// The options after --render (--sheet), for the shell's completion.
+std::vector<OptionSpelling> RenderOptionSpellings();
 
 }  // namespace tagmora

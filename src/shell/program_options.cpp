@@ -41,8 +41,16 @@ constexpr ProgramOption kProgramOptions[] = {
      .help = "the settings file, read at start-up and written by Save Current Settings (default: "
              "TAGMORA.DTA in the current directory)",
      .names = OptionValue::File},
-    {.name = "--help", .shortName = "-h", .flag = &ProgramOptions::help, .help = "this text"},
-    {.name = "--version", .shortName = "-V", .flag = &ProgramOptions::version, .help = "the version"},
+    {.name = "--help",
+     .shortName = "-h",
+     .flag = &ProgramOptions::help,
+     .answers = true,
+     .help = "this text"},
+    {.name = "--version",
+     .shortName = "-V",
+     .flag = &ProgramOptions::version,
+     .answers = true,
+     .help = "the version"},
 };
 
 }  // namespace

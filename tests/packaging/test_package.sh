@@ -25,7 +25,8 @@ arch=$(gcc -print-multiarch 2>/dev/null || true)
 modules="usr/lib${arch:+/$arch}/tagmora"
 for file in ./usr/bin/tagmora "./$modules/tagmora-drawing.so" "./$modules/tagmora-cups.so" \
   ./usr/share/man/man1/tagmora.1.gz ./usr/share/doc/tagmora/README.md \
-  ./usr/share/doc/tagmora/copyright ./usr/share/doc/tagmora/changelog.Debian.gz; do
+  ./usr/share/doc/tagmora/copyright ./usr/share/doc/tagmora/changelog.Debian.gz \
+  ./usr/share/bash-completion/completions/tagmora; do
   grep -qx -- "$file" <<<"$contents" || fail "the package lacks $file"
 done
 

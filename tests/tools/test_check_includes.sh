@@ -33,6 +33,9 @@ platform/text.cpp|#include "platform/text.h"|no
 tui/beeps.cpp|#include <unistd.h>|no
 screen/screen.cpp|#include <sys/ioctl.h>|no
 labels/sheet.cpp|#include "sheet.h"|no
+main.cpp|#include "modes.h"|yes
+bash_completion.cpp|#include "shell/program_options.h"|yes
+shell/program.cpp|#include "modes.h"|no
 labels/sheet.cpp|#include "widgets/box.h"|no
 platform/dos/dos_search.cpp|#include "platform/disk_drive.h"|yes
 platform/fat/fat_search.cpp|#include "platform/dos/dos_mask.h"|yes

@@ -1,0 +1,140 @@
+// Writes the program's bash completion to standard output, from the tables the program reads its
+// command lines with: the modes (modes.h) and each mode's options, the label stocks, the sheets
+// and the image forms' endings. The build runs it, so a new option, stock or form is completed
+// without a word written here.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "model/command_options.h"
+#include "modes.h"
+#include "platform/image_forms.h"
+#include "platform/text.h"
+#include "proof/label_stock.h"
+
+namespace {
+
+using tagmora::OptionSpelling;
+using tagmora::OptionValue;
+
+// _tagmora_value KIND completes a value (or an argument that is no option) by what it names;
+// _tagmora works out the mode from the first word, then completes the value of the option before
+// the cursor, an option, or the mode's other arguments. "--" ends the options.
+constexpr const char* kScript =
+    R"(# bash completion for tagmora                              -*- shell-script -*-
+# Made from the program's own tables when it was built.
+
+_tagmora_value() {
+  case $1 in
+    disk)
+      if [[ $cur == /dev/* ]]; then _filedir; else _filedir '@({endings})'; fi ;;
+    folder) _filedir -d ;;
+    file) _filedir ;;
+    stock) COMPREPLY=($(compgen -W '{stocks}' -- "$cur")) ;;
+    sheet) COMPREPLY=($(compgen -W '{sheets}' -- "$cur")) ;;
+    *) COMPREPLY=() ;;
+  esac
+}
+
+_tagmora() {
+  local cur prev words cword split
+  _init_completion -s || return
+
+  local mode='' first=1 after=0 i
+  if ((cword > 1)); then
+    case ${words[1]} in
+      {modeNames}) mode=${words[1]}; first=2 ;;
+    esac
+  fi
+  for ((i = first; i < cword; i++)); do [[ ${words[i]} == -- ]] && after=1; done
+
+  local options operands
+  case $mode in
+{modes}  esac
+
+  if ((after == 0)) && [[ $cur == -* ]]; then
+    ((cword == 1)) && options+=' {modeWords}'
+    COMPREPLY=($(compgen -W "$options" -- "$cur"))
+  elif [[ -z $mode ]] && ((cword == 1)); then
+    COMPREPLY=($(compgen -W '{modeWords}' -- "$cur"))
+  else
+    _tagmora_value "$operands"
+  fi
+} &&
+  complete -F _tagmora tagmora
+)";
+
+// The word _tagmora_value takes for what a value names.
+const char* KindWord(OptionValue names) {
+  switch (names) {
+    case OptionValue::Disk: return "disk";
+    case OptionValue::Folder: return "folder";
+    case OptionValue::File: return "file";
+    case OptionValue::Stock: return "stock";
+    case OptionValue::Sheet: return "sheet";
+    case OptionValue::Word: break;
+  }
+  return "word";
+}
+
+// The words of `list` (separated by blanks) joined by `separator`, each without a leading dot:
+// ".img .tar.gz" as "img|tar.gz".
+std::string Joined(std::string_view list, std::string_view separator) {
+  std::string joined;
+  for (size_t at = 0; at < list.size();) {
+    const size_t end = std::min(list.find(' ', at), list.size());
+    std::string_view word = list.substr(at, end - at);
+    if (word.starts_with('.')) word.remove_prefix(1);
+    if (!word.empty()) joined += (joined.empty() ? "" : std::string(separator)) + std::string(word);
+    at = end + 1;
+  }
+  return joined;
+}
+
+// One mode's branch of `case $mode`: its options, what its other arguments name, and for each
+// option that takes a value, that value's completion when it is the word before the cursor.
+std::string ModeBranch(const tagmora::ModeWords& mode) {
+  std::string words;
+  std::string values;
+  for (const OptionSpelling& option : mode.options()) {
+    std::string spellings(option.shortName);
+    if (!spellings.empty()) spellings += ' ';
+    spellings += option.name;
+    words += (words.empty() ? "" : " ") + spellings;
+    if (option.takesValue) {
+      values += "          " + Joined(spellings, "|") + ") _tagmora_value " + KindWord(option.names) +
+                "; return ;;\n";
+    }
+  }
+  std::string branch = "    " + (mode.name.empty() ? std::string("''") : std::string(mode.name)) + ")\n";
+  branch += "      options='" + words + "'\n";
+  branch += "      operands=" + std::string(KindWord(mode.operands)) + "\n";
+  if (!values.empty())
+    branch += "      if ((after == 0)); then\n        case $prev in\n" + values + "        esac\n      fi\n";
+  return branch + "      ;;\n";
+}
+
+}  // namespace
+
+int main() {
+  std::string modes;
+  std::string modeWords;
+  for (const tagmora::ModeWords& mode : tagmora::kModes) {
+    modes += ModeBranch(mode);
+    if (!mode.name.empty()) modeWords += (modeWords.empty() ? "" : " ") + std::string(mode.name);
+  }
+  const std::string stocks = tagmora::StockNames(" ");
+  const std::string sheets = std::string(tagmora::SheetName(tagmora::DiskSize::Size525)) + " " +
+                             std::string(tagmora::SheetName(tagmora::DiskSize::Size35));
+  const std::string endings = Joined(tagmora::EndingsOf(), "|");
+  const std::string modeNames = Joined(modeWords, "|");
+  const std::string script = tagmora::ExpandFields(kScript, {{"{endings}", endings},
+                                                             {"{stocks}", stocks},
+                                                             {"{sheets}", sheets},
+                                                             {"{modeNames}", modeNames},
+                                                             {"{modeWords}", modeWords},
+                                                             {"{modes}", modes}});
+  std::fputs(script.c_str(), stdout);
+  return std::fflush(stdout) != 0 || std::ferror(stdout) != 0 ? 1 : 0;
+}
