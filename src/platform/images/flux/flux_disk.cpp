@@ -1,8 +1,11 @@
 #include "platform/images/flux/flux_disk.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "platform/images/little_endian.h"
 
@@ -13,13 +16,24 @@ namespace {
 constexpr size_t kKeptBytes = size_t{4} * 1024 * 1024;
 constexpr uint32_t kHighestCylinder = 255;
 
-// The boot sector's sector size, sectors a track and heads, when it gives them.
-bool BootGeometry(std::span<const uint8_t> boot, uint32_t& sectorSize, uint32_t& perTrack, uint32_t& heads) {
-  if (boot.size() < 32) return false;
-  sectorSize = Word(boot.data() + 11);
-  perTrack = Word(boot.data() + 24);
-  heads = Word(boot.data() + 26);
-  return sectorSize == boot.size() && perTrack >= 1 && perTrack <= 255 && heads >= 1 && heads <= 2;
+uint8_t SizeCode(uint32_t size) {
+  return static_cast<uint8_t>(std::bit_width(size) - 8);
+}
+
+// Whether every sector found so far reads well: a revolution need not be read for the others.
+bool AllGood(const DecodedTrack& track) {
+  return !track.sectors.empty() &&
+         std::all_of(track.sectors.begin(), track.sectors.end(), [](const TrackSector& s) { return s.good; });
+}
+
+// The IDs of the track of the disk's `cylinder` and `head`, as the geometry rule takes them.
+TrackIds IdsOf(const DecodedTrack& track, uint32_t cylinder, uint32_t head) {
+  TrackIds ids{cylinder, head, {}};
+  for (const TrackSector& sector : track.sectors) {
+    if (sector.cylinder == cylinder && sector.head == head)
+      ids.sectors.push_back({sector.number, uint32_t{128} << sector.sizeCode});
+  }
+  return ids;
 }
 
 }  // namespace
@@ -35,8 +49,9 @@ int FluxDisk::Decode(uint32_t physical, uint32_t cylinder, uint32_t head, Decode
 
 bool FluxDisk::Complete(const DecodedTrack& track, uint32_t cylinder, uint32_t head) const {
   for (uint32_t n = 0; n < geometry_.perTrack; ++n) {
-    const TrackSector* sector = track.Find(static_cast<uint8_t>(cylinder), static_cast<uint8_t>(head),
-                                           static_cast<uint8_t>(1 + n), geometry_.sizeCode);
+    const TrackSector* sector =
+        track.Find(static_cast<uint8_t>(cylinder), static_cast<uint8_t>(head),
+                   static_cast<uint8_t>(geometry_.firstNumber + n), SizeCode(geometry_.sectorSize));
     if (sector == nullptr || !sector->good) return false;
   }
   return true;
@@ -52,48 +67,40 @@ const DecodedTrack& FluxDisk::Keep(uint32_t cylinder, uint32_t head, DecodedTrac
 }
 
 int FluxDisk::Start() {
-  TrackImage image;
-  if (const int code = file_->ReadTrack(0, 0, image); code != 0) return code;
-  DecodedTrack track;
-  // Until the boot sector and every sector found with it read well.
-  DecodeRevolutions(image, track, [](const DecodedTrack& each) {
-    const TrackSector* boot = nullptr;
-    for (const TrackSector& sector : each.sectors) {
-      if (!sector.good) return false;
-      if (sector.cylinder == 0 && sector.head == 0 && sector.number == 1) boot = &sector;
-    }
-    return boot != nullptr;
-  });
-  transitions_ += track.transitions;
-  if (!track.flux) return kSectorNotFound;
-  const TrackSector* boot = nullptr;
-  for (const TrackSector& sector : track.sectors) {
-    if (sector.cylinder == 0 && sector.head == 0 && sector.number == 1 && (boot == nullptr || sector.good))
-      boot = &sector;
+  // Cylinder 0's tracks, each until every sector found on it reads well: where the boot sector
+  // lies and how many sectors a track holds come from what they hold.
+  const uint32_t heads = std::min<uint32_t>(file_->Heads(), 2);
+  TrackImage images[2];
+  DecodedTrack tracks[2];
+  std::vector<TrackIds> ids;
+  for (uint32_t head = 0; head < heads; ++head) {
+    if (const int code = file_->ReadTrack(0, head, images[head]); code != 0) return code;
+    DecodeRevolutions(images[head], tracks[head], AllGood);
+    transitions_ += tracks[head].transitions;
+    ids.push_back(IdsOf(tracks[head], 0, head));
   }
+  const DecodedTrack& first = tracks[0];
+  if (!first.flux) return kSectorNotFound;
   // A recording without a sync mark of IBM MFM anywhere on the track: a disk of another kind.
-  if (boot == nullptr) return track.recorded && track.syncs == 0 ? kUnknownMedia : kSectorNotFound;
+  if (first.recorded && first.syncs == 0 && first.sectors.empty()) return kUnknownMedia;
+  const std::optional<SectorId> bootId = BootSectorId(ids);
+  const TrackSector* boot =
+      bootId ? first.Find(0, 0, static_cast<uint8_t>(bootId->number), SizeCode(bootId->size)) : nullptr;
+  if (boot == nullptr) return kSectorNotFound;
   if (!boot->good) return boot->dataFound ? kDataError : kSectorNotFound;
-
-  geometry_.sizeCode = boot->sizeCode;
-  geometry_.sectorSize = uint32_t{128} << boot->sizeCode;
-  uint32_t highest = 1;
-  for (const TrackSector& sector : track.sectors) {
-    if (sector.cylinder == 0 && sector.head == 0 && sector.sizeCode == boot->sizeCode)
-      highest = std::max<uint32_t>(highest, sector.number);
+  geometry_ = GeometryOf(ids, boot->data);
+  if (geometry_.sectorSize == 0 || geometry_.perTrack == 0 || geometry_.heads == 0) return kSectorNotFound;
+  // Only cylinder 0 is known yet: a second head whose track there holds nothing readable (erased,
+  // scratched) is still the disk's when the boot sector names it and the file holds its tracks.
+  const std::vector<uint8_t>& block = boot->data;
+  if (geometry_.heads == 1 && heads == 2 && block.size() >= 28 && Word(&block[11]) == geometry_.sectorSize &&
+      Word(&block[26]) == 2)
+    geometry_.heads = 2;
+  for (uint32_t head = 0; head < heads; ++head) {
+    DecodeRevolutions(images[head], tracks[head],
+                      [&](const DecodedTrack& each) { return Complete(each, 0, head); });
+    Keep(0, head, std::move(tracks[head]));
   }
-  // The boot sector's geometry where the track holds as many sectors, else the track's own.
-  uint32_t sectorSize = 0, perTrack = 0, heads = 0;
-  if (BootGeometry(boot->data, sectorSize, perTrack, heads) && perTrack <= highest &&
-      heads <= file_->Heads()) {
-    geometry_.perTrack = perTrack;
-    geometry_.heads = heads;
-  } else {
-    geometry_.perTrack = highest;
-    geometry_.heads = file_->Heads();
-  }
-  DecodeRevolutions(image, track, [&](const DecodedTrack& each) { return Complete(each, 0, 0); });
-  Keep(0, 0, std::move(track));
   return 0;
 }
 
@@ -133,18 +140,18 @@ int FluxDisk::Read(uint64_t offset, uint8_t* into, size_t length) {
     startCode_ = Start();
   }
   if (startCode_ != 0) return startCode_;
-  const Geometry& g = geometry_;
+  const DiskGeometry& g = geometry_;
   while (length > 0) {
     const uint64_t index = offset / g.sectorSize;
     const auto at = static_cast<size_t>(offset % g.sectorSize);
     const uint64_t cylinder = index / (uint64_t{g.perTrack} * g.heads);
     const auto head = static_cast<uint32_t>(index / g.perTrack % g.heads);
-    const auto number = static_cast<uint32_t>(1 + index % g.perTrack);
+    const auto number = static_cast<uint32_t>(g.firstNumber + index % g.perTrack);
     if (cylinder > kHighestCylinder || number > 255) return kSectorNotFound;
     const DecodedTrack* track = nullptr;
     if (const int code = Track(static_cast<uint32_t>(cylinder), head, track); code != 0) return code;
     const TrackSector* sector = track->Find(static_cast<uint8_t>(cylinder), static_cast<uint8_t>(head),
-                                            static_cast<uint8_t>(number), g.sizeCode);
+                                            static_cast<uint8_t>(number), SizeCode(g.sectorSize));
     if (sector == nullptr) return kSectorNotFound;
     if (!sector->good) return sector->dataFound ? kDataError : kSectorNotFound;
     const size_t part = std::min(length, g.sectorSize - at);

@@ -1,16 +1,18 @@
 #pragma once
 // A disk read from a flux or bitcell image as a raw image of it holds its bytes, decoding only the
-// tracks a read needs, each once: the boot sector's track first, whose boot sector (sector 1)
-// tells where the sectors lie (its sectors a track and heads; a boot sector without them, or with
-// more than its track holds, the count its track holds), then each track a read reaches. A sector is found by
-// the cylinder, head and number of its ID, so stray IDs are passed over, and a 40-track disk read in an
-// 80-track drive without double steps (every ID naming half the drive's cylinder) is read from every second
-// track. Only one track's flux is held at a time; the sectors decoded are kept for the next reads.
+// tracks a read needs, each once: cylinder 0 first, whose boot sector and tracks tell where the
+// sectors lie (DiskGeometry: the boot sector's sectors a track and heads, where the tracks hold
+// them), then each track a read reaches. A sector is found by the cylinder, head and number of
+// its ID, so stray IDs are passed over, and a 40-track disk read in an 80-track drive without
+// double steps (every ID naming half the drive's cylinder) is read from every second track. Only
+// cylinder 0's flux, then one track's, is held at a time; the sectors decoded are kept for the
+// next reads.
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 
+#include "platform/images/disk_geometry.h"
 #include "platform/images/flux/track_decoder.h"
 #include "platform/images/flux/track_image.h"
 #include "platform/images/sector_source.h"
@@ -30,14 +32,8 @@ class FluxDisk : public SectorSource {
   size_t Transitions() const { return transitions_; }
 
  private:
-  struct Geometry {
-    uint32_t sectorSize = 512;
-    uint8_t sizeCode = 2;
-    uint32_t perTrack = 0;
-    uint32_t heads = 0;
-  };
-
-  // Decodes the boot sector's track and works out the geometry: 0 or the error.
+  // Decodes cylinder 0 (the boot sector's track and the one beside it) and works out the
+  // geometry: 0 or the error.
   int Start();
   // The track at `cylinder` and `head` of the disk, decoded when not kept yet.
   int Track(uint32_t cylinder, uint32_t head, const DecodedTrack*& track);
@@ -49,7 +45,7 @@ class FluxDisk : public SectorSource {
   std::unique_ptr<TrackFile> file_;
   bool started_ = false;
   int startCode_ = 0;
-  Geometry geometry_;
+  DiskGeometry geometry_;
   uint32_t step_ = 0;  // the drive's cylinders to one of the disk's; 0 until a track shows it
   std::map<uint32_t, DecodedTrack> tracks_;  // by cylinder * 2 + head
   size_t keptBytes_ = 0;
