@@ -49,8 +49,8 @@ std::string DiskProblem(const std::string& path, int code, std::string_view file
   if (PathLevel(code)) {
     if (std::string problem = DiskPathProblem(path); !problem.empty()) return problem;
   }
-  if (code == kUnknownMedia) {
-    if (std::string problem = DiskContentProblem(path); !problem.empty()) return problem;
+  if (code == kUnknownMedia || code == kSectorNotFound) {
+    if (std::string problem = DiskContentProblem(path, code); !problem.empty()) return problem;
   }
   // An archive that yields no FAT disk holds no diskette image, or one larger than any diskette.
   if (code == kUnknownMedia && HasArchiveEnding(path))

@@ -51,45 +51,51 @@ Track TrackOf(const Bytes& raw, const ImdGeometry& g, int cylinder, int head) {
   return {MfmTrackCells(sectors), g.sectors * g.bytes > 12 * 1024 ? 1000.0 : 2000.0};
 }
 
-std::string Scp(const Bytes& raw, const ImdGeometry& g, const std::string& out) {
-  Bytes file = {'S', 'C', 'P', 0x19, 0x80, 2, 0, static_cast<uint8_t>(g.cylinders * 2 - 1), 0x01, 0, 0, 0};
+// An SCP file of `revolutions` revolutions of each track's cells.
+std::string ScpFile(const std::vector<Track>& tracks, uint32_t revolutions, const std::string& out) {
+  Bytes file = {'S', 'C', 'P', 0x19, 0x80, static_cast<uint8_t>(revolutions), 0,
+                static_cast<uint8_t>(tracks.size() - 1), 0x01, 0, 0, 0};
   Le32(file, 0);
   file.resize(16 + 168 * 4);
-  for (int c = 0; c < g.cylinders; ++c) {
-    for (int h = 0; h < g.heads; ++h) {
-      const Track track = TrackOf(raw, g, c, h);
-      const std::vector<uint32_t> flux = CellsAsFlux(track.cells, track.cellNs, 25);
-      // Written in place: the tests write millions of these.
-      Bytes data(flux.size() * 2 + 2);
-      size_t at = 0;
-      uint32_t ticks = 0;
-      for (uint32_t value : flux) {
-        ticks += value;
-        for (; value > 0xFFFF; value -= 0x10000) {
-          data.resize(data.size() + 2);
-          data[at++] = 0, data[at++] = 0;
-        }
-        data[at++] = static_cast<uint8_t>(value >> 8);
-        data[at++] = static_cast<uint8_t>(value);
+  for (size_t number = 0; number < tracks.size(); ++number) {
+    const std::vector<uint32_t> flux = CellsAsFlux(tracks[number].cells, tracks[number].cellNs, 25);
+    // Written in place: the tests write millions of these.
+    Bytes data(flux.size() * 2 + 2);
+    size_t at = 0;
+    uint32_t ticks = 0;
+    for (uint32_t value : flux) {
+      ticks += value;
+      for (; value > 0xFFFF; value -= 0x10000) {
+        data.resize(data.size() + 2);
+        data[at++] = 0, data[at++] = 0;
       }
-      data.resize(at);
-      const size_t number = static_cast<size_t>(c) * 2 + h;
-      PutLe32(file, 16 + 4 * number, static_cast<uint32_t>(file.size()));
-      file.insert(file.end(), {'T', 'R', 'K', static_cast<uint8_t>(number)});
-      for (uint32_t revolution = 0; revolution < 2; ++revolution) {
-        Le32(file, ticks);
-        Le32(file, static_cast<uint32_t>(flux.size()));
-        Le32(file, static_cast<uint32_t>(4 + 2 * 12 + revolution * data.size()));
-      }
-      file.insert(file.end(), data.begin(), data.end());
-      file.insert(file.end(), data.begin(), data.end());
+      data[at++] = static_cast<uint8_t>(value >> 8);
+      data[at++] = static_cast<uint8_t>(value);
     }
+    data.resize(at);
+    PutLe32(file, 16 + 4 * number, static_cast<uint32_t>(file.size()));
+    file.insert(file.end(), {'T', 'R', 'K', static_cast<uint8_t>(number)});
+    for (uint32_t revolution = 0; revolution < revolutions; ++revolution) {
+      Le32(file, ticks);
+      Le32(file, static_cast<uint32_t>(flux.size()));
+      Le32(file, static_cast<uint32_t>(4 + revolutions * 12 + revolution * data.size()));
+    }
+    for (uint32_t revolution = 0; revolution < revolutions; ++revolution)
+      file.insert(file.end(), data.begin(), data.end());
   }
   uint32_t sum = 0;
   for (size_t n = 16; n < file.size(); ++n) sum += file[n];
   PutLe32(file, 12, sum);
   Save(out, file);
   return out;
+}
+
+std::string Scp(const Bytes& raw, const ImdGeometry& g, const std::string& out) {
+  std::vector<Track> tracks;
+  for (int c = 0; c < g.cylinders; ++c) {
+    for (int h = 0; h < 2; ++h) tracks.push_back(h < g.heads ? TrackOf(raw, g, c, h) : Track{{}, 2000});
+  }
+  return ScpFile(tracks, 2, out);
 }
 
 std::string Hfe(const Bytes& raw, const ImdGeometry& g, bool v3, const std::string& out) {
@@ -185,6 +191,12 @@ std::string KryoFlux(const Bytes& raw, const ImdGeometry& g, const std::string& 
 }
 
 }  // namespace
+
+std::string ScpOfCells(const std::vector<CellStream>& tracks, double cellNs, const std::string& out) {
+  std::vector<Track> written;
+  for (const CellStream& cells : tracks) written.push_back({cells, cellNs});
+  return ScpFile(written, 1, out);
+}
 
 std::string WriteFluxImage(const std::vector<uint8_t>& raw, ImdGeometry geometry, FluxWriting form,
                            const std::string& out) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/images/flux/cell_stream.h"
 #include "support/image_files.h"
 
 namespace tagmora::testing {
@@ -18,5 +19,9 @@ enum class FluxWriting { Scp, Hfe, HfeV3, KryoFlux };
 // gets its files). Returns the path that names the disk: the file, or the set's first file.
 std::string WriteFluxImage(const std::vector<uint8_t>& raw, ImdGeometry geometry, FluxWriting form,
                            const std::string& out);
+
+// A SuperCard Pro file of one revolution of each of `tracks` (cylinder * 2 + head), its cells
+// written `cellNs` a cell: a disk of any kind (an FM one, mfm_track.h). Returns `out`.
+std::string ScpOfCells(const std::vector<CellStream>& tracks, double cellNs, const std::string& out);
 
 }  // namespace tagmora::testing

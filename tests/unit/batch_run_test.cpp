@@ -21,6 +21,9 @@
 #include "proof/layout_fits.h"
 #include "support/captured_stream.h"
 #include "support/fat_tools.h"
+#include "support/flux_files.h"
+#include "support/flux_writer.h"
+#include "support/mfm_track.h"
 #include "support/image_files.h"
 #include "support/linked_modules.h"
 #include "support/temp_dir.h"
@@ -230,6 +233,15 @@ TEST_F(BatchRunTest, ADamagedDirectoryIsLeftOutWithItsError) {
                                       cutPast45 + ": sector not found (the image ends too early)"}));
 }
 
+// A disk of two tracks recorded in FM, as an 8-inch or a CP/M single-density diskette is: no PC
+// reads it.
+std::string FmDisk(const std::string& out) {
+  std::vector<testing::WrittenSector> sectors;
+  for (uint8_t n = 1; n <= 8; ++n) sectors.push_back({0, 0, n, 1, std::vector<uint8_t>(256, 0xE5)});
+  const CellStream fm = testing::FmTrackCells(sectors);
+  return testing::ScpOfCells({fm, fm}, 4000, out);
+}
+
 // Batch mode has no drive A:: a disk left out is named by its path with what went wrong, and its
 // catalogue row holds the same words.
 TEST_F(BatchRunTest, ADiskLeftOutIsNamedWithWhatWentWrong) {
@@ -241,6 +253,10 @@ TEST_F(BatchRunTest, ADiskLeftOutIsNamedWithWhatWentWrong) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string cut = dir.path() + "/cut.img";
   testing::MakeImageCutInsideRoot(cut, 40, 32);
+  // Flux images: the first cylinders of the independent tool's 1.44 MB disk, erased and
+  // scratched; a disk recorded in FM.
+  const std::string scp =
+      testing::ScpFirstTracks(testing::FluxFixture(dir, "hd144.scp"), dir.path() + "/first.scp", 4);
   std::vector<Case> cases = {
       {dir.path() + "/missing.img", "no such file"},
       {dir.File("plain.txt", "text") + "/below.img", "no such file"},
@@ -255,6 +271,12 @@ TEST_F(BatchRunTest, ADiskLeftOutIsNamedWithWhatWentWrong) {
       {testing::Fixture("round3/cqm-shift64.cqm.xz", dir.path() + "/shift64.cqm"),
        "disk error: a read failed or the directory is damaged"},
       {cut, "sector not found (the image ends too early)"},
+      {FmDisk(dir.path() + "/fm.scp"), "not a PC disk (its flux holds no IBM MFM sector: an FM, GCR or Amiga disk)"},
+      {testing::FluxNoise(scp, dir.path() + "/erased.scp", "--erase 0:1"),
+       "sector not found (a track without flux or without the sector)"},
+      {testing::FluxNoise(scp, dir.path() + "/scratched.scp",
+                          "--scratch 0:1:0:0.1:0.5 --scratch 0:1:1:0.1:0.5 --scratch 0:1:2:0.1:0.5"),
+       "data error: a sector did not read back intact (a worn or damaged disk)"},
   };
   if (geteuid() != 0) {  // root reads every file and folder
     const std::string locked = dir.File("locked.img", "x");

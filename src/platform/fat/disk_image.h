@@ -33,4 +33,10 @@ bool ReadsAsDisk(const std::string& path);
 // boot sector, or text: images/no_disk.h); false for a device or a file that cannot be read.
 bool IsNoDiskFile(const std::string& path);
 
+// What the file at `path` is of the flux and bitcell forms: none of them (or a file that cannot
+// be read), a PC disk's image, or one whose boot sector's track holds a recording without an IBM
+// MFM sector (an FM, GCR or Amiga disk).
+enum class FluxImage { None, PcDisk, OtherDisk };
+FluxImage FluxImageAt(const std::string& path);
+
 }  // namespace tagmora

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/dos_errors.h"
 #include "platform/fat/disk_image.h"
 
 namespace tagmora {
@@ -46,8 +47,15 @@ std::string DiskPathProblem(const std::string& path) {
   return "";
 }
 
-std::string DiskContentProblem(const std::string& path) {
-  return IsNoDiskFile(path) ? "not a disk image" : "";
+std::string DiskContentProblem(const std::string& path, int code) {
+  if (code == kUnknownMedia) {
+    if (IsNoDiskFile(path)) return "not a disk image";
+    if (FluxImageAt(path) == FluxImage::OtherDisk)
+      return "not a PC disk (its flux holds no IBM MFM sector: an FM, GCR or Amiga disk)";
+  }
+  if (code == kSectorNotFound && FluxImageAt(path) != FluxImage::None)
+    return "sector not found (a track without flux or without the sector)";
+  return "";
 }
 
 }  // namespace tagmora

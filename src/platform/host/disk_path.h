@@ -10,8 +10,11 @@ namespace tagmora {
 // that this user may open. Links are followed.
 std::string DiskPathProblem(const std::string& path);
 
-// "not a disk image" for a file that is in no image format and holds no disk either (too short
-// for a boot sector, or text); "" for any other.
-std::string DiskContentProblem(const std::string& path);
+// What the disk's file holds that makes `code` (the error of reading it) what it is, in words:
+// for kUnknownMedia, "not a disk image" for a file that is in no image format and holds no disk
+// either (too short for a boot sector, or text) and "not a PC disk ..." for a flux image of a
+// disk of another kind; for kSectorNotFound, a flux image's track without the sector; "" for any
+// other file or code.
+std::string DiskContentProblem(const std::string& path, int code);
 
 }  // namespace tagmora
