@@ -19,8 +19,8 @@ std::string KryoFluxFixtureSet(const TempDir& dir);
 // flux_noise.py IN OUT ARGUMENTS (--jitter, --wobble, --scratch, --erase, --seed). Returns OUT.
 std::string FluxNoise(const std::string& in, const std::string& out, const std::string& arguments);
 
-// The SCP file `in` with only its tracks below `tracks` (cylinder * 2 + head), the others left
-// out of its table: a disk's first cylinders, as small a file as the noise maker needs.
+// scp_first_tracks.py IN OUT TRACKS: the SCP file `in` with only its tracks below `tracks`
+// (cylinder * 2 + head): a disk's first cylinders, as small a file as the noise maker needs.
 std::string ScpFirstTracks(const std::string& in, const std::string& out, int tracks);
 
 }  // namespace tagmora::testing

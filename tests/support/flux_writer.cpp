@@ -53,8 +53,12 @@ Track TrackOf(const Bytes& raw, const ImdGeometry& g, int cylinder, int head) {
 
 // An SCP file of `revolutions` revolutions of each track's cells.
 std::string ScpFile(const std::vector<Track>& tracks, uint32_t revolutions, const std::string& out) {
-  Bytes file = {'S', 'C', 'P', 0x19, 0x80, static_cast<uint8_t>(revolutions), 0,
-                static_cast<uint8_t>(tracks.size() - 1), 0x01, 0, 0, 0};
+  Bytes file = {'S',  'C',
+                'P',  0x19,
+                0x80, static_cast<uint8_t>(revolutions),
+                0,    static_cast<uint8_t>(tracks.size() - 1),
+                0x01, 0,
+                0,    0};
   Le32(file, 0);
   file.resize(16 + 168 * 4);
   for (size_t number = 0; number < tracks.size(); ++number) {

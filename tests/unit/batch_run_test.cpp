@@ -23,9 +23,9 @@
 #include "support/fat_tools.h"
 #include "support/flux_files.h"
 #include "support/flux_writer.h"
-#include "support/mfm_track.h"
 #include "support/image_files.h"
 #include "support/linked_modules.h"
+#include "support/mfm_track.h"
 #include "support/temp_dir.h"
 
 namespace tagmora {
@@ -271,7 +271,8 @@ TEST_F(BatchRunTest, ADiskLeftOutIsNamedWithWhatWentWrong) {
       {testing::Fixture("round3/cqm-shift64.cqm.xz", dir.path() + "/shift64.cqm"),
        "disk error: a read failed or the directory is damaged"},
       {cut, "sector not found (the image ends too early)"},
-      {FmDisk(dir.path() + "/fm.scp"), "not a PC disk (its flux holds no IBM MFM sector: an FM, GCR or Amiga disk)"},
+      {FmDisk(dir.path() + "/fm.scp"),
+       "not a PC disk (its flux holds no IBM MFM sector: an FM, GCR or Amiga disk)"},
       {testing::FluxNoise(scp, dir.path() + "/erased.scp", "--erase 0:1"),
        "sector not found (a track without flux or without the sector)"},
       {testing::FluxNoise(scp, dir.path() + "/scratched.scp",
