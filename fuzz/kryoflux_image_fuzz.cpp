@@ -6,7 +6,7 @@
 
 namespace {
 
-class OneStream : public tagmora::TrackFile {
+class OneStream : public tagmora::WholeTrackFile {
  public:
   OneStream(const uint8_t* data, size_t size) : stream_(data, data + size) {}
   int ReadTrack(uint32_t cylinder, uint32_t, tagmora::TrackImage& track) override {

@@ -83,16 +83,24 @@ Shown ShownAt(const std::string& path) {
   return ShownBy(std::shared_ptr<SectorSource>(std::move(source)));
 }
 
-// A track file that counts what is read of it.
+// A track file that records the revolutions read of it.
 class CountedTracks : public TrackFile {
  public:
   explicit CountedTracks(std::unique_ptr<TrackFile> file) : file_(std::move(file)) {}
-  int ReadTrack(uint32_t cylinder, uint32_t head, TrackImage& track) override {
-    reads.emplace_back(cylinder, head);
-    return file_->ReadTrack(cylinder, head, track);
+  int Revolutions(uint32_t cylinder, uint32_t head, size_t& count) override {
+    return file_->Revolutions(cylinder, head, count);
+  }
+  int ReadRevolution(uint32_t cylinder, uint32_t head, size_t revolution, Revolution& read) override {
+    reads.push_back({cylinder, head, revolution});
+    return file_->ReadRevolution(cylinder, head, revolution, read);
   }
   uint32_t Heads() const override { return file_->Heads(); }
-  std::vector<std::pair<uint32_t, uint32_t>> reads;
+  struct Read {
+    uint32_t cylinder, head;
+    size_t revolution;
+    bool operator==(const Read&) const = default;
+  };
+  std::vector<Read> reads;
 
  private:
   std::unique_ptr<TrackFile> file_;
@@ -119,7 +127,7 @@ class CountedBytes : public ImageBytes {
 
 // Tracks written here from a raw image, as flux (or, when `cells`, as cells), one revolution
 // each; `edit` may change what a track holds before it is written.
-class WrittenTracks : public TrackFile {
+class WrittenTracks : public WholeTrackFile {
  public:
   using Edit = std::function<void(uint32_t cylinder, uint32_t head, std::vector<WrittenSector>& sectors)>;
   WrittenTracks(const std::vector<uint8_t>& raw, uint32_t perTrack, uint32_t heads,
@@ -182,8 +190,11 @@ class FluxDiskTest : public ::testing::Test {
     // The disk reads through a file it does not own.
     struct Borrowed : TrackFile {
       explicit Borrowed(TrackFile& file) : file(file) {}
-      int ReadTrack(uint32_t c, uint32_t h, TrackImage& track) override {
-        return file.ReadTrack(c, h, track);
+      int Revolutions(uint32_t c, uint32_t h, size_t& count) override {
+        return file.Revolutions(c, h, count);
+      }
+      int ReadRevolution(uint32_t c, uint32_t h, size_t n, Revolution& read) override {
+        return file.ReadRevolution(c, h, n, read);
       }
       uint32_t Heads() const override { return file.Heads(); }
       TrackFile& file;
@@ -222,10 +233,11 @@ TEST_F(FluxDiskTest, AListingReadsTheTracksOfTheBootSectorFatAndDirectoriesOnceA
   ASSERT_EQ(ScpFile::Open(std::make_unique<CountedBytes>(scp, read), file), 0);
   CountedTracks tracks(std::move(file));
   EXPECT_EQ(ShownOn(tracks), RawShown("hd144.img"));
-  // The boot sector and FAT on cylinder 0 head 0, the root on head 1, GAMES on cylinder 1 head 1.
-  EXPECT_EQ(tracks.reads, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 0}, {0, 1}, {1, 1}}));
+  // The boot sector and FAT on cylinder 0 head 0, the root on head 1, GAMES on cylinder 1 head 1:
+  // each track's first revolution, which reads well.
+  EXPECT_EQ(tracks.reads, (std::vector<CountedTracks::Read>{{0, 0, 0}, {0, 1, 0}, {1, 1, 0}}));
   const uint64_t size = FileBytes(scp).size();
-  EXPECT_LT(read, size * 3 / 100) << read << " of " << size;
+  EXPECT_LT(read, size / 100) << read << " of " << size;
 }
 
 TEST_F(FluxDiskTest, WornReadsOfTheDiskListAsTheRawImageUntilEveryRevolutionOfTheRootIsScratched) {

@@ -105,7 +105,7 @@ TEST_P(ScpFixtureTest, EveryRevolutionOfATrackDecodesToTheRawImagesSectors) {
   for (const auto& [cylinder, head] : {std::pair{0, 0}, {0, 1}, {1, 0}, {39, 1}}) {
     SCOPED_TRACE(cylinder * 2 + head);
     TrackImage track;
-    ASSERT_EQ(scp->ReadTrack(cylinder, head, track), 0);
+    ASSERT_EQ(ReadEveryRevolution(*scp, cylinder, head, track), 0);
     ASSERT_EQ(track.revolutions.size(), c.revolutions);
     for (const Revolution& revolution : track.revolutions) {
       EXPECT_EQ(revolution.tickNs, 25);
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ScpFixtureTest,
 TEST(FluxStagesTest, TheCellWidthIsFoundAtEachDataRateAndDriveSpeed) {
   TempDir temp;
   TrackImage track;
-  ASSERT_EQ(Opened(FluxFixture(temp, "dd720.scp"))->ReadTrack(0, 0, track), 0);
+  ASSERT_EQ(ReadEveryRevolution(*Opened(FluxFixture(temp, "dd720.scp")), 0, 0, track), 0);
   const std::vector<uint8_t> raw = FileBytes(FluxFixture(temp, "dd720.img"));
   const std::vector<uint32_t>& written = track.revolutions[0].intervals;
   // The same flux as a drive turning 360 rpm reads it (300 kbit/s cells), or 5 % fast or slow.
@@ -154,7 +154,7 @@ TEST(FluxStagesTest, TheCellWidthIsFoundAtEachDataRateAndDriveSpeed) {
 TEST(FluxStagesTest, TheDataSeparatorFollowsADriveThatSpeedsUpAndSlowsDownAcrossTheTurn) {
   TempDir temp;
   TrackImage track;
-  ASSERT_EQ(Opened(FluxFixture(temp, "hd144.scp"))->ReadTrack(0, 1, track), 0);
+  ASSERT_EQ(ReadEveryRevolution(*Opened(FluxFixture(temp, "hd144.scp")), 0, 1, track), 0);
   const std::vector<uint8_t> raw = FileBytes(FluxFixture(temp, "hd144.img"));
   // 6 % faster at the start of the turn to 6 % slower at its end: no fixed cell width reads it.
   const std::vector<uint32_t>& written = track.revolutions[0].intervals;
@@ -190,12 +190,12 @@ TEST(FluxStagesTest, BothHfeVersionsHoldTheRawImagesTracks) {
     EXPECT_EQ(hfe->Heads(), 2u);
     for (const auto& [cylinder, head] : {std::pair{0, 0}, {0, 1}, {39, 1}}) {
       TrackImage track;
-      ASSERT_EQ(hfe->ReadTrack(cylinder, head, track), 0);
+      ASSERT_EQ(ReadEveryRevolution(*hfe, cylinder, head, track), 0);
       ASSERT_EQ(track.revolutions.size(), 1u);
       ExpectRawTrack(ReadMfmPass(CellsOf(track.revolutions[0])), raw, c.perTrack, cylinder, head);
     }
     TrackImage past;
-    EXPECT_EQ(hfe->ReadTrack(200, 0, past), 0);
+    EXPECT_EQ(ReadEveryRevolution(*hfe, 200, 0, past), 0);
     EXPECT_TRUE(past.revolutions.empty());
   }
 }

@@ -39,12 +39,12 @@ TrackIds IdsOf(const DecodedTrack& track, uint32_t cylinder, uint32_t head) {
 }  // namespace
 
 int FluxDisk::Decode(uint32_t physical, uint32_t cylinder, uint32_t head, DecodedTrack& track) {
-  TrackImage image;
-  if (const int code = file_->ReadTrack(physical, head, image); code != 0) return code;
   track = DecodedTrack();
-  DecodeRevolutions(image, track, [&](const DecodedTrack& each) { return Complete(each, cylinder, head); });
+  const int code = DecodeRevolutions(*file_, physical, head, track, [&](const DecodedTrack& each) {
+    return Complete(each, cylinder, head);
+  });
   transitions_ += track.transitions;
-  return 0;
+  return code;
 }
 
 bool FluxDisk::Complete(const DecodedTrack& track, uint32_t cylinder, uint32_t head) const {
@@ -70,13 +70,10 @@ int FluxDisk::Start() {
   // Cylinder 0's tracks, each until every sector found on it reads well: where the boot sector
   // lies and how many sectors a track holds come from what they hold.
   const uint32_t heads = std::min<uint32_t>(file_->Heads(), 2);
-  TrackImage images[2];
   DecodedTrack tracks[2];
   std::vector<TrackIds> ids;
   for (uint32_t head = 0; head < heads; ++head) {
-    if (const int code = file_->ReadTrack(0, head, images[head]); code != 0) return code;
-    DecodeRevolutions(images[head], tracks[head], AllGood);
-    transitions_ += tracks[head].transitions;
+    if (const int code = DecodeRevolutions(*file_, 0, head, tracks[head], AllGood); code != 0) return code;
     ids.push_back(IdsOf(tracks[head], 0, head));
   }
   const DecodedTrack& first = tracks[0];
@@ -97,8 +94,11 @@ int FluxDisk::Start() {
       Word(&block[26]) == 2)
     geometry_.heads = 2;
   for (uint32_t head = 0; head < heads; ++head) {
-    DecodeRevolutions(images[head], tracks[head],
-                      [&](const DecodedTrack& each) { return Complete(each, 0, head); });
+    if (const int code = DecodeRevolutions(*file_, 0, head, tracks[head],
+                                           [&](const DecodedTrack& each) { return Complete(each, 0, head); });
+        code != 0)
+      return code;
+    transitions_ += tracks[head].transitions;
     Keep(0, head, std::move(tracks[head]));
   }
   return 0;

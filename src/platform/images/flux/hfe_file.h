@@ -18,7 +18,7 @@ namespace tagmora {
 
 bool IsHfeFile(std::span<const uint8_t> start);
 
-class HfeFile : public TrackFile {
+class HfeFile : public WholeTrackFile {
  public:
   // Reads the header and the track list of the HFE file in `bytes`: 0 with the file, or
   // kGeneralFailure when they are damaged (cut short, no cylinders, no side or more than two).

@@ -15,7 +15,7 @@ namespace tagmora {
 // ("/disks/a/track" of "/disks/a/track00.0.raw").
 bool KryoFluxPrefix(std::string_view path, std::string& prefix);
 
-class KryoFluxSet : public TrackFile {
+class KryoFluxSet : public WholeTrackFile {
  public:
   // The set of files named `prefix` and a track's number.
   explicit KryoFluxSet(std::string prefix);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -44,10 +43,10 @@ struct Walked {
   double clockHz = kSampleClockHz;
 };
 
-// Walks the stream's codes, handing on each flux with the stream position of its first code
-// byte. False for a damaged stream.
-bool Walk(std::span<const uint8_t> stream, Walked& walked,
-          const std::function<void(uint32_t ticks, uint64_t position)>& flux) {
+// Walks the stream's codes, handing on each flux (its ticks, and the stream position of its first
+// code byte) to `flux`. False for a damaged stream.
+template <typename Flux>
+bool Walk(std::span<const uint8_t> stream, Walked& walked, const Flux& flux) {
   uint64_t position = 0, carry = 0;
   size_t at = 0;
   uint64_t start = 0;  // of the flux being read, with its overflows

@@ -21,7 +21,8 @@ constexpr uint64_t kMostTrackFlux = uint64_t{1} << 23;
 void Intervals(std::span<const uint8_t> data, bool wide, std::vector<uint32_t>& intervals) {
   const size_t step = wide ? 2 : 1;
   const uint64_t range = wide ? 65536 : 256;
-  intervals.reserve(data.size() / step);
+  intervals.resize(data.size() / step);
+  size_t count = 0;
   uint64_t carry = 0;
   for (size_t at = 0; at + step <= data.size(); at += step) {
     const uint32_t value = wide ? uint32_t{data[at]} << 8 | data[at + 1] : data[at];
@@ -29,9 +30,10 @@ void Intervals(std::span<const uint8_t> data, bool wide, std::vector<uint32_t>& 
       carry = std::min<uint64_t>(carry + range, UINT32_MAX);
       continue;
     }
-    intervals.push_back(static_cast<uint32_t>(std::min<uint64_t>(carry + value, UINT32_MAX)));
+    intervals[count++] = static_cast<uint32_t>(std::min<uint64_t>(carry + value, UINT32_MAX));
     carry = 0;
   }
+  intervals.resize(count);
 }
 
 }  // namespace
@@ -70,14 +72,10 @@ int ScpFile::Open(std::unique_ptr<ImageBytes> bytes, std::unique_ptr<TrackFile>&
   return 0;
 }
 
-int ScpFile::ReadTrack(uint32_t cylinder, uint32_t head, TrackImage& track) {
-  track = TrackImage();
-  uint64_t number = uint64_t{cylinder} * 2 + head;
-  if (consecutive_) {
-    if (head != (sides_ == 2 ? 1u : 0u)) return 0;
-    number = cylinder;
-  }
-  if (number >= tracks_ || offsets_[number] == 0) return 0;
+int ScpFile::Header(uint64_t number) {
+  if (number == headerOf_) return 0;
+  headerOf_ = UINT64_MAX;
+  entries_.clear();
   const uint64_t start = offsets_[number], size = bytes_->Size();
   std::vector<uint8_t> header(4 + kRevolutionEntry * revolutions_);
   if (start > size || header.size() > size - start) return kGeneralFailure;
@@ -86,24 +84,44 @@ int ScpFile::ReadTrack(uint32_t cylinder, uint32_t head, TrackImage& track) {
     return kGeneralFailure;
   const size_t valueBytes = wide_ ? 2 : 1;
   uint64_t total = 0;
+  std::vector<Entry> entries;
   for (size_t n = 0; n < revolutions_; ++n) {
     const uint8_t* entry = header.data() + 4 + kRevolutionEntry * n;
     const uint32_t count = Long(entry + 4), offset = Long(entry + 8);
     total += count;
     if (count > kMostRevolutionFlux || total > kMostTrackFlux) return kGeneralFailure;
     if (offset > size - start || uint64_t{count} * valueBytes > size - start - offset) return kGeneralFailure;
+    entries.push_back({count, offset});
   }
-  std::vector<uint8_t> data;
-  for (size_t n = 0; n < revolutions_; ++n) {
-    const uint8_t* entry = header.data() + 4 + kRevolutionEntry * n;
-    const uint32_t count = Long(entry + 4), offset = Long(entry + 8);
-    Revolution& revolution = track.revolutions.emplace_back();
-    revolution.tickNs = tickNs_;
-    if (count == 0) continue;
-    data.resize(count * valueBytes);
-    if (const int code = bytes_->Read(start + offset, data.data(), data.size()); code != 0) return code;
-    Intervals(data, wide_, revolution.intervals);
+  headerOf_ = number;
+  start_ = start;
+  entries_ = std::move(entries);
+  return 0;
+}
+
+int ScpFile::Revolutions(uint32_t cylinder, uint32_t head, size_t& count) {
+  count = 0;
+  uint64_t number = uint64_t{cylinder} * 2 + head;
+  if (consecutive_) {
+    if (head != (sides_ == 2 ? 1u : 0u)) return 0;
+    number = cylinder;
   }
+  if (number >= tracks_ || offsets_[number] == 0) return 0;
+  if (const int code = Header(number); code != 0) return code;
+  count = entries_.size();
+  return 0;
+}
+
+int ScpFile::ReadRevolution(uint32_t cylinder, uint32_t head, size_t revolution, Revolution& read) {
+  read = Revolution();
+  read.tickNs = tickNs_;
+  size_t count = 0;
+  if (const int code = Revolutions(cylinder, head, count); code != 0) return code;
+  if (revolution >= count || entries_[revolution].count == 0) return 0;
+  const Entry& entry = entries_[revolution];
+  std::vector<uint8_t> data(size_t{entry.count} * (wide_ ? 2 : 1));
+  if (const int code = bytes_->Read(start_ + entry.offset, data.data(), data.size()); code != 0) return code;
+  Intervals(data, wide_, read.intervals);
   return 0;
 }
 

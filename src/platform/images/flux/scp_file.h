@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "platform/images/flux/track_image.h"
 
@@ -28,13 +29,20 @@ class ScpFile : public TrackFile {
 
   // kGeneralFailure for a track header or flux that lies past the end of the file, a track header
   // without its signature and number, or more flux than any drive reads in a track.
-  [[nodiscard]] int ReadTrack(uint32_t cylinder, uint32_t head, TrackImage& track) override;
+  [[nodiscard]] int Revolutions(uint32_t cylinder, uint32_t head, size_t& count) override;
+  [[nodiscard]] int ReadRevolution(uint32_t cylinder, uint32_t head, size_t revolution,
+                                   Revolution& read) override;
   uint32_t Heads() const override { return sides_ == 1 ? 1 : 2; }
 
  private:
   static constexpr size_t kTracks = 168;
 
+  struct Entry {
+    uint32_t count, offset;  // of a revolution's flux, from the track's header
+  };
   explicit ScpFile(std::unique_ptr<ImageBytes> bytes) : bytes_(std::move(bytes)) {}
+  // Reads the header of the track at `number` in the table, when it is not the one kept.
+  [[nodiscard]] int Header(uint64_t number);
 
   std::unique_ptr<ImageBytes> bytes_;
   std::array<uint32_t, kTracks> offsets_{};
@@ -44,6 +52,10 @@ class ScpFile : public TrackFile {
   bool consecutive_ = false;  // a single-sided image in the legacy layout
   bool wide_ = true;          // 16-bit intervals; else 8-bit
   double tickNs_ = 25;
+  // The header of the last track read: where in the table, where in the file, its revolutions.
+  uint64_t headerOf_ = UINT64_MAX;
+  uint64_t start_ = 0;
+  std::vector<Entry> entries_;
 };
 
 }  // namespace tagmora

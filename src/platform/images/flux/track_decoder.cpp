@@ -52,20 +52,35 @@ void AddPass(DecodedTrack& track, MfmPass pass) {
   }
 }
 
-void DecodeRevolutions(const TrackImage& image, DecodedTrack& track,
-                       const std::function<bool(const DecodedTrack&)>& done) {
-  while (track.decoded < image.revolutions.size() && !done(track)) {
-    const Revolution& revolution = image.revolutions[track.decoded++];
-    if (revolution.intervals.empty() && revolution.cells.count == 0) continue;
-    track.flux = true;
-    track.transitions += revolution.intervals.size();
-    const CellStream cells = CellsOf(revolution);
-    size_t ones = 0;
-    for (size_t n = 0; n < cells.bytes.size() && ones < kLeastRecording; ++n)
-      ones += std::popcount(cells.bytes[n]);
-    track.recorded = track.recorded || ones >= kLeastRecording;
-    AddPass(track, ReadMfmPass(cells));
+void AddRevolution(DecodedTrack& track, const Revolution& revolution) {
+  if (revolution.intervals.empty() && revolution.cells.count == 0) return;
+  track.flux = true;
+  const bool flux = !revolution.intervals.empty();
+  const CellStream cells = CellsOf(revolution);
+  // A flux's cells hold a transition for each interval the data separator kept.
+  size_t ones = 0;
+  if (flux) {
+    ones = cells.count == 0 ? 0 : revolution.intervals.size();
+  } else {
+    for (const uint8_t byte : cells.bytes) ones += static_cast<size_t>(std::popcount(byte));
   }
+  track.transitions += flux ? revolution.intervals.size() : ones;
+  track.recorded = track.recorded || ones >= kLeastRecording;
+  AddPass(track, ReadMfmPass(cells));
+}
+
+int DecodeRevolutions(TrackFile& file, uint32_t cylinder, uint32_t head, DecodedTrack& track,
+                      const std::function<bool(const DecodedTrack&)>& done) {
+  if (done(track)) return 0;
+  size_t count = 0;
+  if (const int code = file.Revolutions(cylinder, head, count); code != 0) return code;
+  Revolution revolution;
+  while (track.decoded < count && !done(track)) {
+    if (const int code = file.ReadRevolution(cylinder, head, track.decoded++, revolution); code != 0)
+      return code;
+    AddRevolution(track, revolution);
+  }
+  return 0;
 }
 
 }  // namespace tagmora

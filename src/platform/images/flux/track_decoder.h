@@ -25,7 +25,7 @@ struct DecodedTrack {
   bool recorded = false;             // a revolution held a recording: cells of a width, many
   size_t syncs = 0;                  // runs of A1 sync marks, over every revolution
   size_t decoded = 0;                // revolutions decoded
-  size_t transitions = 0;            // flux transitions decoded
+  size_t transitions = 0;            // flux transitions decoded (a bitcell image's: its 1 cells)
 
   // The sector with that ID; null when no revolution found it.
   const TrackSector* Find(uint8_t cylinder, uint8_t head, uint8_t number, uint8_t sizeCode) const;
@@ -41,9 +41,13 @@ CellStream CellsOf(const Revolution& revolution);
 // Adds one revolution's sectors to the track.
 void AddPass(DecodedTrack& track, MfmPass pass);
 
-// Decodes the revolutions of `image` after the `track.decoded` already decoded, one at a time,
-// until `done` holds for the track or none is left.
-void DecodeRevolutions(const TrackImage& image, DecodedTrack& track,
-                       const std::function<bool(const DecodedTrack&)>& done);
+// Adds one revolution to the track: its cells searched for sectors.
+void AddRevolution(DecodedTrack& track, const Revolution& revolution);
+
+// Reads and decodes the revolutions of the drive's track at `cylinder` and `head` of `file` after
+// the `track.decoded` already decoded, one at a time, until `done` holds for the track or none is
+// left. Returns 0 or the file's error.
+[[nodiscard]] int DecodeRevolutions(TrackFile& file, uint32_t cylinder, uint32_t head, DecodedTrack& track,
+                                    const std::function<bool(const DecodedTrack&)>& done);
 
 }  // namespace tagmora

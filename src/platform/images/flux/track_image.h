@@ -30,16 +30,49 @@ class ImageBytes {
   [[nodiscard]] virtual int Read(uint64_t offset, uint8_t* into, size_t length) = 0;
 };
 
-// A flux or bitcell image file, read a track at a time.
+// A flux or bitcell image file, read a track at a time, a revolution at a time: a disk decodes a
+// track's revolutions only until its sectors read well, and reads no more of the file.
 class TrackFile {
  public:
   virtual ~TrackFile() = default;
-  // Reads the track at the drive's `cylinder` and `head`: 0 with its revolutions (none when the
-  // file holds no such track), kGeneralFailure when the file is damaged there, or the error of
-  // reading the file.
-  [[nodiscard]] virtual int ReadTrack(uint32_t cylinder, uint32_t head, TrackImage& track) = 0;
+  // How many revolutions the file holds of the track at the drive's `cylinder` and `head`: 0 with
+  // the count (0 when the file holds no such track), kGeneralFailure when the file is damaged
+  // there, or the error of reading the file.
+  [[nodiscard]] virtual int Revolutions(uint32_t cylinder, uint32_t head, size_t& count) = 0;
+  // Reads revolution `revolution` (below the count) of that track: 0 with it, or an error as
+  // Revolutions gives.
+  [[nodiscard]] virtual int ReadRevolution(uint32_t cylinder, uint32_t head, size_t revolution,
+                                           Revolution& read) = 0;
   // The heads the file holds tracks of (1 or 2).
   virtual uint32_t Heads() const = 0;
 };
+
+// A track file whose tracks are read whole (a stream file is read front to back): the last two
+// tracks read (a cylinder's) are kept for their revolutions.
+class WholeTrackFile : public TrackFile {
+ public:
+  // Reads the track at the drive's `cylinder` and `head`: 0 with its revolutions (none when the
+  // file holds no such track), or an error as Revolutions gives.
+  [[nodiscard]] virtual int ReadTrack(uint32_t cylinder, uint32_t head, TrackImage& track) = 0;
+
+  [[nodiscard]] int Revolutions(uint32_t cylinder, uint32_t head, size_t& count) override;
+  [[nodiscard]] int ReadRevolution(uint32_t cylinder, uint32_t head, size_t revolution,
+                                   Revolution& read) override;
+
+ private:
+  struct Kept {
+    bool loaded = false;
+    uint32_t cylinder = 0, head = 0;
+    TrackImage track;
+  };
+  // The kept track at `cylinder` and `head`, read when it is not kept (in place of the older).
+  [[nodiscard]] int Load(uint32_t cylinder, uint32_t head, const TrackImage*& track);
+
+  Kept kept_[2];
+  size_t older_ = 0;
+};
+
+// Every revolution of a track, read at once.
+[[nodiscard]] int ReadEveryRevolution(TrackFile& file, uint32_t cylinder, uint32_t head, TrackImage& track);
 
 }  // namespace tagmora
