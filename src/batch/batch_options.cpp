@@ -36,7 +36,7 @@ constexpr const char* kAfterOptions =
     "output: such a run, or dry run, is refused before anything is written.\n"
     "\n"
     "Exit status: 0 every disk labelled; 1 nothing done; 2 some disks left out, a\n"
-    "page that --fit fits nowhere, or a usage error (then nothing was read or\n"
+    "run that --fit fits nowhere, or a usage error (then nothing was read or\n"
     "written, and the last line on stderr is the one that points at --help).\n";
 
 using command_options::Quoted;
@@ -157,8 +157,9 @@ constexpr BatchOption kBatchOptions[] = {
      .help = "the sheet's left margin for this run, 1 to 15 (likewise)"},
     {.name = "--fit",
      .flag = &BatchOptions::fit,
-     .help = "each page printed with the start row and left margin that put every line inside its own label "
-             "(the middle of those), told on stdout; not with --start-row or --left-margin"},
+     .help = "every page printed with one start row and left margin, of those that put every line of every "
+             "page inside its own label the ones that suit the stock best, told on stdout; not with "
+             "--start-row or --left-margin"},
     {.name = "--settings",
      .value = "FILE",
      .text = &BatchOptions::settingsPath,

@@ -168,32 +168,37 @@ int BatchRun::PageStatus(int code) {
   return 1;
 }
 
-Settings BatchRun::Fitted(int pageNumber, const Advice& advice) const {
-  const Placement chosen = advice.Middle();
-  Settings fitted = settings_;
-  SetMargins(fitted, chosen.startRow, chosen.leftMargin);
-  const std::string printed = "page " + std::to_string(pageNumber) +
-                              (options_.dryRun ? ": to be printed with " : ": printed with ") +
-                              ValuesText("start row", chosen.startRow, chosen.startRow) + " and " +
-                              ValuesText("left margin", chosen.leftMargin, chosen.leftMargin);
-  console_.Report(printed + (advice.fits ? ", the middle of " + BlockText(advice) + " that fit"
-                                         : "; nothing fits, and at best " + LinesOutsideText(advice.outside) +
-                                               ", with " + BlockText(advice)));
-  return fitted;
+std::string BatchRun::FitReport(const Advice& run) const {
+  const int pages = sheetsFilled_;
+  const std::string which = pages == 1 ? "page 1" : "pages 1\u2013" + std::to_string(pages);
+  const std::string every = pages == 1 ? "the page" : "every page";
+  const std::string printed =
+      which + (options_.dryRun ? ": to be printed with " : ": printed with ") + PairText(run.best);
+  if (run.fits)
+    return printed + ", which fit " + every + " and lie nearest the middle of the labels (" + BlockText(run) +
+           " fit)";
+  return printed + "; nothing fits" + (pages == 1 ? "" : " every page") + ", and at best " +
+         LinesOutsideText(run.outside) + ", with " + BlockText(run);
 }
 
 int BatchRun::PrintFitted() {
+  if (sheetsFilled_ == 0) return 0;
+  std::string error;
+  const std::optional<Advice> run = fitter_->RunAdvice(error);
+  if (!run) {
+    console_.Error("--fit: " + error);
+    return 1;
+  }
+  somePageUnfitted_ = !run->fits;
+  console_.Report(FitReport(*run));
+  if (pages_ == nullptr) return 0;
+  Settings fitted = settings_;
+  SetMargins(fitted, run->best.startRow, run->best.leftMargin);
   for (size_t i = 0; i < static_cast<size_t>(sheetsFilled_); ++i) {
-    std::string error;
-    const std::optional<Advice> advice = fitter_->AdviceFor(i, error);
-    if (!advice) {
-      console_.Error("--fit: " + error);
-      return 1;
-    }
-    somePageUnfitted_ = somePageUnfitted_ || !advice->fits;
-    const Settings printed = Fitted(static_cast<int>(i) + 1, *advice);
-    if (pages_ == nullptr) continue;
-    const int code = pages_->PrintPage(fitted_.Page(i), printed, AdviceText(*advice, settings_.diskSize));
+    // A proof's margin gives the page's own advice.
+    const std::optional<Advice> page = fitter_->AdviceFor(i, error);
+    const int code =
+        pages_->PrintPage(fitted_.Page(i), fitted, page ? AdviceText(*page, settings_.diskSize) : "");
     if (const int status = PageStatus(code); status != 0) return status;
   }
   return 0;
@@ -204,7 +209,8 @@ int BatchRun::FlushPage() {
   int code = 0;
   if (fitter_ != nullptr) {
     // Printed at the end of the run, once its values are worked out beside the run.
-    fitter_->Add(NoteFor(page_, settings_).relayout, settings_.diskSize);
+    PageNote note = NoteFor(page_, settings_);
+    fitter_->Add(std::move(note.relayout), std::move(note.fullSheet), settings_.diskSize);
     if (pages_ != nullptr) fitted_.Add(page_);
   } else if (pages_ != nullptr) {
     code = pages_->PrintPage(page_, settings_, "");

@@ -56,8 +56,9 @@ class BatchRun {
   // `settings` are in force for the run with the sheet already chosen; `pages` is null for a dry
   // run, `catalogue` when none was asked for (an open one). `endSignal`, asked before each disk
   // and after a page that failed, names a signal that ends the run (0: none). With --fit,
-  // `fitter` chooses each page's start row and left margin beside the run, and the pages are
-  // printed at its end (a dry run tells the values too).
+  // `fitter` works the pages out beside the run, and at its end every page is printed with one
+  // start row and left margin: of those that fit every page (else that leave the fewest lines
+  // outside over the run), the ones that suit the stock best (a dry run tells them too).
   // Each of `collectors` is handed every disk that could be read, with its whole tree (and with
   // --digests its files' digests).
   BatchRun(
@@ -66,7 +67,7 @@ class BatchRun {
       LabelFitter* fitter = nullptr, std::vector<DiskCollector*> collectors = {});
 
   // Labels the disks in order and returns the exit status: 0 every disk labelled, 2 some left
-  // out or, with --fit, a page that no start row and left margin fit, 1 when the pages or the
+  // out or, with --fit, a run that no start row and left margin fit every page of, 1 when the pages or the
   // catalogue could not be written (the run stops there), 128 plus the signal's number when a
   // signal ended it (the sheet being filled is not printed, the catalogue not written and the
   // collection left as it was). A run that got to its end (0 or 2) ends with the summary.
@@ -79,11 +80,11 @@ class BatchRun {
   // Hands a disk read whole to the collectors; false when one failed (reported).
   [[nodiscard]] bool Collect(WholeDisk& whole, bool labelled);
   [[nodiscard]] int FlushPage();
-  // The run's settings with the start row and left margin --fit chooses for page `pageNumber`
-  // from its advice, told.
-  Settings Fitted(int pageNumber, const Advice& advice) const;
-  // With --fit, at the end of the run: each page's values, told, and the pages printed with them.
-  // The run's status so far (as PageStatus gives it).
+  // With --fit, the line that tells the run's start row and left margin and why (`run`: the
+  // advice for all its pages as one).
+  std::string FitReport(const Advice& run) const;
+  // With --fit, at the end of the run: the start row and left margin for every page, told, and
+  // the pages printed with them. The run's status so far (as PageStatus gives it).
   [[nodiscard]] int PrintFitted();
   // Reports a failure (code not 0) on the console and returns whether there was one.
   [[nodiscard]] bool Failed(const std::string& what, int code);

@@ -56,6 +56,9 @@ struct LabelLines {
 struct PageNote {
   int startRow = 0, leftMargin = 0;
   std::function<std::string(int startRow, int leftMargin)> relayout;
+  // The bytes of a sheet of full labels in the page's layout with any pair: the sheet whose
+  // placement on the stock tells which values suit the stock best.
+  std::function<std::string(int startRow, int leftMargin)> fullSheet;
   std::vector<LabelLines> labels;
   // On a sheet: for each filled label that leaves names out, in label order, its position and
   // title and what it leaves out, in words (UTF-8): "label 3 (MANY): 45 of 61 names, 16 left out".

@@ -236,8 +236,13 @@ class PngSink : public DrawnSink {
       placement = Placement{note_->startRow, note_->leftMargin};
       advice = note_->advice;
       leftOut = std::move(note_->leftOut);
-      if (advice.empty() && note_->relayout)
-        advice = AdviceText(Advise(FitsByLayout(note_->relayout, *fonts_, *stock_)), stock_->sheet);
+      if (advice.empty() && note_->relayout) {
+        const FitTable fits = FitsByLayout(note_->relayout, *fonts_, *stock_);
+        advice =
+            AdviceText(note_->fullSheet ? Advise(fits, DistancesByLayout(note_->fullSheet, *fonts_, *stock_))
+                                        : Advise(fits),
+                       stock_->sheet);
+      }
       note_.reset();
     }
     const std::string file = ProofPagePath(path_, pagesWritten_ + 1);

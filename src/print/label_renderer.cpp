@@ -246,15 +246,41 @@ std::string NamesLeftOut(const LabelEntry& label, const Settings& settings) {
          std::to_string(counts.leftOut) + " left out";
 }
 
+LabelPage FullSheet(const Settings& settings) {
+  LabelPage sheet;
+  for (int n = 0; n < PositionCount(settings.diskSize); ++n) {
+    FileList files;
+    for (int j = 0; j < kNamesPerLabel; ++j) {
+      auto entry = std::make_unique<FileEntry>();
+      const bool directory = j % 5 == 4;
+      entry->name = directory ? "WWWWWWWW" : "WWWWWWWW.WWW";
+      entry->attribute = directory ? 0x10 : 0x20;
+      files.entries[static_cast<size_t>(files.count++)] = std::move(entry);
+    }
+    sheet.currentIndex = static_cast<int8_t>(n);
+    sheet.StoreScanResult("BACKUP DISK " + std::to_string(n + 1), "COMMENT", settings.separator, files);
+  }
+  return sheet;
+}
+
+namespace {
+
+// The bytes of `page` with the settings' start row and left margin in place of their own.
+std::function<std::string(int, int)> Relayout(LabelPage page, const Settings& settings) {
+  return [page = std::move(page), settings](int startRow, int leftMargin) {
+    Settings moved = settings;
+    SetMargins(moved, startRow, leftMargin);
+    return RenderPage(page, moved).stream.Data();
+  };
+}
+
+}  // namespace
+
 PageNote NoteFor(const LabelPage& page, const Settings& settings, const std::string& stockName) {
   PageNote note{.startRow = StartRow(settings),
                 .leftMargin = LeftMargin(settings),
-                .relayout =
-                    [page, settings](int startRow, int leftMargin) {
-                      Settings moved = settings;
-                      SetMargins(moved, startRow, leftMargin);
-                      return RenderPage(page, moved).stream.Data();
-                    },
+                .relayout = Relayout(page, settings),
+                .fullSheet = Relayout(FullSheet(settings), settings),
                 .labels = {},
                 .leftOut = {},
                 .advice = {}};

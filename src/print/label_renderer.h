@@ -80,10 +80,14 @@ LabelLines PrintedLines(const LabelEntry& label, const Settings& settings);
 // out", or "45 of more than 45 names, the rest left out" when the fill did not count them; ""
 // when it prints them all.
 std::string NamesLeftOut(const LabelEntry& label, const Settings& settings);
+// A sheet of full labels in the settings' layout: every position filled with a title, a comment
+// (printed when the settings print comments), the settings' separator and 45 names of eight and
+// three wide letters, every fifth a folder.
+LabelPage FullSheet(const Settings& settings);
 // What a sink is told of the page before its bytes: the start row and left margin in force,
-// how the page prints with others (a copy of the page and settings is kept for that), and, on a
-// stock of one label a page (`stockName`, as JobFor takes it), the lines of its filled labels;
-// on a sheet, which labels leave names out.
+// how the page and a FullSheet print with others (copies of them and the settings are kept for
+// that), and, on a stock of one label a page (`stockName`, as JobFor takes it), the lines of
+// its filled labels; on a sheet, which labels leave names out.
 PageNote NoteFor(const LabelPage& page, const Settings& settings, const std::string& stockName = "");
 
 }  // namespace tagmora

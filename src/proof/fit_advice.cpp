@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace tagmora {
 
-Advice Advise(const FitTable& table) {
+namespace {
+
+// The largest block of the pairs that leave the fewest lines outside.
+Advice AdviseBlock(const FitTable& table) {
   int fewest = INT_MAX;
   for (int row = kMarginLowest; row <= kMarginHighest; ++row)
     for (int margin = kMarginLowest; margin <= kMarginHighest; ++margin)
@@ -27,9 +31,46 @@ Advice Advise(const FitTable& table) {
           const int area = (rowTo - rowFrom + 1) * (marginTo - marginFrom + 1);
           if (area <= bestArea || !allFewest(rowFrom, rowTo, marginFrom, marginTo)) continue;
           bestArea = area;
-          best = Advice{fewest == 0, fewest, rowFrom, rowTo, marginFrom, marginTo};
+          best = Advice{fewest == 0, fewest, rowFrom, rowTo, marginFrom, marginTo, {}, false};
         }
   return best;
+}
+
+}  // namespace
+
+Advice Advise(const FitTable& table) {
+  Advice advice = AdviseBlock(table);
+  advice.best = advice.Middle();
+  return advice;
+}
+
+Advice Advise(const FitTable& table, const DistanceTable& stock) {
+  Advice advice = Advise(table);
+  advice.best = Preferred(table, stock);
+  advice.bestForStock = true;
+  return advice;
+}
+
+Placement Preferred(const FitTable& table, const DistanceTable& stock) {
+  int fewest = INT_MAX;
+  for (int row = kMarginLowest; row <= kMarginHighest; ++row)
+    for (int margin = kMarginLowest; margin <= kMarginHighest; ++margin)
+      fewest = std::min(fewest, table.At(row, margin));
+  std::optional<Placement> best;
+  std::pair<double, double> bestScore;
+  for (int row = kMarginLowest; row <= kMarginHighest; ++row) {
+    for (int margin = kMarginLowest; margin <= kMarginHighest; ++margin) {
+      if (table.At(row, margin) != fewest) continue;
+      const DistanceTable::Distances& least = stock.At(row, margin);
+      const std::pair<double, double> score{std::min(least.across, least.down),
+                                            std::max(least.across, least.down)};
+      if (!best || score > bestScore) {
+        best = Placement{row, margin};
+        bestScore = score;
+      }
+    }
+  }
+  return *best;
 }
 
 std::string ValuesText(const char* what, int from, int to) {
@@ -52,11 +93,21 @@ std::string BlockText(const Advice& advice) {
          ValuesText("left margin", advice.marginFrom, advice.marginTo);
 }
 
+std::string PairText(const Placement& placement) {
+  return ValuesText("start row", placement.startRow, placement.startRow) + " and " +
+         ValuesText("left margin", placement.leftMargin, placement.leftMargin);
+}
+
 std::string AdviceText(const Advice& advice, DiskSize sheet) {
-  const std::string values = BlockText(advice);
+  std::string values = "with " + BlockText(advice);
+  if (advice.bestForStock) {
+    const bool blockIsBest = advice.rowFrom == advice.rowTo && advice.marginFrom == advice.marginTo &&
+                             advice.best == Placement{advice.rowFrom, advice.marginFrom};
+    values = "best with " + PairText(advice.best) + (blockIsBest ? "" : ", and " + values);
+  }
   const std::string where = " (F6, " + std::string(MarginsMenuItem(sheet)) + ")";
-  if (advice.fits) return "fits with " + values + where;
-  return "nothing fits; at best " + LinesOutsideText(advice.outside) + ", with " + values + where;
+  if (advice.fits) return "fits " + values + where;
+  return "nothing fits; at best " + LinesOutsideText(advice.outside) + ", " + values + where;
 }
 
 }  // namespace tagmora

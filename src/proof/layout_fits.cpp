@@ -27,6 +27,44 @@ int OutsideByLayout(const Relayout& relayout, PageFontMetrics& metrics, PageFont
   return outside;
 }
 
+constexpr double kOffTheSheet = -1e9;  // the distance of a line on a later page
+
+// How far inside `label` the ink lies across and down (below 0: outside).
+DistanceTable::Distances InsideBy(const LabelRect& label, const InkBox& ink) {
+  return {std::min(ink.left - label.x, label.x + label.width - ink.right),
+          std::min(ink.top - label.y, label.y + label.height - ink.bottom)};
+}
+
+void Nearer(DistanceTable::Distances& least, const DistanceTable::Distances& line) {
+  least.across = std::min(least.across, line.across);
+  least.down = std::min(least.down, line.down);
+}
+
+// The distances of the page laid out with `placement` and read back.
+DistanceTable::Distances DistancesByLayout(const Relayout& relayout, PageFontMetrics& metrics,
+                                           PageFonts& fonts, const LabelStock& stock,
+                                           const Placement& placement) {
+  PclReader reader(metrics, *stock.paper);
+  reader.Feed(relayout(placement.startRow, placement.leftMargin));
+  reader.Finish();
+  LineJudge judge(fonts, stock);
+  const std::vector<LabelRect> labels = stock.Labels();
+  DistanceTable::Distances least{-kOffTheSheet, -kOffTheSheet};
+  for (const PclPage& page : reader.TakePages()) {
+    const std::vector<PageLine> lines = LinesOf(page, fonts);
+    const PageVerdict verdict = judge.Judge(page, lines, placement);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (!lines[i].hasInk) continue;
+      if (page.continuesPrevious) {
+        least = {kOffTheSheet, kOffTheSheet};
+        continue;
+      }
+      Nearer(least, InsideBy(labels[static_cast<size_t>(verdict.lineLabels[i] - 1)], lines[i].ink));
+    }
+  }
+  return least;
+}
+
 // A line of ink where a left margin puts it, before its start row moves it down.
 struct MovedLine {
   int label;
@@ -52,6 +90,13 @@ class FirstLayout {
     return line.lowestFeed + dy <= textBottom_ &&
            labels_[static_cast<size_t>(line.label - 1)].Holds(line.ink.left, line.ink.top + dy,
                                                               line.ink.right, line.ink.bottom + dy);
+  }
+  // How far inside its own label the line lies, `startRow` moving it down.
+  DistanceTable::Distances Distances(const MovedLine& line, int startRow) const {
+    const double dy = (startRow - kFirstLayout.startRow) * kRowPt;
+    if (line.lowestFeed + dy > textBottom_) return {kOffTheSheet, kOffTheSheet};
+    const InkBox ink{line.ink.left, line.ink.top + dy, line.ink.right, line.ink.bottom + dy};
+    return InsideBy(labels_[static_cast<size_t>(line.label - 1)], ink);
   }
 
  private:
@@ -193,6 +238,26 @@ FitTable FitsByLayout(const Relayout& relayout, PageFonts& fonts, const LabelSto
   return table;
 }
 
+DistanceTable DistancesByLayout(const Relayout& relayout, PageFonts& fonts, const LabelStock& stock) {
+  PageFontMetrics metrics(fonts);
+  const std::optional<FirstLayout> first = FirstLayout::Read(relayout, metrics, fonts, stock);
+  DistanceTable table;
+  std::vector<MovedLine> moved;
+  for (int margin = kMarginLowest; margin <= kMarginHighest; ++margin) {
+    const bool movable = first && first->Move(margin, moved);
+    for (int row = kMarginLowest; row <= kMarginHighest; ++row) {
+      if (!movable) {
+        table.At(row, margin) = DistancesByLayout(relayout, metrics, fonts, stock, Placement{row, margin});
+        continue;
+      }
+      DistanceTable::Distances least{-kOffTheSheet, -kOffTheSheet};
+      for (const MovedLine& line : moved) Nearer(least, first->Distances(line, row));
+      table.At(row, margin) = least;
+    }
+  }
+  return table;
+}
+
 FitTable FitsByFullLayout(const Relayout& relayout, PageFonts& fonts, const LabelStock& stock) {
   PageFontMetrics metrics(fonts);
   FitTable table;
@@ -251,7 +316,13 @@ void LabelFitter::Work(Modules* modules) {
     lock.unlock();
     Advice advice;
     try {
-      advice = tagmora::Advise(FitsByLayout(page.relayout, *fonts_, SheetStock(page.sheet)));
+      const LabelStock& stock = SheetStock(page.sheet);
+      if (!stock_) stock_ = DistancesByLayout(page.fullSheet, *fonts_, stock);
+      const FitTable fits = FitsByLayout(page.relayout, *fonts_, stock);
+      advice = tagmora::Advise(fits, *stock_);
+      for (int row = kMarginLowest; row <= kMarginHighest; ++row)
+        for (int margin = kMarginLowest; margin <= kMarginHighest; ++margin)
+          outside_.At(row, margin) += fits.At(row, margin);
     } catch (const std::bad_alloc&) {
       lock.lock();
       error_ = "out of memory";
@@ -265,10 +336,11 @@ void LabelFitter::Work(Modules* modules) {
   }
 }
 
-void LabelFitter::Add(Relayout relayout, DiskSize sheet) {
+void LabelFitter::Add(Relayout relayout, Relayout fullSheet, DiskSize sheet) {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    waiting_.push_back({std::move(relayout), sheet});
+    waiting_.push_back({std::move(relayout), std::move(fullSheet), sheet});
+    ++added_;
   }
   changed_.notify_all();
 }
@@ -279,6 +351,16 @@ std::optional<Advice> LabelFitter::AdviceFor(size_t index, std::string& error) {
   if (index < done_.size()) return done_[index];
   error = error_;
   return std::nullopt;
+}
+
+std::optional<Advice> LabelFitter::RunAdvice(std::string& error) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [&] { return done_.size() == added_ || (loaded_ && !fonts_); });
+  if (done_.size() < added_ || !stock_) {
+    error = error_;
+    return std::nullopt;
+  }
+  return tagmora::Advise(outside_, *stock_);
 }
 
 }  // namespace tagmora

@@ -37,10 +37,14 @@ FitTable FitsByLayout(const Relayout& relayout, PageFonts& fonts, const LabelSto
 // The same with the page laid out again in full and read back with every pair: the measure
 // the moved lines are held to.
 FitTable FitsByFullLayout(const Relayout& relayout, PageFonts& fonts, const LabelStock& stock);
+// How near the edges of their labels the page's lines lie with each pair, worked out the same way.
+DistanceTable DistancesByLayout(const Relayout& relayout, PageFonts& fonts, const LabelStock& stock);
 
 // Works out the advice for the pages of a run beside the caller, with page fonts of its own: the
 // drawing module and the fonts load on a thread of their own (BackgroundWork), which then works
-// out each page handed to it, in order, while the caller goes on filling the next.
+// out each page handed to it, in order, while the caller goes on filling the next, and the
+// advice for the run as a whole: the pairs that fit every page, and of those the one that suits
+// the stock best (Preferred, from a full sheet of the run's layout).
 class LabelFitter {
  public:
   // Null when the drawing module or the page fonts are missing, with `error` saying so. Where
@@ -51,15 +55,19 @@ class LabelFitter {
   LabelFitter(const LabelFitter&) = delete;
   LabelFitter& operator=(const LabelFitter&) = delete;
 
-  // A page of the sheet, to be fitted on the sheet's stock.
-  void Add(Relayout relayout, DiskSize sheet);
+  // A page of the sheet, to be fitted on the sheet's stock, and a full sheet in the run's
+  // layout (PageNote::fullSheet; only the first page's is used).
+  void Add(Relayout relayout, Relayout fullSheet, DiskSize sheet);
   // The advice for the page added `index`-th (from 0), waiting until it is worked out; nothing
   // when the fonts could not be loaded, with `error` saying why.
   std::optional<Advice> AdviceFor(size_t index, std::string& error);
+  // The advice for every page added, as one: the lines outside over all of them with each pair,
+  // its `best` the pair Preferred gives; the same nothing.
+  std::optional<Advice> RunAdvice(std::string& error);
 
  private:
   struct Page {
-    Relayout relayout;
+    Relayout relayout, fullSheet;
     DiskSize sheet;
   };
   LabelFitter() = default;
@@ -69,8 +77,11 @@ class LabelFitter {
   std::condition_variable changed_;
   std::unique_ptr<PageFonts> fonts_;  // the thread's alone once it runs
   std::deque<Page> waiting_;
+  size_t added_ = 0;
   std::vector<Advice> done_;
-  std::string error_;  // why the fonts could not be loaded
+  FitTable outside_;                    // over the pages done
+  std::optional<DistanceTable> stock_;  // of the run's full sheet
+  std::string error_;                   // why the fonts could not be loaded
   bool stopping_ = false;
   bool loaded_ = false;  // the fonts are loaded, or error_ says why not
   std::unique_ptr<BackgroundWork> work_;

@@ -1,8 +1,9 @@
 # Batch mode and the stock: --start-row and --left-margin print the run with those values and
-# leave the settings file alone; --fit prints each page with the middle of the start rows and
-# left margins that put every line inside its own label and says so on stdout, and a page that
-# nothing fits ends the run with status 2; --fit with either value is refused. A run to a PNG
-# proof tells each page's count and the advice on stdout.
+# leave the settings file alone; --fit prints every page of the run with one start row and left
+# margin, of those that put every line of every page inside its own label the ones that suit the
+# stock best (a lone label gets what a full sheet gets), and says so in one line on stdout, and a
+# run that nothing fits ends with status 2; --fit with either value is refused. A run to a PNG
+# proof tells each page's count and the advice on stdout, the stock's best values first.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 set -e
@@ -29,23 +30,38 @@ grep -qaF $'\x1b&a4R\x1b&a44C' margins.pcl || fail "label 2 is not at row 4, col
 run_batch -o proof.png "${disks[@]}"
 assert_eq 0 "$status" "status of a proof: $(cat err)"
 assert_eq "page 1: 36 of 132 text lines outside their own label
-page 1: fits with start row 3–4 and left margin 2–3 (F6, Set 5¼\" Label Margins)" "$(cat out)" "the proof's report"
+page 1: fits best with start row 4 and left margin 2, and with start row 3–4 and left margin 2–3 (F6, Set 5¼\" Label Margins)" \
+  "$(cat out)" "the proof's report"
 [[ -s proof.png ]] || fail "no proof"
 
-# --fit: the middle of those values, to a print file and to a proof that finds nothing outside.
+# --fit: the values the proof names best, to a print file and to a proof that finds nothing outside.
 run_batch --fit -o fit.pcl "${disks[@]}"
 assert_eq 0 "$status" "status of --fit: $(cat err)"
-assert_eq "page 1: printed with start row 3 and left margin 2, the middle of start row 3–4 and left margin 2–3 that fit" \
+assert_eq "page 1: printed with start row 4 and left margin 2, which fit the page and lie nearest the middle of the labels (start row 3–4 and left margin 2–3 fit)" \
   "$(cat out)" "what --fit says"
-grep -qaF $'\x1b&a3R\x1b&a0C' fit.pcl || fail "--fit did not print label 1 at row 3, column 0"
+grep -qaF $'\x1b&a4R\x1b&a0C' fit.pcl || fail "--fit did not print label 1 at row 4, column 0"
 "$E2E_BIN" --render fit.pcl fit.png >out
 assert_eq "page 1: 0 of 132 text lines outside their own label" "$(head -n 1 out)" "--render of the --fit print"
 
-# The 3.5-inch sheet, 12 disks: two pages, each fitted and told.
+# A lone label in the right-hand column gets the values of the full sheet.
+run_batch --fit --start 12 -o lone.pcl DISK01
+assert_eq 0 "$status" "status of --fit for a lone label: $(cat err)"
+grep -q "^page 1: printed with start row 4 and left margin 2, " out || fail "what --fit says of a lone label: $(cat out)"
+grep -qaF $'\x1b&a49R\x1b&a41C' lone.pcl || fail "--fit did not print label 12 at row 4 + 45, column 2 + 39"
+
+# 13 disks: two sheets, both printed with the same values, told once.
+mkdir -p DISK13 && : >DISK13/ONE.TXT
+run_batch --fit -o fit13.pcl "${disks[@]}" DISK13
+assert_eq 0 "$status" "status of --fit for 13 disks: $(cat err)"
+assert_eq "pages 1–2: printed with start row 4 and left margin 2, which fit every page and lie nearest the middle of the labels (start row 3–4 and left margin 2–3 fit)" \
+  "$(cat out)" "what --fit says of two sheets"
+assert_eq 2 "$(grep -aoF $'\x1b&a4R\x1b&a0C' fit13.pcl | wc -l)" "sheets with label 1 at row 4, column 0"
+
+# The 3.5-inch sheet, 12 disks: two pages, fitted and told as one.
 run_batch --fit --sheet 3.5 -o fit35.pdf "${disks[@]}"
 assert_eq 0 "$status" "status of --fit on the 3.5-inch sheet: $(cat err)"
-assert_eq 2 "$(grep -c "^page [12]: printed with start row 3 and left margin 2, the middle of" out)" \
-  "what --fit says of each page: $(cat out)"
+grep -q "^pages 1–2: printed with start row 3 and left margin 3, which fit every page" out ||
+  fail "what --fit says of the two pages: $(cat out)"
 pdfinfo fit35.pdf | grep -q "^Pages: *2$" || fail "pdfinfo: $(pdfinfo fit35.pdf 2>&1)"
 
 # Nothing fits a title of 36 capital Ws: printed at the closest values all the same, status 2.
@@ -62,10 +78,10 @@ run_batch --fit --start-row 3 -o never.pcl DISK01
 grep -q -- "--fit chooses the start row and left margin itself" err || fail "the refusal: $(cat err)"
 [[ ! -e never.pcl ]] || fail "a refused run printed"
 
-# A dry run tells the values it would print with after the page's table lines.
+# A dry run tells the values it would print with after the table's lines.
 run_batch --fit --dry-run "${disks[@]:0:2}"
 assert_eq 0 "$status" "status of a dry run with --fit"
-assert_eq "page 1: to be printed with start row 3 and left margin 2, the middle of start row 3–4 and left margin 2–3 that fit" \
+assert_eq "page 1: to be printed with start row 4 and left margin 2, which fit the page and lie nearest the middle of the labels (start row 3–4 and left margin 2–3 fit)" \
   "$(tail -n 1 out)" "what a dry run with --fit says"
 
 "$E2E_BIN" batch --help | grep -q -- "--fit" || fail "--help does not name --fit"

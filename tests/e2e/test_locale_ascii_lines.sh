@@ -40,7 +40,7 @@ for locale in C C.UTF-8; do
   fi
   grep -qF "page 1: fits with start row 3${dash}9 and left margin 2${dash}3 (F6, Set 5${quarter}\" Label Margins)" render.out ||
     fail "the advice of --render in $locale: $(cat render.out)"
-  grep -qF "page 1: fits with start row " batch.out || fail "the advice of batch in $locale: $(cat batch.out)"
+  grep -qF "page 1: fits best with start row " batch.out || fail "the advice of batch in $locale: $(cat batch.out)"
   grep -qF "(F6, Set 5${quarter}\" Label Margins)" batch.out || fail "the sheet of batch in $locale: $(cat batch.out)"
   assert_eq "tagmora: $name.img: no such file" "$(cat batch.err)" "the error line in $locale"
   assert_eq "tagmora batch: -o: the folder $E2E_WORK/$name does not exist" "$(cat refused.err)" \

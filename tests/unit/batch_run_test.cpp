@@ -48,6 +48,7 @@ struct RecordingPages : PageOutput {
   int PrintPage(const LabelPage& page, const Settings& settings, const std::string& /*advice*/) override {
     pages.push_back(page);
     sheets.push_back(settings.diskSize);
+    placements.push_back({StartRow(settings), LeftMargin(settings)});
     return failWith;
   }
   int Finish() override {
@@ -57,6 +58,7 @@ struct RecordingPages : PageOutput {
   std::string Name() const override { return "lp0"; }
   std::vector<LabelPage> pages;
   std::vector<DiskSize> sheets;
+  std::vector<std::pair<int, int>> placements;  // start row, left margin
   int finished = 0;
   int failWith = 0;
   int finishWith = 0;
@@ -435,9 +437,9 @@ TEST(PageSpoolTest, APageComesBackAsItWentIn) {
   }
 }
 
-// --fit works each page out beside the run and prints the pages at its end, each with its own
-// values; a signal before that prints nothing, and page fonts that do not load after all end the
-// run with their reason.
+// --fit works each page out beside the run and prints the pages at its end, all with the values
+// worked out for the run, told in one line; a signal before that prints nothing, and page fonts
+// that do not load after all end the run with their reason.
 struct FailingDrawing : Modules {
   PageDrawing* Drawing(std::string& refusal) override {
     refusal = "the drawing module does not load";
@@ -459,9 +461,10 @@ TEST_F(BatchRunTest, FitPrintsThePagesAtTheEndOfTheRun) {
   ASSERT_EQ(pages.pages.size(), 2u);
   EXPECT_EQ(Filled(pages.pages[0]), (std::vector<std::pair<int, std::string>>{{11, "d1"}, {12, "d2"}}));
   EXPECT_EQ(Filled(pages.pages[1]), (std::vector<std::pair<int, std::string>>{{1, "d3"}, {2, "d4"}}));
-  ASSERT_EQ(console.table.size(), 2u);
-  EXPECT_TRUE(console.table[0].starts_with("page 1: printed with start row ")) << console.table[0];
-  EXPECT_TRUE(console.table[1].starts_with("page 2: printed with start row ")) << console.table[1];
+  ASSERT_EQ(console.table.size(), 1u);
+  EXPECT_TRUE(console.table[0].starts_with("pages 1\u20132: printed with start row ")) << console.table[0];
+  ASSERT_EQ(pages.placements.size(), 2u);
+  EXPECT_EQ(pages.placements[0], pages.placements[1]);
 }
 
 TEST_F(BatchRunTest, FitPrintsNothingWhenASignalEndsTheRun) {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <regex>
 
 #include "platform/canvas/cairo_drawing.h"
@@ -65,8 +66,9 @@ struct Count {
 // The lines of a drawn print as poppler reads them, judged against the maker's outlines. A word
 // belongs to the label its letter names; a separator (no letter) to the label whose title
 // starts where it does, nearest above it. A line is a label's words on one baseline; it is
-// outside when one of its words' boxes leaves the label, or when it is on a later page.
-Count PopplerCount(const std::string& pdf, DiskSize sheet) {
+// outside when one of its words' boxes leaves the label, or when it is on a later page (unless
+// each page is a sheet of its own: a batch run's).
+Count PopplerCount(const std::string& pdf, DiskSize sheet, bool pagesAreSheets = false) {
   const Stock& stock = StockOf(sheet);
   Count count;
   const std::vector<std::vector<PdfWord>> pages = PdfWords(pdf);
@@ -96,8 +98,9 @@ Count PopplerCount(const std::string& pdf, DiskSize sheet) {
       }
       const Stock::Box box = stock.Label(label);
       constexpr double kSlack = 0.01;
-      const bool inside = page == 0 && word.xMin >= box.left - kSlack && word.xMax <= box.right + kSlack &&
-                          word.yMin >= box.top - kSlack && word.yMax <= box.bottom + kSlack;
+      const bool inside = (page == 0 || pagesAreSheets) && word.xMin >= box.left - kSlack &&
+                          word.xMax <= box.right + kSlack && word.yMin >= box.top - kSlack &&
+                          word.yMax <= box.bottom + kSlack;
       bool& outside = lines[{label, std::lround(word.yMax * 100)}];
       outside = outside || !inside;
     }
@@ -145,20 +148,26 @@ struct Block {
   bool operator==(const Block&) const = default;
 };
 
-// The values of an advice line that fits.
-Block AdvisedBlock(const std::string& line) {
+// The values of an advice line that fits: its block, and the pair it names best (nothing when it
+// names none).
+Block AdvisedBlock(const std::string& line, std::optional<Placement>* best = nullptr) {
   std::smatch m;
   static const std::regex kFits(
-      "page [0-9]+: fits with start row ([0-9]+)(\u2013([0-9]+))? and left margin ([0-9]+)(\u2013([0-9]+))? "
+      "page [0-9]+: fits (best with start row ([0-9]+) and left margin ([0-9]+)(, and )?)?"
+      "(with start row ([0-9]+)(\u2013([0-9]+))? and left margin ([0-9]+)(\u2013([0-9]+))? )?"
       "\\(F6, Set (5\u00BC|3\u00BD)\" Label Margins\\)");
-  if (!std::regex_match(line, m, kFits)) {
+  if (!std::regex_match(line, m, kFits) || (!m[1].matched && !m[5].matched) ||
+      (m[1].matched && m[5].matched && !m[4].matched)) {
     ADD_FAILURE() << "not advice that fits: " << line;
     return {};
   }
-  const int rowFrom = std::stoi(m[1]);
-  const int marginFrom = std::stoi(m[4]);
-  return {rowFrom, m[3].matched ? std::stoi(m[3]) : rowFrom, marginFrom,
-          m[6].matched ? std::stoi(m[6]) : marginFrom};
+  if (best != nullptr)
+    *best = m[1].matched ? std::optional<Placement>({std::stoi(m[2]), std::stoi(m[3])}) : std::nullopt;
+  if (!m[5].matched) return {std::stoi(m[2]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[3])};
+  const int rowFrom = std::stoi(m[6]);
+  const int marginFrom = std::stoi(m[9]);
+  return {rowFrom, m[8].matched ? std::stoi(m[8]) : rowFrom, marginFrom,
+          m[11].matched ? std::stoi(m[11]) : marginFrom};
 }
 
 TEST(StockFitTest, TwelveFullLabelsAtTheDefaultsAreCountedAsPopplerCountsThem) {
@@ -206,14 +215,19 @@ TEST(StockFitTest, ANameLineOfLabelOneInsideLabelThreeIsRed) {
 }
 
 // The advice of the PNG destination for a full sheet at the defaults, every pair of values in
-// it printed: poppler finds every line inside its own label each time. --render, shifting the
-// print's lines, advises the same.
+// it printed, the one it names best first: poppler finds every line inside its own label each
+// time. --render, shifting the print's lines, advises the same block.
 TEST(StockFitTest, EveryAdvisedStartRowAndLeftMarginFitsByPoppler) {
   for (const DiskSize sheet : {DiskSize::Size525, DiskSize::Size35}) {
     TempDir dir;
     const std::vector<std::string> report = SheetProofReport(dir, sheet);
     ASSERT_GE(report.size(), 2u) << SheetName(sheet);
-    const Block block = AdvisedBlock(report[1]);
+    std::optional<Placement> best;
+    const Block block = AdvisedBlock(report[1], &best);
+    ASSERT_TRUE(best) << "the proof names no best values: " << report[1];
+    const Count atBest = PopplerCount(
+        DrawnPdf(dir, PrintedSheet(sheet, best->startRow, best->leftMargin), sheet, "best.pdf"), sheet);
+    EXPECT_EQ(atBest.outside, 0) << SheetName(sheet) << ": the best values, " << report[1];
     const CommandOutcome rendered = RenderCommand(
         {dir.File("LPT1.PCL", PrintedSheet(sheet)), dir.path() + "/r.pdf", "--sheet", SheetName(sheet)},
         Linked());
@@ -257,14 +271,90 @@ TEST(StockFitTest, BatchFitPrintsEverySheetInsideItsLabelsByPoppler) {
     ASSERT_TRUE(
         std::regex_match(done.out, m,
                          std::regex("page 1: printed with start row ([0-9]+) and left margin ([0-9]+), "
-                                    "the middle of start row [^\n]* that fit\n")))
+                                    "which fit the page and lie nearest the middle of the labels "
+                                    "\\(start row [^\n]* fit\\)\n")))
         << done.out;
+    // The proof of the sheet names the same values best.
+    TempDir proofDir;
+    std::optional<Placement> best;
+    AdvisedBlock(SheetProofReport(proofDir, sheet).at(1), &best);
+    EXPECT_EQ(best, (Placement{std::stoi(m[1]), std::stoi(m[2])})) << SheetName(sheet);
     const Count poppler = PopplerCount(dir.path() + "/fit.pdf", sheet);
     std::printf(
         "batch --fit, %s-inch sheet: start row %s, left margin %s; outside %d of %d lines (poppler)\n",
         SheetName(sheet), m[1].str().c_str(), m[2].str().c_str(), poppler.outside, poppler.lines);
     EXPECT_EQ(poppler.outside, 0) << SheetName(sheet);
     EXPECT_EQ(poppler.lines, PositionCount(sheet) * (sheet == DiskSize::Size525 ? 11 : 17));
+  }
+}
+
+// A run of more than a sheet is printed with one start row and left margin, as the printer's
+// offset is the same for every sheet of a box: every line of both sheets inside its own label by
+// poppler, both sheets placed alike (read back from the print), and said in one line.
+TEST(StockFitTest, BatchFitPrintsEveryPageOfARunWithOneStartRowAndLeftMargin) {
+  for (const DiskSize sheet : {DiskSize::Size525, DiskSize::Size35}) {
+    TempDir first, second;
+    std::vector<std::string> disks = SheetOfFolders(first, sheet);
+    const std::vector<std::string> more = SheetOfFolders(second, sheet);
+    disks.insert(disks.end(), more.begin(), more.begin() + 1);
+    for (const char* output : {"fit.pdf", "fit.pcl"}) {
+      std::vector<std::string> arguments{"--fit", "--sheet", SheetName(sheet), "-o",
+                                         first.path() + "/" + output};
+      arguments.insert(arguments.end(), disks.begin(), disks.end());
+      const BatchOutcome done = RunBatch(arguments);
+      EXPECT_EQ(done.status, 0) << done.err;
+      std::smatch m;
+      ASSERT_TRUE(
+          std::regex_match(done.out, m,
+                           std::regex("pages 1\u20132: printed with start row ([0-9]+) and left margin "
+                                      "([0-9]+), which fit every page and lie nearest the middle of the "
+                                      "labels \\(start row [^\n]* fit\\)\n")))
+          << done.out;
+      const Placement chosen{std::stoi(m[1]), std::stoi(m[2])};
+      if (std::string(output).ends_with(".pdf")) {
+        const Count poppler = PopplerCount(first.path() + "/" + output, sheet, true);
+        EXPECT_EQ(poppler.outside, 0) << SheetName(sheet);
+        EXPECT_EQ(poppler.lines, (PositionCount(sheet) + 1) * (sheet == DiskSize::Size525 ? 11 : 17));
+        continue;
+      }
+      // Each sheet's print from its reset on, its placement read back from its header lines.
+      std::string error;
+      const std::unique_ptr<PageFonts> fonts = CairoDrawing().LoadFonts(error);
+      PageFontMetrics metrics(*fonts);
+      const std::string print = first.Read(output);
+      const size_t secondSheet = print.find(
+                                     "\x0C\x1B"
+                                     "E") +
+                                 3;
+      for (const std::string& part : {print.substr(0, secondSheet), print.substr(secondSheet)}) {
+        PclReader reader(metrics);
+        reader.Feed(part);
+        reader.Finish();
+        HeaderSpots spots(LayoutFor(sheet));
+        for (const PclPage& page : reader.TakePages()) spots.Add(LinesOf(page, *fonts));
+        EXPECT_EQ(spots.Inferred(), chosen) << SheetName(sheet);
+      }
+    }
+  }
+}
+
+// A lone label gets what a full sheet of its stock gets: the values that suit the stock best,
+// not the middle of the many a single label fits.
+TEST(StockFitTest, BatchFitGivesALoneLabelWhatAFullSheetGets) {
+  for (const DiskSize sheet : {DiskSize::Size525, DiskSize::Size35}) {
+    TempDir dir;
+    const std::vector<std::string> disks = SheetOfFolders(dir, sheet);
+    std::vector<std::string> full{"--fit", "--dry-run", "--sheet", SheetName(sheet)};
+    full.insert(full.end(), disks.begin(), disks.end());
+    const std::regex chosen("page 1: to be printed with (start row [0-9]+ and left margin [0-9]+),");
+    std::smatch fullSheet, lone;
+    const BatchOutcome sheetRun = RunBatch(full);
+    ASSERT_TRUE(std::regex_search(sheetRun.out, fullSheet, chosen)) << sheetRun.out;
+    const std::string last = std::to_string(PositionCount(sheet));
+    const BatchOutcome loneRun =
+        RunBatch({"--fit", "--dry-run", "--sheet", SheetName(sheet), "--start", last, disks.back()});
+    ASSERT_TRUE(std::regex_search(loneRun.out, lone, chosen)) << loneRun.out;
+    EXPECT_EQ(lone[1], fullSheet[1]) << SheetName(sheet) << ": " << loneRun.out;
   }
 }
 
@@ -282,6 +372,18 @@ TEST(StockFitTest, BatchFitWhenNothingFitsPrintsTheClosestAndEndsWithStatusTwo) 
                                             "with start row [^\n]*\n")))
       << done.out;
   EXPECT_FALSE(dir.Read("out.pcl").empty()) << "the page is printed all the same";
+
+  // Over two sheets, the fewest lines outside over the run, in one line.
+  std::vector<std::string> arguments{
+      "--fit", "--sheet", "5.25", "-o", dir.path() + "/two.pcl", dir.path() + "/" + wide};
+  for (const std::string& disk : SheetOfFolders(dir, DiskSize::Size525)) arguments.push_back(disk);
+  const BatchOutcome two = RunBatch(arguments);
+  EXPECT_EQ(two.status, 2);
+  EXPECT_TRUE(std::regex_match(
+      two.out, std::regex("pages 1\u20132: printed with start row [0-9]+ and left margin [0-9]+; "
+                          "nothing fits every page, and at best 1 line stays outside its own "
+                          "label, with start row [^\n]*\n")))
+      << two.out;
 }
 
 TEST(StockFitTest, BatchMarginsOverrideTheSettingsForTheRun) {
@@ -465,6 +567,67 @@ TEST(FitAdviceTest, TheLargestBlockOfTheFewestLinesOutside) {
     EXPECT_EQ(advice.Middle(), c.middle) << c.what;
     EXPECT_EQ(advice.fits, c.text.starts_with("fits")) << c.what;
   }
+}
+
+// A stock's distances: `across` and `down` everywhere, with the given pairs' own.
+DistanceTable DistancesOf(double across, double down,
+                          const std::vector<std::tuple<int, int, double, double>>& pairs = {}) {
+  DistanceTable table;
+  for (int row = kMarginLowest; row <= kMarginHighest; ++row)
+    for (int margin = kMarginLowest; margin <= kMarginHighest; ++margin)
+      table.At(row, margin) = {across, down};
+  for (const auto& [row, margin, a, d] : pairs) table.At(row, margin) = {a, d};
+  return table;
+}
+
+// Of the pairs that leave the fewest lines outside, the one whose least distance from a line to
+// its label's edges is the largest, then whose other least distance is, then the lowest.
+TEST(FitAdviceTest, PreferredIsTheFittingPairNearestTheMiddleOfTheStocksLabels) {
+  struct Case {
+    const char* what;
+    FitTable table;
+    DistanceTable stock;
+    Placement preferred;
+  };
+  const std::vector<Case> cases = {
+      {"the stock's best fits",
+       TableOf(5, {{3, 6, 2, 4, 0}}),
+       DistancesOf(1, 1, {{5, 3, 4, 6}, {9, 9, 9, 9}}),
+       {5, 3}},
+      {"the stock's best does not fit the run: the best of those that do",
+       TableOf(5, {{3, 6, 2, 4, 0}}),
+       DistancesOf(1, 1, {{9, 9, 9, 9}, {4, 2, 3, 3}, {6, 4, 2, 8}}),
+       {4, 2}},
+      {"nothing fits: the best of those that leave the fewest outside",
+       TableOf(5, {{7, 9, 4, 5, 1}}),
+       DistancesOf(-3, -3, {{8, 5, -1, -2}, {1, 1, 5, 5}}),
+       {8, 5}},
+      {"one distance ties: the other decides",
+       TableOf(5, {{3, 6, 2, 4, 0}}),
+       DistancesOf(1, 1, {{3, 2, 2, 2}, {5, 2, 2, 6}, {6, 4, 2, 4}}),
+       {5, 2}},
+      {"the same everywhere: the lowest values", TableOf(0, {}), DistancesOf(1, 1), {1, 1}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Preferred(c.table, c.stock), c.preferred) << c.what;
+    EXPECT_EQ(Advise(c.table, c.stock).best, c.preferred) << c.what;
+  }
+}
+
+// The advice names the stock's best values first, and the block as well where it is more than
+// they are.
+TEST(FitAdviceTest, TheStocksBestValuesAreNamedFirst) {
+  const DistanceTable stock = DistancesOf(1, 1, {{4, 2, 5, 5}});
+  EXPECT_EQ(
+      AdviceText(Advise(TableOf(5, {{3, 4, 2, 3, 0}}), stock), DiskSize::Size525),
+      "fits best with start row 4 and left margin 2, and with start row 3\u20134 and left margin 2\u20133 "
+      "(F6, Set 5\u00BC\" Label Margins)");
+  EXPECT_EQ(AdviceText(Advise(TableOf(5, {{4, 4, 2, 2, 0}}), stock), DiskSize::Size525),
+            "fits best with start row 4 and left margin 2 (F6, Set 5\u00BC\" Label Margins)");
+  EXPECT_EQ(
+      AdviceText(Advise(TableOf(5, {{3, 5, 1, 3, 2}}), stock), DiskSize::Size35),
+      "nothing fits; at best 2 lines stay outside their own label, best with start row 4 and left "
+      "margin 2, and with start row 3\u20135 and left margin 1\u20133 (F6, Set 3\u00BD\" Label Margins)");
 }
 
 // The advice names the Setup menu's item as the menu shows it.

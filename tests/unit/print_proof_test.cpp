@@ -292,11 +292,12 @@ TEST_F(ProofTest, APageTheProgramNotesIsJudgedByItsPlacementAndAdvised) {
     const std::vector<std::string> lines =
         ProofReport(dir.path() + "/noted.png", labels, settings, bytes, noted);
     if (noted) {
-      EXPECT_EQ(lines,
-                (std::vector<std::string>{
-                    "page 1: 4 of 4 text lines outside their own label",
-                    "page 1: fits with start row 3\u20138 and left margin 1\u20133 (F6, Set 5\u00BC\" Label "
-                    "Margins)"}));
+      EXPECT_EQ(
+          lines,
+          (std::vector<std::string>{
+              "page 1: 4 of 4 text lines outside their own label",
+              "page 1: fits best with start row 4 and left margin 2, and with start row 3\u20138 and left "
+              "margin 1\u20133 (F6, Set 5\u00BC\" Label Margins)"}));
       // The count and the advice in the margin above the stock.
       const Image image = Image::Load(dir.path() + "/noted.png");
       EXPECT_GT(image.Count(30, 20, 1200, 55, false), 500);
