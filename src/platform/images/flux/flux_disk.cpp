@@ -40,21 +40,14 @@ TrackIds IdsOf(const DecodedTrack& track, uint32_t cylinder, uint32_t head) {
 
 int FluxDisk::Decode(uint32_t physical, uint32_t cylinder, uint32_t head, DecodedTrack& track) {
   track = DecodedTrack();
-  const int code = DecodeRevolutions(*file_, physical, head, track, [&](const DecodedTrack& each) {
-    return Complete(each, cylinder, head);
-  });
+  const int code = source_->Decode(physical, head, track,
+                                   [&](const DecodedTrack& each) { return Complete(each, cylinder, head); });
   transitions_ += track.transitions;
   return code;
 }
 
 bool FluxDisk::Complete(const DecodedTrack& track, uint32_t cylinder, uint32_t head) const {
-  for (uint32_t n = 0; n < geometry_.perTrack; ++n) {
-    const TrackSector* sector =
-        track.Find(static_cast<uint8_t>(cylinder), static_cast<uint8_t>(head),
-                   static_cast<uint8_t>(geometry_.firstNumber + n), SizeCode(geometry_.sectorSize));
-    if (sector == nullptr || !sector->good) return false;
-  }
-  return true;
+  return HoldsTrack(track, geometry_, cylinder, head);
 }
 
 const DecodedTrack& FluxDisk::Keep(uint32_t cylinder, uint32_t head, DecodedTrack track) {
@@ -66,17 +59,10 @@ const DecodedTrack& FluxDisk::Keep(uint32_t cylinder, uint32_t head, DecodedTrac
   return tracks_[cylinder * 2 + head] = std::move(track);
 }
 
-int FluxDisk::Start() {
-  // Cylinder 0's tracks, each until every sector found on it reads well: where the boot sector
-  // lies and how many sectors a track holds come from what they hold.
-  const uint32_t heads = std::min<uint32_t>(file_->Heads(), 2);
-  DecodedTrack tracks[2];
-  std::vector<TrackIds> ids;
-  for (uint32_t head = 0; head < heads; ++head) {
-    if (const int code = DecodeRevolutions(*file_, 0, head, tracks[head], AllGood); code != 0) return code;
-    ids.push_back(IdsOf(tracks[head], 0, head));
-  }
-  const DecodedTrack& first = tracks[0];
+int CylinderZeroGeometry(const DecodedTrack& first, const DecodedTrack* second, DiskGeometry& geometry) {
+  geometry = DiskGeometry();
+  std::vector<TrackIds> ids{IdsOf(first, 0, 0)};
+  if (second != nullptr) ids.push_back(IdsOf(*second, 0, 1));
   if (!first.flux) return kSectorNotFound;
   // A recording without a sync mark of IBM MFM anywhere on the track: a disk of another kind.
   if (first.recorded && first.syncs == 0 && first.sectors.empty()) return kUnknownMedia;
@@ -85,17 +71,41 @@ int FluxDisk::Start() {
       bootId ? first.Find(0, 0, static_cast<uint8_t>(bootId->number), SizeCode(bootId->size)) : nullptr;
   if (boot == nullptr) return kSectorNotFound;
   if (!boot->good) return boot->dataFound ? kDataError : kSectorNotFound;
-  geometry_ = GeometryOf(ids, boot->data);
-  if (geometry_.sectorSize == 0 || geometry_.perTrack == 0 || geometry_.heads == 0) return kSectorNotFound;
+  geometry = GeometryOf(ids, boot->data);
+  if (geometry.sectorSize == 0 || geometry.perTrack == 0 || geometry.heads == 0) return kSectorNotFound;
   // Only cylinder 0 is known yet: a second head whose track there holds nothing readable (erased,
   // scratched) is still the disk's when the boot sector names it and the file holds its tracks.
   const std::vector<uint8_t>& block = boot->data;
-  if (geometry_.heads == 1 && heads == 2 && block.size() >= 28 && Word(&block[11]) == geometry_.sectorSize &&
-      Word(&block[26]) == 2)
-    geometry_.heads = 2;
+  if (geometry.heads == 1 && second != nullptr && block.size() >= 28 &&
+      Word(&block[11]) == geometry.sectorSize && Word(&block[26]) == 2)
+    geometry.heads = 2;
+  return 0;
+}
+
+bool HoldsTrack(const DecodedTrack& track, const DiskGeometry& geometry, uint32_t cylinder, uint32_t head) {
+  for (uint32_t n = 0; n < geometry.perTrack; ++n) {
+    const TrackSector* sector =
+        track.Find(static_cast<uint8_t>(cylinder), static_cast<uint8_t>(head),
+                   static_cast<uint8_t>(geometry.firstNumber + n), SizeCode(geometry.sectorSize));
+    if (sector == nullptr || !sector->good) return false;
+  }
+  return true;
+}
+
+int FluxDisk::Start() {
+  // Cylinder 0's tracks, each until every sector found on it reads well: where the boot sector
+  // lies and how many sectors a track holds come from what they hold.
+  const uint32_t heads = std::min<uint32_t>(source_->Heads(), 2);
+  DecodedTrack tracks[2];
   for (uint32_t head = 0; head < heads; ++head) {
-    if (const int code = DecodeRevolutions(*file_, 0, head, tracks[head],
-                                           [&](const DecodedTrack& each) { return Complete(each, 0, head); });
+    if (const int code = source_->Decode(0, head, tracks[head], AllGood); code != 0) return code;
+  }
+  if (const int code = CylinderZeroGeometry(tracks[0], heads == 2 ? &tracks[1] : nullptr, geometry_);
+      code != 0)
+    return code;
+  for (uint32_t head = 0; head < heads; ++head) {
+    if (const int code = source_->Decode(0, head, tracks[head],
+                                         [&](const DecodedTrack& each) { return Complete(each, 0, head); });
         code != 0)
       return code;
     transitions_ += tracks[head].transitions;

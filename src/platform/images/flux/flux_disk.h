@@ -19,9 +19,21 @@
 
 namespace tagmora {
 
+// Where the sectors of a disk lie, from its cylinder 0 as decoded (`second`: its head 1, null
+// for a file of one head): the boot sector's place and geometry (DiskGeometry). Returns 0, or the
+// disk's error: kUnknownMedia for a recording without an IBM MFM sync mark, kDataError for a boot
+// sector bad in every revolution, kSectorNotFound for no flux or no boot sector.
+[[nodiscard]] int CylinderZeroGeometry(const DecodedTrack& first, const DecodedTrack* second,
+                                       DiskGeometry& geometry);
+
+// Whether a track holds every sector of the geometry, each read well.
+bool HoldsTrack(const DecodedTrack& track, const DiskGeometry& geometry, uint32_t cylinder, uint32_t head);
+
 class FluxDisk : public SectorSource {
  public:
-  explicit FluxDisk(std::unique_ptr<TrackFile> file) : file_(std::move(file)) {}
+  explicit FluxDisk(std::unique_ptr<TrackDecoding> tracks) : source_(std::move(tracks)) {}
+  explicit FluxDisk(std::unique_ptr<TrackFile> file)
+      : source_(std::make_unique<FileTracks>(std::move(file))) {}
 
   // Besides the codes of SectorSource: kUnknownMedia when the boot sector's track holds a
   // recording but no IBM MFM sync mark (an FM, GCR or Amiga disk), kDataError for a sector whose data failed
@@ -42,7 +54,7 @@ class FluxDisk : public SectorSource {
   bool Complete(const DecodedTrack& track, uint32_t cylinder, uint32_t head) const;
   const DecodedTrack& Keep(uint32_t cylinder, uint32_t head, DecodedTrack track);
 
-  std::unique_ptr<TrackFile> file_;
+  std::unique_ptr<TrackDecoding> source_;
   bool started_ = false;
   int startCode_ = 0;
   DiskGeometry geometry_;

@@ -82,27 +82,44 @@ int HfeFile::Open(std::unique_ptr<ImageBytes> bytes, std::unique_ptr<TrackFile>&
   return 0;
 }
 
+std::vector<std::pair<uint32_t, uint32_t>> HfeFile::TracksInFileOrder() const {
+  std::vector<uint32_t> cylinders;
+  for (uint32_t c = 0; c < tracks_.size(); ++c) cylinders.push_back(c);
+  std::stable_sort(cylinders.begin(), cylinders.end(),
+                   [&](uint32_t a, uint32_t b) { return tracks_[a].block < tracks_[b].block; });
+  std::vector<std::pair<uint32_t, uint32_t>> order;
+  for (const uint32_t c : cylinders) {
+    for (uint32_t h = 0; h < sides_; ++h) order.emplace_back(c, h);
+  }
+  return order;
+}
+
 int HfeFile::ReadTrack(uint32_t cylinder, uint32_t head, TrackImage& track) {
   track = TrackImage();
   if (cylinder >= tracks_.size() || head >= sides_ || tracks_[cylinder].length < 2) return 0;
   const Entry& entry = tracks_[cylinder];
-  const uint64_t start = uint64_t{entry.block} * kBlockBytes;
   const size_t sideBytes = entry.length / 2;
   const size_t blocks = (sideBytes + kSideBytes - 1) / kSideBytes;
-  // The last block need hold only the bytes of the sides it ends.
-  const size_t span =
-      blocks == 0 ? 0
-                  : (blocks - 1) * kBlockBytes + head * kSideBytes + (sideBytes - (blocks - 1) * kSideBytes);
-  if (start > bytes_->Size() || span > bytes_->Size() - start) return kGeneralFailure;
-  std::vector<uint8_t> data(span);
-  if (const int code = bytes_->Read(start, data.data(), data.size()); code != 0) return code;
+  // A cylinder's blocks are read once for both its heads.
+  if (cylinder != cylinder_) {
+    cylinder_ = UINT32_MAX;
+    const uint64_t start = uint64_t{entry.block} * kBlockBytes;
+    // The last block need hold only the bytes of the sides it ends.
+    const size_t span =
+        (blocks - 1) * kBlockBytes + (sides_ - 1) * kSideBytes + (sideBytes - (blocks - 1) * kSideBytes);
+    if (start > bytes_->Size() || span > bytes_->Size() - start) return kGeneralFailure;
+    cylinderBytes_.resize(span);
+    if (const int code = bytes_->Read(start, cylinderBytes_.data(), cylinderBytes_.size()); code != 0)
+      return code;
+    cylinder_ = cylinder;
+  }
   std::vector<uint8_t> side;
   side.reserve(sideBytes);
   for (size_t block = 0; block < blocks; ++block) {
     const size_t from = block * kBlockBytes + head * kSideBytes;
     const size_t count = std::min(kSideBytes, sideBytes - block * kSideBytes);
-    side.insert(side.end(), data.begin() + static_cast<std::ptrdiff_t>(from),
-                data.begin() + static_cast<std::ptrdiff_t>(from + count));
+    side.insert(side.end(), cylinderBytes_.begin() + static_cast<std::ptrdiff_t>(from),
+                cylinderBytes_.begin() + static_cast<std::ptrdiff_t>(from + count));
   }
   Revolution& revolution = track.revolutions.emplace_back();
   if (!HfeCells(side, v3_, revolution.cells)) return kGeneralFailure;

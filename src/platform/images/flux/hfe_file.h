@@ -27,6 +27,7 @@ class HfeFile : public WholeTrackFile {
   // kGeneralFailure for a track whose data lies past the end of the file, or a v3 opcode cut short.
   [[nodiscard]] int ReadTrack(uint32_t cylinder, uint32_t head, TrackImage& track) override;
   uint32_t Heads() const override { return sides_; }
+  std::vector<std::pair<uint32_t, uint32_t>> TracksInFileOrder() const override;
 
  private:
   struct Entry {
@@ -38,6 +39,8 @@ class HfeFile : public WholeTrackFile {
   std::vector<Entry> tracks_;
   uint32_t sides_ = 0;
   bool v3_ = false;
+  uint32_t cylinder_ = UINT32_MAX;      // whose blocks are kept
+  std::vector<uint8_t> cylinderBytes_;  // both heads'
 };
 
 // The cells of one side's bytes of a track: v1 as they are, v3 with its opcodes carried out.

@@ -72,6 +72,22 @@ int ScpFile::Open(std::unique_ptr<ImageBytes> bytes, std::unique_ptr<TrackFile>&
   return 0;
 }
 
+std::vector<std::pair<uint32_t, uint32_t>> ScpFile::TracksInFileOrder() const {
+  std::vector<size_t> numbers;
+  for (size_t n = 0; n < tracks_; ++n) {
+    if (offsets_[n] != 0) numbers.push_back(n);
+  }
+  std::stable_sort(numbers.begin(), numbers.end(),
+                   [&](size_t a, size_t b) { return offsets_[a] < offsets_[b]; });
+  std::vector<std::pair<uint32_t, uint32_t>> order;
+  for (const size_t n : numbers) {
+    const auto number = static_cast<uint32_t>(n);
+    order.emplace_back(consecutive_ ? number : number / 2,
+                       consecutive_ ? (sides_ == 2 ? 1u : 0u) : number % 2);
+  }
+  return order;
+}
+
 int ScpFile::Header(uint64_t number) {
   if (number == headerOf_) return 0;
   headerOf_ = UINT64_MAX;

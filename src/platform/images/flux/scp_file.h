@@ -33,6 +33,7 @@ class ScpFile : public TrackFile {
   [[nodiscard]] int ReadRevolution(uint32_t cylinder, uint32_t head, size_t revolution,
                                    Revolution& read) override;
   uint32_t Heads() const override { return sides_ == 1 ? 1 : 2; }
+  std::vector<std::pair<uint32_t, uint32_t>> TracksInFileOrder() const override;
 
  private:
   static constexpr size_t kTracks = 168;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/images/flux/mfm_sectors.h"
@@ -44,10 +45,38 @@ void AddPass(DecodedTrack& track, MfmPass pass);
 // Adds one revolution to the track: its cells searched for sectors.
 void AddRevolution(DecodedTrack& track, const Revolution& revolution);
 
+// Where a disk's tracks come from, decoded: read from the file as a read needs them (FileTracks),
+// or decoded as an archive's stream went by (StreamedTracks, streamed_flux.h).
+class TrackDecoding {
+ public:
+  virtual ~TrackDecoding() = default;
+  // Decodes more of the drive's track at `cylinder` and `head` into `track` (which holds what was
+  // decoded of it before: none at first) until `done` holds for it or nothing more can be
+  // decoded. Returns 0 or the file's error.
+  [[nodiscard]] virtual int Decode(uint32_t cylinder, uint32_t head, DecodedTrack& track,
+                                   const std::function<bool(const DecodedTrack&)>& done) = 0;
+  // The heads the file holds tracks of (1 or 2).
+  virtual uint32_t Heads() const = 0;
+};
+
 // Reads and decodes the revolutions of the drive's track at `cylinder` and `head` of `file` after
 // the `track.decoded` already decoded, one at a time, until `done` holds for the track or none is
 // left. Returns 0 or the file's error.
 [[nodiscard]] int DecodeRevolutions(TrackFile& file, uint32_t cylinder, uint32_t head, DecodedTrack& track,
                                     const std::function<bool(const DecodedTrack&)>& done);
+
+// A file's tracks, each read a revolution at a time as its decoding goes on.
+class FileTracks : public TrackDecoding {
+ public:
+  explicit FileTracks(std::unique_ptr<TrackFile> file) : file_(std::move(file)) {}
+  [[nodiscard]] int Decode(uint32_t cylinder, uint32_t head, DecodedTrack& track,
+                           const std::function<bool(const DecodedTrack&)>& done) override {
+    return DecodeRevolutions(*file_, cylinder, head, track, done);
+  }
+  uint32_t Heads() const override { return file_->Heads(); }
+
+ private:
+  std::unique_ptr<TrackFile> file_;
+};
 
 }  // namespace tagmora

@@ -3,6 +3,7 @@
 // seen as its tracks: what the forms' readers give the decoder.
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/dos_errors.h"
@@ -45,6 +46,9 @@ class TrackFile {
                                            Revolution& read) = 0;
   // The heads the file holds tracks of (1 or 2).
   virtual uint32_t Heads() const = 0;
+  // The drive's cylinder and head of each track the file holds, in the order their bytes lie in
+  // it (front to back, as a stream goes by); empty for a file of many files.
+  virtual std::vector<std::pair<uint32_t, uint32_t>> TracksInFileOrder() const { return {}; }
 };
 
 // A track file whose tracks are read whole (a stream file is read front to back): the last two
