@@ -51,17 +51,20 @@ Track TrackOf(const Bytes& raw, const ImdGeometry& g, int cylinder, int head) {
   return {MfmTrackCells(sectors), g.sectors * g.bytes > 12 * 1024 ? 1000.0 : 2000.0};
 }
 
-// An SCP file of `revolutions` revolutions of each track's cells.
-std::string ScpFile(const std::vector<Track>& tracks, uint32_t revolutions, const std::string& out) {
-  Bytes file = {'S',  'C',
-                'P',  0x19,
-                0x80, static_cast<uint8_t>(revolutions),
-                0,    static_cast<uint8_t>(tracks.size() - 1),
-                0x01, 0,
-                0,    0};
+// An SCP file of `revolutions` revolutions of each track's cells (a track of no cells left out of
+// the table), `sides` in its header (0 both heads, 1 the first only).
+std::string ScpFile(const std::vector<Track>& tracks, uint32_t revolutions, const std::string& out,
+                    uint8_t sides = 0) {
+  Bytes file = {'S',   'C',
+                'P',   0x19,
+                0x80,  static_cast<uint8_t>(revolutions),
+                0,     static_cast<uint8_t>(tracks.size() - 1),
+                0x01,  0,
+                sides, 0};
   Le32(file, 0);
   file.resize(16 + 168 * 4);
   for (size_t number = 0; number < tracks.size(); ++number) {
+    if (tracks[number].cells.count == 0 && sides != 0) continue;
     const std::vector<uint32_t> flux = CellsAsFlux(tracks[number].cells, tracks[number].cellNs, 25);
     // Written in place: the tests write millions of these.
     Bytes data(flux.size() * 2 + 2);
@@ -94,12 +97,15 @@ std::string ScpFile(const std::vector<Track>& tracks, uint32_t revolutions, cons
   return out;
 }
 
-std::string Scp(const Bytes& raw, const ImdGeometry& g, const std::string& out) {
+// A single-sided disk's tracks at cylinder * 2 (the other head's entries 0), or in the legacy
+// layout one after another.
+std::string Scp(const Bytes& raw, const ImdGeometry& g, const std::string& out, bool legacy = false) {
   std::vector<Track> tracks;
   for (int c = 0; c < g.cylinders; ++c) {
-    for (int h = 0; h < 2; ++h) tracks.push_back(h < g.heads ? TrackOf(raw, g, c, h) : Track{{}, 2000});
+    for (int h = 0; h < (legacy ? 1 : 2); ++h)
+      tracks.push_back(h < g.heads ? TrackOf(raw, g, c, h) : Track{{}, 2000});
   }
-  return ScpFile(tracks, 2, out);
+  return ScpFile(tracks, 2, out, g.heads == 1 ? 1 : 0);
 }
 
 std::string Hfe(const Bytes& raw, const ImdGeometry& g, bool v3, const std::string& out) {
@@ -206,6 +212,7 @@ std::string WriteFluxImage(const std::vector<uint8_t>& raw, ImdGeometry geometry
                            const std::string& out) {
   switch (form) {
     case FluxWriting::Scp: return Scp(raw, geometry, out);
+    case FluxWriting::ScpLegacySingleSided: return Scp(raw, geometry, out, true);
     case FluxWriting::Hfe: return Hfe(raw, geometry, false, out);
     case FluxWriting::HfeV3: return Hfe(raw, geometry, true, out);
     case FluxWriting::KryoFlux: return KryoFlux(raw, geometry, out);

@@ -13,7 +13,9 @@
 
 namespace tagmora::testing {
 
-enum class FluxWriting { Scp, Hfe, HfeV3, KryoFlux };
+// ScpLegacySingleSided: a single-sided disk's tracks numbered one after another, as some writers
+// did (Scp numbers them cylinder * 2, the other head's left out).
+enum class FluxWriting { Scp, ScpLegacySingleSided, Hfe, HfeV3, KryoFlux };
 
 // Writes the image of `raw` (of `geometry`) as `form` to `out` (for a stream set, the folder that
 // gets its files). Returns the path that names the disk: the file, or the set's first file.

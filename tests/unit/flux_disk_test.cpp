@@ -16,7 +16,9 @@
 #include "platform/images/flux/flux_image.h"
 #include "platform/images/flux/scp_file.h"
 #include "platform/images/sector_image.h"
+#include "support/fat_tools.h"
 #include "support/flux_files.h"
+#include "support/flux_writer.h"
 #include "support/image_files.h"
 #include "support/mfm_track.h"
 #include "support/temp_dir.h"
@@ -305,6 +307,28 @@ TEST_F(FluxDiskTest, SectorsAreFoundByTheirIdsInTheBootSectorsGeometry) {
     odd[field + 1] = 0;
     WrittenTracks tracks(odd, 9, 2);
     EXPECT_EQ(ShownOn(tracks), ShownBy(std::make_shared<SectorImage>(odd))) << field;
+  }
+}
+
+// A single-sided disk (180 KB: 40 cylinders of one head) in each SCP layout of one head.
+TEST_F(FluxDiskTest, ASingleSidedScpFileListsAsItsRawImageInEitherLayout) {
+  const std::string raw = temp.path() + "/ss.img";
+  testing::Shell("mformat -f 180 -C -i " + testing::Quoted(raw) + " -v SINGLE ::");
+  for (int n = 1; n <= 12; ++n) {
+    testing::Shell("mcopy -i " + testing::Quoted(raw) + " " +
+                   testing::Quoted(temp.File("F" + std::to_string(n) + ".TXT", std::string(n * 700, 'x'))) +
+                   " ::/");
+  }
+  const Shown expected = ShownAt(raw);
+  ASSERT_EQ(expected.code, 3);  // no GAMES on it: the root and the label are what it shows
+  ASSERT_EQ(expected.root.size(), 12u);
+  for (const testing::FluxWriting layout :
+       {testing::FluxWriting::Scp, testing::FluxWriting::ScpLegacySingleSided}) {
+    const std::string scp =
+        testing::WriteFluxImage(FileBytes(raw), {40, 1, 9}, layout, temp.path() + "/ss.scp");
+    const std::vector<uint8_t> bytes = FileBytes(scp);
+    EXPECT_EQ(bytes[10], 1);  // the first head only
+    EXPECT_EQ(ShownAt(scp), expected);
   }
 }
 
