@@ -69,16 +69,12 @@ bool Never(const DecodedTrack& /*track*/) {
 
 int StreamedTracks::Add(TrackFile& file, uint32_t cylinder, uint32_t head) {
   DecodedTrack track;
-  const int code = learnt_ ? DecodeRevolutions(file, cylinder, head, track,
-                                               [&](const DecodedTrack& each) {
-                                                 // By the IDs' head and numbers: a 40-track disk
-                                                 // read in an 80-track drive names half the cylinder.
-                                                 for (const TrackSector& s : each.sectors) {
-                                                   if (HoldsTrack(each, geometry_, s.cylinder, head))
-                                                     return true;
-                                                 }
-                                                 return false;
-                                               })
+  // By the IDs' head and numbers: a 40-track disk read in an 80-track drive names half the cylinder.
+  const auto holds = [&](const DecodedTrack& each) {
+    return std::ranges::any_of(
+        each.sectors, [&](const TrackSector& s) { return HoldsTrack(each, geometry_, s.cylinder, head); });
+  };
+  const int code = learnt_ ? DecodeRevolutions(file, cylinder, head, track, holds)
                            : DecodeRevolutions(file, cylinder, head, track, Never);
   if (code != 0) return code;
   kept_[{cylinder, head}] = std::move(track);
