@@ -14,10 +14,10 @@ constexpr size_t kHeaderBytes = 133;
 
 // CopyQM's CRC of the disk's bytes: CRC-32's table, of which its own program indexes only the
 // first 64 entries (the index lost its top two bits in an 8-bit register), from 0 and not inverted.
+constexpr SlicedCrc<0x3F> kCopyQmCrc;
+
 uint32_t Crc(std::span<const uint8_t> bytes) {
-  uint32_t crc = 0;
-  for (const uint8_t byte : bytes) crc = kCrc32Table[(byte ^ crc) & 0x3F] ^ (crc >> 8);
-  return crc;
+  return kCopyQmCrc.Update(0, bytes);
 }
 
 // Expands the blocks into `disk` until the file ends or `size` bytes are there; false when a
