@@ -1,15 +1,17 @@
 // fuzz-seconds: 30
-// An archive or compressed stream of any bytes as a disk: libarchive and the program's reading
-// of it (the images picked by their content and names, one unpacked within the largest image's
-// bytes, a gzip stream held to its trailer), then the FAT reader over what comes out. The bytes
-// are a file in memory (memfd), opened by its path as a drive's file is. Whatever the drive reads
-// as a disk, the outputs' check of a file's content must take for one.
+// An archive or compressed stream of any bytes as a disk: libarchive, zlib for gzip, and the
+// program's one walk through it (the images picked by their content and names, each unpacked
+// within the largest image's bytes, a gzip member held to its trailer), then the FAT reader over
+// every image the walk hands over, and the drive's choice of its first image and of one by name.
+// The bytes are a file in memory (memfd), opened by its path as a drive's file is. Whatever the
+// drive reads as a disk, the outputs' check of a file's content must take for one.
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
-#include "platform/dos/natural_order.h"
+#include "platform/disk_drive.h"
 #include "platform/fat/disk_image.h"
 #include "platform/fat/fat_search.h"
 
@@ -30,20 +32,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   const std::string path = "/proc/self/fd/" + std::to_string(fd);
-  std::vector<ArchivedImage> images;
-  if (ListImagesInArchive(path, images) == 0) {
-    for (size_t i = 1; i < images.size(); ++i) {
-      if (NaturalLess(images[i].name, images[i - 1].name)) __builtin_trap();  // in natural order
+  std::vector<std::string> names;
+  const ArchiveWalk walk = WalkImagesIn(path, [&names](const ArchivedImage& image) {
+    names.push_back(image.name);
+    VolumeInfo volume;
+    static_cast<void>(image.drive.Volume(volume));
+    SearchPath root;
+    root.drive = 'A';
+    root.mask = "*.*";
+    std::unique_ptr<DiskListing> listing;
+    if (image.drive.FindFirst(root, 0x37, listing) == 0) {
+      SearchRecord record;
+      for (int n = 0; n < 1000 && listing->Next(record) == 0; ++n) {
+      }
     }
-  }
+    return true;
+  });
+  if (walk.images != names.size() || names.size() > kMostArchiveFiles) __builtin_trap();
   // What holds images, and what the drive reads as a FAT volume, is never an output's file.
   const bool disk = ReadsAsDisk(path);
-  if (!images.empty() && !disk) __builtin_trap();
+  if (walk.archive && walk.images > 0 && !disk) __builtin_trap();
   std::unique_ptr<SectorSource> source;
   if (OpenDiskImage(path, nullptr, source) == 0) {
     VolumeInfo volume;
     if (ReadFatVolume(*source, volume) == 0 && !disk) __builtin_trap();
   }
+  // The last image by its name (in a damaged archive, passing over a file, as a look by name
+  // does, may lose the way where reading it did not: it need not be found).
+  if (!names.empty()) static_cast<void>(OpenDiskImage(path, &names.back(), source));
   close(fd);
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "batch/host_text.h"
 #include "batch/usage_text.h"
 #include "modes.h"
+#include "platform/disk_drive.h"
 #include "platform/host/disk_path.h"
 #include "platform/host/host_io.h"
 #include "platform/host/host_path.h"
@@ -169,24 +170,31 @@ std::vector<tagmora::KeptFile> KeptFiles(const tagmora::TerminalConfig& config,
                                          const ProgramSettings& settings) {
   std::vector<tagmora::KeptFile> kept{tagmora::SettingsFileKept(config.settingsFile.value_or(
       (std::filesystem::path(config.startupDirectory) / tagmora::kSettingsFileName).string()))};
-  kept.push_back(
-      {config.driveA, "the disk of drive A: " + config.driveA + " (" + settings.driveA.from + ")"});
+  kept.push_back({tagmora::DiskHostFile(config.driveA),
+                  "the disk of drive A: " + config.driveA + " (" + settings.driveA.from + ")"});
   if (config.driveB) {
-    kept.push_back(
-        {*config.driveB, "the disk of drive B: " + *config.driveB + " (" + settings.driveB.from + ")"});
+    kept.push_back({tagmora::DiskHostFile(*config.driveB),
+                    "the disk of drive B: " + *config.driveB + " (" + settings.driveB.from + ")"});
   }
   return kept;
 }
 
 // A drive naming a path that cannot be read is told on stderr before the screen starts, one line
 // each; the program still starts (an unplugged floppy drive's device node comes back when it is
-// plugged in), and the drive answers "not ready" until then. So is a settings file named with
-// --settings that is not there: the program starts on the defaults, and Save Current Settings
-// writes it.
+// plugged in), and the drive answers "not ready" until then. So is an archive whose library cannot
+// be loaded (the drive cannot read it at all), and a settings file named with --settings that is
+// not there: the program starts on the defaults, and Save Current Settings writes it.
 void NoticePaths(const tagmora::TerminalConfig& config, const ProgramSettings& settings) {
   const auto notice = [](const std::string& from, char letter, const std::string& path) {
     const std::string problem = tagmora::DiskPathProblem(path);
-    if (problem.empty()) return;
+    if (problem.empty()) {
+      const std::string library = tagmora::ArchiveLibraryProblem(tagmora::DiskHostFile(path));
+      if (!library.empty()) {
+        std::fprintf(stderr, "tagmora: %s: %s: %s (drive %c: cannot read the archive)\n", from.c_str(),
+                     Shown(path).c_str(), Shown(library).c_str(), letter);
+      }
+      return;
+    }
     std::fprintf(stderr, "tagmora: %s: %s: %s (drive %c: is not ready until it can be read)\n", from.c_str(),
                  Shown(path).c_str(), Shown(problem).c_str(), letter);
   };
@@ -212,9 +220,10 @@ std::string Usage() {
          tagmora::HangingLines("  TAGMORA_DRIVE_A", kVariableColumn,
                                "floppy drive A: a host folder, a disk image file (" +
                                    tagmora::ImageFormsWithEndings() +
-                                   ": its first image) or a floppy block device such as /dev/sdb, read "
-                                   "only; a flux image is read as an IBM MFM diskette, a KryoFlux set "
-                                   "by any of its trackCC.H.raw files (default: the current directory)") +
+                                   ": its first image; ARCHIVE:NAME, that image) or a floppy block device "
+                                   "such as /dev/sdb, read only; a flux image is read as an IBM MFM "
+                                   "diskette, a KryoFlux set by any of its trackCC.H.raw files (default: the "
+                                   "current directory)") +
          kUsageAfterDriveA +
          tagmora::HangingLines("  TAGMORA_STOCK", kVariableColumn,
                                "the labels F3 prints on (default: the sheet of the size in use): " +

@@ -28,23 +28,14 @@ namespace {
 constexpr int kNothingDone = 1;
 constexpr int kUsageError = 2;
 
-// What the run's outputs may never write into: every disk and the settings file.
+// What the run's outputs may never write into: every disk (the archive of "ARCHIVE:NAME") and
+// the settings file.
 std::vector<KeptFile> KeptInputs(const std::vector<BatchDisk>& disks, const std::string& settingsPath) {
   std::vector<KeptFile> kept{SettingsFileKept(settingsPath)};
   kept.reserve(disks.size() + 2);
-  for (const BatchDisk& disk : disks) kept.push_back({disk.path, "the input disk " + disk.Name()});
+  for (const BatchDisk& disk : disks)
+    kept.push_back({DiskHostFile(disk.path), "the input disk " + disk.path});
   return kept;
-}
-
-// The disk at `path`, or the images of the archive it is.
-void AddDisks(const std::string& path, std::vector<BatchDisk>& disks) {
-  std::vector<ArchivedImage> images;
-  if (HasArchiveEnding(path) && KindOfHostPath(path) == HostPathKind::RegularFile &&
-      ListArchivedImages(path, images) == 0 && images.size() > 1) {
-    for (ArchivedImage& image : images) disks.emplace_back(path, std::move(image));
-    return;
-  }
-  disks.emplace_back(path);
 }
 
 }  // namespace
@@ -53,7 +44,7 @@ std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<
   disks.clear();
   for (const DiskArgument& argument : arguments) {
     if (!argument.imageFolder) {
-      AddDisks(argument.path, disks);
+      disks.emplace_back(argument.path);
       continue;
     }
     std::vector<std::string> names;
@@ -62,7 +53,7 @@ std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<
     }
     const std::string prefix = argument.path.back() == '/' ? argument.path : argument.path + "/";
     for (const std::string& name : names) {
-      if (ImageFormNamed(name) != nullptr) AddDisks(prefix + name, disks);
+      if (ImageFormNamed(name) != nullptr) disks.emplace_back(prefix + name);
     }
   }
   return "";

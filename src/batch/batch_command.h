@@ -14,10 +14,8 @@
 namespace tagmora {
 
 // The disks of the command line in order, each --images folder replaced by its image files and
-// archives (named as a form of image_forms.h is, any case) in natural order (NaturalLess), and each
-// archive (a file named as one) that holds several images replaced by them, in natural order of
-// their names. An archive that holds one image, none, or cannot be read is one disk, whose
-// reading tells.
+// archives (named as a form of image_forms.h is, any case) in natural order (NaturalLess). An
+// archive stays one argument: the run reads its images (see BatchRun::Run).
 // Returns an empty text, or why a folder cannot be searched.
 std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<BatchDisk>& disks);
 

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "batch/disk_at_path.h"
+#include "batch/disk_as_drive_a.h"
 #include "batch/disk_title.h"
 #include "batch/host_text.h"
 #include "batch/problem_words.h"
 #include "labels/file_scan.h"
 #include "model/sheet_layout.h"
+#include "platform/dos/natural_order.h"
 #include "platform/dos_errors.h"
+#include "platform/host/disk_path.h"
 #include "platform/host/host_path.h"
 #include "print/label_renderer.h"
 #include "proof/label_stock.h"
@@ -58,74 +60,186 @@ BatchRun::BatchRun(const BatchOptions& options, const Settings& settings, BatchC
   page_.currentIndex = static_cast<int8_t>(options_.start - 1);
 }
 
-bool BatchRun::LabelDisk(const BatchDisk& batchDisk, int number, CatalogueRow& row, WholeDisk* whole) {
-  DiskAtPath disk(batchDisk);
+DiskReading BatchRun::ReadDisk(DiskDrive& drive, const std::string& collected) {
+  DiskAsDriveA disk(drive);
   DosState dos;
   DirectorySearch search(disk, dos);
   FileList files;
   Text scanDirectoryPart;
   FileScan scan(search, dos, diskSettings_, files, scanDirectoryPart);
-  VolumeInfo volume;
-  {
-    // The search and the volume label read one opening of the disk.
-    const DiskScan oneOpening(search);
-    const FileScanOutcome outcome = scan.Scan(true);
-    if (whole != nullptr) {
-      CollectedDisk& collected = whole->disk;
-      // The collection spans runs from anywhere: the disk's path as the host resolves it.
-      collected.path =
-          CleanUtf8(ResolvedHostPath(batchDisk.path) + (batchDisk.image ? ":" + batchDisk.image->name : ""));
-      collected.contents = options_.digests;
-      const int walked = disk.WalkTree(
-          options_.digests, [&collected](const TreeEntry& entry) { collected.entries.push_back(entry); },
-          collected.survey);
-      if (walked == 0 && disk.Volume(collected.volume) == 0) {
-        collected.form = collected.survey.form;
-        whole->row = &row;
+  DiskReading reading;
+  // The search, the tree and the volume label read one opening of the disk.
+  const DiskScan oneOpening(search);
+  const FileScanOutcome outcome = scan.Scan(true);
+  if (!collectors_.empty()) {
+    CollectedDisk whole;
+    // The collection spans runs from anywhere: the disk's path as the host resolves it.
+    whole.path = CleanUtf8(collected);
+    whole.contents = options_.digests;
+    const int walked = drive.WalkTree(
+        options_.digests, [&whole](const TreeEntry& entry) { whole.entries.push_back(entry); }, whole.survey);
+    if (walked == 0 && drive.Volume(whole.volume) == 0) {
+      whole.form = whole.survey.form;
+      reading.whole = std::move(whole);
+    }
+  }
+  // A disk left out keeps its volume when that can be read (a blank diskette matches no name).
+  if (drive.Volume(reading.volume) != 0) reading.volume = VolumeInfo();
+  reading.error = outcome.error;
+  if (outcome.error != 0) return reading;
+  reading.pastList = files.pastList;
+  reading.files.reserve(static_cast<size_t>(files.count));
+  for (int j = 0; j < files.count; ++j) reading.files.push_back(*files.entries[static_cast<size_t>(j)]);
+  files.Release();
+  return reading;
+}
+
+int BatchRun::BeforeDisk() {
+  const int next = disksRead_ + 1;
+  if (const int signal = endSignal_(); signal != 0) {
+    console_.Error(
+        "ended by signal " + std::to_string(signal) + " before disk " + std::to_string(next) + " of " +
+        std::to_string(disksKnown_) +
+        (fitter_ != nullptr ? ": nothing was printed" : ": the sheet being filled was not printed") +
+        (catalogue_ != nullptr ? ", the catalogue not written" : "") +
+        (collectors_.empty() ? "" : ", nothing kept of the run's disks"));
+    return 128 + signal;
+  }
+  console_.Progress("disk " + std::to_string(next) + " of " + std::to_string(disksKnown_) + ", sheet " +
+                    std::to_string(pageNumber_));
+  return 0;
+}
+
+int BatchRun::LabelPath(const std::string& path) {
+  if (const int status = BeforeDisk(); status != 0) return status;
+  ++disksRead_;
+  const std::unique_ptr<DiskDrive> drive = OpenDriveAt(path);
+  DiskReading reading = ReadDisk(*drive, ResolvedHostPath(path));
+  std::string archive, image;
+  const bool archived = SplitArchivedImagePath(path, archive, image);
+  if (archived && reading.error == kDriveNotReady && DiskPathProblem(archive).empty())
+    reading.problem = "no image " + image + " in the archive";
+  const std::string name =
+      archived ? DiskName(image, true) : DiskName(path, KindOfHostPath(path) == HostPathKind::RegularFile);
+  return Place(path, name, reading);
+}
+
+int BatchRun::LabelFile(const std::string& path) {
+  struct Read {
+    std::string name;
+    DiskReading reading;
+  };
+  std::vector<Read> images;
+  int status = 0;
+  const std::string resolved = ResolvedHostPath(path);
+  const ArchiveWalk walk = WalkImagesIn(path, [&](const ArchivedImage& image) {
+    if (!images.empty()) ++disksKnown_;  // the archive was one of the disks known
+    if ((status = BeforeDisk()) != 0) return false;
+    ++disksRead_;
+    DiskReading reading = ReadDisk(image.drive, image.name.empty() ? resolved : resolved + ":" + image.name);
+    if (reading.error != 0) reading.problem = image.problem;
+    images.push_back({image.name, std::move(reading)});
+    return true;
+  });
+  if (status != 0) return status;
+  std::stable_sort(images.begin(), images.end(),
+                   [](const Read& a, const Read& b) { return NaturalLess(a.name, b.name); });
+  // A file that is no archive, or an archive of one image, is one disk named by the file.
+  const bool one = images.size() == 1 && walk.code == 0 && !walk.bounded;
+  for (Read& image : images) {
+    if (one && image.reading.whole) image.reading.whole->path = CleanUtf8(resolved);
+    status = one ? Place(path, DiskName(path, true), image.reading)
+                 : Place(path + ":" + image.name, DiskName(image.name, true), image.reading);
+    if (status != 0) return status;
+  }
+  if (walk.code != 0) {
+    const std::string why =
+        !walk.problem.empty() ? walk.problem : DiskProblem(path, walk.code, settings_.fileMask);
+    return LeaveOut(path, images.empty()
+                              ? why
+                              : why + " after its first " + Count(static_cast<int>(images.size()), "image"));
+  }
+  if (walk.bounded) {
+    return LeaveOut(path, "more than " + std::to_string(kMostArchiveFiles) +
+                              " files: only the first ones were looked through");
+  }
+  if (images.empty()) return LeaveOut(path, "no diskette image in the archive");
+  return 0;
+}
+
+int BatchRun::LeaveOut(const std::string& disk, const std::string& why) {
+  DiskReading reading;
+  reading.error = kGeneralFailure;
+  reading.problem = why;
+  return Place(disk, "", reading);
+}
+
+int BatchRun::Place(const std::string& disk, const std::string& name, DiskReading& reading) {
+  ++disksPlaced_;
+  CatalogueRow row;
+  row.disk = disk;
+  row.label = reading.volume.label;
+  row.serial = reading.volume.serial;
+  WholeDisk whole;
+  if (reading.error != 0) {
+    row.error =
+        !reading.problem.empty() ? reading.problem : DiskProblem(disk, reading.error, diskSettings_.fileMask);
+  } else {
+    FileList files;
+    for (const FileEntry& entry : reading.files) {
+      files.entries[static_cast<size_t>(files.count++)] = std::make_unique<FileEntry>(entry);
+    }
+    files.entriesAllocated = true;
+    files.pastList = reading.pastList;
+    const DiskFields fields{reading.volume.label, name, disksPlaced_};
+    const Text title =
+        DiskTitle(options_.titleTemplate ? &*options_.titleTemplate : nullptr, fields, settings_.diskSize);
+    const Text comment =
+        FieldText(ExpandTemplate(options_.commentTemplate.value_or(""), fields), settings_.diskSize);
+    page_.StoreScanResult(title, comment, settings_.separator, files);
+    files.Release();
+
+    const LabelEntry& entry = page_.Current();
+    row.page = pageNumber_;
+    row.position = page_.currentIndex + 1;
+    row.title = entry.title;
+    if (settings_.addComment) row.comment = entry.comment;
+    const LabelNameCounts counts = NameCounts(entry, settings_.diskSize, settings_.addComment);
+    for (int j = 0; j < counts.printed; ++j) {
+      row.names.push_back({entry.names[static_cast<size_t>(j)], entry.isDirectory[static_cast<size_t>(j)]});
+    }
+    row.leftOut = counts.leftOut;
+    if (reading.whole) {
+      whole.lines = PrintedLines(entry, settings_);
+      if (pages_ != nullptr) {
+        const LabelStock* stock = StockFor(options_.stock.value_or(""), settings_.diskSize);
+        whole.label = CollectedLabel{
+            row.page,       row.position,         std::string(SheetName(settings_.diskSize)), entry.title,
+            entry.comment,  settings_.addComment, stock != nullptr ? stock->name : "",        pages_->Name(),
+            counts.printed, row.leftOut};
       }
     }
-    // A disk left out keeps its volume when that can be read (a blank diskette matches no name).
-    if (disk.Volume(volume) == 0) {
-      row.label = volume.label;
-      row.serial = volume.serial;
-    }
-    if (outcome.error != 0) {
-      row.error = DiskProblem(batchDisk.path, outcome.error, diskSettings_.fileMask);
-      return false;
-    }
   }
-
-  const std::string name =
-      batchDisk.image ? DiskName(batchDisk.image->name, true)
-                      : DiskName(batchDisk.path, KindOfHostPath(batchDisk.path) == HostPathKind::RegularFile);
-  const DiskFields fields{volume.label, name, number};
-  const Text title =
-      DiskTitle(options_.titleTemplate ? &*options_.titleTemplate : nullptr, fields, settings_.diskSize);
-  const Text comment =
-      FieldText(ExpandTemplate(options_.commentTemplate.value_or(""), fields), settings_.diskSize);
-  page_.StoreScanResult(title, comment, settings_.separator, files);
-
-  const LabelEntry& entry = page_.Current();
-  row.page = pageNumber_;
-  row.position = page_.currentIndex + 1;
-  row.title = entry.title;
-  if (settings_.addComment) row.comment = entry.comment;
-  const LabelNameCounts counts = NameCounts(entry, settings_.diskSize, settings_.addComment);
-  for (int j = 0; j < counts.printed; ++j) {
-    row.names.push_back({entry.names[static_cast<size_t>(j)], entry.isDirectory[static_cast<size_t>(j)]});
+  if (reading.whole) {
+    whole.disk = std::move(*reading.whole);
+    whole.row = &row;
+    if (!Collect(whole, reading.error == 0)) return 1;
   }
-  row.leftOut = counts.leftOut;
-  if (whole != nullptr) {
-    whole->lines = PrintedLines(entry, settings_);
-    if (pages_ != nullptr) {
-      const LabelStock* stock = StockFor(options_.stock.value_or(""), settings_.diskSize);
-      whole->label = CollectedLabel{
-          row.page,       row.position,         std::string(SheetName(settings_.diskSize)), entry.title,
-          entry.comment,  settings_.addComment, stock != nullptr ? stock->name : "",        pages_->Name(),
-          counts.printed, row.leftOut};
+  if (reading.error != 0) {
+    ++leftOut_;
+    console_.Error(row.disk + ": " + row.error);
+    if (options_.dryRun) console_.Table(TableLine(row));
+  } else {
+    ++labelled_;
+    if (options_.dryRun) console_.Table(TableLine(row));
+    if (page_.currentIndex + 1 == PositionCount(settings_.diskSize)) {
+      if (const int status = PageStatus(FlushPage()); status != 0) return status;
+    } else {
+      ++page_.currentIndex;
     }
   }
-  return true;
+  if (catalogue_ != nullptr && Failed(catalogue_->Path(), catalogue_->Write(row))) return 1;
+  return 0;
 }
 
 bool BatchRun::Collect(WholeDisk& whole, bool labelled) {
@@ -223,43 +337,11 @@ int BatchRun::FlushPage() {
 }
 
 int BatchRun::Run(const std::vector<BatchDisk>& disks) {
-  const int total = static_cast<int>(disks.size());
-  const int positions = PositionCount(settings_.diskSize);
-  int labelled = 0;
-  int leftOut = 0;
   if (options_.dryRun) console_.Table(kTableHeading);
-  for (int i = 0; i < total; ++i) {
-    const BatchDisk& disk = disks[static_cast<size_t>(i)];
-    if (const int signal = endSignal_(); signal != 0) {
-      console_.Error(
-          "ended by signal " + std::to_string(signal) + " before disk " + std::to_string(i + 1) + " of " +
-          std::to_string(total) +
-          (fitter_ != nullptr ? ": nothing was printed" : ": the sheet being filled was not printed") +
-          (catalogue_ != nullptr ? ", the catalogue not written" : "") +
-          (collectors_.empty() ? "" : ", nothing kept of the run's disks"));
-      return 128 + signal;
-    }
-    console_.Progress("disk " + std::to_string(i + 1) + " of " + std::to_string(total) + ", sheet " +
-                      std::to_string(pageNumber_));
-    CatalogueRow row;
-    row.disk = disk.Name();
-    WholeDisk whole;
-    const bool onLabel = LabelDisk(disk, i + 1, row, collectors_.empty() ? nullptr : &whole);
-    if (whole.row != nullptr && !Collect(whole, onLabel)) return 1;
-    if (onLabel) {
-      ++labelled;
-      if (options_.dryRun) console_.Table(TableLine(row));
-      if (page_.currentIndex + 1 == positions) {
-        if (const int status = PageStatus(FlushPage()); status != 0) return status;
-      } else {
-        ++page_.currentIndex;
-      }
-    } else {
-      ++leftOut;
-      console_.Error(row.disk + ": " + row.error);
-      if (options_.dryRun) console_.Table(TableLine(row));
-    }
-    if (catalogue_ != nullptr && Failed(catalogue_->Path(), catalogue_->Write(row))) return 1;
+  disksKnown_ = static_cast<int>(disks.size());
+  for (const BatchDisk& disk : disks) {
+    const bool file = KindOfHostPath(disk.path) == HostPathKind::RegularFile;
+    if (const int status = file ? LabelFile(disk.path) : LabelPath(disk.path); status != 0) return status;
   }
   if (const int status = PageStatus(FlushPage()); status != 0) return status;
   if (fitter_ != nullptr) {
@@ -276,18 +358,18 @@ int BatchRun::Run(const std::vector<BatchDisk>& disks) {
       return 1;
     }
   }
-  console_.Summary(SummaryLine(labelled, leftOut));
-  return leftOut > 0 || somePageUnfitted_ ? 2 : 0;
+  console_.Summary(SummaryLine());
+  return leftOut_ > 0 || somePageUnfitted_ ? 2 : 0;
 }
 
-std::string BatchRun::SummaryLine(int labelled, int leftOut) const {
+std::string BatchRun::SummaryLine() const {
   const LabelStock* stock = options_.stock ? StockNamed(*options_.stock) : nullptr;
   const std::string filled = stock != nullptr && stock->OneLabelAPage()
-                                 ? Count(labelled, "label") + " of " + stock->name
+                                 ? Count(labelled_, "label") + " of " + stock->name
                                  : Count(sheetsFilled_, "sheet");
   std::string line =
-      Count(labelled, "disk") + (pages_ != nullptr ? " labelled on " : " would fill ") + filled;
-  if (leftOut > 0) line += ", " + std::to_string(leftOut) + " left out";
+      Count(labelled_, "disk") + (pages_ != nullptr ? " labelled on " : " would fill ") + filled;
+  if (leftOut_ > 0) line += ", " + std::to_string(leftOut_) + " left out";
   if (pages_ == nullptr) {
     line += ": nothing printed (dry run)";
   } else if (sheetsFilled_ == 0) {

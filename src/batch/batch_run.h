@@ -1,9 +1,12 @@
 #pragma once
 // A batch run: every disk in turn fills the next label position, exactly as an interactive fill
 // from the disk's root would fill it; a full sheet goes to the printer as a page and the next
-// disk starts a new one. One row per disk goes to the catalogue as the run goes, so nothing
-// grows with the number of disks.
+// disk starts a new one. One row per disk goes to the catalogue as the run goes. An archive's
+// images are read in one walk through it, as they come, and placed in natural order of their
+// names once it is walked: what is kept of each meanwhile is what its label and catalogue row
+// need (a few kilobytes at most; with collectors, its whole tree), never the image.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,8 +15,10 @@
 #include "batch/catalogue.h"
 #include "batch/disk_collector.h"
 #include "batch/page_spool.h"
+#include "model/file_list.h"
 #include "model/label_page.h"
 #include "model/settings.h"
+#include "platform/disk_drive.h"
 #include "proof/layout_fits.h"
 
 namespace tagmora {
@@ -51,6 +56,17 @@ class BatchConsole {
   virtual void Report(const std::string& line) { Table(line); }
 };
 
+// What reading one disk found: all that its label, its catalogue row and the collectors take
+// from the disk.
+struct DiskReading {
+  int error = 0;                 // 0, or the DOS error that ended the scan
+  std::string problem;           // the error in words, where the disk's reader has better ones than its code
+  std::vector<FileEntry> files;  // as the scan sorted them, at most 45
+  int pastList = 0;              // matching names past the 45 kept (FileList::pastList)
+  VolumeInfo volume;             // when it could be read, even of a disk left out
+  std::optional<CollectedDisk> whole;  // with collectors, the disk's tree, when it could be walked
+};
+
 class BatchRun {
  public:
   // `settings` are in force for the run with the sheet already chosen; `pages` is null for a dry
@@ -66,17 +82,35 @@ class BatchRun {
       CatalogueWriter* catalogue, std::function<int()> endSignal = [] { return 0; },
       LabelFitter* fitter = nullptr, std::vector<DiskCollector*> collectors = {});
 
-  // Labels the disks in order and returns the exit status: 0 every disk labelled, 2 some left
-  // out or, with --fit, a run that no start row and left margin fit every page of, 1 when the pages or the
-  // catalogue could not be written (the run stops there), 128 plus the signal's number when a
-  // signal ended it (the sheet being filled is not printed, the catalogue not written and the
-  // collection left as it was). A run that got to its end (0 or 2) ends with the summary.
+  // Labels the disks in order (each image of an archive a disk of its own, in natural order of
+  // their names; an archive of one image one disk named by the archive) and returns the exit
+  // status: 0 every disk labelled, 2 some left out (an archive damaged after some images, or of
+  // more files than a walk looks at, counts as one more disk left out) or, with --fit, a run that
+  // no start row and left margin fit every page of, 1 when the pages or the catalogue could not
+  // be written (the run stops there), 128 plus the signal's number when a signal ended it (the
+  // sheet being filled is not printed, the catalogue not written and the collection left as it
+  // was). A run that got to its end (0 or 2) ends with the summary.
   [[nodiscard]] int Run(const std::vector<BatchDisk>& disks);
 
  private:
-  // Reads one disk into the label at the current position; false when it is left out. With
-  // `whole`, the disk's tree is walked in the same opening (`whole->row` set when it could be).
-  [[nodiscard]] bool LabelDisk(const BatchDisk& disk, int number, CatalogueRow& row, WholeDisk* whole);
+  // The scan of one disk as drive A:, and with collectors its tree, in one opening; `collected`
+  // is the disk's path as the collection keeps it.
+  DiskReading ReadDisk(DiskDrive& drive, const std::string& collected);
+  // Reads the disk at `path` (a folder, a device, ARCHIVE:NAME) and places it.
+  [[nodiscard]] int LabelPath(const std::string& path);
+  // Reads every image of the host file at `path` (an archive's, or the file's own) in one walk,
+  // then places them.
+  [[nodiscard]] int LabelFile(const std::string& path);
+  // Puts a disk read on the label at the current position, or leaves it out, with its row in
+  // the catalogue, and hands it to the collectors; `disk` names it on the console and in the
+  // catalogue, `name` is its {name}. Returns 0, or the run's status when it must end (a page,
+  // the catalogue or a collector not written).
+  [[nodiscard]] int Place(const std::string& disk, const std::string& name, DiskReading& reading);
+  // A disk left out whose row holds only `disk` and the words `why`.
+  [[nodiscard]] int LeaveOut(const std::string& disk, const std::string& why);
+  // Tells the progress before reading the next disk; returns the run's status when a signal
+  // asks it to end, else 0.
+  [[nodiscard]] int BeforeDisk();
   // Hands a disk read whole to the collectors; false when one failed (reported).
   [[nodiscard]] bool Collect(WholeDisk& whole, bool labelled);
   [[nodiscard]] int FlushPage();
@@ -91,7 +125,7 @@ class BatchRun {
   // The run's status after a page's code: 0 when it printed, 1 when it failed (reported), 128
   // plus the signal that ended the wait for the printer.
   [[nodiscard]] int PageStatus(int code);
-  std::string SummaryLine(int labelled, int leftOut) const;
+  std::string SummaryLine() const;
 
   const BatchOptions& options_;
   Settings settings_;      // as the run prints
@@ -104,6 +138,11 @@ class BatchRun {
   PageSpool fitted_;  // with --fit, the filled pages until the run's end prints them
   std::vector<DiskCollector*> collectors_;
   LabelPage page_;
+  int disksRead_ = 0;    // so far, each image of an archive one
+  int disksPlaced_ = 0;  // labelled or left out so far: the next one's {n} is one more
+  int disksKnown_ = 0;   // the disks read and the arguments not yet met
+  int labelled_ = 0;
+  int leftOut_ = 0;
   int pageNumber_ = 1;
   bool somePageUnfitted_ = false;
   int sheetsFilled_ = 0;

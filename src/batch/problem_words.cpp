@@ -2,7 +2,6 @@
 
 #include "platform/dos_errors.h"
 #include "platform/host/disk_path.h"
-#include "platform/image_forms.h"
 
 namespace tagmora {
 namespace {
@@ -52,9 +51,6 @@ std::string DiskProblem(const std::string& path, int code, std::string_view file
   if (code == kUnknownMedia || code == kSectorNotFound) {
     if (std::string problem = DiskContentProblem(path, code); !problem.empty()) return problem;
   }
-  // An archive that yields no FAT disk holds no diskette image, or one larger than any diskette.
-  if (code == kUnknownMedia && HasArchiveEnding(path))
-    return "no diskette image in the archive (nor one of at most 40 MB)";
   return ProblemWords(code, fileMask);
 }
 

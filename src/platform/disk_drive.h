@@ -4,6 +4,7 @@
 // names by the host-name rules) and a FAT volume (an image file or a block device, read as DOS
 // reads a diskette); nothing above the platform learns which kind it has.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -142,27 +143,75 @@ class DriveLetters {
   virtual DiskDrive* DriveFor(char letter) = 0;
 };
 
-// The drive served by a host path: a folder, a disk image file (raw, ImageDisk, Teledisk or CopyQM;
-// an archive or compressed stream serves its first image in natural order of names) or a block
-// device. What the path is gets decided at every search, so a path that appears, vanishes or is
-// replaced later is served as it is then; a path that is none of these is a drive not ready
-// (kDriveNotReady).
+// The drive served by a host path: a folder, a disk image file (raw, ImageDisk, Teledisk or
+// CopyQM; an archive or compressed stream serves its first image in natural order of names) or
+// a block device; or, where no file has that name, one image of an archive named as
+// "ARCHIVE:NAME" (see SplitArchivedImagePath). What the path is gets decided at every search, so a
+// path that appears, vanishes or is replaced later is served as it is then; a path that is none
+// of these is a drive not ready (kDriveNotReady), and so is an archive that holds no image NAME.
 std::unique_ptr<DiskDrive> OpenDriveAt(const std::string& hostPath);
 
-// One image inside an archive file, a disk of its own.
+// Whether `hostPath` names one image of an archive, "box.zip:DISK2.IMA" (as batch mode names
+// the disks it finds in archives): true with the archive's host path and the image's name in it
+// when no file has the name `hostPath` itself (an existing file whose name has a colon is that
+// file) and, before one of its colons (the first that fits), there is a regular file that holds
+// an archive or compressed stream.
+bool SplitArchivedImagePath(const std::string& hostPath, std::string& archive, std::string& name);
+
+// The host file that holds the disk at `hostPath`: the archive of "ARCHIVE:NAME", else the path.
+inline std::string DiskHostFile(const std::string& hostPath) {
+  std::string archive, name;
+  return SplitArchivedImagePath(hostPath, archive, name) ? archive : hostPath;
+}
+
+// Whether the file at `hostPath` is an archive or compressed stream, told by its first bytes.
+bool IsArchiveAt(const std::string& hostPath);
+
+// Why the archive at `hostPath` cannot be read at all, in words, when the library that reads it
+// cannot be loaded ("libarchive (libarchive.so.13) cannot be loaded (...)"); empty otherwise,
+// and for a file that is no archive.
+std::string ArchiveLibraryProblem(const std::string& hostPath);
+
+// The files of an archive that a walk looks at, at most: one of many thousands of tiny files
+// ends the walk there.
+inline constexpr size_t kMostArchiveFiles = 10000;
+
+// One image of an archive, as a walk through the archive meets it.
 struct ArchivedImage {
-  size_t entry = 0;  // its place among the archive's files, from 0
-  std::string name;  // its path in the archive
+  // Its path in the archive as the archive gives it; "" for a compressed stream's one file, and
+  // for a file that is no archive.
+  const std::string& name;
+  // The disk, decoded into memory (a raw image file or a device: read where it lies): its
+  // searches, the whole tree's too, read no more of the archive. It lives for the visit only.
+  DiskDrive& drive;
+  // Why its searches fail, in words, where the archive tells more than their DOS error does
+  // ("encrypted", "larger than any diskette"); empty otherwise.
+  const std::string& problem;
 };
 
-// The images the file at `hostPath` holds when it is an archive or compressed stream, in natural
-// order of their names: a file whose content is a FAT volume or an image file of a format, or
-// that is named as a disk image is (see image_forms.h). Returns 0 with them (none for a file that
-// is no archive, or an archive without images), or the DOS error of reading the archive.
-[[nodiscard]] int ListArchivedImages(const std::string& hostPath, std::vector<ArchivedImage>& images);
+// What a walk did.
+struct ArchiveWalk {
+  // 0 when it reached the archive's end or the visitor ended it; else the DOS error that ended
+  // it (162: the archive is damaged after the images visited, or cannot be read at all; that of
+  // opening the file).
+  int code = 0;
+  std::string problem;   // the words for `code`, where its own do not say it all
+  size_t images = 0;     // how many images were visited
+  bool archive = false;  // the file is an archive or compressed stream (else: its own one image)
+  bool stream = false;   // a compressed stream: its one file has no name of its own
+  bool bounded = false;  // ended after kMostArchiveFiles files, with more left unseen
+};
 
-// The drive served by one image of the archive at `hostPath`; a search finds "drive not ready"
-// when the archive no longer holds it where it did.
-std::unique_ptr<DiskDrive> OpenArchivedImageAt(const std::string& hostPath, const ArchivedImage& image);
+// Visits each disk image the host file at `hostPath` holds, in one opening of it. A file that is
+// no archive (a raw image, an image file of a format, a block device) is its one image. An
+// archive or compressed stream is walked once, front to back, never seeking back (so a solid
+// 7z's images are all read, and an archive of N images costs one walk): each regular file whose
+// content is a FAT volume or an image file of a format, or that is named as a disk image is (see
+// image_forms.h), is unpacked whole (at most 40 MB), decoded and handed to `visit` before the
+// walk reads on; other files are passed over after their first few kilobytes. The images come
+// in the archive's own order, not sorted: a visitor that wants them in natural order of names
+// sorts what it keeps. Only one image is held at a time, whatever the archive's size; `visit`
+// returns false to end the walk there.
+ArchiveWalk WalkImagesIn(const std::string& hostPath, const std::function<bool(const ArchivedImage&)>& visit);
 
 }  // namespace tagmora

@@ -21,7 +21,9 @@ enum class ImageKind {
   Format,   // an image file of a format, laid out as a raw image by the form's reader
   Flux,     // a flux or bitcell image, its tracks decoded as a read reaches them
   Archive,  // files packed together (images among them), read through libarchive
-  Stream,   // one compressed file, read through libarchive; its name keeps the image's own ending
+  // One compressed file (an image, or a tar of them), read through zlib (gzip) or libarchive; the
+  // name of one image keeps the image's own ending ("disk.img.gz").
+  Stream,
 };
 
 // How many of a file's first bytes tell its form.

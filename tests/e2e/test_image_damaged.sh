@@ -58,12 +58,12 @@ quit_app
   "$E2E_WORK/zeros.img.gz" "$E2E_WORK/damaged.zip" "$E2E_WORK/readme.zip" "$raw" \
   >"$E2E_WORK/table" 2>"$E2E_WORK/err" </dev/null)
 assert_eq 2 "$?" "batch status with damaged disks"
-# Batch mode says it in its own words: a damaged file is a disk error; an archive without a FAT
-# disk in it holds no image, or one larger than any disk.
+# Batch mode says it in its own words: a damaged file is a disk error; an archive may hold no
+# image, or one larger than any disk.
 damaged='disk error: a read failed or the directory is damaged'
-none='no diskette image in the archive (nor one of at most 40 MB)'
-for line in "cut.imd: $damaged" "damaged.zip: $damaged" "zeros.zip: $none" \
-  "zeros.img.gz: $none" "readme.zip: $none" "nodata.td0: sector not found"; do
+large='larger than any diskette (more than 40 MB unpacked)'
+for line in "cut.imd: $damaged" "damaged.zip: $damaged" "zeros.zip: $large" \
+  "zeros.img.gz: $large" "readme.zip: no diskette image in the archive" "nodata.td0: sector not found"; do
   grep -qF "$E2E_WORK/$line" "$E2E_WORK/err" || fail "not reported: $line: $(cat "$E2E_WORK/err")"
 done
 assert_eq 6 "$(grep -c "^tagmora: $E2E_WORK/" "$E2E_WORK/err")" "error lines"

@@ -41,6 +41,7 @@ has() { grep -qx -- "$1" <<<"$names"; }
 has fonts-urw-base35 || fail "Depends lacks fonts-urw-base35: $depends"
 has libarchive13 || fail "Depends lacks libarchive13, which the program loads for archives: $depends"
 has libsqlite3-0 || fail "Depends lacks libsqlite3-0, which the program loads for the collection: $depends"
+has zlib1g || fail "Depends lacks zlib1g, which the program loads for gzip files: $depends"
 
 dpkg-deb -x "$package" "$work/root"
 binary="$work/root/usr/bin/tagmora"

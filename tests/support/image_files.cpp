@@ -33,26 +33,36 @@ std::string ZerosArchive(const std::string& out, int megabytes, const std::strin
 }
 
 std::string Compressed(const std::string& raw, const std::string& kind, const std::string& out) {
+  if (kind == "zst") {
+    Shell("zstd -q -c " + Quoted(raw) + " >" + Quoted(out));
+    return out;
+  }
   const std::string module = kind == "gz" ? "gzip" : kind == "xz" ? "lzma" : "bz2";
   Shell("python3 -c 'import " + module + ", sys; open(sys.argv[2], \"wb\").write(" + module +
         ".compress(open(sys.argv[1], \"rb\").read()))' " + Quoted(raw) + " " + Quoted(out));
   return out;
 }
 
-std::string Archive(const std::string& out, const std::vector<ArchiveFile>& files, bool sevenZip) {
-  if (sevenZip) {
-    // 7-Zip names a file by its path: each goes in from a folder of its own, under its name.
-    const std::string staging = out + ".files";
-    std::string names;
-    for (const ArchiveFile& file : files) {
-      Shell("mkdir -p " + Quoted(staging) + " && cp " + Quoted(file.hostPath) + " " +
-            Quoted(staging + "/" + file.name));
-      names += " " + Quoted(file.name);
-    }
-    Shell("cd " + Quoted(staging) + " && 7zz a -bd -bso0 " + Quoted(out) + names + " && rm -rf " +
-          Quoted(staging));
-    return out;
+std::string Packed(const std::string& out, const std::string& command,
+                   const std::vector<ArchiveFile>& files) {
+  // The tools name a file by its path: each goes in from a folder of its own, under its name.
+  const std::string staging = out + ".files";
+  std::string names;
+  for (const ArchiveFile& file : files) {
+    const std::string staged = staging + "/" + file.name;
+    Shell("mkdir -p \"$(dirname " + Quoted(staged) + ")\" && cp " + Quoted(file.hostPath) + " " +
+          Quoted(staged));
+    names += " " + Quoted(file.name);
   }
+  std::string line = command;
+  line.replace(line.find("OUT"), 3, Quoted(out));
+  line.replace(line.find("FILES"), 5, names);
+  Shell("cd " + Quoted(staging) + " && " + line + " && cd / && rm -rf " + Quoted(staging));
+  return out;
+}
+
+std::string Archive(const std::string& out, const std::vector<ArchiveFile>& files, bool sevenZip) {
+  if (sevenZip) return Packed(out, "7zz a -bd -bso0 OUT FILES", files);
   std::string arguments;
   for (const ArchiveFile& file : files) arguments += " " + Quoted(file.name) + " " + Quoted(file.hostPath);
   Shell(
@@ -93,6 +103,8 @@ std::vector<std::string> InEveryForm(const std::string& raw, const std::string& 
       WriteFluxImage(FileBytes(raw), geometry, FluxWriting::Hfe, disk + ".hfe"),
       WriteFluxImage(FileBytes(raw), geometry, FluxWriting::HfeV3, disk + "-v3.hfe"),
       WriteFluxImage(FileBytes(raw), geometry, FluxWriting::KryoFlux, disk + "-kf"),
+      Packed(disk + ".tar", "tar -cf OUT FILES", {{"README.TXT", readme}, {"DISK.IMA", raw}}),
+      Compressed(raw, "zst", disk + ".img.zst"),
   };
 }
 

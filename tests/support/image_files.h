@@ -22,7 +22,8 @@ std::string TelediskPack(const std::string& raw, const std::string& out, const s
 // zeros, made without compressing them. Returns OUT.
 std::string ZerosArchive(const std::string& out, int megabytes, const std::string& arguments = "");
 
-// RAW compressed by gzip, xz or bzip2 (`kind` "gz", "xz", "bz2"). Returns OUT.
+// RAW compressed by gzip, xz or bzip2 (`kind` "gz", "xz", "bz2"; Python's compressors) or zstd
+// ("zst", its own tool). Returns OUT.
 std::string Compressed(const std::string& raw, const std::string& kind, const std::string& out);
 
 // A zip (or, with `sevenZip`, a 7z) archive holding each host file under its name, in order.
@@ -31,6 +32,11 @@ struct ArchiveFile {
   std::string hostPath;
 };
 std::string Archive(const std::string& out, const std::vector<ArchiveFile>& files, bool sevenZip = false);
+
+// An archive made by a real tool: `command` ("tar -cJf OUT FILES") run in a folder that holds each
+// host file under its name (with the folders its name needs), OUT the archive's path and FILES
+// the names in order. Returns OUT.
+std::string Packed(const std::string& out, const std::string& command, const std::vector<ArchiveFile>& files);
 
 // An ImageDisk file of a raw image of `cylinders` x `heads` x `sectors` sectors of `bytes`.
 // Each track lists its sectors interleaved (1, 3, 5, ..., 2, 4, ...); odd cylinders carry the

@@ -304,40 +304,31 @@ TEST(BatchDisksTest, AnImagesFolderGivesItsImageFiles) {
   ASSERT_EQ(ExpandDisks({{"first", false}, {dir.path() + "/box/", true}, {"last", false}}, disks), "");
   const std::string box = dir.path() + "/box/";
   std::vector<std::string> names;
-  for (const BatchDisk& disk : disks) names.push_back(disk.Name());
+  for (const BatchDisk& disk : disks) names.push_back(disk.path);
   EXPECT_EQ(names, (std::vector<std::string>{"first", box + "a.ima", box + "b.IMG", box + "c.vfd",
                                              box + "d.Dsk", box + "e.flp", box + "f.144", "last"}));
   EXPECT_EQ(ExpandDisks({{dir.path() + "/nowhere", true}}, disks),
             "--images: " + dir.path() + "/nowhere: no such folder");
 }
 
-// An archive of several images is as many disks, named by the archive and each image's name;
-// an archive of one image, or one that cannot be read, is one disk named by the archive; each
-// --images folder gives its images and archives of every kind, by their endings.
-TEST(BatchDisksTest, AnArchiveOfSeveralImagesIsSeveralDisksInNaturalOrder) {
+// Each --images folder gives its images and archives of every kind, by their endings; an archive
+// is one argument (the run reads its images).
+TEST(BatchDisksTest, AnImagesFolderGivesItsArchivesByTheirEndings) {
   testing::TempDir dir;
-  const std::string raw = dir.path() + "/raw.img";
-  testing::Shell("mformat -f 720 -C -i " + testing::Quoted(raw) + " ::");
   const std::string box = dir.Folder("box") + "/";
-  const std::string readme = dir.File("readme", "Not a disk.");
-  testing::Archive(box + "multi.zip", {{"DISK10.IMA", raw}, {"README.TXT", readme}, {"DISK2.IMA", raw}});
-  testing::Archive(box + "one.7z", {{"ONE.IMG", raw}, {"README.TXT", readme}}, true);
-  testing::Compressed(raw, "gz", box + "disk.img.gz");
-  testing::Dsktrans(raw, "imd", "ibm720", box + "plain.IMD");
-  dir.File("box/bad.zip", "not an archive at all");
-  dir.File("box/notes.txt", "not a disk");
+  for (const char* name : {"multi.zip", "one.7z", "disk.img.gz", "plain.IMD", "bad.zip", "notes.txt", "b.tar",
+                           "c.tar.xz", "d.TGZ", "e.tar.zst", "f.txz"}) {
+    dir.File(std::string("box/") + name, "some bytes");
+  }
   std::vector<BatchDisk> disks;
   ASSERT_EQ(
       ExpandDisks({{dir.path() + "/box", true}, {box + "multi.zip", false}, {"gone.zip", false}}, disks), "");
   std::vector<std::string> names;
-  for (const BatchDisk& disk : disks) names.push_back(disk.Name());
-  EXPECT_EQ(names, (std::vector<std::string>{box + "bad.zip", box + "disk.img.gz",
-                                             box + "multi.zip:DISK2.IMA", box + "multi.zip:DISK10.IMA",
-                                             box + "one.7z", box + "plain.IMD", box + "multi.zip:DISK2.IMA",
-                                             box + "multi.zip:DISK10.IMA", "gone.zip"}));
-  ASSERT_TRUE(disks[2].image.has_value());
-  EXPECT_EQ(disks[2].path, box + "multi.zip");
-  EXPECT_EQ(disks[2].image->entry, 2u);
+  for (const BatchDisk& disk : disks) names.push_back(disk.path);
+  EXPECT_EQ(names, (std::vector<std::string>{box + "b.tar", box + "bad.zip", box + "c.tar.xz", box + "d.TGZ",
+                                             box + "disk.img.gz", box + "e.tar.zst", box + "f.txz",
+                                             box + "multi.zip", box + "one.7z", box + "plain.IMD",
+                                             box + "multi.zip", "gone.zip"}));
 }
 
 }  // namespace

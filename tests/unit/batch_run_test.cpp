@@ -548,31 +548,84 @@ TEST_F(BatchRunTest, ProgressNamesTheDiskAndTheSheet) {
                                                         "disk 3 of 3, sheet 2"}));
 }
 
-// Each image of an archive is a disk of its own, named so on the console and in the table,
-// and {name} is the image's name; a compressed image's name loses both its endings.
+// Each image of an archive is a disk of its own, named so on the console and in the table, in
+// natural order of names whatever the archive's order, and {name} and {n} are the image's name
+// and its number in that order; a compressed image's name loses both its endings; ARCHIVE:NAME
+// is that image alone, and one the archive does not hold is said so.
 TEST_F(BatchRunTest, AnArchivesImagesAreDisksNamedByTheArchiveAndTheImage) {
   const std::string raw = dir.path() + "/raw.img";
   testing::Shell("mformat -f 720 -C -i " + testing::Quoted(raw) + " ::");
   testing::Shell("mcopy -i " + testing::Quoted(raw) + " " + testing::Quoted(dir.File("host/A.TXT")) + " ::/");
   const std::string box =
       testing::Archive(dir.path() + "/box.zip", {{"DISK10.IMA", raw}, {"DISK2.IMA", raw}});
-  std::vector<ArchivedImage> images;
-  ASSERT_EQ(ListArchivedImages(box, images), 0);
-  ASSERT_EQ(images.size(), 2u);
   options.dryRun = true;
   options.titleTemplate = "{name} {n}";
-  EXPECT_EQ(Run({{box, images[0]},
-                 {box, images[1]},
-                 testing::Compressed(raw, "gz", dir.path() + "/disk.img.gz"),
-                 {box, {7, "DISK7.IMA"}}}),
+  EXPECT_EQ(Run({box, testing::Compressed(raw, "gz", dir.path() + "/disk.img.gz"), box + ":DISK10.IMA",
+                 box + ":DISK7.IMA"}),
             2);
-  ASSERT_EQ(console.table.size(), 5u);
+  ASSERT_EQ(console.table.size(), 6u);
   EXPECT_EQ(console.table[1],
             "   1    1     1        0  DISK2 1" + std::string(29, ' ') + "  " + box + ":DISK2.IMA");
   EXPECT_EQ(console.table[2],
             "   1    2     1        0  DISK10 2" + std::string(28, ' ') + "  " + box + ":DISK10.IMA");
   EXPECT_EQ(console.table[3].substr(0, 33), "   1    3     1        0  disk 3 ");
-  EXPECT_EQ(console.errors, (std::vector<std::string>{box + ":DISK7.IMA: not ready: no disk in the drive"}));
+  EXPECT_EQ(console.table[4],
+            "   1    4     1        0  DISK10 4" + std::string(28, ' ') + "  " + box + ":DISK10.IMA");
+  EXPECT_EQ(console.errors,
+            (std::vector<std::string>{box + ":DISK7.IMA: no image DISK7.IMA in the archive"}));
+  // The archive's images counted as they were read: the archive was one disk of the four known.
+  EXPECT_EQ(console.progress,
+            (std::vector<std::string>{"disk 1 of 4, sheet 1", "disk 2 of 5, sheet 1", "disk 3 of 5, sheet 1",
+                                      "disk 4 of 5, sheet 1", "disk 5 of 5, sheet 1"}));
+}
+
+// What an archive holds besides its images is said in words, each a disk left out: no image at
+// all, damage after some images (which are labelled), more files than a walk looks at; an archive
+// of one image is one disk named by the archive.
+TEST_F(BatchRunTest, AnArchiveSaysWhatItCouldNotGive) {
+  const std::string raw = dir.path() + "/raw.img";
+  testing::Shell("mformat -f 360 -C -i " + testing::Quoted(raw) + " -v INSIDE ::");
+  testing::Shell("mcopy -i " + testing::Quoted(raw) + " " + testing::Quoted(dir.File("host/A.TXT")) + " ::/");
+  std::vector<testing::ArchiveFile> three;
+  for (const char* name : {"DISK1.IMA", "DISK2.IMA", "DISK3.IMA"}) {
+    // Each its own bytes, so that the compressed stream is long enough to be cut inside the last.
+    const std::string image = dir.path() + "/" + name;
+    testing::Shell("cp " + testing::Quoted(raw) + " " + testing::Quoted(image) +
+                   " && head -c 60000 /dev/urandom | " + "dd of=" + testing::Quoted(image) +
+                   " bs=1 seek=100000 conv=notrunc status=none");
+    three.push_back({name, image});
+  }
+  const std::string whole = testing::Packed(dir.path() + "/whole.tgz", "tar -czf OUT FILES", three);
+  const std::vector<uint8_t> bytes = testing::FileBytes(whole);
+  const std::string cut = dir.path() + "/cut.tgz";
+  testing::WriteBytes(
+      cut, std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() * 5 / 6)));
+  const std::string none =
+      testing::Archive(dir.path() + "/none.zip", {{"README.TXT", dir.File("readme", "r")}});
+  const std::string one = testing::Packed(dir.path() + "/one.7z", "7zz a -bd -bso0 OUT FILES", {three[0]});
+  const std::string many = dir.path() + "/many.zip";
+  testing::Shell(
+      "python3 -c 'import sys, zipfile\n"
+      "z = zipfile.ZipFile(sys.argv[1], \"w\")\n"
+      "z.write(sys.argv[2], \"DISK1.IMA\")\n"
+      "for n in range(10000): z.writestr(\"F%05d.TXT\" % n, \"\")\n"
+      "z.close()' " +
+      testing::Quoted(many) + " " + testing::Quoted(raw));
+  options.dryRun = true;
+  EXPECT_EQ(Run({cut, none, one, many}), 2);
+  EXPECT_EQ(console.errors,
+            (std::vector<std::string>{
+                cut + ":DISK3.IMA: disk error: a read failed or the directory is damaged",
+                cut + ": disk error: a read failed or the directory is damaged after its first 3 images",
+                none + ": no diskette image in the archive",
+                many + ": more than 10000 files: only the first ones were looked through"}));
+  ASSERT_EQ(console.table.size(), 9u);
+  EXPECT_NE(console.table[1].find("INSIDE" + std::string(30, ' ') + "  " + cut + ":DISK1.IMA"),
+            std::string::npos);
+  EXPECT_NE(console.table[2].find(cut + ":DISK2.IMA"), std::string::npos);
+  EXPECT_NE(console.table[6].find("INSIDE" + std::string(30, ' ') + "  " + one), std::string::npos)
+      << console.table[6];
+  EXPECT_NE(console.table[7].find(many + ":DISK1.IMA"), std::string::npos) << console.table[7];
 }
 
 // The table tells each disk's page, position, names printed and names left out (past the 45, or

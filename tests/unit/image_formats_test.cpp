@@ -374,42 +374,6 @@ TEST_F(ImageFormatsTest, ADiskOfAnotherSystemOrNoDiskAtAllIsNotAFatDisk) {
   EXPECT_EQ(FirstCode(Path("cut.img")), 0);
 }
 
-TEST_F(ImageFormatsTest, AnArchiveServesItsFirstImageAndListsTheRestInNaturalOrder) {
-  const std::string two = Raw("two.img", 720);
-  const std::string ten = Raw("ten.img", 360);
-  const Seen onTwo = SeenOn(two);
-  const Seen onTen = SeenOn(ten);
-  ASSERT_NE(onTwo, onTen);
-  const std::string imd = Dsktrans(two, "imd", "ibm720", Path("two.imd"));
-  const std::string readme = temp.File("readme", "Not a disk.");
-  const std::string fork = temp.File("fork", std::string(512, '\x07'));
-  const std::string box = Archive(Path("box.zip"), {{"README.TXT", readme},
-                                                    {"DISKS/DISK10.IMA", ten},
-                                                    {"__MACOSX/DISKS/._DISK2.IMD", fork},
-                                                    {"DISKS/DISK2.IMD", imd},
-                                                    {"NOEXT", two}});
-  std::vector<ArchivedImage> images;
-  ASSERT_EQ(ListArchivedImages(box, images), 0);
-  ASSERT_EQ(images.size(), 3u);
-  EXPECT_EQ(images[0].name, "DISKS/DISK2.IMD");  // by content and name
-  EXPECT_EQ(images[0].entry, 3u);
-  EXPECT_EQ(images[1].name, "DISKS/DISK10.IMA");
-  EXPECT_EQ(images[2].name, "NOEXT");  // by content alone
-  EXPECT_EQ(SeenOn(box), onTwo);
-  const std::unique_ptr<DiskDrive> second = OpenArchivedImageAt(box, images[1]);
-  VolumeInfo volume;
-  ASSERT_EQ(second->Volume(volume), 0);
-  EXPECT_EQ(volume.label, onTen.label);
-  // The archive changed under the list: the image is no longer where it was.
-  Archive(box, {{"DISKS/DISK10.IMA", ten}, {"README.TXT", readme}});
-  EXPECT_EQ(second->Volume(volume), 152);
-  // A file that is no archive has no images of its own; neither has a raw image.
-  EXPECT_EQ(ListArchivedImages(readme, images), 0);
-  EXPECT_TRUE(images.empty());
-  EXPECT_EQ(ListArchivedImages(two, images), 0);
-  EXPECT_TRUE(images.empty());
-}
-
 TEST_F(ImageFormatsTest, AnArchiveWithoutAnImageOrDamagedIsAnErrorForItsDisk) {
   const std::string raw = Raw("disk.img", 720);
   const std::string readme = temp.File("readme", "Not a disk.");

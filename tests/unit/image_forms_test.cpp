@@ -27,10 +27,11 @@ TEST(ImageFormsTest, DiskImageAndArchiveEndingsInAnyCase) {
   for (const char* name : {".img", "img", "a.img.pcl", "a.pcl", "a.iso", "a.1440", "a.img.gz", "a.zip"}) {
     EXPECT_FALSE(HasDiskImageEnding(name)) << name;
   }
-  for (const char* name : {"a.ZIP", "b.7z", "c.img.gz", "d.IMA.XZ", "e.bz2"}) {
+  for (const char* name :
+       {"a.ZIP", "b.7z", "c.img.gz", "d.IMA.XZ", "e.bz2", "f.tar", "g.TGZ", "h.tar.zst", "i.txz"}) {
     EXPECT_TRUE(HasArchiveEnding(name)) << name;
   }
-  for (const char* name : {".zip", "a.zip.txt", "a.tar", "a.gzip"}) {
+  for (const char* name : {".zip", "a.zip.txt", "a.tarx", "a.gzip"}) {
     EXPECT_FALSE(HasArchiveEnding(name)) << name;
   }
 }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/disk_drive.h"
 #include "platform/dos_errors.h"
 #include "platform/fat/disk_image.h"
 
@@ -32,7 +33,13 @@ std::string OpenProblem(int error) {
 
 std::string DiskPathProblem(const std::string& path) {
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return OpenProblem(errno);
+  if (stat(path.c_str(), &info) != 0) {
+    const int error = errno;
+    // One image of an archive: the archive is what must be read.
+    std::string archive, image;
+    if (SplitArchivedImagePath(path, archive, image)) return DiskPathProblem(archive);
+    return OpenProblem(error);
+  }
   if (S_ISDIR(info.st_mode)) {
     DIR* folder = opendir(path.c_str());
     if (folder == nullptr) return OpenProblem(errno);

@@ -1,6 +1,8 @@
 // OpenDriveAt: a host path served as a folder drive or as a FAT drive, whichever it is when a
-// search comes; and the drives of the images inside an archive.
+// search comes, or as one image of an archive ("ARCHIVE:NAME").
 #include <sys/stat.h>
+
+#include <cerrno>
 
 #include "platform/disk_drive.h"
 #include "platform/fat/disk_image.h"
@@ -19,6 +21,9 @@ class HostPathDrive : public DiskDrive {
         folderDrive_(folder_),
         imageDrive_([this](std::unique_ptr<SectorSource>& source) {
           return OpenDiskImage(hostPath_, nullptr, source);
+        }),
+        archivedDrive_([this](std::unique_ptr<SectorSource>& source) {
+          return OpenDiskImage(archive_, &image_, source);
         }) {}
   HostPathDrive(const HostPathDrive&) = delete;
   HostPathDrive& operator=(const HostPathDrive&) = delete;
@@ -30,23 +35,36 @@ class HostPathDrive : public DiskDrive {
   int WalkTree(bool contents, const TreeVisitor& each, VolumeSurvey& survey) override {
     return Current().WalkTree(contents, each, survey);
   }
-  void BeginScan() override { imageDrive_.BeginScan(); }
-  void EndScan() override { imageDrive_.EndScan(); }
+  void BeginScan() override {
+    imageDrive_.BeginScan();
+    archivedDrive_.BeginScan();
+  }
+  void EndScan() override {
+    imageDrive_.EndScan();
+    archivedDrive_.EndScan();
+  }
 
  private:
-  // An image file or a block device is a FAT volume; anything else is served as a folder, which
-  // answers "drive not ready" when it is no folder either.
+  // An image file or a block device is a FAT volume, and so is an archive's image named by a
+  // path that is no file; anything else is served as a folder, which answers "drive not ready"
+  // when it is no folder either.
   DiskDrive& Current() {
     struct stat info {};
-    const bool volume =
-        stat(hostPath_.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode));
-    return volume ? static_cast<DiskDrive&>(imageDrive_) : folderDrive_;
+    if (stat(hostPath_.c_str(), &info) == 0) {
+      const bool volume = S_ISREG(info.st_mode) || S_ISBLK(info.st_mode);
+      return volume ? static_cast<DiskDrive&>(imageDrive_) : folderDrive_;
+    }
+    if (SplitArchivedImagePath(hostPath_, archive_, image_)) return archivedDrive_;
+    return folderDrive_;
   }
 
   std::string hostPath_;
   HostDrive folder_;
   FolderDrive folderDrive_;
   ImageDrive imageDrive_;
+  std::string archive_;  // of "ARCHIVE:NAME", as the last search found them
+  std::string image_;
+  ImageDrive archivedDrive_;
 };
 
 }  // namespace
@@ -55,14 +73,19 @@ std::unique_ptr<DiskDrive> OpenDriveAt(const std::string& hostPath) {
   return std::make_unique<HostPathDrive>(hostPath);
 }
 
-int ListArchivedImages(const std::string& hostPath, std::vector<ArchivedImage>& images) {
-  return ListImagesInArchive(hostPath, images);
-}
-
-std::unique_ptr<DiskDrive> OpenArchivedImageAt(const std::string& hostPath, const ArchivedImage& image) {
-  return std::make_unique<ImageDrive>([hostPath, image](std::unique_ptr<SectorSource>& source) {
-    return OpenDiskImage(hostPath, &image, source);
-  });
+bool SplitArchivedImagePath(const std::string& hostPath, std::string& archive, std::string& name) {
+  struct stat info {};
+  // A file of that name, or a link, is itself; so is a path that cannot be looked at.
+  if (lstat(hostPath.c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR)) return false;
+  for (size_t colon = hostPath.find(':'); colon != std::string::npos; colon = hostPath.find(':', colon + 1)) {
+    const std::string before = hostPath.substr(0, colon);
+    if (stat(before.c_str(), &info) == 0 && S_ISREG(info.st_mode) && IsArchiveAt(before)) {
+      archive = before;
+      name = hostPath.substr(colon + 1);
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace tagmora

@@ -6,102 +6,210 @@
 #include <cstring>
 
 #include "platform/dos_errors.h"
-#include "platform/images/crc32.h"
-#include "platform/images/little_endian.h"
+#include "platform/image_forms.h"
+#include "platform/images/archive_forms.h"
 #include "platform/images/sector_image.h"
 
 namespace tagmora {
 namespace {
 
 constexpr size_t kReadBlock = size_t{64} * 1024;
+// More than the largest diskette holds (2.88 MB): room enough for an image of unsaid size.
+constexpr size_t kUsualLargestBytes = size_t{3} * 1024 * 1024;
+// Bytes that outgrow this much room get room for the largest image at once: its pages are taken
+// only as they are filled, and no more than this much is ever copied to a larger block.
+constexpr size_t kMostCopied = size_t{8} * 1024 * 1024;
+
+// Makes room in `bytes` for `needed` of them, at most `most`: twice the room so far, and past
+// kMostCopied all of `most`.
+void MakeRoom(std::vector<uint8_t>& bytes, size_t needed, size_t most) {
+  if (needed <= bytes.capacity()) return;
+  size_t room = std::max(needed, bytes.capacity() * 2);
+  if (room > kMostCopied) room = most;
+  bytes.reserve(std::max(needed, std::min(room, most)));
+}
+constexpr char kEncrypted[] = "encrypted";
+
+// While it lives, this thread reads and writes characters as UTF-8 (libarchive turns an archive's
+// names into the locale's characters, and a name it cannot turn is lost).
+class Utf8Names {
+ public:
+  explicit Utf8Names(locale_t utf8) : previous_(utf8 != nullptr ? uselocale(utf8) : nullptr) {}
+  ~Utf8Names() {
+    if (previous_ != nullptr) uselocale(previous_);
+  }
+  Utf8Names(const Utf8Names&) = delete;
+  Utf8Names& operator=(const Utf8Names&) = delete;
+
+ private:
+  locale_t previous_;
+};
 
 }  // namespace
 
+ArchiveReader::ArchiveReader() {
+  utf8_ = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  if (utf8_ == nullptr) utf8_ = newlocale(LC_CTYPE_MASK, "C.utf8", nullptr);
+}
+
 ArchiveReader::~ArchiveReader() {
-  if (archive_ != nullptr) calls_.readFree(archive_);
+  if (archive_ != nullptr) {
+    const Utf8Names names(utf8_);
+    libarchive_->readFree(archive_);
+  }
+  if (utf8_ != nullptr) freelocale(utf8_);
+}
+
+bool ArchiveReader::IsGzip(const DiskFile& file) {
+  uint8_t start[2] = {};
+  const auto length = static_cast<size_t>(std::min<uint64_t>(file.Size(), sizeof start));
+  return file.Read(0, start, length) == 0 && IsGzipFile(std::span<const uint8_t>(start, length));
+}
+
+std::string ArchiveReader::LibraryProblem(const DiskFile& file) {
+  return IsGzip(file) ? ZlibCalls().Problem() : LibarchiveCalls().Problem();
 }
 
 int ArchiveReader::Open(DiskFile& file) {
-  if (!calls_.Loaded()) return kGeneralFailure;
-  if (archive_ != nullptr) calls_.readFree(archive_);
-  file_ = &file;
-  archive_ = calls_.readNew();
+  problem_.clear();
+  if (!IsGzip(file)) return OpenInLibarchive(file, false);
+  if (!zlib_) zlib_ = std::make_unique<ZlibCalls>();
+  if (!zlib_->Loaded()) {
+    problem_ = zlib_->Problem();
+    return kGeneralFailure;
+  }
+  gzip_ = std::make_unique<GzipStream>(*zlib_, file);
+  // Its first bytes say whether it holds a tar (read through libarchive) or one file.
+  ahead_.resize(kFormBytes);
+  const ptrdiff_t got = gzip_->Read(ahead_.data(), ahead_.size());
+  if (got < 0) return kGeneralFailure;
+  ahead_.resize(static_cast<size_t>(got));
+  aheadTaken_ = 0;
+  if (IsTarFile(ahead_)) return OpenInLibarchive(file, true);
+  direct_ = true;
+  directFiles_ = 0;
+  return 0;
+}
+
+int ArchiveReader::OpenInLibarchive(DiskFile& file, bool overGzip) {
+  if (!libarchive_) libarchive_ = std::make_unique<LibarchiveCalls>();
+  const LibarchiveCalls& calls = *libarchive_;
+  if (!calls.Loaded()) {
+    problem_ = calls.Problem();
+    return kGeneralFailure;
+  }
+  const Utf8Names names(utf8_);
+  if (archive_ != nullptr) calls.readFree(archive_);
+  archive_ = calls.readNew();
   if (archive_ == nullptr) return kOutOfMemory;
-  calls_.supportGzip(archive_);
-  calls_.supportBzip2(archive_);
-  calls_.supportXz(archive_);
-  calls_.supportZip(archive_);
-  calls_.support7zip(archive_);
+  calls.supportZip(archive_);
+  calls.support7zip(archive_);
+  calls.supportTar(archive_);
   // What a compressed stream holds: one file, taken as it is.
-  calls_.supportRaw(archive_);
+  calls.supportRaw(archive_);
+  if (overGzip) {
+    block_.resize(kReadBlock);
+    return calls.openCallbacks(archive_, this, nullptr, ReadGzip, nullptr) == ARCHIVE_OK ? 0
+                                                                                         : kGeneralFailure;
+  }
+  calls.supportBzip2(archive_);
+  calls.supportXz(archive_);
+  calls.supportZstd(archive_);
   // libarchive reads the descriptor from where it stands; the image's own reads use pread.
   if (lseek(file.Descriptor(), 0, SEEK_SET) != 0) return kGeneralFailure;
-  return calls_.openFd(archive_, file.Descriptor(), kReadBlock) == ARCHIVE_OK ? 0 : kGeneralFailure;
+  return calls.openFd(archive_, file.Descriptor(), kReadBlock) == ARCHIVE_OK ? 0 : kGeneralFailure;
+}
+
+la_ssize_t ArchiveReader::ReadGzip(struct archive* /*archive*/, void* reader, const void** block) {
+  auto& self = *static_cast<ArchiveReader*>(reader);
+  *block = self.block_.data();
+  if (self.aheadTaken_ < self.ahead_.size()) {
+    const size_t length = self.ahead_.size() - self.aheadTaken_;
+    std::memcpy(self.block_.data(), self.ahead_.data() + self.aheadTaken_, length);
+    self.aheadTaken_ = self.ahead_.size();
+    return static_cast<la_ssize_t>(length);
+  }
+  return self.gzip_->Read(self.block_.data(), self.block_.size());
 }
 
 int ArchiveReader::Next(std::string& name) {
+  problem_.clear();
+  encrypted_ = false;
+  declaredSize_ = -1;
+  if (direct_) {
+    if (directFiles_++ > 0) return kNoMoreFiles;
+    name.clear();
+    return 0;
+  }
+  const LibarchiveCalls& calls = *libarchive_;
+  const Utf8Names names(utf8_);
   while (true) {
     struct archive_entry* entry = nullptr;
-    const int status = calls_.nextHeader(archive_, &entry);
+    const int status = calls.nextHeader(archive_, &entry);
     if (status == ARCHIVE_EOF) return kNoMoreFiles;
-    if (status != ARCHIVE_OK && status != ARCHIVE_WARN) return kGeneralFailure;
-    if (calls_.entryFiletype(entry) != AE_IFREG) continue;
-    const char* path = calls_.entryPathname(entry);
-    name = path != nullptr ? path : "";
-    declaredSize_ = calls_.entrySizeIsSet(entry) != 0 ? calls_.entrySize(entry) : -1;
+    if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
+      if (calls.hasEncryptedEntries(archive_) > 0) problem_ = kEncrypted;
+      return kGeneralFailure;
+    }
+    if (calls.entryFiletype(entry) != AE_IFREG) continue;
+    const char* path = calls.entryPathnameUtf8(entry);
+    if (path == nullptr) path = calls.entryPathname(entry);
+    // A compressed stream's one file, which libarchive calls "data", has no name of its own.
+    name = path != nullptr && !IsStream() ? path : "";
+    declaredSize_ = calls.entrySizeIsSet(entry) != 0 ? calls.entrySize(entry) : -1;
+    encrypted_ = calls.entryIsDataEncrypted(entry) > 0;
     return 0;
   }
 }
 
-bool ArchiveReader::IsStream() const {
-  return calls_.format(archive_) == ARCHIVE_FORMAT_RAW;
+ptrdiff_t ArchiveReader::ReadPiece(uint8_t* into, size_t length) {
+  if (!direct_) {
+    const Utf8Names names(utf8_);
+    return libarchive_->readData(archive_, into, length);
+  }
+  if (aheadTaken_ < ahead_.size()) {
+    const size_t taken = std::min(length, ahead_.size() - aheadTaken_);
+    std::memcpy(into, ahead_.data() + aheadTaken_, taken);
+    aheadTaken_ += taken;
+    return static_cast<ptrdiff_t>(taken);
+  }
+  return gzip_->Read(into, length);
 }
 
-bool ArchiveReader::ReadUpTo(size_t most, std::vector<uint8_t>& bytes) {
+int ArchiveReader::ReadUpTo(size_t most, std::vector<uint8_t>& bytes) {
+  problem_.clear();
+  if (encrypted_) {
+    problem_ = kEncrypted;
+    return kGeneralFailure;
+  }
   while (bytes.size() < most) {
     const size_t start = bytes.size();
+    MakeRoom(bytes, std::min(most, start + kReadBlock), most);
     bytes.resize(std::min(most, start + kReadBlock));
-    const la_ssize_t got = calls_.readData(archive_, bytes.data() + start, bytes.size() - start);
-    if (got < 0) return false;
+    const ptrdiff_t got = ReadPiece(bytes.data() + start, bytes.size() - start);
+    if (got < 0) {
+      bytes.resize(start);
+      return kGeneralFailure;
+    }
     bytes.resize(start + static_cast<size_t>(got));
     if (got == 0) break;
-  }
-  return true;
-}
-
-int ArchiveReader::ReadStart(size_t most, std::vector<uint8_t>& bytes) {
-  bytes.clear();
-  return ReadUpTo(most, bytes) ? 0 : kGeneralFailure;
-}
-
-int ArchiveReader::ReadWhole(std::vector<uint8_t>& bytes) {
-  bytes.clear();
-  // A file the archive says is larger is refused before any of it is unpacked; one whose size is
-  // not said is unpacked one byte past the largest image at most.
-  if (declaredSize_ > static_cast<int64_t>(kLargestImageBytes)) return kUnknownMedia;
-  // Reserved at once, whatever size the archive says (it may lie), so that the bytes never move
-  // while they grow: the pages are taken only as they are filled.
-  bytes.reserve(kLargestImageBytes + 1);
-  if (!ReadUpTo(kLargestImageBytes + 1, bytes)) return kGeneralFailure;
-  if (bytes.size() > kLargestImageBytes) {
-    bytes = {};
-    return kUnknownMedia;
-  }
-  if (IsStream() && calls_.filterCode(archive_, 0) == ARCHIVE_FILTER_GZIP && !MatchesGzipTrailer(bytes)) {
-    bytes = {};
-    return kGeneralFailure;
   }
   return 0;
 }
 
-bool ArchiveReader::MatchesGzipTrailer(std::span<const uint8_t> bytes) {
-  // The stream ends with the CRC-32 of what it holds and its size, both little-endian.
-  uint8_t trailer[8];
-  if (file_->Size() < sizeof trailer ||
-      file_->Read(file_->Size() - sizeof trailer, trailer, sizeof trailer) != 0) {
-    return false;
+int ArchiveReader::ReadRest(std::vector<uint8_t>& bytes) {
+  // A file the archive says is larger is refused before any more of it is unpacked; one whose
+  // size is not said is unpacked one byte past the largest image at most.
+  if (declaredSize_ > static_cast<int64_t>(kLargestImageBytes)) return kUnknownMedia;
+  // Room for the size the archive says, or else for the largest diskette: the bytes seldom move
+  // while they grow, and one image's memory serves the next.
+  bytes.reserve(declaredSize_ >= 0 ? static_cast<size_t>(declaredSize_) + 1 : kUsualLargestBytes);
+  if (const int code = ReadUpTo(kLargestImageBytes + 1, bytes); code != 0) return code;
+  if (bytes.size() > kLargestImageBytes) {
+    bytes = {};
+    return kUnknownMedia;
   }
-  return Long(trailer) == Crc32(bytes) && Long(trailer + 4) == static_cast<uint32_t>(bytes.size());
+  return 0;
 }
 
 }  // namespace tagmora

@@ -25,9 +25,12 @@ constexpr ImageForm kImageForms[] = {
     {"KryoFlux stream set", "00.0.raw", ImageKind::Flux, IsKryoFluxStream, nullptr, OpenKryoFluxSet},
     {"zip", ".zip", ImageKind::Archive, IsZipFile, nullptr, nullptr},
     {"7z", ".7z", ImageKind::Archive, Is7zFile, nullptr, nullptr},
-    {"gzip", ".gz", ImageKind::Stream, IsGzipFile, nullptr, nullptr},
-    {"xz", ".xz", ImageKind::Stream, IsXzFile, nullptr, nullptr},
-    {"bzip2", ".bz2", ImageKind::Stream, IsBzip2File, nullptr, nullptr},
+    {"tar", ".tar", ImageKind::Archive, IsTarFile, nullptr, nullptr},
+    // A compressed stream holds one image, or a tar of them (told once the stream is unpacked).
+    {"gzip", ".gz .tar.gz .tgz", ImageKind::Stream, IsGzipFile, nullptr, nullptr},
+    {"xz", ".xz .tar.xz .txz", ImageKind::Stream, IsXzFile, nullptr, nullptr},
+    {"bzip2", ".bz2 .tar.bz2", ImageKind::Stream, IsBzip2File, nullptr, nullptr},
+    {"zstd", ".zst .tar.zst", ImageKind::Stream, IsZstdFile, nullptr, nullptr},
 };
 
 // The endings of `form`, one by one.

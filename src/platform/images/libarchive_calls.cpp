@@ -1,46 +1,26 @@
 #include "platform/images/libarchive_calls.h"
 
-#include <dlfcn.h>
-
 namespace tagmora {
-namespace {
 
-// libarchive's ABI: the library of this soname has these functions with these signatures.
-constexpr const char* kLibrary = "libarchive.so.13";
-
-template <typename Function>
-bool Find(void* library, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(dlsym(library, name));
-  return function != nullptr;
-}
-
-}  // namespace
-
-LibarchiveCalls::LibarchiveCalls() {
-  // Once loaded the library stays: a batch of archives would otherwise map it and its dozen
-  // libraries afresh for every opening (about 1.6 ms each time).
-  library_ = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  if (library_ == nullptr) return;
-  void* const library = library_;
-  loaded_ = Find(library, "archive_read_new", readNew) && Find(library, "archive_read_free", readFree) &&
-            Find(library, "archive_read_support_filter_gzip", supportGzip) &&
-            Find(library, "archive_read_support_filter_bzip2", supportBzip2) &&
-            Find(library, "archive_read_support_filter_xz", supportXz) &&
-            Find(library, "archive_read_support_format_zip", supportZip) &&
-            Find(library, "archive_read_support_format_7zip", support7zip) &&
-            Find(library, "archive_read_support_format_raw", supportRaw) &&
-            Find(library, "archive_read_open_fd", openFd) &&
-            Find(library, "archive_read_next_header", nextHeader) &&
-            Find(library, "archive_read_data", readData) && Find(library, "archive_format", format) &&
-            Find(library, "archive_filter_code", filterCode) &&
-            Find(library, "archive_entry_filetype", entryFiletype) &&
-            Find(library, "archive_entry_pathname", entryPathname) &&
-            Find(library, "archive_entry_size_is_set", entrySizeIsSet) &&
-            Find(library, "archive_entry_size", entrySize);
-}
-
-LibarchiveCalls::~LibarchiveCalls() {
-  if (library_ != nullptr) dlclose(library_);
+LibarchiveCalls::LibarchiveCalls(const char* soname) : library_("libarchive", soname) {
+  SharedLibrary& l = library_;
+  // Every function is looked for, so that Problem names the first one missing.
+  static_cast<void>(
+      l.Find("archive_read_new", readNew) && l.Find("archive_read_free", readFree) &&
+      l.Find("archive_read_support_filter_bzip2", supportBzip2) &&
+      l.Find("archive_read_support_filter_xz", supportXz) &&
+      l.Find("archive_read_support_filter_zstd", supportZstd) &&
+      l.Find("archive_read_support_format_zip", supportZip) &&
+      l.Find("archive_read_support_format_7zip", support7zip) &&
+      l.Find("archive_read_support_format_tar", supportTar) &&
+      l.Find("archive_read_support_format_raw", supportRaw) && l.Find("archive_read_open_fd", openFd) &&
+      l.Find("archive_read_open", openCallbacks) && l.Find("archive_read_next_header", nextHeader) &&
+      l.Find("archive_read_data", readData) &&
+      l.Find("archive_read_has_encrypted_entries", hasEncryptedEntries) && l.Find("archive_format", format) &&
+      l.Find("archive_entry_filetype", entryFiletype) && l.Find("archive_entry_pathname", entryPathname) &&
+      l.Find("archive_entry_pathname_utf8", entryPathnameUtf8) &&
+      l.Find("archive_entry_is_data_encrypted", entryIsDataEncrypted) &&
+      l.Find("archive_entry_size_is_set", entrySizeIsSet) && l.Find("archive_entry_size", entrySize));
 }
 
 }  // namespace tagmora

@@ -6,39 +6,48 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <string>
+
+#include "platform/images/shared_library.h"
+
 namespace tagmora {
+
+// libarchive's ABI: the library of this soname has the functions below with these signatures.
+inline constexpr const char* kLibarchiveName = "libarchive.so.13";
 
 class LibarchiveCalls {
  public:
-  LibarchiveCalls();
-  ~LibarchiveCalls();
-  LibarchiveCalls(const LibarchiveCalls&) = delete;
-  LibarchiveCalls& operator=(const LibarchiveCalls&) = delete;
+  // `soname` is the library's file name (another one only to try a library that is not there).
+  explicit LibarchiveCalls(const char* soname = kLibarchiveName);
 
-  // Whether the library was found, with every function below.
-  bool Loaded() const { return loaded_; }
+  // Whether the library was found, with every function below; else Problem says why not.
+  bool Loaded() const { return library_.Problem().empty(); }
+  const std::string& Problem() const { return library_.Problem(); }
 
   decltype(&archive_read_new) readNew = nullptr;
   decltype(&archive_read_free) readFree = nullptr;
-  decltype(&archive_read_support_filter_gzip) supportGzip = nullptr;
   decltype(&archive_read_support_filter_bzip2) supportBzip2 = nullptr;
   decltype(&archive_read_support_filter_xz) supportXz = nullptr;
+  decltype(&archive_read_support_filter_zstd) supportZstd = nullptr;
   decltype(&archive_read_support_format_zip) supportZip = nullptr;
   decltype(&archive_read_support_format_7zip) support7zip = nullptr;
+  decltype(&archive_read_support_format_tar) supportTar = nullptr;
   decltype(&archive_read_support_format_raw) supportRaw = nullptr;
   decltype(&archive_read_open_fd) openFd = nullptr;
+  decltype(&archive_read_open) openCallbacks = nullptr;
   decltype(&archive_read_next_header) nextHeader = nullptr;
   decltype(&archive_read_data) readData = nullptr;
+  decltype(&archive_read_has_encrypted_entries) hasEncryptedEntries = nullptr;
   decltype(&archive_format) format = nullptr;
-  decltype(&archive_filter_code) filterCode = nullptr;
   decltype(&archive_entry_filetype) entryFiletype = nullptr;
   decltype(&archive_entry_pathname) entryPathname = nullptr;
+  decltype(&archive_entry_pathname_utf8) entryPathnameUtf8 = nullptr;
+  decltype(&archive_entry_is_data_encrypted) entryIsDataEncrypted = nullptr;
   decltype(&archive_entry_size_is_set) entrySizeIsSet = nullptr;
   decltype(&archive_entry_size) entrySize = nullptr;
 
  private:
-  void* library_ = nullptr;
-  bool loaded_ = false;
+  SharedLibrary library_;
 };
 
 }  // namespace tagmora
