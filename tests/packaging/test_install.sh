@@ -41,7 +41,9 @@ printf 'INSTALLED\f' >"$prefix/page.pcl"
 report=$("$binary" --render "$prefix/page.pcl" "$prefix/page.pdf" 2>&1) || fail "render with the installed modules: $report"
 [[ "$(head -c 5 "$prefix/page.pdf")" == "%PDF-" ]] || fail "the installed binary drew no PDF"
 [[ "$version" =~ ^Tagmora\ ([0-9.]+)$ ]] || fail "unexpected --version output: $version"
-zcat "$page" | grep -q "^\.TH TAGMORA 1 .*\"Tagmora ${BASH_REMATCH[1]}\"" ||
+# Read whole first: grep -q leaving a pipe early would end zcat with SIGPIPE, a failure under pipefail.
+manual=$(zcat "$page")
+grep -q "^\.TH TAGMORA 1 .*\"Tagmora ${BASH_REMATCH[1]}\"" <<<"$manual" ||
   fail "the manual page's header does not name version ${BASH_REMATCH[1]}"
 
 warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
