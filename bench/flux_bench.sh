@@ -10,7 +10,11 @@
 #   3. a box of 10, 50 and 100 copies of the SCP file in one `batch --dry-run` each: the time,
 #      and the time an image;
 #   4. the whole disk decoded (bench/flux_decode_bench.cpp: every sector of the volume read):
-#      flux transitions a second, and the file's megabytes a second.
+#      flux transitions a second, and the file's megabytes a second;
+#   5. hostile files against the good one: an SCP file whose boot track holds the most flux a track
+#      may (8 Mi intervals, all of one length: cells but no sync mark), one of 10^8 intervals, a
+#      stream file of 4 MB of noise, an HFE file of noise: each one's time and peak memory to its
+#      error.
 # Needs strace, xz and GNU time (/usr/bin/time). Usage: bench/flux_bench.sh [RUNS] [BINARY]
 set -euo pipefail
 
@@ -106,4 +110,40 @@ PY
 echo "== the whole disk decoded =="
 for form in hd144.scp hd144.hfe hd144-v3.hfe hd144-kf/track00.0.raw; do
   "$decode" "$work/$form" "$(( (runs + 1) / 2 ))"
+done
+
+echo "== hostile files, one batch --dry-run each =="
+python3 - "$work" <<'PY'
+import os, random, struct, sys
+work = sys.argv[1]
+rnd = random.Random(1)
+def scp(path, revolutions):
+    table = [0] * 168
+    body = b""
+    table[0] = 0x2b0
+    header = b"TRK\0"
+    data = b""
+    for count, values in revolutions:
+        header += struct.pack("<3I", 0, count, 4 + 12 * len(revolutions) + len(data))
+        data += values
+    body = header + data
+    rest = struct.pack("<168I", *table) + body
+    open(path, "wb").write(b"SCP" + bytes([0x19, 0x80, len(revolutions), 0, 0, 0, 0, 0, 0]) +
+                           struct.pack("<I", 0) + rest)
+scp(os.path.join(work, "most-flux.scp"), [(1 << 19, struct.pack(">H", 80) * (1 << 19))] * 4)
+scp(os.path.join(work, "huge-count.scp"), [(10 ** 8, b"")])
+os.makedirs(os.path.join(work, "noise"), exist_ok=True)
+open(os.path.join(work, "noise", "track00.0.raw"), "wb").write(bytes([0x0D, 0x04, 4, 0]) + b"sck=" +
+    bytes(rnd.getrandbits(8) for _ in range(4 * 1024 * 1024 - 8)))
+hfe = bytearray(b"HXCPICFE" + bytes([0, 80, 2, 0xFF]) + struct.pack("<HH", 500, 0) + bytes([0xFF, 1, 1, 0]))
+hfe += b"\xff" * (512 - len(hfe))
+lst = b"".join(struct.pack("<HH", 2 + 100 * c, 50000) for c in range(80))
+hfe += lst + b"\xff" * (512 - len(lst))
+hfe += bytes(rnd.getrandbits(8) for _ in range(80 * 100 * 512))
+open(os.path.join(work, "noise.hfe"), "wb").write(hfe)
+PY
+for form in hd144.scp most-flux.scp huge-count.scp noise/track00.0.raw noise.hfe; do
+  /usr/bin/time -f '%e %M' -o "$work/time" "$bin" batch --dry-run "$work/$form" >/dev/null 2>"$work/err" || true
+  read -r elapsed peak < <(tail -n 1 "$work/time")
+  echo "$form ($(stat -c %s "$work/$form") bytes): ${elapsed} s, peak RSS ${peak} KiB: $(grep -v '^$' "$work/err" | head -n 1 | sed 's|.*/||')"
 done

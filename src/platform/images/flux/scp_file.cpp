@@ -11,10 +11,11 @@ namespace {
 constexpr size_t kHeaderBytes = 16;
 constexpr size_t kTableEnd = kHeaderBytes + size_t{168} * 4;
 constexpr size_t kRevolutionEntry = 12;  // index time, flux count, data offset
-// More flux than any drive reads: a revolution of 4 Mi intervals is twenty times a high-density
-// track's, a track of 8 Mi intervals (16 MB of the file) many revolutions of it.
-constexpr uint64_t kMostRevolutionFlux = uint64_t{1} << 22;
-constexpr uint64_t kMostTrackFlux = uint64_t{1} << 23;
+// More flux than any drive reads: a revolution of 512 Ki intervals is five times a high-density
+// track's (and more than twice an extra-density one's), a track of 2 Mi intervals (4 MB of the
+// file) twenty revolutions of a high-density one.
+constexpr uint64_t kMostRevolutionFlux = uint64_t{1} << 19;
+constexpr uint64_t kMostTrackFlux = uint64_t{1} << 21;
 
 // The intervals of `data`: `wide` 16-bit big-endian or 8-bit counts, a 0 adding the counter's
 // range to the next.

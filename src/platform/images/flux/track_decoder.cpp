@@ -66,7 +66,9 @@ void AddRevolution(DecodedTrack& track, const Revolution& revolution) {
   }
   track.transitions += flux ? revolution.intervals.size() : ones;
   track.recorded = track.recorded || ones >= kLeastRecording;
-  AddPass(track, ReadMfmPass(cells));
+  MfmPass pass = ReadMfmPass(cells);
+  track.silent = pass.syncs == 0 ? track.silent + 1 : 0;
+  AddPass(track, std::move(pass));
 }
 
 int DecodeRevolutions(TrackFile& file, uint32_t cylinder, uint32_t head, DecodedTrack& track,
@@ -75,7 +77,8 @@ int DecodeRevolutions(TrackFile& file, uint32_t cylinder, uint32_t head, Decoded
   size_t count = 0;
   if (const int code = file.Revolutions(cylinder, head, count); code != 0) return code;
   Revolution revolution;
-  while (track.decoded < count && !done(track)) {
+  constexpr size_t kSilentRevolutions = 2;
+  while (track.decoded < count && track.silent < kSilentRevolutions && !done(track)) {
     if (const int code = file.ReadRevolution(cylinder, head, track.decoded++, revolution); code != 0)
       return code;
     AddRevolution(track, revolution);

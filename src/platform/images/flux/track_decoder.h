@@ -26,6 +26,7 @@ struct DecodedTrack {
   bool recorded = false;             // a revolution held a recording: cells of a width, many
   size_t syncs = 0;                  // runs of A1 sync marks, over every revolution
   size_t decoded = 0;                // revolutions decoded
+  size_t silent = 0;                 // revolutions in a row, the last ones, without a sync mark
   size_t transitions = 0;            // flux transitions decoded (a bitcell image's: its 1 cells)
 
   // The sector with that ID; null when no revolution found it.
@@ -60,8 +61,10 @@ class TrackDecoding {
 };
 
 // Reads and decodes the revolutions of the drive's track at `cylinder` and `head` of `file` after
-// the `track.decoded` already decoded, one at a time, until `done` holds for the track or none is
-// left. Returns 0 or the file's error.
+// the `track.decoded` already decoded, one at a time, until `done` holds for the track, none is
+// left, or two revolutions in a row held no sync mark at all (no revolution of a track that holds
+// sectors is so lost: a file of flux that holds none takes no longer than a good one). Returns 0
+// or the file's error.
 [[nodiscard]] int DecodeRevolutions(TrackFile& file, uint32_t cylinder, uint32_t head, DecodedTrack& track,
                                     const std::function<bool(const DecodedTrack&)>& done);
 
