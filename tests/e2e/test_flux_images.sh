@@ -4,7 +4,8 @@
 # stream set named by one of its files. batch lists each as mtools lists its raw image (names,
 # label, serial), and --images takes a folder of them with a stream set as one disk; a worn read
 # made by flux_noise.py lists whole, and a disk recorded in FM is not a PC disk. As drive A:, an
-# SCP file fills a label, F2 shows its names and F7 reaches its subdirectory.
+# SCP file fills a label, F2 shows its names and F7 reaches its subdirectory; the FM disk is media
+# DOS does not know.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 export MTOOLS_SKIP_CHECK=1
@@ -117,5 +118,17 @@ send_keys F2
 wait_for_text "TETRIS.EXE"
 send_keys Escape
 wait_for_gone "TETRIS.EXE"
+quit_app
+
+# The FM disk as drive A:: media DOS does not know.
+start_app TAGMORA_DRIVE_A="$box/single-density.scp" TAGMORA_PRINTER="$E2E_WORK/out.pcl"
+wait_for_text "F7   Change Directory"
+send_keys Enter
+wait_for_text "► Enter/Edit Label Title ◄"
+type_text "FM"
+send_keys Enter
+wait_for_text "General Error Reading Disk in Drive A:\\!"
+send_keys Escape
+wait_for_gone "General Error Reading Disk"
 quit_app
 pass
