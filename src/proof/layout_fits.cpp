@@ -1,6 +1,7 @@
 #include "proof/layout_fits.h"
 
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "proof/line_judge.h"
@@ -269,16 +270,23 @@ FitTable FitsByFullLayout(const Relayout& relayout, PageFonts& fonts, const Labe
 
 std::unique_ptr<LabelFitter> LabelFitter::Start(Modules& modules, std::string& error) {
   std::unique_ptr<LabelFitter> fitter(new LabelFitter());
-  Modules* loadBeside = &modules;
+  std::unique_ptr<PageFonts> first;
   if (!modules.DrawingInstalled()) {
     PageDrawing* drawing = modules.Drawing(error);
     if (drawing == nullptr) return nullptr;
-    fitter->fonts_ = drawing->LoadFonts(error);
-    if (!fitter->fonts_) return nullptr;
-    loadBeside = nullptr;
+    first = drawing->LoadFonts(error);
+    if (!first) return nullptr;
   }
+  const int threads = std::thread::hardware_concurrency() > 2 ? 2 : 1;
   LabelFitter* self = fitter.get();
-  fitter->work_ = std::make_unique<BackgroundWork>([self, loadBeside] { self->Work(loadBeside); });
+  fitter->loading_ = threads;
+  for (int i = 0; i < threads; ++i) {
+    auto work = [self, modules = &modules,
+                 fonts = std::make_shared<std::unique_ptr<PageFonts>>(std::move(first))] {
+      self->Work(modules, std::move(*fonts));
+    };
+    fitter->work_.push_back(std::make_unique<BackgroundWork>(std::move(work)));
+  }
   return fitter;
 }
 
@@ -288,75 +296,83 @@ LabelFitter::~LabelFitter() {
     stopping_ = true;
   }
   changed_.notify_all();
-  work_.reset();
+  work_.clear();
 }
 
-void LabelFitter::Work(Modules* modules) {
+void LabelFitter::Work(Modules* modules, std::unique_ptr<PageFonts> fonts) {
+  std::string error;
   try {
-    if (modules != nullptr) {
-      std::string error;
+    if (!fonts) {
       PageDrawing* drawing = modules->Drawing(error);
-      std::unique_ptr<PageFonts> fonts = drawing != nullptr ? drawing->LoadFonts(error) : nullptr;
-      const std::lock_guard<std::mutex> lock(mutex_);
-      fonts_ = std::move(fonts);
-      error_ = error;
+      if (drawing != nullptr) fonts = drawing->LoadFonts(error);
     }
   } catch (const std::bad_alloc&) {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    error_ = "out of memory";
+    fonts.reset();
+    error = "out of memory";
   }
   std::unique_lock<std::mutex> lock(mutex_);
-  loaded_ = true;
-  changed_.notify_all();
-  while (fonts_) {
+  --loading_;
+  if (!fonts) {
+    error_ = error;
+    changed_.notify_all();
+    return;
+  }
+  ++working_;
+  std::optional<DistanceTable> stock;  // this thread's, of the run's full sheet
+  while (true) {
     changed_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
-    if (stopping_) return;
+    if (stopping_) break;
     const Page page = std::move(waiting_.front());
     waiting_.pop_front();
     lock.unlock();
     Advice advice;
+    FitTable fits;
     try {
-      const LabelStock& stock = SheetStock(page.sheet);
-      if (!stock_) stock_ = DistancesByLayout(page.fullSheet, *fonts_, stock);
-      const FitTable fits = FitsByLayout(page.relayout, *fonts_, stock);
-      advice = tagmora::Advise(fits, *stock_);
-      for (int row = kMarginLowest; row <= kMarginHighest; ++row)
-        for (int margin = kMarginLowest; margin <= kMarginHighest; ++margin)
-          outside_.At(row, margin) += fits.At(row, margin);
+      const LabelStock& sheet = SheetStock(page.sheet);
+      if (!stock) stock = DistancesByLayout(page.fullSheet, *fonts, sheet);
+      fits = FitsByLayout(page.relayout, *fonts, sheet);
+      advice = tagmora::Advise(fits, *stock);
     } catch (const std::bad_alloc&) {
       lock.lock();
       error_ = "out of memory";
-      fonts_.reset();
-      changed_.notify_all();
-      return;
+      // The page goes back to wait for a thread that still works.
+      waiting_.push_front(page);
+      break;
     }
     lock.lock();
-    done_.push_back(advice);
+    if (!stock_) stock_ = stock;
+    for (int row = kMarginLowest; row <= kMarginHighest; ++row)
+      for (int margin = kMarginLowest; margin <= kMarginHighest; ++margin)
+        outside_.At(row, margin) += fits.At(row, margin);
+    done_[page.index] = advice;
+    ++doneCount_;
     changed_.notify_all();
   }
+  --working_;
+  changed_.notify_all();
 }
 
 void LabelFitter::Add(Relayout relayout, Relayout fullSheet, DiskSize sheet) {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    waiting_.push_back({std::move(relayout), std::move(fullSheet), sheet});
-    ++added_;
+    waiting_.push_back({added_++, std::move(relayout), std::move(fullSheet), sheet});
+    done_.emplace_back();
   }
   changed_.notify_all();
 }
 
 std::optional<Advice> LabelFitter::AdviceFor(size_t index, std::string& error) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return index < done_.size() || (loaded_ && !fonts_); });
-  if (index < done_.size()) return done_[index];
+  changed_.wait(lock, [&] { return (index < done_.size() && done_[index]) || NoneWorking(); });
+  if (index < done_.size() && done_[index]) return done_[index];
   error = error_;
   return std::nullopt;
 }
 
 std::optional<Advice> LabelFitter::RunAdvice(std::string& error) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return done_.size() == added_ || (loaded_ && !fonts_); });
-  if (done_.size() < added_ || !stock_) {
+  changed_.wait(lock, [&] { return doneCount_ == added_ || NoneWorking(); });
+  if (doneCount_ < added_ || !stock_) {
     error = error_;
     return std::nullopt;
   }

@@ -40,11 +40,12 @@ FitTable FitsByFullLayout(const Relayout& relayout, PageFonts& fonts, const Labe
 // How near the edges of their labels the page's lines lie with each pair, worked out the same way.
 DistanceTable DistancesByLayout(const Relayout& relayout, PageFonts& fonts, const LabelStock& stock);
 
-// Works out the advice for the pages of a run beside the caller, with page fonts of its own: the
-// drawing module and the fonts load on a thread of their own (BackgroundWork), which then works
-// out each page handed to it, in order, while the caller goes on filling the next, and the
-// advice for the run as a whole: the pairs that fit every page, and of those the one that suits
-// the stock best (Preferred, from a full sheet of the run's layout).
+// Works out the advice for the pages of a run beside the caller: on threads of their own
+// (BackgroundWork; two where the machine has cores to spare), each of which loads the drawing
+// module and page fonts of its own and then works out the pages handed over, while the caller
+// goes on filling the next; and the advice for the run as a whole: the pairs that fit every
+// page, and of those the one that suits the stock best (Preferred, from a full sheet of the
+// run's layout).
 class LabelFitter {
  public:
   // Null when the drawing module or the page fonts are missing, with `error` saying so. Where
@@ -67,24 +68,28 @@ class LabelFitter {
 
  private:
   struct Page {
+    size_t index;
     Relayout relayout, fullSheet;
     DiskSize sheet;
   };
   LabelFitter() = default;
-  void Work(Modules* modules);
+  // One thread's work: `fonts` its own, or loaded through `modules` first.
+  void Work(Modules* modules, std::unique_ptr<PageFonts> fonts);
+  // Whether no thread is left to work the pages out.
+  bool NoneWorking() const { return loading_ == 0 && working_ == 0; }
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::unique_ptr<PageFonts> fonts_;  // the thread's alone once it runs
   std::deque<Page> waiting_;
   size_t added_ = 0;
-  std::vector<Advice> done_;
+  std::vector<std::optional<Advice>> done_;  // by page, as they are worked out
+  size_t doneCount_ = 0;
   FitTable outside_;                    // over the pages done
   std::optional<DistanceTable> stock_;  // of the run's full sheet
-  std::string error_;                   // why the fonts could not be loaded
+  std::string error_;                   // why a thread's fonts could not be loaded
+  int loading_ = 0, working_ = 0;       // threads loading their fonts, and working with them
   bool stopping_ = false;
-  bool loaded_ = false;  // the fonts are loaded, or error_ says why not
-  std::unique_ptr<BackgroundWork> work_;
+  std::vector<std::unique_ptr<BackgroundWork>> work_;
 };
 
 }  // namespace tagmora

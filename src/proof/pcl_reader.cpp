@@ -479,15 +479,13 @@ bool PclReader::Hold(const Spot& spot) {
 size_t PclReader::SpotSet::Hash(const Spot& spot) {
   // 0 and -0 are one spot: both hash as 0.
   const auto bits = [](double value) { return value == 0 ? uint64_t{0} : std::bit_cast<uint64_t>(value); };
-  uint64_t hash = spot.ch;
   const uint64_t style = static_cast<uint64_t>(spot.font.typeface) * 4 + (spot.font.bold ? 2U : 0U) +
                          (spot.font.italic ? 1U : 0U);
-  for (const uint64_t part : {bits(spot.x), bits(spot.baseline), bits(spot.font.sizePt), style}) {
-    hash ^= part + 0x9E3779B97F4A7C15ULL + (hash << 6) + (hash >> 2);
-  }
-  hash ^= hash >> 31;
+  uint64_t hash = bits(spot.x) * 0x9E3779B97F4A7C15ULL ^ bits(spot.baseline) * 0xBF58476D1CE4E5B9ULL ^
+                  (uint64_t{spot.ch} << 8 | style) * 0x94D049BB133111EBULL ^ bits(spot.font.sizePt);
+  hash ^= hash >> 29;
   hash *= 0xBF58476D1CE4E5B9ULL;
-  return static_cast<size_t>(hash ^ (hash >> 29));
+  return static_cast<size_t>(hash ^ (hash >> 32));
 }
 
 bool PclReader::SpotSet::Contains(const Spot& spot) const {
@@ -515,7 +513,8 @@ bool PclReader::SpotSet::Insert(const Spot& spot) {
 void PclReader::SpotSet::Grow() {
   std::vector<Spot> slots = std::move(slots_);
   std::vector<uint8_t> used = std::move(used_);
-  const size_t capacity = std::max<size_t>(1024, slots.size() * 2);
+  // Room for a full sheet of labels (fewer than 8,000 characters) from the start.
+  const size_t capacity = std::max<size_t>(16384, slots.size() * 2);
   slots_.assign(capacity, Spot{});
   used_.assign(capacity, 0);
   size_ = 0;
