@@ -164,50 +164,84 @@ class PdfSink : public DrawnSink {
   using DrawnSink::DrawnSink;
 
  private:
+  // A drawing document holds some memory for each of its pages until it ends, so a long run is
+  // drawn into documents of this many pages at most, each added to the run's part as it ends.
+  static constexpr size_t kPiecePages = 100;
+
   int Begin() override {
-    run_ = std::make_unique<ByteSpool>();
-    ByteSpool* run = run_.get();
-    document_ =
-        drawing_.PdfStream([run](std::span<const uint8_t> bytes) { run->Append(bytes); }, kLetter, *fonts_);
+    runTail_ = tail_;
+    runFirst_.reset();
+    runUpdate_ = std::make_unique<ByteSpool>();
+    StartPiece();
     return 0;
+  }
+  void StartPiece() {
+    piece_ = std::make_unique<ByteSpool>();
+    ByteSpool* piece = piece_.get();
+    document_ = drawing_.PdfStream([piece](std::span<const uint8_t> bytes) { piece->Append(bytes); }, kLetter,
+                                   *fonts_);
+  }
+  // Ends the piece drawn so far when it is full, and starts the next.
+  void PieceDrawn() {
+    if (document_->PageCount() < kPiecePages) return;
+    if (const int error = EndPiece(); error != 0) {
+      error_ = error;
+      return;
+    }
+    StartPiece();
+  }
+  // Adds the piece's pages to the run's part of the document: 0 or the DOS error code.
+  int EndPiece() {
+    const std::unique_ptr<PdfWriter> document = std::move(document_);
+    std::unique_ptr<ByteSpool> piece = std::move(piece_);
+    if (!document || document->PageCount() == 0) return 0;
+    if (const int error = document->Commit(); error != 0) return error;
+    if (!runTail_) {  // the document's first pages: as the drawing module wrote them
+      runTail_ = ReadPdfTail(*piece);
+      if (!runTail_) return kDiskWriteError;
+      runFirst_ = std::move(piece);
+      return 0;
+    }
+    return AppendPdfUpdate(*piece, *runTail_, *runUpdate_) ? 0 : kDiskWriteError;
   }
   void Draw(const PclPage& page) override {
     document_->AddPage([&](PageCanvas& canvas) { painter_.DrawPrint(canvas, page); });
+    PieceDrawn();
   }
   void DrawLabels() override {
     for (const LabelLines& lines : labels_) {
+      if (error_ != 0) return;
       const StockLabel label = PrepareLabel(lines, *oneLabel_, painter_);
       AddLabelPage(*document_, painter_, label);
       scaleNotes_.Add(label);
+      PieceDrawn();
     }
   }
   int End(bool keep) override {
-    std::unique_ptr<PdfWriter> document = std::move(document_);
-    std::unique_ptr<ByteSpool> run = std::move(run_);
+    const int error = keep ? EndPiece() : 0;
+    document_.reset();
+    piece_.reset();
+    if (!keep || error != 0) return error;
     // Nothing printed yet: no document at all.
-    if (!keep || !document || document->PageCount() == 0) return 0;
-    if (const int error = document->Commit(); error != 0) return error;
-    if (!tail_) {
-      tail_ = ReadPdfTail(*run);
-      if (!tail_) return kDiskWriteError;
-      kept_ = std::move(run);
-    } else {
-      ByteSpool update;
-      if (!AppendPdfUpdate(*run, *tail_, update)) return kDiskWriteError;
-      update.Read(0, update.Size(), [&](std::span<const uint8_t> bytes) { kept_->Append(bytes); });
-    }
+    if (!runFirst_ && runUpdate_->Size() == 0) return 0;
+    if (runFirst_) kept_ = std::move(runFirst_);
+    runUpdate_->Read(0, runUpdate_->Size(), [&](std::span<const uint8_t> bytes) { kept_->Append(bytes); });
+    tail_ = runTail_;
     if (!MayWrite(path_)) return kAccessDenied;
     OutputFile file;
-    if (const int error = file.Open(path_); error != 0) return error;
-    int error = 0;
+    if (const int opened = file.Open(path_); opened != 0) return opened;
+    int written = 0;
     kept_->Read(0, kept_->Size(), [&](std::span<const uint8_t> bytes) {
-      if (error == 0) error = file.Write(bytes.data(), bytes.size());
+      if (written == 0) written = file.Write(bytes.data(), bytes.size());
     });
-    return file.Commit(error);
+    return file.Commit(written);
   }
 
   std::unique_ptr<PdfWriter> document_;
-  std::unique_ptr<ByteSpool> run_;   // the run's own document, as it is drawn
+  std::unique_ptr<ByteSpool> piece_;      // the piece's own document, as it is drawn
+  std::unique_ptr<ByteSpool> runFirst_;   // the run's first pieces, when the run begins the document
+  std::unique_ptr<ByteSpool> runUpdate_;  // the run's other pieces, each an update
+  std::optional<PdfDocumentTail> runTail_;
   std::unique_ptr<ByteSpool> kept_;  // the document of every run since start-up
   std::optional<PdfDocumentTail> tail_;
 };

@@ -468,6 +468,30 @@ TEST(PdfSinkTest, EachRunIsAddedToTheDocumentAsItsOwnUpdate) {
       << "the label printer's page keeps its size";
 }
 
+// A long run is drawn in pieces of 100 pages, so that the memory a drawing document keeps for
+// each page stays that of 100: the pieces after the first are updates of the document too.
+TEST(PdfSinkTest, ALongRunIsDrawnInPiecesEachAnUpdate) {
+  TempDir dir;
+  std::string print;
+  for (int page = 1; page <= 230; ++page)
+    print +=
+        "\x1B"
+        "E\x1B&a6R\x1B&a1CP" +
+        std::to_string(page) + "\x0C";
+  std::unique_ptr<PrinterSink> sink = PdfSinkAt(dir.path() + "/long.pdf");
+  ASSERT_EQ(RunThrough(*sink, print, DiskSize::Size525), 0);
+  const std::string pdf = dir.Read("long.pdf");
+  EXPECT_EQ(CheckedXrefSections(pdf), 3) << "pages 1-100, 101-200, 201-230";
+  EXPECT_EQ(CommandOutput("pdfinfo '" + dir.path() + "/long.pdf' 2>&1 >/dev/null"), "")
+      << "poppler repaired it";
+  const std::vector<std::vector<PdfWord>> pages = PdfWords(dir.path() + "/long.pdf");
+  ASSERT_EQ(pages.size(), 230u);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    ASSERT_EQ(pages[i].size(), 1u) << "page " << i + 1;
+    EXPECT_EQ(pages[i][0].text, "P" + std::to_string(i + 1));
+  }
+}
+
 TEST(PdfSinkTest, TheDestinationIsChosenByTheName) {
   TempDir dir;
   const std::string page = PrintedPage([](Program& program) { FillLabel(program, 1, "FIRST", {{"A.TXT"}}); });
