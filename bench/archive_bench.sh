@@ -69,14 +69,15 @@ PY
 
 # labelled ARCHIVE: how many of its disks a dry run labels and leaves out.
 labelled() {
-  "$bin" batch --dry-run "$1" 2>/dev/null | awk '/left out/ { out++; next } /DISK/ { got++ }
+  "$bin" batch --dry-run "$1" 2>/dev/null | awk '/left out:/ { out++; next } /DISK/ { got++ }
     END { printf "%d disks labelled, %d left out", got, out }'
 }
 
 # peak COMMAND...: "<seconds> s, <KiB> KiB peak" of one run.
 peak() {
   /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>&1 || true
-  read -r elapsed kib <"$work/time"
+  # The last line: time puts "Command exited with non-zero status N" before it.
+  read -r elapsed kib < <(tail -n 1 "$work/time")
   echo "${elapsed} s, ${kib} KiB peak"
 }
 
