@@ -7,10 +7,12 @@
 #   2. `batch --fit` against the same run without it, to a print file: 120 diskette images (10
 #      sheets), and 1000 (84 sheets);
 #   3. the first frame with TAGMORA_PRINTER=x.pdf and =x.png against the default printer's;
-#   4. F3 to a PDF 30 times in one session, two labels filled on a pseudo-terminal: the 30th print
-#      against the first (Enter at the ready notice to the PDF renamed into place);
-#   5. the peak memory of `batch --stock dymo-30258` to a PDF, 5000 labels against 500;
-#   6. the PNG proof's pHYs chunk.
+#   4. F3 of the full sheet, filled on a pseudo-terminal, with TAGMORA_PRINTER=x.png (Enter at
+#      the ready notice to the proof in place);
+#   5. F3 to a PDF 30 times in one session, two labels filled: the 30th print against the first
+#      (Enter at the ready notice to the PDF renamed into place);
+#   6. the peak memory of `batch --stock dymo-30258` to a PDF, 5000 labels against 500;
+#   7. the PNG proof's pHYs chunk.
 # Usage: bench/proof_bench.sh [RUNS] [BEFORE] [BINARY]   (without BINARY: the release copy in
 # build-bench)
 set -euo pipefail
@@ -129,28 +131,28 @@ def quiet(fd, seconds):
             return
 
 
-def session(binary, prints):
-    """ms of each of `prints` F3 runs to a PDF in one session, two labels filled."""
-    pdf = os.path.join(work, "session.pdf")
-    if os.path.exists(pdf):
-        os.remove(pdf)
+def session(binary, printer, labels, prints, produced):
+    """ms of each of `prints` F3 runs in one session to `printer`, `labels` labels filled from the
+    last position back; the k-th run is done when produced(k) is a file it was not before."""
     pid, fd = pty.fork()
     if pid == 0:
         fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         os.chdir(work)
-        os.execve(binary, [binary], dict(env, TAGMORA_PRINTER=pdf, TAGMORA_DRIVE_A=sheet[0]))
+        os.execve(binary, [binary], dict(env, TAGMORA_PRINTER=printer, TAGMORA_DRIVE_A=sheet[0]))
     quiet(fd, 0.3)
-    for keys in (b"\r", b"TWELVE\r", b"\x1b[D", b"\r", b"ELEVEN\r"):
-        os.write(fd, keys)
-        quiet(fd, 0.15)
+    for n in range(labels):
+        for keys in (b"\r", b"LABEL %d\r" % (labels - n), b"\x1b[D"):
+            os.write(fd, keys)
+            quiet(fd, 0.15)
     times = []
-    for _ in range(prints):
-        state = os.stat(pdf).st_ino if os.path.exists(pdf) else None
+    for k in range(1, prints + 1):
+        path = produced(k)
+        state = os.stat(path).st_ino if os.path.exists(path) else None
         os.write(fd, b"\x1bOR")  # F3
         quiet(fd, 0.15)
         start = time.perf_counter()
         os.write(fd, b"\r")
-        while (os.stat(pdf).st_ino if os.path.exists(pdf) else None) == state:
+        while (os.stat(path).st_ino if os.path.exists(path) else None) == state:
             time.sleep(0.0002)
         times.append((time.perf_counter() - start) * 1000.0)
         quiet(fd, 0.1)
@@ -160,9 +162,29 @@ def session(binary, prints):
     return times
 
 
-print("== 4. F3 to a PDF, 30 times in one session (Enter to the PDF in place) ==")
+def fresh(*paths):
+    for path in paths:
+        for old in glob.glob(path):
+            os.remove(old)
+
+
+print("== 4. F3 of the full sheet to TAGMORA_PRINTER=x.png (Enter to the proof in place) ==")
 for name, binary in builds.items():
-    sessions = [session(binary, 30) for _ in range(3)]
+    proofs = []
+    for _ in range(3):
+        fresh(os.path.join(work, "f3*.png"))
+        proofs += session(binary, os.path.join(work, "f3.png"), 12, 5,
+                          lambda k: os.path.join(work, "f3.png" if k == 1 else f"f3-{k}.png"))
+    print(f"  {name}: median {statistics.median(proofs):.2f} ms (min {min(proofs):.2f}, {len(proofs)} prints)")
+
+
+print("== 5. F3 to a PDF, 30 times in one session (Enter to the PDF in place) ==")
+pdf = os.path.join(work, "session.pdf")
+for name, binary in builds.items():
+    sessions = []
+    for _ in range(3):
+        fresh(pdf)
+        sessions.append(session(binary, pdf, 2, 30, lambda k: pdf))
     first = statistics.median(s[0] for s in sessions)
     last = statistics.median(s[29] for s in sessions)
     early = statistics.median(t for s in sessions for t in s[1:5])
@@ -170,7 +192,7 @@ for name, binary in builds.items():
     print(f"  {name}: 1st {first:.2f} ms, 30th {last:.2f} ms: {last / first:.2f}x "
           f"(2nd-5th {early:.2f} ms, 26th-30th {late:.2f} ms: {late / early:.2f}x; medians of 3 sessions)")
 
-print("== 5. peak memory, batch --stock dymo-30258 to a PDF ==")
+print("== 6. peak memory, batch --stock dymo-30258 to a PDF ==")
 for name, binary in builds.items():
     peaks = {}
     for count in (500, 5000):
@@ -182,7 +204,7 @@ for name, binary in builds.items():
     print(f"  {name}: 500 labels {peaks[500]} KiB, 5000 labels {peaks[5000]} KiB: "
           f"{peaks[5000] / peaks[500]:.2f}x")
 
-print("== 6. the PNG proof's pHYs chunk ==")
+print("== 7. the PNG proof's pHYs chunk ==")
 for name in builds:
     data = open(os.path.join(work, name.replace(" ", "") + ".png"), "rb").read()
     at = data.find(b"pHYs")
