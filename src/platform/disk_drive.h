@@ -208,10 +208,12 @@ struct ArchiveWalk {
 // 7z's images are all read, and an archive of N images costs one walk): each regular file whose
 // content is a FAT volume or an image file of a format, or that is named as a disk image is (see
 // image_forms.h), is unpacked whole (at most 40 MB), decoded and handed to `visit` before the
-// walk reads on; other files are passed over after their first few kilobytes. The images come
-// in the archive's own order, not sorted: a visitor that wants them in natural order of names
-// sorts what it keeps. Only one image is held at a time, whatever the archive's size; `visit`
-// returns false to end the walk there.
+// walk reads on (a flux image is decoded as it comes, a track at a time, whatever its size; a
+// KryoFlux stream set's files, each a track, are one image named by its first file, handed on
+// when the walk ends); other files are passed over after their first few kilobytes. The images
+// come in the archive's own order, not sorted: a visitor that wants them in natural order of
+// names sorts what it keeps. Only one image is held at a time, whatever the archive's size (and
+// a stream set's decoded sectors); `visit` returns false to end the walk there.
 ArchiveWalk WalkImagesIn(const std::string& hostPath, const std::function<bool(const ArchivedImage&)>& visit);
 
 }  // namespace tagmora

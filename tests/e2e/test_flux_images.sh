@@ -1,8 +1,9 @@
 # Flux and bitcell images on the real binary, from the fixtures an independent flux tool wrote
 # from known FAT images (tests/fixtures/flux/): SuperCard Pro files of the 1.44 MB, 720 KB,
 # 1.2 MB and 360 KB disks (the last read in a 1.2 MB drive), HFE v1 and v3 files, and a KryoFlux
-# stream set named by one of its files. batch lists each as mtools lists its raw image (names,
-# label, serial), and --images takes a folder of them with a stream set as one disk; a worn read
+# stream set named by one of its files; the SCP file in an xz stream and the set in a zip, as
+# the tool packed them. batch lists each as mtools lists its raw image (names, label, serial),
+# and --images takes a folder of them with a stream set as one disk; a worn read
 # made by flux_noise.py lists whole, and a disk recorded in FM is not a PC disk. As drive A:, an
 # SCP file fills a label, F2 shows its names and F7 reaches its subdirectory; the FM disk is media
 # DOS does not know.
@@ -23,6 +24,9 @@ for name in hd144 dd720 dd360 hd12; do xz -dc "$fixtures/$name.img.xz" >"$E2E_WO
 # The stream set's files lie in the folder itself: one disk, named by its first file.
 python3 -m zipfile -e "$fixtures/hd144-kf.zip" "$E2E_WORK"
 mv "$E2E_WORK"/hd144-kf/*.raw "$box/"
+# Packed as the independent tool packed them: the SCP file in an xz stream (90 MB unpacked, read
+# as it comes), the stream set in a zip.
+cp "$fixtures/hd144.scp.xz" "$fixtures/hd144-kf.zip" "$box/"
 # A disk recorded in FM (single density), two tracks of it.
 python3 - "$box/single-density.scp" <<'PY'
 import struct, sys
@@ -76,8 +80,8 @@ def volume(image):
     serial = text.split("Volume Serial Number is ")[1].split("\n")[0].strip()
     return label, serial
 raw = {"hd144": "hd144", "dd720": "dd720", "dd360": "dd360", "hd12": "hd12", "track": "hd144"}
-disks = ["dd360-360rpm.scp", "dd360.hfe", "dd720.hfe", "dd720.scp", "hd12.scp", "hd144-v3.hfe", "hd144.hfe",
-         "hd144.scp", "single-density.scp", "track00.0.raw"]
+disks = ["dd360-360rpm.scp", "dd360.hfe", "dd720.hfe", "dd720.scp", "hd12.scp", "hd144-kf.zip", "hd144-v3.hfe",
+         "hd144.hfe", "hd144.scp", "hd144.scp.xz", "single-density.scp", "track00.0.raw"]
 assert [r["disk"] for r in rows] == [box + "/" + d for d in disks], [r["disk"] for r in rows]
 for r in rows:
     name = r["disk"].rsplit("/", 1)[1]
@@ -118,6 +122,15 @@ send_keys F2
 wait_for_text "TETRIS.EXE"
 send_keys Escape
 wait_for_gone "TETRIS.EXE"
+quit_app
+
+# The stream set in its zip as drive A:.
+start_app TAGMORA_DRIVE_A="$box/hd144-kf.zip" TAGMORA_PRINTER="$E2E_WORK/out.pcl"
+wait_for_text "F7   Change Directory"
+send_keys F2
+wait_for_text "FILE29.TXT"
+send_keys Escape
+wait_for_gone "FILE29.TXT"
 quit_app
 
 # The FM disk as drive A:: media DOS does not know.

@@ -13,6 +13,7 @@
 #include "platform/disk_drive.h"
 #include "platform/images/libarchive_calls.h"
 #include "support/fat_tools.h"
+#include "support/flux_files.h"
 #include "support/image_files.h"
 #include "support/temp_dir.h"
 
@@ -112,6 +113,39 @@ TEST_F(ArchiveImagesTest, OneWalkMeetsEveryImageOfEveryForm) {
     EXPECT_EQ(Served(box + ":DISKS/DISK10.IMA"), "TEN");
     EXPECT_EQ(Served(box + ":NOEXT"), "NONAME");
     EXPECT_EQ(Served(box + ":DISKS/DISK3.IMA"), "error 152: ");
+  }
+}
+
+// A flux image inside an archive is larger than any image unpacked whole (the 1.44 MB disk's SCP
+// file is 90 MB): it is decoded as it comes, a track at a time. A KryoFlux stream set, its files
+// in any order among other files, is one disk named by its first file. The fixtures are the
+// independent flux tool's own, as it packed them (an xz stream, a zip) and as tar and 7-Zip do.
+TEST_F(ArchiveImagesTest, FluxImagesInArchivesAreDisksReadAsTheyCome) {
+  const std::string scpXz = Path("hd144.scp.xz");
+  std::filesystem::copy_file(std::string(TAGMORA_SOURCE_DIR) + "/tests/fixtures/flux/hd144.scp.xz", scpXz);
+  EXPECT_EQ(Walked(scpXz), (std::vector<Met>{{"", "FLUXHD"}}));
+  EXPECT_EQ(Served(scpXz), "FLUXHD");
+  const std::string kfZip = testing::FluxFixture(temp, "hd144-kf.zip");
+  EXPECT_EQ(Walked(kfZip), (std::vector<Met>{{"hd144-kf/track00.0.raw", "FLUXHD"}}));
+  EXPECT_EQ(Served(kfZip), "FLUXHD");
+
+  const std::string set = std::filesystem::path(testing::KryoFluxFixtureSet(temp)).parent_path();
+  std::vector<testing::ArchiveFile> files = {{"DISK2.IMA", Disk("TWO")},
+                                             {"SCANS/hd144.hfe", testing::FluxFixture(temp, "hd144.hfe")}};
+  for (const auto& entry : std::filesystem::directory_iterator(set))
+    files.push_back({"SCANS/kf/" + entry.path().filename().string(), entry.path().string()});
+  files.push_back({"README.TXT", temp.File("readme", "Scans of the box.")});
+  for (const char* command : {"7zz a -bd -bso0 OUT FILES", "tar -cJf OUT FILES"}) {
+    SCOPED_TRACE(command);
+    const std::string box =
+        Packed(Path(std::string(command).starts_with("7zz") ? "box.7z" : "box.tar.xz"), command, files);
+    std::vector<Met> met = Walked(box);
+    std::sort(met.begin(), met.end(), [](const Met& a, const Met& b) { return a.name < b.name; });
+    EXPECT_EQ(
+        met, (std::vector<Met>{
+                 {"DISK2.IMA", "TWO"}, {"SCANS/hd144.hfe", "FLUXHD"}, {"SCANS/kf/track00.0.raw", "FLUXHD"}}));
+    EXPECT_EQ(Served(box), "TWO");
+    EXPECT_EQ(Served(box + ":SCANS/kf/track00.0.raw"), "FLUXHD");
   }
 }
 

@@ -8,6 +8,9 @@
 #include "platform/fat/image_drive.h"
 #include "platform/image_forms.h"
 #include "platform/images/archive_reader.h"
+#include "platform/images/flux/flux_image.h"
+#include "platform/images/flux/kryoflux_set.h"
+#include "platform/images/flux/streamed_flux.h"
 #include "platform/images/image_formats.h"
 
 namespace tagmora {
@@ -49,6 +52,33 @@ bool HoldsImages(const DiskFile& file) {
   return form != nullptr && form->HoldsImages();
 }
 
+// The rest of an archive's file after its first bytes (already read), as it comes.
+class RestOfFile : public ForwardBytes {
+ public:
+  RestOfFile(ArchiveReader& archive, std::span<const uint8_t> start) : archive_(archive), start_(start) {}
+  [[nodiscard]] int Read(uint8_t* into, size_t most, size_t& got) override {
+    if (taken_ < start_.size()) {
+      got = std::min(most, start_.size() - taken_);
+      std::copy_n(start_.begin() + static_cast<std::ptrdiff_t>(taken_), got, into);
+      taken_ += got;
+      return 0;
+    }
+    return archive_.ReadSome(into, most, got);
+  }
+
+ private:
+  ArchiveReader& archive_;
+  std::span<const uint8_t> start_;
+  size_t taken_ = 0;
+};
+
+// The name a file of a KryoFlux stream set stands for in the walk: its set's first file's (the
+// set is one disk, named so); any other file's own.
+std::string DiskNameOf(const std::string& name) {
+  std::string prefix;
+  return KryoFluxPrefix(name, prefix) ? KryoFluxTrackName(prefix, 0, 0) : name;
+}
+
 // How the walk takes a file it meets.
 enum class Look {
   Pass,   // passes over it unread
@@ -73,13 +103,27 @@ ArchiveWalk Walk(DiskFile& file, const std::function<Look(const std::string& nam
   const std::string in = " in " + std::string(archiveForm != nullptr ? archiveForm->name : "archive");
   WalkedImage image;
   std::vector<uint8_t> bytes;
+  StreamedSets sets;
   for (size_t files = 0;; ++files) {
     int code = archive.Next(image.name);
     if (code == 0 && files == kMostArchiveFiles) {
       walk.bounded = true;
       return walk;
     }
-    if (code == kNoMoreFiles) return walk;
+    if (code == kNoMoreFiles) {
+      // The stream sets, each one disk once all its files have been met.
+      for (StreamedSets::Set& set : sets.Finish()) {
+        if (look(set.name) == Look::Pass) continue;
+        image.name = set.name;
+        image.code = set.code;
+        image.problem.clear();
+        image.source = std::move(set.disk);
+        if (image.code == 0) image.source->form = "KryoFlux stream set" + in;
+        ++walk.images;
+        if (!visit(image)) return walk;
+      }
+      return walk;
+    }
     if (code != 0) {
       walk.code = code;
       walk.problem = archive.Problem();
@@ -87,10 +131,35 @@ ArchiveWalk Walk(DiskFile& file, const std::function<Look(const std::string& nam
     }
     // What a compressed stream holds is its one image, whatever it is.
     walk.stream = archive.IsStream();
-    const Look how = walk.stream ? Look::Take : look(image.name);
+    const Look how = walk.stream ? Look::Take : look(DiskNameOf(image.name));
     if (how == Look::Pass) continue;
     bytes.clear();
     code = archive.ReadUpTo(kImageStartBytes, bytes);
+    const ImageForm& form =
+        FormOfImage(std::span<const uint8_t>(bytes).first(std::min(bytes.size(), kFormBytes)));
+    if (code == 0 && form.kind == ImageKind::Flux) {
+      // A flux image is decoded as it comes, a track at a time: it is larger than any image
+      // unpacked whole. A stream set's file is a track of the disk its set is.
+      if (form.openTracks == OpenKryoFluxSet) {  // a form of many files
+        code = archive.ReadRest(bytes);
+        if (code == 0 && sets.Add(image.name, bytes)) continue;
+        if (code == 0) code = kUnknownMedia;
+        image.problem = code == kUnknownMedia ? "" : archive.Problem();
+        image.source.reset();
+      } else {
+        RestOfFile rest(archive, bytes);
+        const int64_t size = archive.DeclaredSize();
+        image.source.reset();
+        code = DecodeStreamedImage(form, rest, size >= 0 ? static_cast<uint64_t>(size) : UINT64_MAX,
+                                   image.source);
+        image.problem = code == kGeneralFailure ? archive.Problem() : "";
+        if (code == 0) image.source->form = std::string(form.name) + in;
+      }
+      image.code = code;
+      ++walk.images;
+      if (!visit(image)) return walk;
+      continue;
+    }
     // A file that cannot be read is an image only by its name.
     const bool isImage =
         how == Look::Take || (code == 0 ? IsImage(image.name, bytes) : NamedAsImage(image.name));

@@ -74,6 +74,7 @@ int OpenDiskIn(std::unique_ptr<DiskFile> file, const std::string& path, const st
         code != 0)
       return code;
     source = std::make_unique<FluxDisk>(std::move(tracks));
+    source->form = std::string(form.name);
     return 0;
   }
   DiskFile& host = *file;

@@ -197,6 +197,19 @@ int ArchiveReader::ReadUpTo(size_t most, std::vector<uint8_t>& bytes) {
   return 0;
 }
 
+int ArchiveReader::ReadSome(uint8_t* into, size_t most, size_t& got) {
+  got = 0;
+  problem_.clear();
+  if (encrypted_) {
+    problem_ = kEncrypted;
+    return kGeneralFailure;
+  }
+  const ptrdiff_t piece = ReadPiece(into, most);
+  if (piece < 0) return kGeneralFailure;
+  got = static_cast<size_t>(piece);
+  return 0;
+}
+
 int ArchiveReader::ReadRest(std::vector<uint8_t>& bytes) {
   // A file the archive says is larger is refused before any more of it is unpacked; one whose
   // size is not said is unpacked one byte past the largest image at most.

@@ -47,6 +47,11 @@ class ArchiveReader {
   // the file ends. Returns 0, or kGeneralFailure when its data is damaged or encrypted (Problem says which;
   // a CRC that does not match is damage).
   [[nodiscard]] int ReadUpTo(size_t most, std::vector<uint8_t>& bytes);
+  // Reads on in the current file, up to `most` bytes into `into`: 0 with how many (`got`: 0 at
+  // its end), or kGeneralFailure as ReadUpTo. For a file read as it comes, however large.
+  [[nodiscard]] int ReadSome(uint8_t* into, size_t most, size_t& got);
+  // The current file's size as the archive says it; -1 where it does not say.
+  int64_t DeclaredSize() const { return declaredSize_; }
   // Reads the rest of the current file onto the end of `bytes`: 0 with the whole file, kUnknownMedia when it
   // holds more than the largest image (kLargestImageBytes), or kGeneralFailure as ReadUpTo. Either error
   // comes as soon as it is known, whatever the file's size.
