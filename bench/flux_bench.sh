@@ -11,7 +11,10 @@
 #      and the time an image;
 #   4. the whole disk decoded (bench/flux_decode_bench.cpp: every sector of the volume read):
 #      flux transitions a second, and the file's megabytes a second;
-#   5. hostile files against the good one: an SCP file whose boot track holds the most flux a track
+#   5. flux images inside archives, decoded as they come: the fixtures as the independent tool
+#      packed them (the SCP file in xz, the stream set in zip) and the SCP file in a zip and in
+#      gzip: the time of one batch --dry-run and its peak memory;
+#   6. hostile files against the good one: an SCP file whose boot track holds the most flux a track
 #      may (8 Mi intervals, all of one length: cells but no sync mark), one of 10^8 intervals, a
 #      stream file of 4 MB of noise, an HFE file of noise: each one's time and peak memory to its
 #      error.
@@ -111,6 +114,17 @@ echo "== the whole disk decoded =="
 for form in hd144.scp hd144.hfe hd144-v3.hfe hd144-kf/track00.0.raw; do
   "$decode" "$work/$form" "$(( (runs + 1) / 2 ))"
 done
+
+echo "== flux images in archives, one batch --dry-run each =="
+cp "$fixtures/hd144.scp.xz" "$fixtures/hd144-kf.zip" "$work/"
+(cd "$work" && python3 -c 'import zipfile; z = zipfile.ZipFile("scp.zip", "w", zipfile.ZIP_DEFLATED); z.write("hd144.scp"); z.close()')
+gzip -c "$work/hd144.scp" >"$work/hd144.scp.gz"
+for form in hd144.scp.xz scp.zip hd144.scp.gz hd144-kf.zip; do
+  /usr/bin/time -f '%e %M' -o "$work/time" "$bin" batch --dry-run "$work/$form" >/dev/null 2>"$work/err"
+  read -r elapsed peak < <(tail -n 1 "$work/time")
+  echo "$form ($(stat -c %s "$work/$form") bytes): ${elapsed} s, peak RSS ${peak} KiB"
+done
+xz -lvv "$work/hd144.scp.xz" | sed -n 's/^ *Memory needed: */  (the xz stream itself needs /p' | sed 's/$/ to unpack)/'
 
 echo "== hostile files, one batch --dry-run each =="
 python3 - "$work" <<'PY'
