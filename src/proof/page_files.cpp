@@ -73,9 +73,10 @@ int WritePdf(PageDrawing& drawing, const std::string& path, const std::vector<Pc
 int WriteProofPng(PageDrawing& drawing, const std::string& path, const PclPage& page, const LabelStock& stock,
                   PagePainter& painter, const std::vector<bool>& runOutside, std::string_view note) {
   const std::vector<LabelRect> labels = stock.Labels();
-  return drawing.PngFile(
-      path, *stock.paper, kProofDpi, PagePainter::ProofColours(), painter.Fonts(),
-      [&](PageCanvas& canvas) { painter.DrawProof(canvas, page, labels, runOutside, note); });
+  return drawing.PngFile(path, *stock.paper, kProofDpi, PagePainter::ProofColours(), painter.Fonts(),
+                         [&](PageCanvas& canvas) {
+                           painter.DrawProof(canvas, page, labels, runOutside, note, stock.paper->heightPt);
+                         });
 }
 
 }  // namespace tagmora

@@ -17,13 +17,32 @@ constexpr double kNoteSizePt = 8;
 // The note's baseline and left end: a quarter inch in, above the highest stock's first labels.
 constexpr double kNoteLeftPt = 0.25 * kPointsPerInch;
 constexpr double kNoteBaselinePt = 0.3 * kPointsPerInch;
-// The note's further lines below the labels: the first baseline this far below the lowest label,
-// then one a line, in as many columns of six as they need (a sheet's twelve labels in two), each
-// line drawn smaller where it would be wider than its column.
-constexpr double kBelowFirstPt = 12;
+// The note's further lines: below the lowest label and the lowest ink of the page, one a line, in
+// as many columns of six as they need (a sheet's twelve labels in two), each line drawn smaller
+// where it would be wider than its column. Where fewer rows are left there, more columns; where
+// the top margin, below the first line, takes them in fewer columns, there.
+constexpr double kNoteAscentPt = 6;   // the 8-point face's tallest ink above its baseline
+constexpr double kNoteDescentPt = 2;  // and below it
+constexpr double kNoteClearPt = 6;    // between a line's ink and anything else
 constexpr double kBelowLeadingPt = 10;
 constexpr int kBelowRows = 6;
 constexpr double kColumnGapPt = 8;
+
+// Where a band of the note's lines lies: its first baseline, and how many rows it holds.
+struct NoteBand {
+  double firstBaseline = 0;
+  int rows = 0;
+};
+
+// The rows of baselines from `first` to `last` at most, one a leading, kBelowRows at the most.
+NoteBand BandOf(double first, double last) {
+  if (last < first) return {first, 0};
+  return {first, std::min(kBelowRows, static_cast<int>((last - first) / kBelowLeadingPt) + 1)};
+}
+
+int ColumnsFor(size_t lines, const NoteBand& band) {
+  return static_cast<int>((lines + static_cast<size_t>(band.rows) - 1) / static_cast<size_t>(band.rows));
+}
 
 }  // namespace
 
@@ -36,7 +55,7 @@ void PagePainter::DrawPrint(PageCanvas& canvas, const PclPage& page) {
 }
 
 void PagePainter::DrawProof(PageCanvas& canvas, const PclPage& page, const std::vector<LabelRect>& labels,
-                            const std::vector<bool>& runOutside, std::string_view note) {
+                            const std::vector<bool>& runOutside, std::string_view note, double pageHeightPt) {
   canvas.Paint(kPaper);
   for (const LabelRect& label : labels)
     canvas.StrokeRectangle(label.x, label.y, label.width, label.height, kOutlineWidthPt, kOutline);
@@ -51,20 +70,54 @@ void PagePainter::DrawProof(PageCanvas& canvas, const PclPage& page, const std::
     below.push_back(note.substr(at, end - at));
     at = end + 1;
   }
+  double top = pageHeightPt;
   double bottom = 0;
   double right = 0;
   for (const LabelRect& label : labels) {
+    top = std::min(top, label.y);
     bottom = std::max(bottom, label.y + label.height);
     right = std::max(right, label.x + label.width);
   }
-  const int columns = static_cast<int>((below.size() + kBelowRows - 1) / kBelowRows);
+  const InkSpan ink = InkOf(page);
+  if (ink.any) {
+    top = std::min(top, ink.top);
+    bottom = std::max(bottom, ink.bottom);
+  }
+  const NoteBand under =
+      BandOf(bottom + kNoteClearPt + kNoteAscentPt, pageHeightPt - kNoteClearPt - kNoteDescentPt);
+  const NoteBand over = BandOf(kNoteBaselinePt + kBelowLeadingPt, top - kNoteClearPt - kNoteDescentPt);
+  NoteBand band = under;
+  if (over.rows > 0 && (under.rows == 0 || ColumnsFor(below.size(), over) < ColumnsFor(below.size(), under)))
+    band = over;
+  if (band.rows == 0) {
+    // Ink down to the page's edge and up to the first line: the lines at the foot of the page.
+    band = {pageHeightPt - kNoteClearPt - kNoteDescentPt, 1};
+  }
+  const int columns = ColumnsFor(below.size(), band);
   const double columnWidth = (right - kNoteLeftPt) / columns;
   for (size_t i = 0; i < below.size(); ++i) {
-    const int row = static_cast<int>(i) % kBelowRows;
-    const int column = static_cast<int>(i) / kBelowRows;
-    DrawNote(canvas, below[i], kNoteLeftPt + column * columnWidth,
-             bottom + kBelowFirstPt + row * kBelowLeadingPt, columnWidth - kColumnGapPt);
+    const int row = static_cast<int>(i) % band.rows;
+    const int column = static_cast<int>(i) / band.rows;
+    DrawNote(canvas, below[i], kNoteLeftPt + column * columnWidth, band.firstBaseline + row * kBelowLeadingPt,
+             columnWidth - kColumnGapPt);
   }
+}
+
+PagePainter::InkSpan PagePainter::InkOf(const PclPage& page) {
+  InkSpan span;
+  for (const TextRun& run : page.runs) {
+    const PageFace face = FaceOf(run.font);
+    for (const PclGlyph& glyph : run.glyphs) {
+      const GlyphInfo& info = fonts_.Glyph(face, glyph.ch);
+      if (info.inkWidth <= 0) continue;
+      const double inkTop = run.baseline + info.inkY * run.font.sizePt;
+      const double inkBottom = inkTop + info.inkHeight * run.font.sizePt;
+      span.top = span.any ? std::min(span.top, inkTop) : inkTop;
+      span.bottom = span.any ? std::max(span.bottom, inkBottom) : inkBottom;
+      span.any = true;
+    }
+  }
+  return span;
 }
 
 void PagePainter::DrawLabel(PageCanvas& canvas, const PclPage& label, const PageTransform& toPage) {

@@ -33,10 +33,11 @@ class PagePainter {
   void DrawPrint(PageCanvas& canvas, const PclPage& page);
   // A white sheet, the outlines of the labels in light grey, then the text: black, or red for
   // the runs `runOutside` marks (by run of the page; missing ones are black), and `note` (UTF-8):
-  // its first line in the margin above the stock, any further lines (after a line feed) in the
-  // margin below its labels.
+  // its first line in the margin above the stock, any further lines (after a line feed) clear of
+  // the labels and of the page's text: below both, on a page `pageHeightPt` tall, or in the top
+  // margin under the first line where that takes them in fewer columns.
   void DrawProof(PageCanvas& canvas, const PclPage& page, const std::vector<LabelRect>& labels,
-                 const std::vector<bool>& runOutside, std::string_view note);
+                 const std::vector<bool>& runOutside, std::string_view note, double pageHeightPt);
   // A label on a page of its own, as its printer prints it: its runs through `toPage`.
   void DrawLabel(PageCanvas& canvas, const PclPage& label, const PageTransform& toPage);
   // A proof of such a label, as one reads it: a white sheet, the label's outline in light grey
@@ -52,6 +53,12 @@ class PagePainter {
   bool HasInk(const PclPage& page);
 
  private:
+  // How far the page's ink reaches, top and bottom, in points from the page's top.
+  struct InkSpan {
+    double top = 0, bottom = 0;
+    bool any = false;
+  };
+  InkSpan InkOf(const PclPage& page);
   void DrawText(PageCanvas& canvas, const PclPage& page, const std::vector<bool>* runOutside);
   // One line of a note from `left` on `baseline`, smaller than usual where it would be wider
   // than `widest` (0: as wide as it is).

@@ -4,6 +4,8 @@
 # Reads 8-bit RGB and RGBA images and palette images of 1, 2, 4 or 8 bits a pixel.
 # With --phys, prints the image's pHYs chunk instead: "X Y UNIT" (pixels a unit; unit 1 is the
 # metre), or "none". With --dark-rows FROM TO FILE.png, the dark pixels of rows FROM to TO - 1.
+# With --ink-rows FROM FILE.png, "FIRST LAST": the first row from FROM down with a dark pixel and
+# the last row with a red one (-1 for none).
 import struct
 import sys
 import zlib
@@ -83,6 +85,14 @@ if sys.argv[1] == '--dark-rows':
     width, height, at = pixels(sys.argv[4])
     print(sum(1 for y in range(int(sys.argv[2]), min(int(sys.argv[3]), height)) for x in range(width)
               if max(at(x, y)) < 110))
+    sys.exit(0)
+
+if sys.argv[1] == '--ink-rows':
+    width, height, at = pixels(sys.argv[3])
+    dark_rows = [y for y in range(int(sys.argv[2]), height) if any(max(at(x, y)) < 110 for x in range(width))]
+    red_rows = [y for y in range(height) if any(at(x, y)[0] > 150 and max(at(x, y)[1:]) < 110
+                                                for x in range(width))]
+    print(dark_rows[0] if dark_rows else -1, red_rows[-1] if red_rows else -1)
     sys.exit(0)
 
 if sys.argv[1] == '--phys':

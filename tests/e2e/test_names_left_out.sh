@@ -19,6 +19,12 @@ assert_eq "label 2 (MANY): 45 of 61 names, 16 left out" "$(tail -n 1 out)" "stdo
 assert_eq 1 "$(grep -c 'left out' out)" "lines of names left out"
 # The 5.25-inch sheet's labels end 10 inches (1500 pixels) down; the words stand below them.
 ((($(ink_below 1502 proof.png)) > 200)) || fail "nothing is written below the labels of the proof"
+# Label 11's names run past the bottom row, in red: the words stand below the last of them.
+run_batch --title "{name}" --start 11 -o spilled.png MANY
+assert_eq 0 "$status" "status of the spilled proof: $(cat err)"
+read -r first_told last_red < <(python3 "$(dirname "$0")/png_ink.py" --ink-rows 1502 "$E2E_WORK/spilled.png")
+((last_red > 1502)) || fail "label 11's names do not run past the labels (last red row $last_red)"
+((first_told > last_red + 4)) || fail "the words below the labels (from row $first_told) lie on the names (to row $last_red)"
 run_batch --title "{name}" -o few.png FEW
 assert_eq 0 "$(ink_below 1502 few.png)" "ink below the labels of a proof that leaves nothing out"
 # Not to a PDF or a print file: their stdout is as it was.

@@ -394,6 +394,102 @@ TEST_F(ProofTest, LabelsThatLeaveNamesOutAreToldBelowTheStock) {
   EXPECT_EQ(Image::Load(dir.path() + "/few.png").Count(0, below + 2, 1275, 1650, false), 0);
 }
 
+// The lines of names left out stand clear of every word of the page, as poppler reads the proof
+// drawn into a PDF back: below the labels and the names spilled past the lowest ones, in more
+// columns where the page leaves fewer rows there, or in the top margin when the names run to the
+// foot of the page.
+TEST_F(ProofTest, NamesLeftOutAreToldClearOfThePagesText) {
+  struct Case {
+    const char* what;
+    DiskSize sheet;
+    int startRow;
+    std::vector<int> spilling;  // labels of 61 names
+    bool inTopMargin;           // the lines after the first
+  };
+  const std::vector<int> twelve = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  const std::vector<Case> cases = {
+      {"label 11 spills past the bottom row", DiskSize::Size525, 6, {11}, false},
+      {"a 3.5-inch sheet of nine", DiskSize::Size35, 14, {1, 2, 3, 4, 5, 6, 7, 8, 9}, false},
+      {"every label of a sheet", DiskSize::Size525, 6, twelve, false},
+      // The names run to the foot of the text area: three rows are left below them, four in the
+      // top margin.
+      {"the lowest row's names to the foot", DiskSize::Size525, 11, {11, 12}, false},
+      {"twelve lines, the names to the foot", DiskSize::Size525, 11, twelve, true},
+  };
+  // The first line's baseline is 0.3 inch down.
+  constexpr double kNoteFirstLineBottomPt = 24;
+  const auto intersect = [](const PdfWord& a, const PdfWord& b) {
+    return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax;
+  };
+  for (const Case& c : cases) {
+    LabelPage labels;
+    Settings settings;
+    const std::string bytes = PrintedPage([&](Program& program) {
+      program.settings.diskSize = c.sheet;
+      SetMargins(program.settings, c.startRow, 3);
+      for (const int n : c.spilling) FillLabel(program, n, "MANY", NumberedNames(45), 0xC4, "", 16);
+      labels = program.page;
+      settings = program.settings;
+    });
+    const PageNote pageNote = NoteFor(labels, settings);
+    std::string note = "page 1: the count and the advice";
+    for (const std::string& line : pageNote.leftOut) note += "\n" + line;
+    const PclPage page = Pages(bytes).at(0);
+    LineJudge judge(*fonts, SheetStock(c.sheet));
+    const PageVerdict verdict = judge.Judge(page, Placement{pageNote.startRow, pageNote.leftMargin});
+    const auto wordsOf = [&](const std::string& name, const std::string& margin) {
+      PagePainter painter(*fonts);
+      int error = 0;
+      const std::string path = dir.path() + "/" + name;
+      std::unique_ptr<PdfWriter> pdf = CairoDrawing().PdfFile(path, kLetter, *fonts, error);
+      EXPECT_NE(pdf, nullptr) << error;
+      if (!pdf) return std::vector<PdfWord>{};
+      pdf->AddPage([&](PageCanvas& canvas) {
+        painter.DrawProof(canvas, page, SheetStock(c.sheet).Labels(), verdict.runOutside, margin,
+                          kLetter.heightPt);
+      });
+      EXPECT_EQ(pdf->Commit(), 0);
+      const std::vector<std::vector<PdfWord>> pages = PdfWords(path);
+      return pages.empty() ? std::vector<PdfWord>{} : pages[0];
+    };
+    const std::vector<PdfWord> pageWords = wordsOf("plain.pdf", "");
+    ASSERT_GT(pageWords.size(), 20u) << c.what;
+    std::vector<PdfWord> noteWords;
+    for (const PdfWord& word : wordsOf("noted.pdf", note)) {
+      const bool onThePage = std::any_of(pageWords.begin(), pageWords.end(), [&](const PdfWord& other) {
+        return other.text == word.text && std::abs(other.xMin - word.xMin) < 0.01 &&
+               std::abs(other.yMin - word.yMin) < 0.01;
+      });
+      if (!onThePage) noteWords.push_back(word);
+    }
+    // Every word of the note is there to read, on the page.
+    std::string told;
+    for (const PdfWord& word : noteWords) told += word.text + " ";
+    for (const std::string& line : pageNote.leftOut) {
+      EXPECT_NE(told.find(line.substr(0, line.find(' ', 7))), std::string::npos) << c.what << ": " << line;
+    }
+    size_t expectedWords = 0;
+    for (size_t at = 0; at < note.size(); ++at) expectedWords += note[at] == ' ' || note[at] == '\n';
+    EXPECT_EQ(noteWords.size(), expectedWords + 1) << c.what << ": " << told;
+    // Drawn smaller only where a column needs it, and never much smaller than the first line.
+    const double firstHeight = noteWords.front().yMax - noteWords.front().yMin;
+    const double labelsTop = SheetStock(c.sheet).Labels().front().y;
+    for (const PdfWord& word : noteWords) {
+      if (word.yMin > kNoteFirstLineBottomPt) {
+        EXPECT_EQ(word.yMax < labelsTop, c.inTopMargin) << c.what << ": " << word.text << " at " << word.yMin;
+      }
+      EXPECT_GE(word.yMax - word.yMin, 0.6 * firstHeight) << c.what << ": " << word.text;
+      EXPECT_LE(word.xMax, kLetter.widthPt) << c.what << ": " << word.text;
+      EXPECT_LE(word.yMax, kLetter.heightPt) << c.what << ": " << word.text;
+      for (const PdfWord& other : pageWords) {
+        EXPECT_FALSE(intersect(word, other))
+            << c.what << ": the note's '" << word.text << "' at " << word.xMin << "," << word.yMin
+            << " lies on '" << other.text << "' at " << other.xMin << "," << other.yMin;
+      }
+    }
+  }
+}
+
 // At start row 15 the print of labels 1 and 12 puts label 1 where label 3 goes, and label 12's
 // header on a second page: only with that page is it plain which start row the print was made
 // with, so --render reads the placement from all the sheet's pages. Moved up, label 12 comes
