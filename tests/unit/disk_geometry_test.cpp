@@ -1,6 +1,7 @@
-// Where a diskette's sectors lie: the boot sector's geometry where the tracks hold it, the tracks'
-// common count where it gives none, and stray sectors (an extra one, an odd number, an extra
-// track) left without a place instead of moving the others.
+// Where a diskette's sectors lie: the boot sector's geometry where the tracks hold it and it
+// accounts for the volume the boot sector describes, the tracks' common count where it does not,
+// and stray sectors (an extra one, an odd number, an extra track) left without a place instead of
+// moving the others.
 #include "platform/images/disk_geometry.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +35,10 @@ TrackIds& TrackAt(std::vector<TrackIds>& tracks, uint32_t cylinder, uint32_t hea
   return tracks.emplace_back(TrackIds{cylinder, head, {}});
 }
 
-// A boot sector whose parameter block gives the sector size, sectors a track and heads.
-std::vector<uint8_t> Boot(uint32_t bytesPerSector, uint32_t perTrack, uint32_t heads) {
+// A boot sector whose parameter block gives the sector size, sectors a track, heads and the
+// volume's sectors (with `wide`, in the 32-bit field, 0 in the 16-bit one).
+std::vector<uint8_t> Boot(uint32_t bytesPerSector, uint32_t perTrack, uint32_t heads, uint32_t volume,
+                          bool wide = false) {
   std::vector<uint8_t> boot(512, 0);
   boot[0] = 0xEB;
   boot[1] = 0x3C;
@@ -47,6 +50,12 @@ std::vector<uint8_t> Boot(uint32_t bytesPerSector, uint32_t perTrack, uint32_t h
   put(11, bytesPerSector);
   put(24, perTrack);
   put(26, heads);
+  if (!wide) {
+    put(19, volume);
+  } else {
+    put(32, volume & 0xFFFF);
+    put(34, volume >> 16);
+  }
   return boot;
 }
 
@@ -64,7 +73,7 @@ Shape ShapeOf(const DiskGeometry& geometry) {
   return {geometry.sectorSize, geometry.firstNumber, geometry.perTrack, geometry.heads, geometry.cylinders};
 }
 
-TEST(DiskGeometryTest, TheBootSectorsGeometryWhereTheTracksHoldItElseTheTracksOwn) {
+TEST(DiskGeometryTest, TheBootSectorsGeometryWhereItAccountsForItsVolumeElseTheTracksOwn) {
   using Change = std::function<void(std::vector<TrackIds>&)>;
   const Change none = [](std::vector<TrackIds>&) {};
   struct Case {
@@ -73,8 +82,10 @@ TEST(DiskGeometryTest, TheBootSectorsGeometryWhereTheTracksHoldItElseTheTracksOw
     Change change;
     std::vector<uint8_t> boot;
     Shape expected;
+    uint32_t cylinders = 0;  // the disk's, when the tracks are only its cylinder 0
   };
-  const std::vector<uint8_t> hd = Boot(512, 18, 2);
+  const std::vector<uint8_t> hd = Boot(512, 18, 2, 2880);
+  const Change stray19 = [](auto& t) { TrackAt(t, 0, 0).sectors.push_back({19, 512}); };
   const Case cases[] = {
       {"a 1.44 MB diskette", Tracks(80, 2, 18), none, hd, {512, 1, 18, 2, 80}},
       {"an extra sector numbered 19 on one track",
@@ -112,31 +123,65 @@ TEST(DiskGeometryTest, TheBootSectorsGeometryWhereTheTracksHoldItElseTheTracksOw
        {},
        {512, 1, 18, 2, 80}},
       {"19 sectors on every track, 18 in the boot sector", Tracks(80, 2, 19), none, hd, {512, 1, 18, 2, 80}},
-      {"9 in the boot sector of 18-sector tracks",
+      {"19 on every track, 18 in a boot sector whose volume is in the 32-bit field",
+       Tracks(80, 2, 19),
+       none,
+       Boot(512, 18, 2, 2880, true),
+       {512, 1, 18, 2, 80}},
+      {"19 on every track, 18 in a boot sector that gives no volume",
+       Tracks(80, 2, 19),
+       none,
+       Boot(512, 18, 2, 0),
+       {512, 1, 19, 2, 80}},
+      {"9 in the boot sector of 18-sector tracks, too few for its volume",
        Tracks(80, 2, 18),
        none,
-       Boot(512, 9, 2),
+       Boot(512, 9, 2, 2880),
+       {512, 1, 18, 2, 80}},
+      {"9 in the boot sector of 18-sector tracks, and a volume of 9-sector tracks",
+       Tracks(80, 2, 18),
+       none,
+       Boot(512, 9, 2, 1440),
        {512, 1, 9, 2, 80}},
+      {"one sector a track in the boot sector of a 1.44 MB diskette",
+       Tracks(80, 2, 18),
+       none,
+       Boot(512, 1, 2, 2880),
+       {512, 1, 18, 2, 80}},
+      {"one head in the boot sector of a 1.44 MB diskette",
+       Tracks(80, 2, 18),
+       none,
+       Boot(512, 18, 1, 2880),
+       {512, 1, 18, 2, 80}},
       {"18 in the boot sector of 9-sector tracks: the tracks' 9",
        Tracks(80, 2, 9),
        none,
        hd,
        {512, 1, 9, 2, 80}},
-      {"no sectors a track in the boot sector", Tracks(40, 2, 9), none, Boot(512, 0, 2), {512, 1, 9, 2, 40}},
-      {"one head in the boot sector, a second head of leftovers",
+      {"no sectors a track in the boot sector",
        Tracks(40, 2, 9),
        none,
-       Boot(512, 9, 1),
+       Boot(512, 0, 2, 720),
+       {512, 1, 9, 2, 40}},
+      {"a one-sided volume on a disk whose second head holds leftovers",
+       Tracks(40, 2, 9),
+       none,
+       Boot(512, 9, 1, 360),
        {512, 1, 9, 1, 40}},
+      {"one head in the boot sector of a two-sided volume",
+       Tracks(40, 2, 9),
+       none,
+       Boot(512, 9, 1, 720),
+       {512, 1, 9, 2, 40}},
       {"two heads in the boot sector of a one-sided image",
        Tracks(40, 1, 9),
        none,
-       Boot(512, 9, 2),
+       Boot(512, 9, 2, 720),
        {512, 1, 9, 1, 40}},
       {"a boot sector of another sector size",
        Tracks(80, 2, 19),
        none,
-       Boot(1024, 18, 2),
+       Boot(1024, 18, 2, 1440),
        {512, 1, 19, 2, 80}},
       {"sectors numbered from 0", Tracks(40, 1, 10, 512, 0), none, {}, {512, 0, 10, 1, 40}},
       {"sectors numbered from 41h", Tracks(40, 1, 9, 512, 0x41), none, {}, {512, 0x41, 9, 1, 40}},
@@ -157,12 +202,25 @@ TEST(DiskGeometryTest, TheBootSectorsGeometryWhereTheTracksHoldItElseTheTracksOw
        },
        {},
        {512, 1, 10, 1, 40}},
+      // Cylinder 0 alone, as a flux image is decoded first: the disk's cylinders are given.
+      {"cylinder 0 of a disk of up to 84 cylinders, a stray 19th sector on it",
+       Tracks(1, 2, 18),
+       stray19,
+       hd,
+       {512, 1, 18, 2, 1},
+       84},
+      {"cylinder 0 of a disk of up to 84 cylinders, 9 in a boot sector of 2880",
+       Tracks(1, 2, 18),
+       none,
+       Boot(512, 9, 2, 2880),
+       {512, 1, 18, 2, 1},
+       84},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<TrackIds> tracks = c.tracks;
     c.change(tracks);
-    EXPECT_EQ(ShapeOf(GeometryOf(tracks, c.boot)), c.expected);
+    EXPECT_EQ(ShapeOf(GeometryOf(tracks, c.boot, c.cylinders)), c.expected);
     const std::optional<SectorId> boot = BootSectorId(tracks);
     ASSERT_TRUE(boot.has_value());
     EXPECT_EQ(boot->number, c.expected.first);
@@ -173,7 +231,7 @@ TEST(DiskGeometryTest, TheBootSectorsGeometryWhereTheTracksHoldItElseTheTracksOw
 }
 
 TEST(DiskGeometryTest, EachSectorOfTheGeometryHasItsPlaceAndNoOtherHasOne) {
-  const DiskGeometry geometry = GeometryOf(Tracks(80, 2, 18), Boot(512, 18, 2));
+  const DiskGeometry geometry = GeometryOf(Tracks(80, 2, 18), Boot(512, 18, 2, 2880));
   EXPECT_EQ(geometry.Bytes(), 1474560u);
   EXPECT_EQ(geometry.IndexOf(0, 0, {1, 512}), 0u);
   EXPECT_EQ(geometry.IndexOf(0, 1, {1, 512}), 18u);

@@ -1,16 +1,19 @@
 // Where an image file's sectors lie, on images made by real tools: the images of a hostile-input
 // round, each broken by one stray sector, list the names mdir lists on LibDsk's raw image of
 // them and hold LibDsk's bytes; extra tracks past the last cylinder, extra sectors on every
-// track, leftovers on the second side of a one-sided diskette and a DOS 1.x diskette without a
-// parameter block each list as the raw image does.
+// track, leftovers on the second side of a one-sided diskette, a boot sector whose geometry cannot
+// hold its volume and a DOS 1.x diskette without a parameter block each list as the raw image
+// does.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/fat/disk_image.h"
 #include "support/fat_tools.h"
+#include "support/flux_writer.h"
 #include "support/image_files.h"
 #include "support/list_search.h"
 #include "support/scripted_platform.h"
@@ -195,6 +198,36 @@ TEST_F(ImageGeometryTest, TheBootSectorsSectorsATrackAndHeadsOutweighTheTracks) 
     SCOPED_TRACE(image);
     EXPECT_EQ(Root(image).Names(), ToolNames(raw));
     ExpectTheRawDisk(image, raw);
+  }
+}
+
+// A boot sector whose sectors a track or heads do not account for its own volume (9 sectors a
+// track, one head, one sector a track on a 1.44 MB diskette of 2880 sectors) is not believed
+// over the tracks: the disk lists as its raw image does.
+TEST_F(ImageGeometryTest, ABootSectorThatCannotHoldItsVolumeYieldsToTheTracks) {
+  const std::vector<uint8_t> disk = FileBytes(Raw("hd.img", 1440));
+  for (const auto& [what, at, value] : {std::tuple{"9 sectors a track", 24, 9}, std::tuple{"one head", 26, 1},
+                                        std::tuple{"one sector a track", 24, 1}}) {
+    SCOPED_TRACE(what);
+    std::vector<uint8_t> lying = disk;
+    lying[at] = static_cast<uint8_t>(value);
+    const std::string raw = Path("lying.img");
+    WriteBytes(raw, AsString(lying));
+    const std::vector<Text> names = ToolNames(raw);
+    ASSERT_EQ(names.size(), 21u);
+    std::vector<std::string> images;
+    for (const auto& [kind, ending] :
+         {std::pair{"imd", ".imd"}, std::pair{"tele", ".td0"}, std::pair{"copyqm", ".cqm"}}) {
+      images.push_back(Dsktrans(raw, kind, "ibm1440", Path(std::string("lying") + ending)));
+    }
+    // A flux image, whose cylinder 0 alone is decoded when the geometry is taken.
+    images.push_back(
+        testing::WriteFluxImage(lying, {80, 2, 18}, testing::FluxWriting::Scp, Path("lying.scp")));
+    for (const std::string& image : images) {
+      SCOPED_TRACE(image);
+      EXPECT_EQ(Root(image).Names(), names);
+      ExpectTheRawDisk(image, raw);
+    }
   }
 }
 

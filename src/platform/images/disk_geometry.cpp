@@ -104,6 +104,17 @@ bool SecondHeadHolds(const std::vector<Track>& tracks, uint32_t first, uint32_t 
   });
 }
 
+// How many cylinders run to the last whose tracks hold a sector of `count` numbers from `first`
+// on a head below `heads`.
+uint32_t CylindersHolding(const std::vector<Track>& tracks, uint32_t first, uint32_t count, uint32_t heads) {
+  uint32_t cylinders = 0;
+  for (const Track& track : tracks) {
+    if (track.head < heads && HoldsAny(track.numbers, first, count) && track.cylinder >= cylinders)
+      cylinders = track.cylinder + 1;
+  }
+  return cylinders;
+}
+
 }  // namespace
 
 std::optional<uint64_t> DiskGeometry::IndexOf(uint32_t cylinder, uint32_t head, SectorId id) const {
@@ -121,7 +132,7 @@ std::optional<SectorId> BootSectorId(std::span<const TrackIds> tracks) {
   return SectorId{FirstNumber(kept), size};
 }
 
-DiskGeometry GeometryOf(std::span<const TrackIds> tracks, std::span<const uint8_t> boot) {
+DiskGeometry GeometryOf(std::span<const TrackIds> tracks, std::span<const uint8_t> boot, uint32_t cylinders) {
   DiskGeometry geometry;
   const uint32_t size = CommonSize(tracks);
   const std::vector<Track> kept = TracksOfSize(tracks, size);
@@ -130,22 +141,23 @@ DiskGeometry GeometryOf(std::span<const TrackIds> tracks, std::span<const uint8_
   geometry.firstNumber = FirstNumber(kept);
   const uint32_t common = CommonRun(kept, geometry.firstNumber);
   geometry.perTrack = common;
-  bool bootHeads = false;
+  geometry.heads = SecondHeadHolds(kept, geometry.firstNumber, common) ? 2 : 1;
   if (boot.size() >= kParameterBlockEnd && Word(&boot[11]) == size) {
     const uint32_t perTrack = Word(&boot[24]), heads = Word(&boot[26]);
-    if (perTrack >= 1 && perTrack <= common) geometry.perTrack = perTrack;
-    if (heads == 1 || (heads == 2 && SecondHeadHolds(kept, geometry.firstNumber, geometry.perTrack))) {
-      geometry.heads = heads;
-      bootHeads = true;
+    const uint32_t small = Word(&boot[19]);
+    const uint64_t volume = small != 0 ? small : Long(&boot[32]);
+    const bool held = perTrack >= 1 && perTrack <= common &&
+                      (heads == 1 || (heads == 2 && SecondHeadHolds(kept, geometry.firstNumber, perTrack)));
+    if (held) {
+      const uint32_t onDisk =
+          cylinders != 0 ? cylinders : CylindersHolding(kept, geometry.firstNumber, perTrack, heads);
+      if (volume != 0 && volume <= uint64_t{onDisk} * heads * perTrack) {
+        geometry.perTrack = perTrack;
+        geometry.heads = heads;
+      }
     }
   }
-  if (!bootHeads) geometry.heads = SecondHeadHolds(kept, geometry.firstNumber, geometry.perTrack) ? 2 : 1;
-  for (const Track& track : kept) {
-    if (track.head < geometry.heads && HoldsAny(track.numbers, geometry.firstNumber, geometry.perTrack) &&
-        track.cylinder >= geometry.cylinders) {
-      geometry.cylinders = track.cylinder + 1;
-    }
-  }
+  geometry.cylinders = CylindersHolding(kept, geometry.firstNumber, geometry.perTrack, geometry.heads);
   return geometry;
 }
 

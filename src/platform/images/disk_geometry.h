@@ -1,9 +1,9 @@
 #pragma once
 // Where each sector of a diskette lies in the disk DOS reads from it, taken as DOS takes it: the
-// boot sector's sectors a track and heads, when the tracks hold them, else the count most tracks
-// hold. A sector outside that geometry (a track past the disk's last, a number past a track's
-// last or below its first, a size the disk's sectors do not have, a head the disk has not) has no
-// place in the disk, and moves no other sector from its own.
+// boot sector's sectors a track and heads, when the tracks hold them and they account for the
+// boot sector's volume, else the count most tracks hold. A sector outside that geometry (a track past the
+// disk's last, a number past a track's last or below its first, a size the disk's sectors do not have, a head
+// the disk has not) has no place in the disk, and moves no other sector from its own.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -43,13 +43,22 @@ struct DiskGeometry {
 // the size that holds most of the disk's bytes. None when the tracks hold no sector.
 std::optional<SectorId> BootSectorId(std::span<const TrackIds> tracks);
 
+// The most cylinders a diskette drive steps to (84, past the 80 of a full disk): the disk of an
+// image whose tracks are not all known yet has no more.
+inline constexpr uint32_t kMostDisketteCylinders = 84;
+
 // The geometry of the disk whose tracks hold `tracks` and whose boot sector (at BootSectorId)
 // holds `boot`; empty when the boot sector has no readable data. The boot sector's parameter
-// block gives the sectors a track and the heads when its sector size is the disk's and the
-// tracks hold them (that many sectors from the first number in most tracks; sectors on a second
-// head); each it does not give is the tracks' own: the count of numbers most tracks hold from
-// the first on, and a second head when any track there holds such a sector. The cylinders run to
-// the last that holds a sector of the geometry.
-DiskGeometry GeometryOf(std::span<const TrackIds> tracks, std::span<const uint8_t> boot);
+// block gives the sectors a track and the heads when its sector size is the disk's, the tracks
+// hold them (that many sectors from the first number in most tracks; sectors on a second head),
+// and they account for the volume the same block describes: its sectors (a 16-bit count, or the
+// 32-bit one when that is 0) fit in the cylinders the tracks hold them on. Otherwise both are the
+// tracks' own: the count of numbers most tracks hold from the first on, and a second head when
+// any track there holds such a sector. The cylinders run to the last that holds a sector of the
+// geometry. `cylinders`: how many the disk may have when `tracks` are only some of its tracks (a
+// flux image's cylinder 0, decoded before the rest), which the volume is held to instead; 0 when
+// `tracks` are all of them.
+DiskGeometry GeometryOf(std::span<const TrackIds> tracks, std::span<const uint8_t> boot,
+                        uint32_t cylinders = 0);
 
 }  // namespace tagmora

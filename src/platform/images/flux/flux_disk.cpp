@@ -71,7 +71,7 @@ int CylinderZeroGeometry(const DecodedTrack& first, const DecodedTrack* second, 
       bootId ? first.Find(0, 0, static_cast<uint8_t>(bootId->number), SizeCode(bootId->size)) : nullptr;
   if (boot == nullptr) return kSectorNotFound;
   if (!boot->good) return boot->dataFound ? kDataError : kSectorNotFound;
-  geometry = GeometryOf(ids, boot->data);
+  geometry = GeometryOf(ids, boot->data, kMostDisketteCylinders);
   if (geometry.sectorSize == 0 || geometry.perTrack == 0 || geometry.heads == 0) return kSectorNotFound;
   // Only cylinder 0 is known yet: a second head whose track there holds nothing readable (erased,
   // scratched) is still the disk's when the boot sector names it and the file holds its tracks.
