@@ -156,7 +156,7 @@ TEST_F(ImageFormatsTest, ThePackedTelediskFileIsTheRawImageToLibDsk) {
 }
 
 // DOS's words for each: "sector not found" (158) for no data, "data error" (154) for a sector read
-// back with a bad CRC.
+// back with a bad CRC, "general failure" (162) for a sector whose bytes the file itself damaged.
 TEST_F(ImageFormatsTest, SectorsAnImageMarksUnreadableAreErrorsWhenTheDirectoryNeedsThem) {
   // 360 KB: the root directory is sectors 6 to 9 of cylinder 0, head 0 and 1 to 3 of head 1.
   const std::string raw = Raw("disk.img", 360, 70);
@@ -195,10 +195,10 @@ TEST_F(ImageFormatsTest, SectorsAnImageMarksUnreadableAreErrorsWhenTheDirectoryN
       EXPECT_EQ(seen, expected);
     }
   }
-  // A Teledisk sector without data, whose data does not match its CRC, or flagged as read with a
-  // CRC error.
+  // A Teledisk sector without data, whose data does not match the CRC the file stores with it (a
+  // damaged file), or flagged as read with a CRC error.
   EXPECT_EQ(FirstCode(TelediskPack(raw, Path("a.td0"), "--no-data 0:0:6")), 158);
-  EXPECT_EQ(FirstCode(TelediskPack(raw, Path("b.td0"), "--normal --bad-crc 0:0:6")), 158);
+  EXPECT_EQ(FirstCode(TelediskPack(raw, Path("b.td0"), "--normal --bad-crc 0:0:6")), 162);
   EXPECT_EQ(FirstCode(TelediskPack(raw, Path("d.td0"), "--data-error 0:0:6")), 154);
   EXPECT_EQ(SeenOn(TelediskPack(raw, Path("c.td0"), "--bad-crc 30:1:4")), expected);
 }
@@ -357,7 +357,8 @@ TEST_F(ImageFormatsTest, ACopyQmFileOfTheCylindersInUseListsThem) {
 }
 
 // What is no FAT disk, or no disk at all, says so: a CP/M diskette whose system track has sectors
-// of another size than the rest, a text file, a file shorter than a boot sector.
+// of another size than the rest, a text file, a file shorter than a boot sector; a disk whose
+// boot sector is text is still read.
 TEST_F(ImageFormatsTest, ADiskOfAnotherSystemOrNoDiskAtAllIsNotAFatDisk) {
   testing::CpmImdFile(Path("cpm.imd"));
   // LibDsk reads the file as it was written.
@@ -369,6 +370,20 @@ TEST_F(ImageFormatsTest, ADiskOfAnotherSystemOrNoDiskAtAllIsNotAFatDisk) {
   EXPECT_EQ(FirstCode(temp.File("notes.md", "# Notes\n\n" + std::string(3000, 'x') + " \xC3\xBC\n")), 157);
   EXPECT_EQ(FirstCode(temp.File("short.img", std::string(300, '\0'))), 157);
   EXPECT_EQ(FirstCode(temp.File("empty.img")), 157);
+  EXPECT_EQ(FirstCode(temp.File("sector.txt", std::string(513, 'x'))), 157);
+  // A DOS 1.x diskette is known by its FAT's media byte, whatever its boot sector holds: text
+  // there (a label program's note, a boot sector written over) leaves it a disk, and mdir's.
+  const std::string old = Raw("old.img", 160, 12);
+  std::vector<uint8_t> bytes = FileBytes(old);
+  const std::string note = "This diskette holds the utilities. Keep it dry.\r\n";
+  for (size_t at = 0; at < 512; ++at) bytes[at] = static_cast<uint8_t>(note[at % note.size()]);
+  WriteBytes(old, std::string(bytes.begin(), bytes.end()));
+  std::vector<Text> names;
+  for (const ToolEntry& entry : ToolListing(old, "::/")) names.push_back(entry.name);
+  ASSERT_EQ(names.size(), 13u);
+  const Seen seen = SeenOn(old);
+  EXPECT_EQ(seen.first, 0);
+  EXPECT_EQ(seen.root, names);
   // A raw image cut inside its root directory is still a disk: sector not found.
   testing::MakeImageCutInsideRoot(Path("cut.img"), 40, 32);
   EXPECT_EQ(FirstCode(Path("cut.img")), 0);

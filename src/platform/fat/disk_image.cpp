@@ -17,10 +17,7 @@ namespace {
 // Decodes an image file of `form` into the source. An image file of one of the formats holds
 // every track of its disk: one whose volume goes on past its last track was cut short.
 int Decode(const ImageForm& form, std::vector<uint8_t> bytes, std::unique_ptr<SectorSource>& source) {
-  if (form.kind == ImageKind::Raw &&
-      HoldsNoDisk(std::span<const uint8_t>(bytes).first(std::min(bytes.size(), kFormBytes)), bytes.size())) {
-    return kUnknownMedia;
-  }
+  if (form.kind == ImageKind::Raw && bytes.size() < kSmallestDiskBytes) return kUnknownMedia;
   auto decoded = std::make_unique<SectorImage>();
   if (const int code = DecodeImage(form, std::move(bytes), *decoded); code != 0) return code;
   FatGeometry geometry;
@@ -80,7 +77,7 @@ int OpenDiskIn(std::unique_ptr<DiskFile> file, const std::string& path, const st
   DiskFile& host = *file;
   auto raw = std::make_unique<FileSectorSource>(std::move(file));
   if (form.kind == ImageKind::Raw) {
-    if (HoldsNoDisk(start, host.Size())) return kUnknownMedia;
+    if (host.Size() < kSmallestDiskBytes) return kUnknownMedia;
     source = std::move(raw);
     return 0;
   }

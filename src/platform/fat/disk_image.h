@@ -16,10 +16,10 @@ namespace tagmora {
 
 // Opens the disk at `path`; of an archive, the image called `image` (null: the first image in
 // natural order of names). Returns 0 with the source, or the DOS error: kAccessDenied or
-// kDriveNotReady when the file cannot be opened; kUnknownMedia for a file that holds no disk at all
-// (IsNoDiskFile), an archive without images or an image of more than 40 MB; kGeneralFailure for a
-// damaged image file or archive (an ImageDisk, Teledisk or CopyQM file that ends before its volume
-// does was cut short); kDriveNotReady when the archive holds no image `image`.
+// kDriveNotReady when the file cannot be opened; kUnknownMedia for a raw file shorter than a boot
+// sector, an archive without images or an image of more than 40 MB; kGeneralFailure for a damaged
+// image file or archive (an image file of one of the formats that ends before its volume does was
+// cut short); kDriveNotReady when the archive holds no image `image`.
 [[nodiscard]] int OpenDiskImage(const std::string& path, const std::string* image,
                                 std::unique_ptr<SectorSource>& source);
 
@@ -46,7 +46,8 @@ bool StartsWithFatVolume(std::span<const uint8_t> start);
 bool ReadsAsDisk(const std::string& path);
 
 // Whether the file at `path` is in no image format and holds no disk either (too short for a
-// boot sector, or text: images/no_disk.h); false for a device or a file that cannot be read.
+// boot sector, or text: images/no_disk.h), the words for one the FAT reader could not read; false
+// for a device or a file that cannot be read.
 bool IsNoDiskFile(const std::string& path);
 
 // What the file at `path` is of the flux and bitcell forms: none of them (or a file that cannot

@@ -3,8 +3,6 @@
 namespace tagmora {
 namespace {
 
-constexpr uint64_t kSmallestSector = 512;  // of a boot sector DOS reads
-
 bool IsTextByte(uint8_t byte) {
   return (byte >= 0x20 && byte < 0x7F) || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\f';
 }
@@ -36,7 +34,7 @@ bool IsText(std::span<const uint8_t> bytes) {
 }  // namespace
 
 bool HoldsNoDisk(std::span<const uint8_t> start, uint64_t size) {
-  return size < kSmallestSector || IsText(start);
+  return size < kSmallestDiskBytes || IsText(start);
 }
 
 }  // namespace tagmora
