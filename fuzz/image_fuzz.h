@@ -23,7 +23,9 @@ inline void DecodeAndRead(std::string_view form, std::vector<uint8_t> file) {
   uint8_t sector[512];
   for (uint64_t at = 0; at + sizeof sector <= image->Size(); at += sizeof sector) {
     const int code = image->Read(at, sector, sizeof sector);
-    if (code != 0 && code != kSectorNotFound && code != kDataError && code != kUnknownMedia) __builtin_trap();
+    if (code != 0 && code != kSectorNotFound && code != kDataError && code != kUnknownMedia &&
+        code != kGeneralFailure)
+      __builtin_trap();
   }
   if (image->Read(image->Size(), sector, 1) != kSectorNotFound) __builtin_trap();
   VolumeInfo volume;

@@ -23,7 +23,7 @@ constexpr CodeWords kCodeWords[] = {
     {kDriveNotReady, "not ready: no disk in the drive"},
     {kDataError, "data error: a sector did not read back intact (a worn or damaged disk)"},
     {kUnknownMedia, "not a FAT disk"},
-    {kSectorNotFound, "sector not found (the image ends too early)"},
+    {kSectorNotFound, "sector not found (the image ends too early or holds no data for the sector)"},
     {kPaperOut, "out of paper"},
     {kDeviceNotReady, "not ready"},
     {kGeneralFailure, "disk error: a read failed or the directory is damaged"},

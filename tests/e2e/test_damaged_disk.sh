@@ -78,9 +78,9 @@ mcopy -i "$whole" "$host/F1.TXT" ::/ || fail "mcopy failed"
 batch() { (cd "$E2E_RUN_DIR" && env -u TAGMORA_PRINTER "$E2E_BIN" batch "$@" </dev/null); }
 batch --dry-run "$cut" "$whole" >"$E2E_WORK/table" 2>"$E2E_WORK/err"
 assert_eq 2 "$?" "batch status with a cut image"
-assert_eq "tagmora: $cut: sector not found (the image ends too early)" "$(cat "$E2E_WORK/err")" \
+assert_eq "tagmora: $cut: sector not found (the image ends too early or holds no data for the sector)" "$(cat "$E2E_WORK/err")" \
   "the cut image on stderr"
-grep -qF "left out: sector not found (the image ends too early)  $cut" "$E2E_WORK/table" ||
+grep -qF "left out: sector not found (the image ends too early or holds no data for the sector)  $cut" "$E2E_WORK/table" ||
   fail "the dry-run table does not leave the cut image out: $(cat "$E2E_WORK/table")"
 grep -qE "^ +1 +1 +1 +0  whole +$whole\$" "$E2E_WORK/table" ||
   fail "the whole image is not labelled: $(cat "$E2E_WORK/table")"

@@ -230,9 +230,11 @@ TEST_F(BatchRunTest, ADamagedDirectoryIsLeftOutWithItsError) {
   EXPECT_EQ(Run(disks), 2);
   ASSERT_EQ(pages.pages.size(), 1u);
   EXPECT_EQ(Filled(pages.pages[0]), (std::vector<std::pair<int, std::string>>{{1, "d1"}, {2, "d2"}}));
-  EXPECT_EQ(console.errors,
-            (std::vector<std::string>{cut + ": sector not found (the image ends too early)",
-                                      cutPast45 + ": sector not found (the image ends too early)"}));
+  EXPECT_EQ(
+      console.errors,
+      (std::vector<std::string>{
+          cut + ": sector not found (the image ends too early or holds no data for the sector)",
+          cutPast45 + ": sector not found (the image ends too early or holds no data for the sector)"}));
 }
 
 // A disk of two tracks recorded in FM, as an 8-inch or a CP/M single-density diskette is: no PC
@@ -259,6 +261,18 @@ TEST_F(BatchRunTest, ADiskLeftOutIsNamedWithWhatWentWrong) {
   // scratched; a disk recorded in FM.
   const std::string scp =
       testing::ScpFirstTracks(testing::FluxFixture(dir, "hd144.scp"), dir.path() + "/first.scp", 4);
+  // A 1.44 MB diskette whose boot sector an ImageDisk file records without data, and whose root
+  // directory's first sector (cylinder 0, head 1, sector 2) a Teledisk file holds without data
+  // or with data that fails its stored CRC.
+  const std::string hd = dir.path() + "/hd.img";
+  Shell("mformat -C -f 1440 -i " + Quoted(hd) + " ::");
+  const std::string noBoot = dir.path() + "/no-boot.imd";
+  testing::WriteBytes(noBoot, testing::ImdFile(testing::FileBytes(hd), {80, 2, 18}, [](int c, int h, int n) {
+                        return c == 0 && h == 0 && n == 1 ? uint8_t{0} : uint8_t{0xFF};
+                      }));
+  const std::string noData = testing::TelediskPack(hd, dir.path() + "/no-data.td0", "--no-data 0:1:2");
+  const std::string badCrc = testing::TelediskPack(hd, dir.path() + "/bad-crc.td0", "--bad-crc 0:1:2");
+  const std::string noSector = "sector not found (the image ends too early or holds no data for the sector)";
   std::vector<Case> cases = {
       {dir.path() + "/missing.img", "no such file"},
       {dir.File("plain.txt", "text") + "/below.img", "no such file"},
@@ -272,7 +286,10 @@ TEST_F(BatchRunTest, ADiskLeftOutIsNamedWithWhatWentWrong) {
        "data error: a sector did not read back intact (a worn or damaged disk)"},
       {testing::Fixture("round3/cqm-shift64.cqm.xz", dir.path() + "/shift64.cqm"),
        "disk error: a read failed or the directory is damaged"},
-      {cut, "sector not found (the image ends too early)"},
+      {cut, noSector},
+      {noBoot, noSector},
+      {noData, noSector},
+      {badCrc, "disk error: a read failed or the directory is damaged"},
       {FmDisk(dir.path() + "/fm.scp"),
        "not a PC disk (its flux holds no IBM MFM sector: an FM, GCR or Amiga disk)"},
       {testing::FluxNoise(scp, dir.path() + "/erased.scp", "--erase 0:1"),

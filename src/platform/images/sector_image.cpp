@@ -28,13 +28,14 @@ int SectorImage::ReadCode(Placed& sector) {
       filled.assign(sectorSize_, sector.fill);
       data = filled;
     }
-    if (!check_(data, sector.stored)) sector.kind = Kind::Missing;
+    if (!check_(data, sector.stored)) sector.kind = Kind::Damaged;
   }
   switch (sector.kind) {
     case Kind::Data:
     case Kind::Filled: return 0;
     case Kind::DataError: return kDataError;
     case Kind::OtherSize: return kUnknownMedia;
+    case Kind::Damaged: return kGeneralFailure;
     case Kind::Missing: break;
   }
   return kSectorNotFound;

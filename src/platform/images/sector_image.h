@@ -2,9 +2,10 @@
 // A disk decoded into memory from an image file, laid out as a raw image of it is: cylinder by
 // cylinder, head by head, and each track's sectors by number (disk_geometry.h says which sectors
 // have a place). A sector the image holds no readable data for (marked unreadable, or missing)
-// reads as "sector not found", one it records as read with a data error as a data error, and a
-// boot track whose sectors are all of another size than the disk's as a disk of no format DOS
-// knows. The sectors are
+// reads as "sector not found", one it records as read with a data error as a data error, one
+// whose data does not match the check value the file stores with it as a damaged file (a general
+// failure), and a boot track whose sectors are all of another size than the disk's as a disk of
+// no format DOS knows. The sectors are
 // not copied into one disk: each is read from where it lies (in the image file, in a block of
 // decoded sectors, or as the one byte a filled sector repeats), so decoding a diskette of a few
 // files touches a few kilobytes, not the whole disk.
@@ -34,8 +35,9 @@ class SectorImage : public SectorSource {
 
  private:
   friend class TrackLayout;
-  // OtherSize: a place on a boot track that holds only sectors of another size.
-  enum class Kind : uint8_t { Missing, Data, Filled, DataError, OtherSize };
+  // OtherSize: a place on a boot track that holds only sectors of another size; Damaged: a
+  // sector whose data failed its stored check value.
+  enum class Kind : uint8_t { Missing, Data, Filled, DataError, OtherSize, Damaged };
   struct Placed {
     const uint8_t* data = nullptr;  // Data: its bytes
     Kind kind = Kind::Missing;
@@ -44,7 +46,7 @@ class SectorImage : public SectorSource {
     uint8_t stored = 0;
   };
   // 0 when the sector reads: it has data, and matches its stored check value the first time it
-  // is read (it is missing from then on when it does not); else the error of reading it.
+  // is read (it is damaged from then on when it does not); else the error of reading it.
   int ReadCode(Placed& sector);
 
   uint32_t sectorSize_ = 512;

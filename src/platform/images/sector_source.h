@@ -18,7 +18,7 @@ class SectorSource {
   // end of the disk or in a sector the image holds no readable data for, kDataError in a sector it
   // records as read with a data error, kUnknownMedia on a boot track of sectors of another size
   // than the disk's, kDriveNotReady when the drive holds no disk, or kGeneralFailure when the read
-  // fails.
+  // fails or the image file is damaged there (a sector that fails the check value stored with it).
   [[nodiscard]] virtual int Read(uint64_t offset, uint8_t* into, size_t length) = 0;
 
   // What the disk was read from, as the image forms' table names it ("raw", "ImageDisk"), "device"

@@ -16,9 +16,9 @@ namespace tagmora {
 bool IsTelediskFile(std::span<const uint8_t> start);
 
 // Adds the sectors of the Teledisk file `file` to `layout`: a sector without data is unreadable,
-// one read with a CRC error a data error, and one whose data does not match its CRC is unreadable
-// once a read comes to it (only the sectors a search reads are checked). Returns 0, kUnknownMedia
-// for the LZW compression of Teledisk 1.x, kGeneralFailure when the file is damaged (cut short
+// one read with a CRC error a data error, and one whose data does not match its CRC damaged
+// (kGeneralFailure) once a read comes to it (only the sectors a search reads are checked). Returns 0,
+// kUnknownMedia for the LZW compression of Teledisk 1.x, kGeneralFailure when the file is damaged (cut short
 // inside a track, a block that does not decode to its sector, a value no Teledisk file has), or
 // the layout's error.
 [[nodiscard]] int ReadTelediskTracks(std::span<const uint8_t> file, TrackLayout& layout);
