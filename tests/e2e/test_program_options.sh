@@ -72,10 +72,14 @@ assert_eq 1 "$(wait_exit)" "status of a printer that is the settings file"
   fail "the refusal does not name the option and the settings file: $(stderr_text)"
 assert_eq 24 "$(stat -c %s "$settings")" "the settings file after the refused start"
 
-# Usage errors, before anything is opened.
+# Usage errors, before anything is opened. The stocks an unknown one is told are batch mode's
+# list, the table's.
 try="Try 'tagmora --help' for more information."
+stocks=$("$E2E_BIN" batch --stock nope -o x.pdf x.img 2>&1 </dev/null |
+  sed -n "s/^tagmora batch: --stock takes one of \(.*\), not 'nope'\$/\1/p")
+[[ ", $stocks, " == *", avery-5197, "*", dymo-30258, "* ]] || fail "batch mode's list of the stocks: '$stocks'"
 for args in "-a:option -a needs a value" "--drive-b=:option --drive-b needs a value, not an empty one" \
-  "-p x -p y:option -p given twice" "--stock nope:--stock takes one of avery-5197, avery-5196, dymo-30258, dymo-30256, brother-62, not 'nope'" \
+  "-p x -p y:option -p given twice" "--stock nope:--stock takes one of $stocks, not 'nope'" \
   "-a x extra:unexpected argument 'extra'"; do
   status=0
   # shellcheck disable=SC2086

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "proof/label_stock.h"
 #include "support/source_files.h"
 
 namespace tagmora {
@@ -56,7 +57,7 @@ TEST(ProgramOptionsTest, EveryOptionInEverySpelling) {
 TEST(ProgramOptionsTest, UsageErrorsAndTheAnswers) {
   const struct {
     std::vector<std::string> arguments;
-    const char* error;
+    std::string error;
     bool help, version;
   } cases[] = {
       {{"-x"}, "unknown option '-x'", false, false},
@@ -70,7 +71,7 @@ TEST(ProgramOptionsTest, UsageErrorsAndTheAnswers) {
       {{"-a", "x", "--drive-a", "y"}, "option --drive-a given twice (-a is the same option)", false, false},
       {{"--help=yes"}, "option --help takes no value", false, false},
       {{"--stock", "Dymo-30258"},
-       "--stock takes one of avery-5197, avery-5196, dymo-30258, dymo-30256, brother-62, not 'Dymo-30258'",
+       "--stock takes one of " + StockNames(", ") + ", not 'Dymo-30258'",
        false,
        false},
       {{"-hV"}, "unknown option '-hV'", false, false},
