@@ -33,9 +33,16 @@
 # Usage: tools/check-includes.sh [SRC_DIR]
 set -euo pipefail
 src=${1:-"$(cd "$(dirname "$0")/.." && pwd)/src"}
+placed=0
+
+# Where a file lies, whatever it includes: the seam's folder holds headers alone.
+while IFS= read -r -d '' file; do
+  echo "src/${file#"$src/"}: (the seam holds headers only: its code lies in a part of platform/)"
+  placed=1
+done < <(find "$src/platform" -maxdepth 1 -type f ! -name '*.h' -print0 2>/dev/null | sort -z)
 
 find "$src" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
-  xargs -0 grep -Hn '^[[:space:]]*#[[:space:]]*include' |
+  xargs -0 awk '/^[[:space:]]*#[[:space:]]*include/ { print FILENAME ":" FNR ":" $0 }' |
   awk -v src="$src/" '
     BEGIN {
       floor["shell"] = 6; floor["batch"] = 6  # the two front ends
@@ -86,11 +93,6 @@ find "$src" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
       location = "src/" path ":" line
       from = path; sub(/\/.*/, "", from)
       if (path == from) from = ""  # a file directly in src/: the launcher
-      if (path ~ /^platform\/[^\/]*\.cpp$/ && !(path in seamSource)) {
-        seamSource[path] = 1
-        report("the seam holds headers only: its code lies in a part of platform/")
-      }
-
       if (match(text, /<[^>]*>/)) {
         name = substr(text, RSTART + 1, RLENGTH - 2)
         if (from != "platform" && (name ~ /\.h$/ || name ~ /^sys\//))
@@ -129,5 +131,9 @@ find "$src" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
       else if (floor[to] == floor[from]) report(from "/ and " to "/ are rooms of one floor")
     }
     END { exit bad }
-  ' || { echo "check-includes: forbidden includes above" >&2; exit 1; }
+  ' || placed=1
+if ((placed)); then
+  echo "check-includes: forbidden includes or misplaced files above" >&2
+  exit 1
+fi
 echo "check-includes: every include points down the folder map"

@@ -126,9 +126,8 @@ constexpr BatchOption kBatchOptions[] = {
      .value = "FOLDER",
      .take = TakeImages,
      .repeats = true,
-     .help = "each {endings} file of FOLDER (any case) is a DISK, in natural order (disk2 before disk10, as "
-             "ls -v "
-             "sorts them)",
+     .help = "each {endings} file of FOLDER (any case) is a DISK, in natural order "
+             "(disk2 before disk10, as ls -v sorts them)",
      .names = OptionValue::Folder},
     {.name = "--start",
      .value = "N",

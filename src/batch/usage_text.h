@@ -20,10 +20,11 @@ std::string OptionHead(std::string_view shortName, std::string_view name, std::s
 // The items as words: "a", "a or b", "a, b or c" (`last` in place of " or ").
 std::string ListInWords(std::span<const std::string> items, std::string_view last = " or ");
 
-// The image forms with their endings, as the drives take them: "raw .img .ima, ImageDisk .imd,
-// ..., or an archive .zip .7z ...".
+// The image forms with their endings, as the drives take them: each image form of the forms
+// table with its endings, then "or an archive" with the archives' endings.
 std::string ImageFormsWithEndings();
-// The names of the forms that are images: "raw, ImageDisk, Teledisk or CopyQM".
+// The names of the forms of the table that are images, in words ("raw, ImageDisk, ...", the last
+// after "or").
 std::string ImageFormNames();
 
 // The stocks of one label a page, or the sheets, each with what it is: "avery-5197 (letter sheets

@@ -143,9 +143,9 @@ class DriveLetters {
   virtual DiskDrive* DriveFor(char letter) = 0;
 };
 
-// The drive served by a host path: a folder, a disk image file (raw, ImageDisk, Teledisk or
-// CopyQM; an archive or compressed stream serves its first image in natural order of names) or
-// a block device; or, where no file has that name, one image of an archive named as
+// The drive served by a host path: a folder, a disk image file (of any form of the image forms
+// table, image_forms.h; an archive or compressed stream serves its first image in natural order
+// of names) or a block device; or, where no file has that name, one image of an archive named as
 // "ARCHIVE:NAME" (see SplitArchivedImagePath). What the path is gets decided at every search, so a
 // path that appears, vanishes or is replaced later is served as it is then; a path that is none
 // of these is a drive not ready (kDriveNotReady), and so is an archive that holds no image NAME.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # tools/check-includes.sh on small source trees: each case is one file with one include line and
-# whether the folder map allows it.
+# whether the folder map allows it; then files that lie where no file of theirs may, whatever they
+# include.
 # Usage: test_check_includes.sh CHECKER
 set -euo pipefail
 checker=$1
@@ -29,7 +30,6 @@ print/run.cpp|#include "batch/run.h"|no
 help/window.cpp|#include "shell/program.h"|no
 shell/program.cpp|#include "platform/terminal/terminal_platform.h"|no
 platform/host/host_drive.cpp|#include "platform/terminal/cell_style.h"|no
-platform/text.cpp|#include "platform/text.h"|no
 tui/beeps.cpp|#include <unistd.h>|no
 screen/screen.cpp|#include <sys/ioctl.h>|no
 labels/sheet.cpp|#include "sheet.h"|no
@@ -79,22 +79,40 @@ proof/page_painter.cpp|#include "print/pcl.h"|no
 tui/toolkit.cpp|#include "proof/pcl_reader.h"|no
 '
 n=0
-while IFS='|' read -r file line allowed; do
-  [[ -n "$file" ]] || continue
-  n=$((n + 1))
-  tree="$work/$n/src"
-  mkdir -p "$tree/$(dirname "$file")"
-  printf '%s\n' "$line" >"$tree/$file"
-  if bash "$checker" "$tree" >"$work/$n/out" 2>&1; then verdict=yes; else verdict=no; fi
-  if [[ "$verdict" != "$allowed" ]]; then
-    echo "FAIL: src/$file with '$line': expected allowed=$allowed, checker said $verdict"
-    cat "$work/$n/out"
-    failures=$((failures + 1))
-  elif [[ "$allowed" == no ]] && ! grep -qF "src/$file:1: $line" "$work/$n/out"; then
-    echo "FAIL: src/$file with '$line': the offending line is not printed"
-    cat "$work/$n/out"
-    failures=$((failures + 1))
-  fi
-done <<<"$cases"
+# check TABLE SHOWN: each case of TABLE (file | line | allowed?) in a tree of its own; a refused
+# case must print SHOWN (FILE and LINE standing for the case's).
+check() {
+  local file line allowed verdict shown
+  while IFS='|' read -r file line allowed; do
+    [[ -n "$file" ]] || continue
+    n=$((n + 1))
+    tree="$work/$n/src"
+    mkdir -p "$tree/$(dirname "$file")"
+    printf '%s\n' "$line" >"$tree/$file"
+    if bash "$checker" "$tree" >"$work/$n/out" 2>&1; then verdict=yes; else verdict=no; fi
+    shown=${2//FILE/$file}
+    shown=${shown//LINE/$line}
+    if [[ "$verdict" != "$allowed" ]]; then
+      echo "FAIL: src/$file with '$line': expected allowed=$allowed, checker said $verdict"
+      cat "$work/$n/out"
+      failures=$((failures + 1))
+    elif [[ "$allowed" == no ]] && ! grep -qF "$shown" "$work/$n/out"; then
+      echo "FAIL: src/$file with '$line': '$shown' is not printed"
+      cat "$work/$n/out"
+      failures=$((failures + 1))
+    fi
+  done <<<"$1"
+}
+check "$cases" "src/FILE:1: LINE"
+
+# file | its one line | allowed?
+placements='
+platform/text.cpp|#include "platform/text.h"|no
+platform/text.cpp|int width = 80;|no
+platform/dos/dos_name.cpp|int width = 80;|yes
+platform/text.h|int width = 80;|yes
+labels/sheet.cpp|int width = 80;|yes
+'
+check "$placements" "src/FILE: (the seam holds headers only"
 echo "$n cases, $failures failures"
 ((failures == 0))
