@@ -33,11 +33,12 @@ struct DecodedTrack {
   const TrackSector* Find(uint8_t cylinder, uint8_t head, uint8_t number, uint8_t sizeCode) const;
 };
 
-// The cells of one revolution: a bitcell image's own, or those of its flux at the cell width the
-// flux shows (none when it shows none).
 // A revolution whose cells hold fewer transitions than this holds no recording (a real track
 // holds tens of thousands): it is an unreadable track, not a disk of another kind.
 inline constexpr size_t kLeastRecording = 1000;
+
+// The cells of one revolution: a bitcell image's own, or those of its flux at the cell width the
+// flux shows (none when it shows none).
 CellStream CellsOf(const Revolution& revolution);
 
 // Adds one revolution's sectors to the track.
