@@ -165,17 +165,35 @@ tagmora::TerminalConfig ConfigOf(const ProgramSettings& settings) {
   return config;
 }
 
-// What the printer may never write into: the settings file and the disks of the drives.
-std::vector<tagmora::KeptFile> KeptFiles(const tagmora::TerminalConfig& config,
-                                         const ProgramSettings& settings) {
-  std::vector<tagmora::KeptFile> kept{tagmora::SettingsFileKept(config.settingsFile.value_or(
-      (std::filesystem::path(config.startupDirectory) / tagmora::kSettingsFileName).string()))};
-  kept.push_back({tagmora::DiskHostFile(config.driveA),
-                  "the disk of drive A: " + config.driveA + " (" + settings.driveA.from + ")"});
+// The settings file the program loads and saves.
+std::string SettingsFilePath(const tagmora::TerminalConfig& config) {
+  return config.settingsFile.value_or(
+      (std::filesystem::path(config.startupDirectory) / tagmora::kSettingsFileName).string());
+}
+
+// Where the settings file's words come from: "--settings", or the file in the start-up directory.
+std::string SettingsFrom(const ProgramSettings& settings) {
+  return settings.settingsPath ? "--settings" : "settings file";
+}
+
+// What the settings file may never be written into: the disks of the drives.
+std::vector<tagmora::KeptFile> DriveDisks(const tagmora::TerminalConfig& config,
+                                          const ProgramSettings& settings) {
+  std::vector<tagmora::KeptFile> kept{
+      {tagmora::DiskHostFile(config.driveA),
+       "the disk of drive A: " + config.driveA + " (" + settings.driveA.from + ")"}};
   if (config.driveB) {
     kept.push_back({tagmora::DiskHostFile(*config.driveB),
                     "the disk of drive B: " + *config.driveB + " (" + settings.driveB.from + ")"});
   }
+  return kept;
+}
+
+// What the printer may never write into: the settings file and the disks of the drives.
+std::vector<tagmora::KeptFile> KeptFiles(const tagmora::TerminalConfig& config,
+                                         const ProgramSettings& settings) {
+  std::vector<tagmora::KeptFile> kept{tagmora::SettingsFileKept(SettingsFilePath(config))};
+  for (tagmora::KeptFile& disk : DriveDisks(config, settings)) kept.push_back(std::move(disk));
   return kept;
 }
 
@@ -367,6 +385,14 @@ int RunProgram(const tagmora::ProgramOptions& options) {
     std::fprintf(stderr, "tagmora: %s\n", problem.c_str());
     return 1;
   }
+  // Save Current Settings never writes over a disk: a settings file that is one is refused now, and
+  // one that becomes one is refused when it is saved.
+  auto settingsGuard = std::make_shared<tagmora::OutputGuard>(DriveDisks(config, settings));
+  if (const std::string problem = settingsGuard->Problem(SettingsFilePath(config)); !problem.empty()) {
+    std::fprintf(stderr, "tagmora: %s: %s\n", SettingsFrom(settings).c_str(), Shown(problem).c_str());
+    return 1;
+  }
+  config.settingsCheck = settingsGuard;
   tagmora::LoadedModules modules(tagmora::ModuleFolder());
   tagmora::Destination destination = tagmora::OpenDestination(
       settings.printer.value.value_or(tagmora::kDefaultPrinter), config.startupDirectory,
@@ -392,13 +418,16 @@ int RunProgram(const tagmora::ProgramOptions& options) {
     return 1;
   }
 
-  // A print the printer refused to write (a proof's page that is a disk) showed as access denied;
-  // once the terminal is back, the words say which file and why.
-  const auto tellRefusals = [&guard, &settings] {
-    if (!guard) return;
-    for (const std::string& refusal : guard->Refusals())
-      std::fprintf(stderr, "tagmora: %s: not written: %s\n", settings.printer.from.c_str(),
-                   Shown(refusal).c_str());
+  // A print the printer refused to write (a proof's page that is a disk), or settings refused as
+  // the settings file became a disk, showed as access denied; once the terminal is back, the words
+  // say which file and why, for each that stayed unwritten.
+  const auto tellRefusals = [&guard, &settingsGuard, &settings] {
+    const auto tell = [](const std::string& from, const tagmora::OutputGuard& refused) {
+      for (const std::string& refusal : refused.Refusals())
+        std::fprintf(stderr, "tagmora: %s: not written: %s\n", from.c_str(), Shown(refusal).c_str());
+    };
+    if (guard) tell(settings.printer.from, *guard);
+    tell(SettingsFrom(settings), *settingsGuard);
   };
   try {
     int status = 0;

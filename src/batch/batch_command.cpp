@@ -92,6 +92,10 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
   std::vector<KeptFile> kept = KeptInputs(disks, options.settingsPath.value_or(kSettingsFileName));
   const std::string cataloguePath =
       options.cataloguePath ? AbsoluteHostPath(*options.cataloguePath, files.StartupDirectory()) : "";
+  // The catalogue is judged again as it takes its place, so one that became a disk meanwhile (a
+  // disk copied to its name) stays that disk.
+  auto catalogueGuard = std::make_shared<OutputGuard>(kept);
+  HostFileStore catalogueFiles(files.StartupDirectory(), "", catalogueGuard);
   if (options.cataloguePath) {
     if (const std::string problem = OutputFileProblem(cataloguePath, kept); !problem.empty()) {
       return refuse("--catalogue: " + problem);
@@ -141,13 +145,14 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
   }
   std::optional<CatalogueWriter> catalogue;
   if (rowCatalogue) {
-    catalogue.emplace(files, *options.cataloguePath, options.catalogueFormat);
+    catalogue.emplace(catalogueFiles, *options.cataloguePath, options.catalogueFormat, catalogueGuard);
     if (const int code = catalogue->Open(); code != 0) {
       // Access denied (another user's link, a file without write permission) in the words of
-      // the check above.
-      return refuse("--catalogue: " + (code == kAccessDenied
-                                           ? cataloguePath + " cannot be written"
-                                           : cataloguePath + ": " + ProblemWords(code, "")));
+      // the check above, or a disk put there since.
+      const std::vector<std::string> refusals = catalogueGuard->Refusals();
+      return refuse("--catalogue: " + (code != kAccessDenied ? cataloguePath + ": " + ProblemWords(code, "")
+                                       : refusals.empty()    ? cataloguePath + " cannot be written"
+                                                             : refusals.back()));
     }
   }
   std::vector<std::unique_ptr<DiskCollector>> collectors;
@@ -169,12 +174,12 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
     PageDrawing* drawing = modules.Drawing(refusal);
     std::unique_ptr<PageFonts> fonts = drawing != nullptr ? drawing->LoadFonts(refusal) : nullptr;
     if (!fonts) return refuse("--catalogue: the page draws its labels with " + refusal);
-    auto page = std::make_unique<HtmlPageWriter>(files, *options.cataloguePath);
+    auto page = std::make_unique<HtmlPageWriter>(catalogueFiles, *options.cataloguePath);
     if (const int code = page->Open(); code != 0) {
       return refuse("--catalogue: " + cataloguePath + ": " + ProblemWords(code, ""));
     }
-    collectors.push_back(std::make_unique<HtmlCollector>(std::move(page), std::move(fonts),
-                                                         SheetStock(settings.diskSize), options.dryRun));
+    collectors.push_back(std::make_unique<HtmlCollector>(
+        std::move(page), std::move(fonts), SheetStock(settings.diskSize), options.dryRun, catalogueGuard));
   }
   std::vector<DiskCollector*> handedOn;
   handedOn.reserve(collectors.size());

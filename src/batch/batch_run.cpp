@@ -101,8 +101,7 @@ int BatchRun::BeforeDisk() {
         "ended by signal " + std::to_string(signal) + " before disk " + std::to_string(next) + " of " +
         std::to_string(disksKnown_) +
         (fitter_ != nullptr ? ": nothing was printed" : ": the sheet being filled was not printed") +
-        (catalogue_ != nullptr ? ", the catalogue not written" : "") +
-        (collectors_.empty() ? "" : ", nothing kept of the run's disks"));
+        (LeftUnwritten().empty() ? "" : ", " + LeftUnwritten()));
     return 128 + signal;
   }
   console_.Progress("disk " + std::to_string(next) + " of " + std::to_string(disksKnown_) + ", sheet " +
@@ -265,21 +264,26 @@ bool BatchRun::Failed(const std::string& what, int code) {
 
 int BatchRun::PageStatus(int code) {
   if (code == 0) return 0;  // only a real output fails
+  const std::string unwritten = LeftUnwritten();
   // The wait for the printer that a signal ended is no failure of the printer's.
   if (const int signal = endSignal_(); signal != 0) {
     console_.Error("ended by signal " + std::to_string(signal) + " while printing to " + pages_->Name() +
-                   (catalogue_ != nullptr ? ": the catalogue not written" : "") +
-                   (collectors_.empty()     ? ""
-                    : catalogue_ != nullptr ? ", nothing kept of the run's disks"
-                                            : ": nothing kept of the run's disks"));
+                   (unwritten.empty() ? "" : ": " + unwritten));
     return 128 + signal;
   }
-  if (const std::string refusal = pages_->Refusal(); code == kAccessDenied && !refusal.empty()) {
-    console_.Error(pages_->Name() + ": not written: " + refusal);
-    return 1;
-  }
-  static_cast<void>(Failed(pages_->Name(), code));
+  const std::string refusal = pages_->Refusal();
+  console_.Error((code == kAccessDenied && !refusal.empty()
+                      ? pages_->Name() + ": not written: " + refusal
+                      : pages_->FailedName() + ": " + ProblemWords(code, settings_.fileMask)) +
+                 (unwritten.empty() ? "" : "; " + unwritten));
   return 1;
+}
+
+std::string BatchRun::LeftUnwritten() const {
+  std::string words = catalogue_ != nullptr ? "the catalogue not written" : "";
+  if (!collectors_.empty())
+    words += (words.empty() ? "" : ", ") + std::string("nothing kept of the run's disks");
+  return words;
 }
 
 std::string BatchRun::FitReport(const Advice& run) const {
@@ -350,7 +354,12 @@ int BatchRun::Run(const std::vector<BatchDisk>& disks) {
   if (pages_ != nullptr) {
     if (const int status = PageStatus(pages_->Finish()); status != 0) return status;
   }
-  if (catalogue_ != nullptr && Failed(catalogue_->Path(), catalogue_->Close())) return 1;
+  if (catalogue_ != nullptr) {
+    if (const int code = catalogue_->Close(); code != 0) {
+      console_.Error(OutputProblem(catalogue_->Path(), code, catalogue_->Guard()));
+      return 1;
+    }
+  }
   for (DiskCollector* collector : collectors_) {
     std::string problem;
     if (!collector->Finish(problem)) {

@@ -38,6 +38,8 @@ class PageOutput {
   // Why the output would not write one of its files (a proof's page that is a disk, say), in
   // words, after a page or the end failed with access denied; empty when it refused none.
   virtual std::string Refusal() const { return ""; }
+  // The file a page or the end failed to write, as errors name it: a proof's own page, else Name().
+  virtual std::string FailedName() const { return Name(); }
 };
 
 // The run's words to the user.
@@ -122,9 +124,12 @@ class BatchRun {
   [[nodiscard]] int PrintFitted();
   // Reports a failure (code not 0) on the console and returns whether there was one.
   [[nodiscard]] bool Failed(const std::string& what, int code);
-  // The run's status after a page's code: 0 when it printed, 1 when it failed (reported), 128
-  // plus the signal that ended the wait for the printer.
+  // The run's status after a page's code: 0 when it printed, 1 when it failed (reported, with
+  // what the run then leaves unwritten), 128 plus the signal that ended the wait for the printer.
   [[nodiscard]] int PageStatus(int code);
+  // What a run that stops before its end leaves unwritten, in words ("the catalogue not written,
+  // nothing kept of the run's disks"); empty when it has neither.
+  std::string LeftUnwritten() const;
   std::string SummaryLine() const;
 
   const BatchOptions& options_;

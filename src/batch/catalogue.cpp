@@ -129,8 +129,9 @@ std::string JsonRow(const CatalogueRow& row) {
   return "  " + object + "}";
 }
 
-CatalogueWriter::CatalogueWriter(FileStore& files, std::string path, CatalogueFormat format)
-    : files_(files), path_(std::move(path)), format_(format) {}
+CatalogueWriter::CatalogueWriter(FileStore& files, std::string path, CatalogueFormat format,
+                                 std::shared_ptr<const OutputGuard> guard)
+    : files_(files), path_(std::move(path)), format_(format), guard_(std::move(guard)) {}
 
 CatalogueWriter::~CatalogueWriter() {
   if (handle_ >= 0) files_.Discard(handle_);

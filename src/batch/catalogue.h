@@ -2,12 +2,14 @@
 // The catalogue of a batch run: one row per disk, written as the run goes, in CSV or JSON. What
 // a collector searches later: which disk went on which label, and what the label holds.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "batch/batch_options.h"
 #include "platform/file_store.h"
+#include "platform/host/output_guard.h"
 #include "platform/text.h"
 
 namespace tagmora {
@@ -54,7 +56,9 @@ extern const CatalogueColumn kCatalogueColumns[kCatalogueColumnCount];
 
 class CatalogueWriter {
  public:
-  CatalogueWriter(FileStore& files, std::string path, CatalogueFormat format);
+  // `guard`, when given, is the one `files` asks before the catalogue takes its place.
+  CatalogueWriter(FileStore& files, std::string path, CatalogueFormat format,
+                  std::shared_ptr<const OutputGuard> guard = nullptr);
   ~CatalogueWriter();
   CatalogueWriter(const CatalogueWriter&) = delete;
   CatalogueWriter& operator=(const CatalogueWriter&) = delete;
@@ -66,6 +70,8 @@ class CatalogueWriter {
   [[nodiscard]] int Close();
 
   const std::string& Path() const { return path_; }
+  // What its guard refused (null: none).
+  const OutputGuard* Guard() const { return guard_.get(); }
 
  private:
   [[nodiscard]] int Put(const std::string& text);
@@ -73,6 +79,7 @@ class CatalogueWriter {
   FileStore& files_;
   std::string path_;
   CatalogueFormat format_;
+  std::shared_ptr<const OutputGuard> guard_;
   int handle_ = -1;
   int rows_ = 0;
 };

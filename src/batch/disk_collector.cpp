@@ -22,7 +22,7 @@ bool HtmlCollector::Add(const WholeDisk& disk, std::string& problem) {
   card.entries = &collected.entries;
   card.survey = &collected.survey;
   if (const int code = writer_->Add(card); code != 0) {
-    problem = writer_->Path() + ": " + ProblemWords(code, "");
+    problem = OutputProblem(writer_->Path(), code, guard_.get());
     return false;
   }
   return true;
@@ -30,7 +30,7 @@ bool HtmlCollector::Add(const WholeDisk& disk, std::string& problem) {
 
 bool HtmlCollector::Finish(std::string& problem) {
   if (const int code = writer_->Close(); code != 0) {
-    problem = writer_->Path() + ": " + ProblemWords(code, "");
+    problem = OutputProblem(writer_->Path(), code, guard_.get());
     return false;
   }
   return true;

@@ -49,10 +49,15 @@ class CollectionCollector : public DiskCollector {
 // The page's side: a card for each disk, its label drawn with the page fonts on the sheet's label.
 class HtmlCollector : public DiskCollector {
  public:
-  // `writer` open; `dryRun`: the labels are not printed, only laid out.
+  // `writer` open; `dryRun`: the labels are not printed, only laid out. `guard`, when given, is the
+  // one the writer's files ask before the page takes its place.
   HtmlCollector(std::unique_ptr<HtmlPageWriter> writer, std::unique_ptr<PageFonts> fonts,
-                const LabelStock& sheet, bool dryRun)
-      : writer_(std::move(writer)), fonts_(std::move(fonts)), sheet_(sheet), dryRun_(dryRun) {}
+                const LabelStock& sheet, bool dryRun, std::shared_ptr<const OutputGuard> guard = nullptr)
+      : writer_(std::move(writer)),
+        fonts_(std::move(fonts)),
+        sheet_(sheet),
+        dryRun_(dryRun),
+        guard_(std::move(guard)) {}
   [[nodiscard]] bool Add(const WholeDisk& disk, std::string& problem) override;
   [[nodiscard]] bool Finish(std::string& problem) override;
   std::string Path() const override { return writer_->Path(); }
@@ -62,6 +67,7 @@ class HtmlCollector : public DiskCollector {
   std::unique_ptr<PageFonts> fonts_;
   const LabelStock& sheet_;
   bool dryRun_;
+  std::shared_ptr<const OutputGuard> guard_;
 };
 
 }  // namespace tagmora

@@ -2,6 +2,7 @@
 
 #include "platform/dos_errors.h"
 #include "platform/host/disk_path.h"
+#include "platform/host/output_guard.h"
 
 namespace tagmora {
 namespace {
@@ -52,6 +53,14 @@ std::string DiskProblem(const std::string& path, int code, std::string_view file
     if (std::string problem = DiskContentProblem(path, code); !problem.empty()) return problem;
   }
   return ProblemWords(code, fileMask);
+}
+
+std::string OutputProblem(const std::string& name, int code, const OutputGuard* guard) {
+  if (code == kAccessDenied && guard != nullptr) {
+    if (const std::vector<std::string> refusals = guard->Refusals(); !refusals.empty())
+      return name + ": not written: " + refusals.back();
+  }
+  return name + ": " + ProblemWords(code, "");
 }
 
 }  // namespace tagmora

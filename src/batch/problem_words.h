@@ -7,6 +7,8 @@
 
 namespace tagmora {
 
+class OutputGuard;
+
 // The words of a DOS error code of a disk, a folder or an output file.
 std::string ProblemWords(int code, std::string_view fileMask);
 
@@ -14,5 +16,10 @@ std::string ProblemWords(int code, std::string_view fileMask);
 // keeps the path itself from being read (a missing file, a denied one), else the words of the
 // code.
 std::string DiskProblem(const std::string& path, int code, std::string_view fileMask);
+
+// What went wrong with the output `name`, which failed with the DOS error `code`: "NAME: not
+// written: WHY" when it was access denied and `guard` (when given) refused one of its files,
+// WHY being its words; else "NAME: " and the words of the code.
+std::string OutputProblem(const std::string& name, int code, const OutputGuard* guard);
 
 }  // namespace tagmora

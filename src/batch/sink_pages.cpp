@@ -33,7 +33,14 @@ int SinkPages::PrintPage(const LabelPage& page, const Settings& settings, const 
 }
 
 std::string SinkPages::Refusal() const {
-  return guard_ && !guard_->Refusals().empty() ? guard_->Refusals().back() : "";
+  if (!guard_) return "";
+  const std::vector<std::string> refusals = guard_->Refusals();
+  return refusals.empty() ? "" : refusals.back();
+}
+
+std::string SinkPages::FailedName() const {
+  std::string file = sink_.FailedFile();
+  return file.empty() ? name_ : file;
 }
 
 int SinkPages::Finish() {

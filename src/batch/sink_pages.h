@@ -37,6 +37,7 @@ class SinkPages : public PageOutput {
   [[nodiscard]] int Finish() override;
   std::string Name() const override { return name_; }
   std::string Refusal() const override;
+  std::string FailedName() const override;
 
  private:
   PrinterSink& sink_;

@@ -7,7 +7,8 @@
 // The caller draws each page on a canvas whose units are points from the sheet's top-left
 // corner. A file goes where output_file.h says: through the user's own links, beside the file it
 // replaces and renamed over it only when complete (so an earlier file survives any failure whole,
-// with its mode), or straight into a FIFO or device; it is written in pieces of 64 KiB.
+// with its mode), or straight into a FIFO or device; it is written in pieces of 64 KiB. A file's
+// `check` (null: none) is asked about it as output_check.h says; a refusal is kAccessDenied.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/byte_stream.h"
+#include "platform/output_check.h"
 #include "platform/paper.h"
 
 namespace tagmora {
@@ -107,14 +109,15 @@ class PageDrawing {
   // A PDF into the file at `path`, complete after Commit, its pages the size of `paper`. Null,
   // with `error` set, when the file cannot be opened.
   [[nodiscard]] virtual std::unique_ptr<PdfWriter> PdfFile(const std::string& path, const Paper& paper,
-                                                           PageFonts& fonts, int& error) = 0;
+                                                           PageFonts& fonts, int& error,
+                                                           OutputCheck* check) = 0;
   // A PDF handed to `out` as it is made, in pieces of up to 64 KiB.
   [[nodiscard]] virtual std::unique_ptr<PdfWriter> PdfStream(ByteTaker out, const Paper& paper,
                                                              PageFonts& fonts) = 0;
   // One page drawn at `dotsPerInch` in `colours` into the PNG file at `path`: 0 or the error.
   [[nodiscard]] virtual int PngFile(const std::string& path, const Paper& paper, int dotsPerInch,
                                     const PngColours& colours, PageFonts& fonts,
-                                    const std::function<void(PageCanvas&)>& draw) = 0;
+                                    const std::function<void(PageCanvas&)>& draw, OutputCheck* check) = 0;
 };
 
 }  // namespace tagmora

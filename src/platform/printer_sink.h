@@ -92,6 +92,10 @@ class PrinterSink {
   // The page whose bytes come next, within a run; a sink that does not judge its pages ignores it.
   virtual void NotePage(const PageNote& /*note*/) {}
 
+  // The file a failed run failed to write, for a sink that writes several (a proof's pages);
+  // empty for one that writes only its destination.
+  virtual std::string FailedFile() { return {}; }
+
   static constexpr uint8_t kStatusNoError = 0x08;
   static constexpr uint8_t kAlwaysReady = 0xD8;  // not busy, selected, no error
 };

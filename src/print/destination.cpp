@@ -26,12 +26,12 @@ Destination Refuse(std::string why) {
 
 std::string OutputFileProblem(const std::string& path, const std::vector<KeptFile>& kept) {
   const HostPathKind kind = KindOfHostPath(path);
-  if (kind == HostPathKind::Directory) return path + " is a folder";
+  if (kind == HostPathKind::Directory) return OutputKindProblem(path, kind);
   if (kind == HostPathKind::Missing && path.starts_with("/dev/")) return "there is no device " + path;
   if (std::string problem = KeptFileProblem(path, kept); !problem.empty()) return problem;
   // A disk is never written over, named as an input or not: `-o *.img` is the first image.
   if (std::string problem = DiskImageProblem(path); !problem.empty()) return problem;
-  if (kind == HostPathKind::Other) return path + " is neither a file, a printer device nor a FIFO";
+  if (std::string problem = OutputKindProblem(path, kind); !problem.empty()) return problem;
   // Another user's link is refused when the print file is opened, with access denied.
   if (kind == HostPathKind::UntrustedLink) return "";
   const std::string folder = fs::path(ResolvedHostPath(path)).parent_path().string();

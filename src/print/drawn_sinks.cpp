@@ -108,13 +108,6 @@ class DrawnSink : public PrinterSink {
   virtual void DrawLabels() = 0;
   virtual void NoteSheet(const PageNote& /*note*/) {}
 
-  // Whether the file at `path` may be written now; a refusal fails the run.
-  bool MayWrite(const std::string& path) {
-    if (!guard_ || guard_->Allows(path)) return true;
-    if (error_ == 0) error_ = kAccessDenied;
-    return false;
-  }
-
   // Runs `step`; memory running out in it fails the run instead of ending the program.
   template <typename Step>
   void Guarded(const Step& step) {
@@ -227,9 +220,8 @@ class PdfSink : public DrawnSink {
     if (runFirst_) kept_ = std::move(runFirst_);
     runUpdate_->Read(0, runUpdate_->Size(), [&](std::span<const uint8_t> bytes) { kept_->Append(bytes); });
     tail_ = runTail_;
-    if (!MayWrite(path_)) return kAccessDenied;
     OutputFile file;
-    if (const int opened = file.Open(path_); opened != 0) return opened;
+    if (const int opened = file.Open(path_, guard_.get()); opened != 0) return opened;
     int written = 0;
     kept_->Read(0, kept_->Size(), [&](std::span<const uint8_t> bytes) {
       if (written == 0) written = file.Write(bytes.data(), bytes.size());
@@ -259,6 +251,7 @@ class PngSink : public DrawnSink {
   int Begin() override {
     judge_.emplace(*fonts_, *stock_);
     note_.reset();
+    failedFile_.clear();
     return 0;
   }
   void Draw(const PclPage& page) override {
@@ -279,37 +272,51 @@ class PngSink : public DrawnSink {
       }
       note_.reset();
     }
-    const std::string file = ProofPagePath(path_, pagesWritten_ + 1);
-    if (!MayWrite(file)) return;
+    const int number = pagesWritten_ + 1;
     const PageVerdict verdict = noted ? judge_->Judge(page, placement) : judge_->Judge(page);
-    const std::string report = PageReport(++pagesWritten_, verdict.count);
+    const std::string report = PageReport(number, verdict.count);
     std::string margin = advice.empty() ? report : report + "; " + advice;
     for (const std::string& words : leftOut) margin += "\n" + words;
-    error_ = WriteProofPng(drawing_, file, page, *stock_, painter_, verdict.runOutside, margin);
+    if (!Written(WriteProofPng(drawing_, ProofPagePath(path_, number), page, *stock_, painter_,
+                               verdict.runOutside, margin, guard_.get())))
+      return;
     if (!job_.report) return;
     job_.report(report);
-    if (!advice.empty()) job_.report("page " + std::to_string(pagesWritten_) + ": " + advice);
+    if (!advice.empty()) job_.report("page " + std::to_string(number) + ": " + advice);
     for (const std::string& words : leftOut) job_.report(words);
   }
   // One proof a label: NAME.png, NAME-2.png... on from the pages before.
   void DrawLabels() override {
     for (const LabelLines& lines : labels_) {
-      const std::string file = ProofPagePath(path_, pagesWritten_ + 1);
-      if (!MayWrite(file)) return;
+      const int number = pagesWritten_ + 1;
       const StockLabel label = PrepareLabel(lines, *oneLabel_, painter_);
+      const std::string note = LabelNote(*oneLabel_, number, label, lines.leftOut);
+      if (!Written(
+              WriteLabelPng(drawing_, ProofPagePath(path_, number), painter_, label, note, guard_.get())))
+        return;
       scaleNotes_.Add(label);
-      ++pagesWritten_;
-      const std::string note = LabelNote(*oneLabel_, pagesWritten_, label, lines.leftOut);
-      error_ = WriteLabelPng(drawing_, file, painter_, label, note);
-      if (error_ != 0) return;
       if ((label.outside > 0 || !lines.leftOut.empty()) && job_.report) job_.report(note);
     }
   }
   int End(bool /*keep*/) override { return 0; }
+  std::string FailedFile() override { return failedFile_; }
+
+  // Whether the next page was written (`error` 0), which then takes its number; a page that was
+  // not fails the run, and its number is the next print's.
+  bool Written(int error) {
+    if (error != 0) {
+      failedFile_ = ProofPagePath(path_, pagesWritten_ + 1);
+      error_ = error;
+      return false;
+    }
+    ++pagesWritten_;
+    return true;
+  }
 
   std::optional<LineJudge> judge_;
   std::optional<PageNote> note_;  // for the next sheet
   int pagesWritten_ = 0;
+  std::string failedFile_;  // the page the last failed run did not write
 };
 
 template <typename Sink>

@@ -55,4 +55,9 @@ void SinkMadeBeside::NotePage(const PageNote& note) {
   if (PrinterSink* sink = Made()) sink->NotePage(note);
 }
 
+std::string SinkMadeBeside::FailedFile() {
+  PrinterSink* sink = Made();
+  return sink != nullptr ? sink->FailedFile() : "";
+}
+
 }  // namespace tagmora

@@ -28,6 +28,7 @@ class SinkMadeBeside : public PrinterSink {
   int EndRun(bool cancelled) override;
   uint8_t Status() override;
   void NotePage(const PageNote& note) override;
+  std::string FailedFile() override;
 
   // Why there is no sink, once it is known (empty while it is being made, and for a sink).
   const std::string& Refusal();

@@ -48,16 +48,18 @@ void AddLabelPage(PdfWriter& document, PagePainter& painter, const StockLabel& l
 }
 
 int WriteLabelPng(PageDrawing& drawing, const std::string& path, PagePainter& painter,
-                  const StockLabel& label, std::string_view note) {
+                  const StockLabel& label, std::string_view note, OutputCheck* check) {
   const LabelPlacement& placement = label.placement;
   const LabelRect at{kProofMarginPt, kProofNoteBandPt, placement.frameWidth, placement.frameHeight};
   const Paper sheet{.media = nullptr,
                     .widthPt = placement.frameWidth + 2 * kProofMarginPt,
                     .heightPt = placement.frameHeight + kProofNoteBandPt + kProofMarginPt};
   return drawing.PngFile(
-      path, sheet, kProofDpi, PagePainter::ProofColours(), painter.Fonts(), [&](PageCanvas& canvas) {
+      path, sheet, kProofDpi, PagePainter::ProofColours(), painter.Fonts(),
+      [&](PageCanvas& canvas) {
         painter.DrawLabelProof(canvas, label.text, at, placement.toFrame, label.runOutside, note);
-      });
+      },
+      check);
 }
 
 void ScaleNotes::Add(const StockLabel& label) {

@@ -28,9 +28,10 @@ StockLabel PrepareLabel(const LabelLines& label, const LabelStock& stock, PagePa
 void AddLabelPage(PdfWriter& document, PagePainter& painter, const StockLabel& label);
 
 // A proof of the label as one reads it, at kProofDpi: the label's outline with a margin around it
-// and `note` above it. 0 or the DOS error code of the failure (see PageDrawing).
+// and `note` above it, into a file that `check` is asked about. 0 or the DOS error code of the
+// failure (see PageDrawing).
 [[nodiscard]] int WriteLabelPng(PageDrawing& drawing, const std::string& path, PagePainter& painter,
-                                const StockLabel& label, std::string_view note);
+                                const StockLabel& label, std::string_view note, OutputCheck* check = nullptr);
 
 // What a run of labels tells once: how many were made smaller to fit, and how small ("dymo-30256:
 // 1 of 3 labels drawn at 97% of the sheet's size to fit"); empty when none was.

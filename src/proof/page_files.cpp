@@ -28,13 +28,13 @@ int ProofPageNumber(const std::string& name, const std::string& first) {
 
 }  // namespace
 
-std::string ProofPagesProblem(const std::string& path, const OutputGuard& guard) {
+std::string ProofPagesProblem(const std::string& path, const OutputGuard& guard, int lastPage) {
   const fs::path first(path);
   const std::string firstName = first.filename().string();
   // The page `name` names, when it is one of this proof's later pages.
   const auto pageNamed = [&](std::string_view name) -> std::optional<std::string> {
     const int number = ProofPageNumber(std::string(name), firstName);
-    if (number < 2) return std::nullopt;
+    if (number < 2 || (lastPage > 0 && number > lastPage)) return std::nullopt;
     std::string page = ProofPagePath(path, number);
     if (fs::path(page).filename() != name) return std::nullopt;
     return page;
@@ -61,9 +61,9 @@ std::string ProofPagePath(const std::string& path, int number) {
 }
 
 int WritePdf(PageDrawing& drawing, const std::string& path, const std::vector<PclPage>& pages,
-             PagePainter& painter) {
+             PagePainter& painter, OutputCheck* check) {
   int error = 0;
-  std::unique_ptr<PdfWriter> document = drawing.PdfFile(path, kLetter, painter.Fonts(), error);
+  std::unique_ptr<PdfWriter> document = drawing.PdfFile(path, kLetter, painter.Fonts(), error, check);
   if (!document) return error;
   for (const PclPage& page : pages)
     document->AddPage([&](PageCanvas& canvas) { painter.DrawPrint(canvas, page); });
@@ -71,12 +71,15 @@ int WritePdf(PageDrawing& drawing, const std::string& path, const std::vector<Pc
 }
 
 int WriteProofPng(PageDrawing& drawing, const std::string& path, const PclPage& page, const LabelStock& stock,
-                  PagePainter& painter, const std::vector<bool>& runOutside, std::string_view note) {
+                  PagePainter& painter, const std::vector<bool>& runOutside, std::string_view note,
+                  OutputCheck* check) {
   const std::vector<LabelRect> labels = stock.Labels();
-  return drawing.PngFile(path, *stock.paper, kProofDpi, PagePainter::ProofColours(), painter.Fonts(),
-                         [&](PageCanvas& canvas) {
-                           painter.DrawProof(canvas, page, labels, runOutside, note, stock.paper->heightPt);
-                         });
+  return drawing.PngFile(
+      path, *stock.paper, kProofDpi, PagePainter::ProofColours(), painter.Fonts(),
+      [&](PageCanvas& canvas) {
+        painter.DrawProof(canvas, page, labels, runOutside, note, stock.paper->heightPt);
+      },
+      check);
 }
 
 }  // namespace tagmora

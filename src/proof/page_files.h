@@ -18,19 +18,21 @@ inline constexpr int kProofDpi = 150;
 std::string ProofPagePath(const std::string& path, int number);
 
 // Why the pages of the proof at `path` (absolute, ending in .png) after its first may not be
-// written, as `guard` words it; empty when they may. They are as many as the prints make: every
-// one there now (a link to a disk, say) is checked as the first page is, and so is a kept file
-// that one of them would be, by the kept file's name or the name its links lead to (one not
-// there yet among them).
-std::string ProofPagesProblem(const std::string& path, const OutputGuard& guard);
+// written, as `guard` words it; empty when they may. They are the pages up to `lastPage`, or
+// with 0 as many as the prints make: every one there now (a link to a disk, say) is checked as
+// the first page is (a folder or another kind of file that no output may be among them:
+// OutputGuard::ProblemInFolder), and so is a kept file that one of them would be, by the kept
+// file's name or the name its links lead to (one not there yet among them).
+std::string ProofPagesProblem(const std::string& path, const OutputGuard& guard, int lastPage = 0);
 
-// Each draws with `drawing` and the painter's fonts, which that module loaded, and returns 0 or
-// the DOS error code of the failure (see PageDrawing).
+// Each draws with `drawing` and the painter's fonts, which that module loaded, into a file that
+// `check` is asked about (PageDrawing), and returns 0 or the DOS error code of the failure.
 [[nodiscard]] int WritePdf(PageDrawing& drawing, const std::string& path, const std::vector<PclPage>& pages,
-                           PagePainter& painter);
+                           PagePainter& painter, OutputCheck* check = nullptr);
 // The proof draws the runs `runOutside` marks in red, and `note` in the margins (PagePainter).
 [[nodiscard]] int WriteProofPng(PageDrawing& drawing, const std::string& path, const PclPage& page,
                                 const LabelStock& stock, PagePainter& painter,
-                                const std::vector<bool>& runOutside, std::string_view note);
+                                const std::vector<bool>& runOutside, std::string_view note,
+                                OutputCheck* check = nullptr);
 
 }  // namespace tagmora

@@ -1,5 +1,6 @@
 #include "proof/render_command.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -183,9 +184,8 @@ CommandOutcome Render(const std::vector<std::string>& arguments, Modules& module
   std::vector<KeptFile> keptHere = kept;
   keptHere.push_back({input, "the print file " + input});
   OutputGuard guard(std::move(keptHere));
-  std::string refused = guard.Problem(output);
-  if (refused.empty() && !pdf) refused = ProofPagesProblem(output, guard);
-  if (!refused.empty()) return Failed(1, refused);
+  // Every file is judged again as it is written; the first is judged now, before the print is read.
+  if (const std::string refused = guard.Problem(output); !refused.empty()) return Failed(1, refused);
 
   std::string problem;
   PageDrawing* drawing = modules.Drawing(problem);
@@ -212,6 +212,10 @@ CommandOutcome Render(const std::vector<std::string>& arguments, Modules& module
     return Failed(1, input + ": not a print file: it holds no PCL and is not plain text");
   start = std::string();
   if (const std::string refusal = Refusal(check); !refusal.empty()) return Failed(1, input + ": " + refusal);
+  // A proof's later pages, as many as the print will draw.
+  if (const std::string refused = pdf ? "" : ProofPagesProblem(output, guard, std::max(1, check.Drawn()));
+      !refused.empty())
+    return Failed(1, refused);
   SheetProofs sheets;
   sheets.placements.reserve(spots.size());
   for (const HeaderSpots& sheet : spots) sheets.placements.push_back(sheet.Inferred());
@@ -238,7 +242,8 @@ CommandOutcome Render(const std::vector<std::string>& arguments, Modules& module
   int number = 0;  // of the page drawn
   size_t drawnSheets = 0;
   LineJudge judge(*fonts, stock);
-  std::unique_ptr<PdfWriter> document = pdf ? drawing->PdfFile(output, kLetter, *fonts, written) : nullptr;
+  std::unique_ptr<PdfWriter> document =
+      pdf ? drawing->PdfFile(output, kLetter, *fonts, written, &guard) : nullptr;
   DrawnPages run(painter, [&](const PclPage& page) {
     if (written != 0) return;
     ++number;
@@ -252,10 +257,8 @@ CommandOutcome Render(const std::vector<std::string>& arguments, Modules& module
     if (document) {
       document->AddPage([&](PageCanvas& canvas) { painter.DrawPrint(canvas, page); });
     } else {
-      const std::string file = ProofPagePath(output, number);
-      written = !guard.Allows(file) ? kAccessDenied
-                                    : WriteProofPng(*drawing, file, page, stock, painter, verdict.runOutside,
-                                                    advice.empty() ? report : report + "; " + advice);
+      written = WriteProofPng(*drawing, ProofPagePath(output, number), page, stock, painter,
+                              verdict.runOutside, advice.empty() ? report : report + "; " + advice, &guard);
     }
   });
   // The file may have changed since it was checked: what is drawn now is what counts.
@@ -265,7 +268,8 @@ CommandOutcome Render(const std::vector<std::string>& arguments, Modules& module
     if (const std::string refusal = Refusal(run); !refusal.empty()) return Failed(1, input + ": " + refusal);
   }
   if (written == 0 && document) written = document->Commit();
-  if (!guard.Refusals().empty()) return Failed(1, guard.Refusals().back() + ": not written");
+  if (const std::vector<std::string> refusals = guard.Refusals(); !refusals.empty())
+    return Failed(1, refusals.back() + ": not written");
   if (written != 0) return Failed(1, output + ": cannot be written (" + WriteError(written) + ")");
   if (const int blank = run.LeftBlank(); blank > 0)
     outcome.out += std::to_string(blank) + (blank == 1 ? " blank page" : " blank pages") + " not drawn\n";

@@ -265,6 +265,23 @@ quit_app() {
   assert_eq 0 "$(wait_exit)" "exit status"
 }
 
+# save_settings: F6 from the main screen and "Save Current Settings" in its menu; the menu stays
+# open, with whatever the save shows over it.
+save_settings() {
+  send_keys F6
+  wait_for_text "► Set Parameters ◄"
+  send_keys Down Down Down Down Enter
+}
+
+# save_settings_back: save_settings, waits for the save to be done, and back to the main screen.
+save_settings_back() {
+  save_settings
+  wait_for_text "Saving Current Settings"
+  wait_for_gone "Saving Current Settings"
+  send_keys Escape
+  wait_for_gone "► Set Parameters ◄"
+}
+
 # begin_print: F3 from the main screen, and Enter at the ready notice.
 begin_print() {
   send_keys F3

@@ -47,54 +47,114 @@ refused "tagmora batch: -o: $box/disk1.img is a disk image" --dry-run -o disk1.i
 refused "tagmora batch: -o: $box/disk3.img is the input disk disk3.img" --dry-run disk3.img -o disk3.img
 
 # A file the program would read as a disk is never an output: an archive of images (by its
-# name, or by its content under another name), a compressed image, a raw image named .bin. Each
-# is refused for the print, a PDF and the catalogue, and left as it was.
+# name, or by its content under another name), a tar of images and a tar of text (with its
+# ustar magic or without, as old tars are) under a print file's name, a compressed image (gzip, zstd), a raw image named .bin, a zip of text (which may
+# hold images, by its content), a text file named as an image (by its name).
+# Each is refused for the print, a PDF and the catalogue (through a link of that name), in words
+# that say which it is, and left as it was.
 kept="$E2E_WORK/kept"
 mkdir -p "$kept"
 (
   cd "$kept"
+  echo "some notes" >notes.txt
   python3 -m zipfile -c keep.zip "$box/disk1.img"
+  python3 -m zipfile -c notes.zip notes.txt
   gzip -c "$box/disk2.img" >keep.img.gz
   cp keep.zip keep.pcl
   cp "$box/disk3.img" keep.bin
-  cp "$box/disk3.img" keep.csv
+  cp notes.txt notes.img
+  tar -cf keep.tar -C "$box" disk1.img disk2.img
+  tar -cf tarred.pcl notes.txt
+  tar --format=v7 -cf v7.pcl notes.txt
+  zstd -q -c "$box/disk3.img" >keep.img.zst
+  declare -A why=([keep.zip]="is an archive that may hold disk images"
+    [notes.zip]="is an archive that may hold disk images"
+    [keep.img.gz]="is an archive that may hold disk images"
+    [keep.pcl]="is an archive that may hold disk images"
+    [keep.tar]="is an archive that may hold disk images"
+    [tarred.pcl]="is an archive that may hold disk images"
+    [v7.pcl]="is an archive that may hold disk images"
+    [keep.img.zst]="is an archive that may hold disk images"
+    [keep.bin]="is a disk image"
+    [notes.img]="is named as a disk image")
+  for file in "${!why[@]}"; do
+    ln -s "$file" "$file.pdf"
+    ln -s "$file" "$file.csv"
+  done
   before=$(md5sum ./*)
-  for output in keep.zip keep.img.gz keep.pcl keep.bin; do
-    for as in -o --catalogue; do
-      [[ $as == --catalogue ]] && output=keep.csv
+  for file in "${!why[@]}"; do
+    for output in "-o $file" "-o $file.pdf" "--catalogue $file.csv"; do
+      read -r as name <<<"$output"
       for dry in "" --dry-run; do
-        run_batch $dry "$box/disk3.img" "$as" "$output"
-        assert_eq 1 "$status" "status of $as $output $dry"
-        assert_eq "tagmora batch: ${as/--output/-o}: $kept/$output is a disk image (no print or catalogue is written over one)" \
-          "$(cat "$err")" "the refusal of $as $output $dry"
-        assert_eq "$before" "$(md5sum ./*)" "the files after $as $output $dry"
+        run_batch $dry "$box/disk3.img" "$as" "$name"
+        assert_eq 1 "$status" "status of $as $name $dry"
+        assert_eq "tagmora batch: $as: $kept/$name ${why[$file]} (nothing is written over one)" \
+          "$(cat "$err")" "the refusal of $as $name $dry"
+        assert_eq "$before" "$(md5sum ./*)" "the files after $as $name $dry"
       done
     done
   done
 )
 
 # A PNG proof's later pages are checked as its first: thirteen disks on the 3.5-inch sheet make
-# p.png and p-2.png, and a p-2.png that leads to the settings file or to the last disk refuses
-# the run (and the dry run) before anything is written.
+# p.png and p-2.png, and a p-2.png that leads to the settings file or to the last disk, or is a
+# folder, refuses the run (and the dry run) before anything is written.
 pages="$E2E_WORK/pages"
 mkdir -p "$pages"
 (
   cd "$pages"
   for n in $(seq 1 13); do cp "$box/disk1.img" "d$n.img"; done
   printf '\x03\x03\x06\x0e\x03*.*\x00\x00\x00\x00\x00\x00\x00\x00\x00\xc4\x00\x03A:\\\x00' >TAGMORA.DTA
-  for target in TAGMORA.DTA d13.img; do
-    ln -s "$target" p-2.png
-    before=$(md5sum ./*)
-    words="tagmora batch: -o: $pages/p-2.png is the settings file"
-    [[ $target == TAGMORA.DTA ]] || words="tagmora batch: -o: $pages/p-2.png is the input disk d13.img"
+  for target in TAGMORA.DTA d13.img folder; do
+    words="tagmora batch: -o: $pages/p-2.png is a folder"
+    if [[ $target == folder ]]; then
+      mkdir p-2.png
+    else
+      ln -s "$target" p-2.png
+      words="tagmora batch: -o: $pages/p-2.png is the settings file"
+      [[ $target == TAGMORA.DTA ]] || words="tagmora batch: -o: $pages/p-2.png is the input disk d13.img"
+    fi
+    before=$(md5sum d*.img TAGMORA.DTA)
     for dry in "" --dry-run; do
       run_batch $dry --sheet 3.5 -o p.png d{1..13}.img
       assert_eq 1 "$status" "status with p-2.png -> $target $dry"
       assert_eq "$words" "$(cat "$err")" "the refusal with p-2.png -> $target $dry"
-      assert_eq "$before" "$(md5sum ./*)" "the files with p-2.png -> $target $dry"
+      assert_eq "$before" "$(md5sum d*.img TAGMORA.DTA)" "the files with p-2.png -> $target $dry"
+      [[ ! -e p.png ]] || fail "p.png was written with p-2.png -> $target $dry"
     done
-    rm p-2.png
+    rm -d p-2.png
   done
+)
+
+# A catalogue that a disk is copied to while the run reads its disks keeps the disk: the run
+# waits at its third page for a FIFO that takes nothing, the disk is copied to the catalogue's
+# name, and the run, let go, ends refusing the catalogue in words.
+held="$E2E_WORK/held"
+mkdir -p "$held"
+(
+  cd "$held"
+  for d in $(seq 1 37); do
+    mkdir "f$d"
+    (cd "f$d" && touch $(seq -f "FILE%g.TXT" 1 45))
+  done
+  mkfifo out.fifo
+  exec 3<>out.fifo
+  "$E2E_BIN" batch -o out.fifo --catalogue cat.csv f{1..37} >"$out" 2>"$err" </dev/null &
+  run=$!
+  begun() { compgen -G ".cat.csv.*" >/dev/null; }
+  wait_until "the catalogue to be begun" -- begun
+  cp "$box/disk1.img" cat.csv
+  cat <&3 >/dev/null &
+  drain=$!
+  set +e
+  wait "$run"
+  status=$?
+  set -e
+  kill "$drain"
+  assert_eq 1 "$status" "status of the run whose catalogue became a disk"
+  assert_eq "tagmora: cat.csv: not written: cat.csv is a disk image (nothing is written over one)" \
+    "$(cat "$err")" "the words of the run whose catalogue became a disk"
+  assert_eq "$(md5sum <"$box/disk1.img")" "$(md5sum <cat.csv)" "the disk copied to the catalogue's name"
 )
 
 # The same command lines without the clash run, and --title=--help is a literal title.

@@ -35,13 +35,7 @@ wait_until "the page in the option's print file" -- cmp -s "$out" "$expected"
 wait_for_gone "Please wait while printing page"
 [[ ! -e "$E2E_WORK/variable.pcl" && ! -e "$E2E_RUN_DIR/LPT1.PCL" ]] || fail "the variable's printer was written"
 
-send_keys F6
-wait_for_text "► Set Parameters ◄"
-send_keys Down Down Down Down Enter # Save Current Settings
-wait_for_text "Saving Current Settings"
-wait_for_gone "Saving Current Settings"
-send_keys Escape
-wait_for_gone "► Set Parameters ◄"
+save_settings_back
 quit_app
 assert_eq 24 "$(stat -c %s "$settings")" "the size of the saved --settings file"
 [[ ! -e "$E2E_RUN_DIR/TAGMORA.DTA" ]] || fail "TAGMORA.DTA was written instead of the --settings file"

@@ -43,13 +43,14 @@ assert_eq "tagmora: $E2E_WORK/disk.img: not a print file: it holds no PCL and is
   "$(cat "$E2E_WORK/err")" "stderr for a disk image"
 [[ ! -s "$E2E_WORK/out" && ! -e "$E2E_WORK/disk.pdf" ]] || fail "a disk image was drawn: $(cat "$E2E_WORK/out")"
 # Nor is a disk ever an output, nor the print file itself: a copy of the disk named out.png, the
-# print file given as its own output, a proof whose second page leads to the disk.
+# print file given as its own output, a proof of two pages whose second page leads to the disk.
 cp "$E2E_WORK/disk.img" "$E2E_WORK/out.png"
 cp "$pcl" "$E2E_WORK/print.png"
+cat "$pcl" "$pcl" >"$E2E_WORK/twice.pcl"
 ln -s "$E2E_WORK/disk.img" "$E2E_WORK/two-2.png"
 sums=$(md5sum "$E2E_WORK/disk.img" "$E2E_WORK/out.png" "$E2E_WORK/print.png")
 for pair in "$pcl out.png is a disk image" "$E2E_WORK/print.png print.png is the print file $E2E_WORK/print.png" \
-  "$pcl two-2.png is a disk image"; do
+  "$E2E_WORK/twice.pcl two-2.png is a disk image"; do
   read -r input output words <<<"$pair"
   name=${output/-2/}
   "$E2E_BIN" --render "$input" "$E2E_WORK/$name" >"$E2E_WORK/out" 2>"$E2E_WORK/err"
@@ -60,6 +61,12 @@ for pair in "$pcl out.png is a disk image" "$E2E_WORK/print.png print.png is the
     "the files after --render to $output"
 done
 [[ ! -e "$E2E_WORK/two.png" ]] || fail "the proof whose second page is the disk was written"
+# A print of one page writes no second page: the link is no page of its proof.
+"$E2E_BIN" --render "$pcl" "$E2E_WORK/two.png" >"$E2E_WORK/out" 2>"$E2E_WORK/err"
+assert_eq 0 "$?" "status for --render of one page beside a two-2.png: $(cat "$E2E_WORK/err")"
+[[ -s "$E2E_WORK/two.png" && -L "$E2E_WORK/two-2.png" ]] || fail "the one page was not written, or two-2.png was"
+assert_eq "$sums" "$(md5sum "$E2E_WORK/disk.img" "$E2E_WORK/out.png" "$E2E_WORK/print.png")" \
+  "the files after --render of one page"
 # Plain text is a print: a PCL printer prints it as it is.
 printf 'A PAGE OF PLAIN TEXT\r\n' >"$E2E_WORK/text.prn"
 out=$("$E2E_BIN" --render "$E2E_WORK/text.prn" "$E2E_WORK/text.pdf" 2>"$E2E_WORK/err")

@@ -40,7 +40,7 @@ refused "TAGMORA_PRINTER: $E2E_RUN_DIR/disk.img is a disk image" TAGMORA_PRINTER
 cp "$E2E_RUN_DIR/disk.img" "$E2E_RUN_DIR/old.pcl"
 refused "TAGMORA_PRINTER: $E2E_RUN_DIR/old.pcl is a disk image" TAGMORA_PRINTER=old.pcl
 gzip -c "$E2E_RUN_DIR/disk.img" >"$E2E_RUN_DIR/box.img.gz"
-refused "TAGMORA_PRINTER: $E2E_RUN_DIR/box.img.gz is a disk image" TAGMORA_PRINTER=box.img.gz
+refused "TAGMORA_PRINTER: $E2E_RUN_DIR/box.img.gz is an archive that may hold disk images" TAGMORA_PRINTER=box.img.gz
 assert_eq "$sum" "$(md5sum <"$E2E_RUN_DIR/disk.img")" "the disk after the refusals"
 assert_eq "$sum" "$(md5sum <"$E2E_RUN_DIR/old.pcl")" "the disk named old.pcl after the refusals"
 assert_eq "$sum" "$(gzip -dc "$E2E_RUN_DIR/box.img.gz" | md5sum)" "the compressed disk after the refusals"

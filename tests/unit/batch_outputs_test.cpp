@@ -9,7 +9,9 @@
 
 #include "model/settings_record.h"
 #include "support/batch_outcome.h"
+#include "support/captured_stream.h"
 #include "support/fat_tools.h"
+#include "support/image_files.h"
 #include "support/temp_dir.h"
 
 namespace tagmora {
@@ -17,6 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::BatchOutcome;
+using testing::CapturedStream;
+using testing::FileBytes;
 using testing::RunBatch;
 using testing::TempDir;
 
@@ -31,13 +35,31 @@ std::vector<std::pair<std::string, std::string>> Contents(const TempDir& dir) {
   return files;
 }
 
+// Thirteen copies of a 720 KB diskette made by mtools, d1.img ... d13.img: two pages of the
+// 3.5-inch sheet.
+std::vector<std::string> ThirteenDisks(const TempDir& dir) {
+  const std::string raw = dir.path() + "/raw";
+  testing::Shell("mformat -f 720 -C -i " + testing::Quoted(raw) + " ::");
+  testing::Shell("mcopy -i " + testing::Quoted(raw) + " " + testing::Quoted(dir.File("F.TXT", "a file")) +
+                 " ::F.TXT");
+  std::vector<std::string> disks;
+  for (int n = 1; n <= 13; ++n) {
+    disks.push_back(dir.path() + "/d" + std::to_string(n) + ".img");
+    fs::copy_file(raw, disks.back());
+  }
+  fs::remove(raw);
+  return disks;
+}
+
 TEST(BatchOutputsTest, AnOutputOverAnInputIsRefusedBeforeAnythingIsWritten) {
   const struct {
     const char* name;
     std::vector<std::string> arguments;  // "@" stands for the folder of the disks, "%" for it relative
     std::string errorHas;                // both names, "@" for the folder
   } cases[] = {
-      {"-o *.img", {"-o", "@/disk1.img", "@/disk2.img", "@/disk3.img"}, "-o: @/disk1.img is a disk image"},
+      {"-o *.img",
+       {"-o", "@/disk1.img", "@/disk2.img", "@/disk3.img"},
+       "-o: @/disk1.img is named as a disk image"},
       {"the destination is the last disk",
        {"@/disk1.img", "@/disk2.img", "-o", "@/disk2.img"},
        "-o: @/disk2.img is the input disk @/disk2.img"},
@@ -95,40 +117,37 @@ TEST(BatchOutputsTest, AnOutputOverAnInputIsRefusedBeforeAnythingIsWritten) {
 
 // A proof's later pages are files the run makes as much as its first: thirteen disks on the
 // 3.5-inch sheet make p.png and p-2.png, and a p-2.png (or a page further on) that is a link to
-// the settings file or to a disk of the run, or a disk image of its own, refuses the run before
-// a byte is written. A dry run refuses it as well.
+// the settings file or to a disk of the run, or a disk image of its own, or a folder, refuses the
+// run before a byte is written. A dry run refuses it as well.
 TEST(BatchOutputsTest, AProofsLaterPageIsCheckedAsItsFirst) {
   TempDir dir;
-  const std::string raw = dir.path() + "/raw";
-  testing::Shell("mformat -f 720 -C -i " + testing::Quoted(raw) + " ::");
-  testing::Shell("mcopy -i " + testing::Quoted(raw) + " " + testing::Quoted(dir.File("F.TXT", "a file")) +
-                 " ::F.TXT");
-  std::vector<std::string> disks;
-  for (int n = 1; n <= 13; ++n) {
-    disks.push_back(dir.path() + "/d" + std::to_string(n) + ".img");
-    fs::copy_file(raw, disks.back());
-  }
-  fs::remove(raw);
+  const std::vector<std::string> disks = ThirteenDisks(dir);
   const SettingsRecord record = EncodeSettings(Settings{});
   const std::string settings = dir.File("TAGMORA.DTA", std::string(record.begin(), record.end()));
   dir.File("other.img", "a disk no one named");
   const struct {
     const char* name;
     const char* page;    // made a link to `target`
-    const char* target;  // in the folder
+    const char* target;  // in the folder; null: `page` is made a folder
     const char* refusal;
   } cases[] = {
       {"the settings file", "p-2.png", "TAGMORA.DTA", "p-2.png is the settings file"},
       {"the last disk", "p-2.png", "d13.img", "p-2.png is the input disk @/d13.img"},
       {"a page past the run's", "p-7.png", "d1.img", "p-7.png is the input disk @/d1.img"},
       {"a disk image of no one's", "p-2.png", "other.img",
-       "p-2.png is a disk image (no print or catalogue is written over one)"},
+       "p-2.png is named as a disk image (nothing is written over one)"},
+      {"a folder", "p-2.png", nullptr, "p-2.png is a folder"},
+      {"a link to a folder", "p-3.png", ".", "p-3.png is a folder"},
   };
   for (const auto& c : cases) {
     for (const bool dryRun : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (dryRun ? ", dry run" : ""));
       const std::string page = dir.path() + "/" + c.page;
-      fs::create_symlink(dir.path() + "/" + c.target, page);
+      if (c.target != nullptr) {
+        fs::create_symlink(dir.path() + "/" + c.target, page);
+      } else {
+        fs::create_directory(page);
+      }
       const auto before = Contents(dir);
       std::vector<std::string> arguments{"--settings", settings, "--sheet",
                                          "3.5",        "-o",     dir.path() + "/p.png"};
@@ -152,6 +171,84 @@ TEST(BatchOutputsTest, AProofsLaterPageIsCheckedAsItsFirst) {
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(dir.Read("p-2.png").substr(1, 3), "PNG");
   EXPECT_EQ(dir.Read("TAGMORA.DTA"), std::string(record.begin(), record.end()));
+}
+
+// What becomes of the outputs' files while a run reads its disks is judged as each is written:
+// a catalogue or page of disks that a disk was copied to keeps the disk, and a proof's later page
+// that became a folder or a link to a disk is not written. The run fails in one line that names
+// the file and says what it left unwritten; the proof's page it did not write is reported nowhere.
+TEST(BatchOutputsTest, AnOutputMadeADiskDuringTheRunIsNotWritten) {
+  TempDir dir;
+  const std::vector<std::string> disks = ThirteenDisks(dir);
+  const std::vector<uint8_t> disk = FileBytes(disks.front());
+  const std::string at = dir.path() + "/";
+  enum class Planted { Copy, Link, Folder };
+  const struct {
+    const char* name;
+    std::vector<std::string> outputs;  // the options naming them, "@" for the folder
+    const char* planted;               // before the last disk
+    Planted as;
+    const char* error;  // the line, after "tagmora: "
+  } cases[] = {
+      {"a disk copied to the catalogue",
+       {"-o", "@p.pcl", "--catalogue", "@cat.csv"},
+       "cat.csv",
+       Planted::Copy,
+       "@cat.csv: not written: @cat.csv is a disk image (nothing is written over one)"},
+      {"a disk copied to the page of disks",
+       {"-o", "@p.pcl", "--catalogue", "@cat.html"},
+       "cat.html",
+       Planted::Copy,
+       "@cat.html: not written: @cat.html is a disk image (nothing is written over one)"},
+      {"a proof's second page made a folder",
+       {"-o", "@p.png", "--catalogue", "@cat.csv"},
+       "p-2.png",
+       Planted::Folder,
+       "@p-2.png: permission denied; the catalogue not written"},
+      {"a proof's second page made a link to a disk",
+       {"-o", "@p.png", "--catalogue", "@cat.json"},
+       "p-2.png",
+       Planted::Link,
+       "@p.png: not written: @p-2.png is the input disk @d13.img; the catalogue not written"},
+  };
+  const auto there = [&at](std::string text) {
+    for (size_t i; (i = text.find('@')) != std::string::npos;) text.replace(i, 1, at);
+    return text;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> arguments{"--sheet", "3.5"};
+    for (const std::string& output : c.outputs) arguments.push_back(there(output));
+    arguments.insert(arguments.end(), disks.begin(), disks.end());
+    const std::string planted = at + c.planted;
+    int asked = 0;
+    CapturedStream out;
+    CapturedStream err;
+    // The end signal is asked before each disk.
+    const int status = RunBatchCommand(
+        arguments, nullptr, "/nonexistent/collection.sqlite",
+        [&] {
+          if (++asked == 13) {
+            if (c.as == Planted::Copy) fs::copy_file(disks.front(), planted);
+            if (c.as == Planted::Link) fs::create_symlink(disks.back(), planted);
+            if (c.as == Planted::Folder) fs::create_directory(planted);
+          }
+          return 0;
+        },
+        {out.file(), err.file(), false}, testing::Linked());
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err.Text(), "tagmora: " + there(c.error) + "\n");
+    EXPECT_EQ(out.Text().find("page 2"), std::string::npos) << out.Text();
+    if (c.as == Planted::Copy) {
+      EXPECT_EQ(FileBytes(planted), disk);
+    }
+    EXPECT_EQ(FileBytes(disks.back()), disk);
+    for (const char* catalogue : {"cat.csv", "cat.html", "cat.json"})
+      EXPECT_TRUE(c.planted == std::string(catalogue) || !fs::exists(at + catalogue)) << catalogue;
+    fs::remove_all(planted);
+    fs::remove(at + "p.png");
+    fs::remove(at + "p.pcl");
+  }
 }
 
 // A dry run writes nothing, and refuses what the run would refuse, in the same words and with

@@ -145,7 +145,7 @@ TEST(DestinationTest, NeverWritesIntoAKeptFile) {
        "@/hard-10.png is the input disk disk.img"},
       {"a proof whose pages are other names", "PROOF.PNG", ""},
       {"a proof whose pages have no leading zeros", "old.png", ""},
-      {"a disk image no one named", "other.img", "@/other.img is a disk image"},
+      {"a disk image no one named", "other.img", "@/other.img is named as a disk image"},
       {"a new file named like an image", "new.img", ""},
       {"a print file inside a folder disk", "box/LPT1.PCL", ""},
   };
@@ -233,14 +233,14 @@ TEST(DestinationTest, AFileMadeADiskAfterStartUpIsNotWritten) {
     EXPECT_EQ(dir.Read("disk.img"), "a disk");
     EXPECT_EQ(FileBytes(planted), c.copied ? otherBytes : FileBytes(disk));
     EXPECT_EQ(d.guard->Refusals(),
-              std::vector<std::string>{
-                  planted + (c.copied ? " is a disk image (no print or catalogue is written over one)"
-                                      : " is the disk of drive A: disk.img")});
-    // The disk gone, the next print writes the file it was refused.
+              std::vector<std::string>{planted + (c.copied ? " is a disk image (nothing is written over one)"
+                                                           : " is the disk of drive A: disk.img")});
+    // The disk gone, the next print writes the file it was refused, which is then no refusal to tell.
     fs::remove(planted);
     EXPECT_EQ(print(), 0);
     EXPECT_TRUE(fs::is_regular_file(planted));
     EXPECT_FALSE(fs::exists(dir.path() + "/proof-3.png"));
+    EXPECT_EQ(d.guard->Refusals(), std::vector<std::string>{});
   }
 }
 
@@ -266,7 +266,9 @@ TEST(DestinationTest, AnExistingDiskIsNeverAnOutputByNameOrContent) {
       const std::string path = dir.path() + "/" + name;
       WriteBytes(path, std::string(bytes.begin(), bytes.end()));
       const std::string value = std::string_view(name) == "proof-2.png" ? "proof.png" : name;
-      const std::string refusal = path + " is a disk image";
+      const std::string refusal =
+          path + (FormOfImage(bytes).HoldsImages() ? " is an archive that may hold disk images"
+                                                   : " is a disk image");
       if (value.ends_with(".csv")) {
         EXPECT_EQ(OutputFileProblem(path, kept).rfind(refusal, 0), 0u) << OutputFileProblem(path, kept);
       } else {
@@ -284,7 +286,7 @@ TEST(DestinationTest, AnExistingDiskIsNeverAnOutputByNameOrContent) {
     for (const std::string& ending : Split(std::string(form.endings))) {
       const std::string path = dir.File("notes" + ending, "some text");
       const Destination d = OpenDestination(path, dir.path(), kept, Linked());
-      EXPECT_EQ(d.refusal, path + " is a disk image (no print or catalogue is written over one)");
+      EXPECT_EQ(d.refusal, path + " is named as a disk image (nothing is written over one)");
       EXPECT_EQ(dir.Read("notes" + ending), "some text");
     }
   }

@@ -441,7 +441,7 @@ TEST_F(ProofTest, NamesLeftOutAreToldClearOfThePagesText) {
       PagePainter painter(*fonts);
       int error = 0;
       const std::string path = dir.path() + "/" + name;
-      std::unique_ptr<PdfWriter> pdf = CairoDrawing().PdfFile(path, kLetter, *fonts, error);
+      std::unique_ptr<PdfWriter> pdf = CairoDrawing().PdfFile(path, kLetter, *fonts, error, nullptr);
       EXPECT_NE(pdf, nullptr) << error;
       if (!pdf) return std::vector<PdfWord>{};
       pdf->AddPage([&](PageCanvas& canvas) {
@@ -520,7 +520,7 @@ TEST_F(ProofTest, TheRenderCommand) {
   });
   const std::string input = dir.File("LPT1.PCL", full);
   CommandOutcome done = RenderCommand({input, dir.path() + "/out.pdf", "--sheet", "3.5"}, Linked());
-  EXPECT_EQ(done.status, 0) << done.error;
+  EXPECT_EQ(done.status, 0) << done.error << done.out;
   EXPECT_EQ(done.error, "");
   // Two pages; everything on the second is off the sheet: the last two name lines of the three
   // bottom labels. The advice for the sheet follows its first page's count.
@@ -535,11 +535,11 @@ TEST_F(ProofTest, TheRenderCommand) {
   EXPECT_EQ(PdfWords(dir.path() + "/out.pdf").size(), 2u);
 
   done = RenderCommand({input, dir.path() + "/out.png"}, Linked());
-  EXPECT_EQ(done.status, 0) << done.error;
+  EXPECT_EQ(done.status, 0) << done.error << done.out;
   EXPECT_TRUE(std::filesystem::exists(dir.path() + "/out-2.png"));
 
   done = RenderCommand({input, dir.path() + "/x.png", "--sheet=3.5"}, Linked());
-  EXPECT_EQ(done.status, 0) << done.error;
+  EXPECT_EQ(done.status, 0) << done.error << done.out;
 
   // A failure is one line; a command line --render cannot take is status 2, its problem and a
   // line pointing at the help.
@@ -605,6 +605,36 @@ TEST_F(ProofTest, RenderNeverWritesOverItsPrintFileOrADisk) {
     EXPECT_EQ(FileBytes(dir.path() + "/disk.png"), disk);
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/kept.png"));
   }
+}
+
+// --render knows how many pages it draws before it writes the first: a later page's name past
+// them may be anything, a link to a disk among them.
+TEST_F(ProofTest, RenderJudgesOnlyThePagesItWillWrite) {
+  const std::string one = dir.File(
+      "one.pcl", PrintedPage([](Program& program) { FillLabel(program, 1, "DISK", NumberedNames(3)); }));
+  const std::string several = dir.File("several.pcl", PrintedPage([](Program& program) {
+                                         program.settings.startRow525 =
+                                             15;  // the last labels run off the sheet
+                                         for (int n = 1; n <= 12; ++n)
+                                           FillLabel(program, n, "DISK", NumberedNames(45));
+                                       }));
+  const std::string disk = dir.path() + "/disk.img";
+  Shell("mformat -f 360 -C -i " + Quoted(disk) + " ::");
+  const std::vector<uint8_t> diskBytes = FileBytes(disk);
+  for (const char* page : {"one-2.png", "one-3.png", "several-2.png"})
+    std::filesystem::create_symlink(disk, dir.path() + "/" + page);
+
+  const CommandOutcome written = RenderCommand({one, dir.path() + "/one.png"}, Linked(), {});
+  EXPECT_EQ(written.status, 0) << written.error;
+  EXPECT_EQ(written.out.find("page 2"), std::string::npos) << written.out;
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() + "/one.png"));
+
+  const CommandOutcome refused = RenderCommand({several, dir.path() + "/several.png"}, Linked(), {});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.error,
+            "tagmora: " + dir.path() + "/several-2.png is a disk image (nothing is written over one)\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/several.png"));
+  EXPECT_EQ(FileBytes(disk), diskBytes);
 }
 
 }  // namespace

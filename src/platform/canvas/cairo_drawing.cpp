@@ -219,9 +219,9 @@ class Drawing : public PageDrawing {
   std::unique_ptr<PageFonts> LoadFonts(std::string& error) override { return CairoFonts::Load(error); }
 
   std::unique_ptr<PdfWriter> PdfFile(const std::string& path, const Paper& paper, PageFonts& fonts,
-                                     int& error) override {
+                                     int& error, OutputCheck* check) override {
     OutputFile file;
-    error = file.Open(path);
+    error = file.Open(path, check);
     if (error != 0) return nullptr;
     return std::make_unique<CairoPdfWriter>(paper, Cairo(fonts), PdfOutput(std::move(file)));
   }
@@ -231,7 +231,7 @@ class Drawing : public PageDrawing {
   }
 
   int PngFile(const std::string& path, const Paper& paper, int dotsPerInch, const PngColours& colours,
-              PageFonts& fonts, const std::function<void(PageCanvas&)>& draw) override {
+              PageFonts& fonts, const std::function<void(PageCanvas&)>& draw, OutputCheck* check) override {
     const double scale = dotsPerInch / kPointsPerInch;
     const PagePixels pixels(static_cast<int>(std::lround(paper.widthPt * scale)),
                             static_cast<int>(std::lround(paper.heightPt * scale)));
@@ -258,7 +258,7 @@ class Drawing : public PageDrawing {
     }
     if (status != CAIRO_STATUS_SUCCESS) return CairoFailure(status);
     OutputFile file;
-    if (const int code = file.Open(path); code != 0) return code;
+    if (const int code = file.Open(path, check); code != 0) return code;
     return file.Commit(file.Write(bytes.data(), bytes.size()));
   }
 };

@@ -89,14 +89,20 @@ int OpenDiskIn(std::unique_ptr<DiskFile> file, const std::string& path, const st
   return Decode(form, std::move(bytes), source);
 }
 
-bool ReadsAsDisk(const std::string& path) {
+DiskContent DiskContentOf(const std::string& path) {
   std::unique_ptr<DiskFile> file;
-  if (DiskFile::Open(path, file) != 0 || file->IsDevice()) return false;
+  if (DiskFile::Open(path, file) != 0 || file->IsDevice()) return DiskContent::None;
   std::vector<uint8_t> start(static_cast<size_t>(std::min<uint64_t>(file->Size(), kImageStartBytes)));
-  if (file->Read(0, start.data(), start.size()) != 0) return false;
+  if (file->Read(0, start.data(), start.size()) != 0) return DiskContent::None;
   const std::span<const uint8_t> first =
       std::span<const uint8_t>(start).first(std::min(start.size(), kFormBytes));
-  return FormOfImage(first).kind != ImageKind::Raw || StartsWithFatVolume(start);
+  const ImageForm& form = FormOfImage(first);
+  if (form.HoldsImages()) return DiskContent::Archive;
+  return form.kind != ImageKind::Raw || StartsWithFatVolume(start) ? DiskContent::Disk : DiskContent::None;
+}
+
+bool ReadsAsDisk(const std::string& path) {
+  return DiskContentOf(path) != DiskContent::None;
 }
 
 bool IsNoDiskFile(const std::string& path) {

@@ -39,10 +39,13 @@ inline constexpr size_t kImageStartBytes = 4096;
 // takes.
 bool StartsWithFatVolume(std::span<const uint8_t> start);
 
-// Whether the regular file at `path` is, by its first bytes, one the program reads as a disk: a
-// form of the table other than the raw one (an image file of a format, an archive or compressed
-// stream that may hold images), or a boot sector and FAT the FAT reader takes. False for a file
-// that cannot be read, and for anything but a regular file.
+// What the regular file at `path` is, by its first bytes, to the program that reads disks: a disk
+// (an image file of a format, a flux image, or a boot sector and FAT the FAT reader takes), an
+// archive or compressed stream that may hold images, or neither (also a file that cannot be read,
+// and anything but a regular file).
+enum class DiskContent { None, Disk, Archive };
+DiskContent DiskContentOf(const std::string& path);
+// DiskContentOf is not None.
 bool ReadsAsDisk(const std::string& path);
 
 // Whether the file at `path` is in no image format and holds no disk either (too short for a

@@ -72,8 +72,11 @@ void SyncDirectoryOf(const std::string& path) {
 }  // namespace
 
 HostFileStore::HostFileStore() : startupDirectory_(CurrentDirectory()) {}
-HostFileStore::HostFileStore(std::string startupDirectory, std::string namedSettingsFile)
-    : startupDirectory_(std::move(startupDirectory)), namedSettingsFile_(std::move(namedSettingsFile)) {}
+HostFileStore::HostFileStore(std::string startupDirectory, std::string namedSettingsFile,
+                             std::shared_ptr<OutputCheck> check)
+    : startupDirectory_(std::move(startupDirectory)),
+      namedSettingsFile_(std::move(namedSettingsFile)),
+      check_(std::move(check)) {}
 
 HostFileStore::~HostFileStore() {
   for (auto& [handle, replacement] : replacements_) {
@@ -131,6 +134,7 @@ int HostFileStore::Read(int handle, void* buffer, size_t size, size_t& got) {
 int HostFileStore::Create(const std::string& path, int& handle) {
   const std::optional<std::string> followed = FollowTrustedLinks(path);
   if (!followed) return kAccessDenied;
+  if (check_ && !check_->Allows(path, *followed)) return kAccessDenied;
   std::string target = path;
   mode_t mode = NewFileMode();
   struct stat info {};
@@ -144,7 +148,7 @@ int HostFileStore::Create(const std::string& path, int& handle) {
   const int fd = mkstemp(temporary.data());
   if (fd < 0) return DosErrorFromErrno(errno);
   fchmod(fd, mode);
-  replacements_[fd] = Replacement{target, temporary, false};
+  replacements_[fd] = Replacement{path, target, temporary, false};
   handle = fd;
   return 0;
 }
@@ -171,6 +175,9 @@ int HostFileStore::Close(int handle) {
   int result = 0;
   if (fsync(handle) != 0) result = DosErrorFromErrno(errno);
   if (close(handle) != 0 && result == 0) result = DosErrorFromErrno(errno);
+  // What the file replaces may have become a disk (or been replaced by one) since it was created.
+  if (result == 0 && !replacement.failed && check_ && !check_->Allows(replacement.path, replacement.target))
+    result = kAccessDenied;
   if (result == 0 && !replacement.failed) {
     if (rename(replacement.temporary.c_str(), replacement.target.c_str()) != 0) {
       result = DosErrorFromErrno(errno);

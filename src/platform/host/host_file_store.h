@@ -1,18 +1,24 @@
 #pragma once
-// Host files for the settings file. A created file is written to a hidden temporary file beside
-// it and renamed over the old one when it is closed, so a failed save keeps the old settings.
+// Host files for the settings file and batch mode's catalogues. A created file is written to a
+// hidden temporary file beside it and renamed over the old one when it is closed, so a failed
+// save keeps the old settings.
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/file_store.h"
+#include "platform/output_check.h"
 
 namespace tagmora {
 
 class HostFileStore : public FileStore {
  public:
   HostFileStore();
-  // `namedSettingsFile`: see FileStore::NamedSettingsFile.
-  explicit HostFileStore(std::string startupDirectory, std::string namedSettingsFile = {});
+  // `namedSettingsFile`: see FileStore::NamedSettingsFile. `check` (when given) is asked about
+  // every file Create makes (output_check.h): when it is created and just before it is renamed
+  // into place; a refusal is kAccessDenied, and nothing is written.
+  explicit HostFileStore(std::string startupDirectory, std::string namedSettingsFile = {},
+                         std::shared_ptr<OutputCheck> check = nullptr);
   ~HostFileStore() override;
   HostFileStore(const HostFileStore&) = delete;
   HostFileStore& operator=(const HostFileStore&) = delete;
@@ -34,6 +40,7 @@ class HostFileStore : public FileStore {
 
  private:
   struct Replacement {
+    std::string path;  // as Create was given it
     std::string target;
     std::string temporary;
     bool failed = false;
@@ -41,6 +48,7 @@ class HostFileStore : public FileStore {
 
   std::string startupDirectory_;
   std::string namedSettingsFile_;
+  std::shared_ptr<OutputCheck> check_;
   std::map<int, Replacement> replacements_;
 };
 

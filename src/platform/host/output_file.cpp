@@ -55,7 +55,9 @@ OutputFile::~OutputFile() {
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : target_(std::move(other.target_)),
+    : path_(std::move(other.path_)),
+      check_(std::exchange(other.check_, nullptr)),
+      target_(std::move(other.target_)),
       temporary_(std::move(other.temporary_)),
       fd_(std::exchange(other.fd_, -1)),
       inPlace_(other.inPlace_) {
@@ -65,6 +67,8 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
   if (this != &other) {
     Discard();
+    path_ = std::move(other.path_);
+    check_ = std::exchange(other.check_, nullptr);
     target_ = std::move(other.target_);
     temporary_ = std::exchange(other.temporary_, std::string());
     fd_ = std::exchange(other.fd_, -1);
@@ -73,11 +77,15 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
   return *this;
 }
 
-int OutputFile::Open(const std::string& path) {
+int OutputFile::Open(const std::string& path, OutputCheck* check) {
   Discard();
+  path_ = path;
+  check_ = check;
   const std::optional<std::string> followed = FollowTrustedLinks(path);
   if (!followed) return kAccessDenied;
   target_ = *followed;
+  // Judged where the links lead now, as the file will be written.
+  if (check_ != nullptr && !check_->Allows(path_, target_)) return kAccessDenied;
   struct stat old {};
   const bool exists = stat(target_.c_str(), &old) == 0;
   if (exists && (S_ISFIFO(old.st_mode) || S_ISCHR(old.st_mode))) return OpenInPlace();
@@ -179,6 +187,8 @@ int OutputFile::Commit(int error) {
   }
   if (close(fd_) != 0 && code == 0) code = ErrorCode(errno);
   fd_ = -1;
+  // What the new file replaces may have become a disk (or been replaced by one) while it was made.
+  if (code == 0 && !inPlace_ && check_ != nullptr && !check_->Allows(path_, target_)) code = kAccessDenied;
   if (code == 0 && !inPlace_ && rename(temporary_.c_str(), target_.c_str()) != 0) code = ErrorCode(errno);
   if (code != 0 && !inPlace_ && !temporary_.empty()) unlink(temporary_.c_str());
   temporary_.clear();

@@ -2,12 +2,17 @@
 // What an output may never be written over: the files the program keeps (the disks it reads,
 // the settings file, the other output) and any existing file the program would read as a disk,
 // judged by its name and by its content.
-// Each file an output creates is checked here just before its first byte is written, so a
-// link planted after start-up (a proof's later page pointing at a disk, say) is caught too.
+// Every file an output writes asks the guard (as its OutputCheck) once the file's links are
+// followed and again just before the finished file takes its place, so a link planted after
+// start-up (a proof's later page pointing at a disk, say) or a disk copied there is caught too.
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "platform/host/host_path.h"
+#include "platform/output_check.h"
 
 namespace tagmora {
 
@@ -25,33 +30,51 @@ inline KeptFile SettingsFileKept(std::string path) {
 // empty for none.
 std::string KeptFileProblem(const std::string& path, const std::vector<KeptFile>& kept);
 
-// "PATH is a disk image (...)" when `path` is an existing regular file (its links followed) that
-// the program would read as a disk: one named, or whose links lead to a name, as any form of the
-// table is (image_forms.h: raw images, image files, archives and compressed streams), or one
-// whose content is such a form or a FAT volume (ReadsAsDisk); empty otherwise.
+// Why no output is written at `path` when `followed` (the file its links lead to) is an existing
+// regular file the program would read as a disk: "PATH is a disk image (...)" or "PATH is an
+// archive that may hold disk images (...)" by its content (DiskContentOf), else "PATH is named as
+// a disk image (...)" when it or `followed` is named as any form of the table is (image_forms.h:
+// raw images, image files, archives and compressed streams); empty otherwise.
+std::string DiskImageProblem(const std::string& path, const std::string& followed);
+// The same, `path`'s links followed here.
 std::string DiskImageProblem(const std::string& path);
 
-class OutputGuard {
+// "PATH is a folder", or "PATH is neither a file, a printer device nor a FIFO", for an output at
+// `path` whose file (its links followed) is of `kind`; empty for a kind an output may be.
+std::string OutputKindProblem(const std::string& path, HostPathKind kind);
+
+class OutputGuard : public OutputCheck {
  public:
   explicit OutputGuard(std::vector<KeptFile> kept) : kept_(std::move(kept)) {}
 
   // Why no output may be written at `path`: KeptFileProblem, else DiskImageProblem; empty when
   // it may.
   std::string Problem(const std::string& path) const;
-  // Problem of each entry of `folder` (absolute) whose name `picks` takes (a proof's earlier pages), in the
-  // folder's order: the first that is not empty, else empty. For a folder of many files: the kept
-  // files are looked up once, and an entry that is no link costs a look and its first bytes.
+  // The same, judged at `followed`, the file `path` leads to.
+  std::string Problem(const std::string& path, const std::string& followed) const;
+  // Problem of each entry of `folder` (absolute) whose name `picks` takes (a proof's later pages),
+  // in the folder's order, each also held to the kinds an output may be (OutputKindProblem): the
+  // first that is not empty, else empty. For a folder of many files: the kept files are looked up
+  // once, and an entry that is no link costs a look and its first bytes.
   std::string ProblemInFolder(const std::string& folder,
                               const std::function<bool(std::string_view name)>& picks) const;
   // True when `path` may be written; otherwise false, and the words are kept for Refusals.
   bool Allows(const std::string& path);
-  // What Allows refused, in order, each in the words of Problem and each once.
-  const std::vector<std::string>& Refusals() const { return refusals_; }
+  // The same, judged at `followed` (OutputCheck).
+  bool Allows(const std::string& path, const std::string& followed) override;
+  // What was refused and has not been written since, in the order first refused, each in the
+  // words of Problem.
+  std::vector<std::string> Refusals() const;
   const std::vector<KeptFile>& Kept() const { return kept_; }
 
  private:
+  struct Refused {
+    std::string path;
+    std::string words;
+  };
+
   std::vector<KeptFile> kept_;
-  std::vector<std::string> refusals_;
+  std::vector<Refused> refused_;
 };
 
 }  // namespace tagmora

@@ -1,9 +1,11 @@
 #include "platform/sinks/file_sink.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "platform/dos_errors.h"
 #include "platform/host/host_file_store.h"
@@ -17,7 +19,36 @@ int FileErrorCode(int error) {
   return error == EIO ? kDeviceNotReady : DosErrorFromErrno(error);
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 }  // namespace
+
+int FileSink::Open() {
+  const std::optional<std::string> followed = FollowTrustedLinks(path_);
+  if (!followed) return kAccessDenied;
+  if (guard_ && !guard_->Allows(path_, *followed)) return kAccessDenied;
+  // Not emptied on opening: what was opened is judged first.
+  const int fd = OpenThroughTrustedLinks(path_, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return errno == EACCES ? kAccessDenied : kInvalidHandle;
+  struct stat opened {};
+  struct stat there {};
+  const bool judged =
+      fstat(fd, &opened) == 0 && stat(followed->c_str(), &there) == 0 && SameFile(opened, there);
+  // A link planted on the way since, or a disk copied into the file, leaves it as it is.
+  if (guard_ && (!judged || !guard_->Allows(path_, *followed))) {
+    close(fd);
+    return kAccessDenied;
+  }
+  if (S_ISREG(opened.st_mode) && ftruncate(fd, 0) != 0) {
+    const int error = errno;
+    close(fd);
+    return FileErrorCode(error);
+  }
+  fd_ = fd;
+  return 0;
+}
 
 FileSink::FileSink(std::string path, std::shared_ptr<OutputGuard> guard)
     : path_(std::move(path)), guard_(std::move(guard)) {}
@@ -29,9 +60,7 @@ FileSink::~FileSink() {
 int FileSink::Write(std::span<const uint8_t> bytes, size_t& accepted, int /*waitMs*/) {
   accepted = 0;
   if (fd_ < 0) {
-    if (guard_ && !guard_->Allows(path_)) return kAccessDenied;
-    fd_ = OpenThroughTrustedLinks(path_, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd_ < 0) return errno == EACCES ? kAccessDenied : kInvalidHandle;
+    if (const int code = Open(); code != 0) return code;
   }
   while (accepted < bytes.size()) {
     ++writeCalls_;

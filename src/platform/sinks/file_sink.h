@@ -16,7 +16,8 @@ namespace tagmora {
 
 class FileSink : public PrinterSink {
  public:
-  // `guard` (when given) is asked before the file is created.
+  // `guard` (when given) is asked about the file the path leads to before the file is opened, and
+  // again once it is open and before it is emptied.
   explicit FileSink(std::string path, std::shared_ptr<OutputGuard> guard = nullptr);
   ~FileSink() override;
   FileSink(const FileSink&) = delete;
@@ -33,6 +34,9 @@ class FileSink : public PrinterSink {
   size_t WriteCalls() const { return writeCalls_; }  // write(2) calls so far, for benchmarks
 
  private:
+  // The file opened and emptied, or the DOS error code.
+  int Open();
+
   std::string path_;
   std::shared_ptr<OutputGuard> guard_;
   int fd_ = -1;

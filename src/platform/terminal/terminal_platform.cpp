@@ -111,7 +111,7 @@ TerminalPlatform::TerminalPlatform(const TerminalConfig& config, std::unique_ptr
     : config_(config),
       driveA_(OpenDriveAt(config.driveA)),
       driveB_(config.driveB ? OpenDriveAt(*config.driveB) : nullptr),
-      files_(config.startupDirectory, config.settingsFile.value_or("")),
+      files_(config.startupDirectory, config.settingsFile.value_or(""), config.settingsCheck),
       printer_(std::move(printer)) {}
 
 TerminalPlatform::~TerminalPlatform() {

@@ -30,6 +30,9 @@ struct TerminalConfig {
   // The settings file the user named (--settings), as a full host path; unset: the one in the
   // start-up directory.
   std::optional<std::string> settingsFile;
+  // Asked before Save Current Settings writes the settings file (output_check.h): it is never
+  // written over a drive's disk. Null: nothing asked.
+  std::shared_ptr<OutputCheck> settingsCheck;
   bool noColour = false;
   std::string printerDescription;  // where LPT1's bytes go, in words (Destination::description)
   std::string printerStock;        // the label stock LPT1 prints on (TAGMORA_STOCK; empty: the sheets)
