@@ -3,6 +3,7 @@
 // and the image forms' endings. The build runs it, so a new option, stock or form is completed
 // without a word written here.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -25,10 +26,28 @@ constexpr const char* kScript =
     R"(# bash completion for tagmora                              -*- shell-script -*-
 # Made from the program's own tables when it was built.
 
+# The files whose names end in one of the image forms' endings, in any case (a KryoFlux stream
+# set's first file by "00.0.raw", which follows no dot), and folders; as _filedir completes them.
+_tagmora_disks() {
+  local IFS=$'\n' quoted reset toks
+  _tilde "${cur-}" || return
+  _quote_readline_by_ref "${cur-}" quoted
+  reset=$(shopt -po noglob)
+  set -o noglob
+  toks=($(compgen -f -o plusdirs -X '!*@({endings})' -- $quoted))
+  IFS=' '
+  $reset
+  IFS=$'\n'
+  if ((${#toks[@]} != 0)); then
+    compopt -o filenames 2>/dev/null
+    COMPREPLY+=("${toks[@]}")
+  fi
+}
+
 _tagmora_value() {
   case $1 in
     disk)
-      if [[ $cur == /dev/* ]]; then _filedir; else _filedir '@({endings})'; fi ;;
+      if [[ $cur == /dev/* ]]; then _filedir; else _tagmora_disks; fi ;;
     folder) _filedir -d ;;
     file) _filedir ;;
     stock) COMPREPLY=($(compgen -W '{stocks}' -- "$cur")) ;;
@@ -78,18 +97,37 @@ const char* KindWord(OptionValue names) {
   return "word";
 }
 
-// The words of `list` (separated by blanks) joined by `separator`, each without a leading dot:
-// ".img .tar.gz" as "img|tar.gz".
-std::string Joined(std::string_view list, std::string_view separator) {
+// The words of `list` (separated by blanks), each as `spelled` gives it, joined by `separator`.
+std::string Joined(std::string_view list, std::string_view separator,
+                   std::string (*spelled)(std::string_view word) = nullptr) {
   std::string joined;
   for (size_t at = 0; at < list.size();) {
     const size_t end = std::min(list.find(' ', at), list.size());
-    std::string_view word = list.substr(at, end - at);
-    if (word.starts_with('.')) word.remove_prefix(1);
-    if (!word.empty()) joined += (joined.empty() ? "" : std::string(separator)) + std::string(word);
+    const std::string_view word = list.substr(at, end - at);
+    if (!word.empty()) {
+      joined += (joined.empty() ? "" : std::string(separator)) +
+                (spelled != nullptr ? spelled(word) : std::string(word));
+    }
     at = end + 1;
   }
   return joined;
+}
+
+// A glob pattern that matches `ending` in any case, a letter at a time: ".Td0" as ".[tT][dD]0".
+std::string AnyCase(std::string_view ending) {
+  std::string pattern;
+  for (const char ch : ending) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (std::isalpha(byte) != 0) {
+      pattern += '[';
+      pattern += static_cast<char>(std::tolower(byte));
+      pattern += static_cast<char>(std::toupper(byte));
+      pattern += ']';
+    } else {
+      pattern += ch;
+    }
+  }
+  return pattern;
 }
 
 // One mode's branch of `case $mode`: its options, what its other arguments name, and for each
@@ -127,7 +165,7 @@ int main() {
   const std::string stocks = tagmora::StockNames(" ");
   const std::string sheets = std::string(tagmora::SheetName(tagmora::DiskSize::Size525)) + " " +
                              std::string(tagmora::SheetName(tagmora::DiskSize::Size35));
-  const std::string endings = Joined(tagmora::EndingsOf(), "|");
+  const std::string endings = Joined(tagmora::EndingsOf(), "|", AnyCase);
   const std::string modeNames = Joined(modeWords, "|");
   const std::string script = tagmora::ExpandFields(kScript, {{"{endings}", endings},
                                                              {"{stocks}", stocks},

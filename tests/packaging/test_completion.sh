@@ -2,10 +2,11 @@
 # The bash completion that `cmake --install` puts in share/bash-completion/completions/tagmora,
 # sourced beside bash-completion and asked as bash asks it: the modes at the first word, every
 # option that each mode's --help lists, the stocks the program names after --stock, the sheets
-# after --sheet, folders after --images, disks (image files by their endings, folders, devices)
-# where a disk goes, any file where a file goes, and nothing to list after an option whose value
-# is a number or a text, nor options after "--"; and in a real interactive bash in tmux, as Tab
-# completes a stock and a folder.
+# after --sheet, folders after --images, disks (image files by their endings in any case, a
+# KryoFlux stream set by its first file, folders, devices) where a disk goes, any file where a
+# file goes, and nothing to list after an option whose value is a number or a text, nor options
+# after "--"; and in a real interactive bash in tmux, as Tab completes a stock, a folder and a
+# stream set.
 # Usage: test_completion.sh BUILD_DIR
 set -uo pipefail
 build=$1
@@ -27,7 +28,10 @@ binary="$prefix/bin/tagmora"
 # A folder of disks and other files to complete in.
 work="$prefix/work"
 mkdir -p "$work/box" "$work/Empty Folder"
-touch "$work/disk.img" "$work/DISK2.IMA" "$work/old.TD0" "$work/notes.txt" "$work/proof.png"
+# Endings in mixed case, and a KryoFlux stream set, named by its first file (no dot before its
+# ending "00.0.raw"); its other files stand for nothing.
+touch "$work/disk.img" "$work/DISK2.IMA" "$work/old.TD0" "$work/Mixed.Img" "$work/notes.txt" "$work/proof.png"
+touch "$work/track00.0.raw" "$work/track00.1.raw" "$work/track01.0.raw"
 cd "$work" || fail "no work folder"
 
 # completions LINE: what the completion offers for LINE (the cursor at its end), one a line. The
@@ -99,24 +103,28 @@ expect "tagmora batch --sheet " 5.25 3.5
 expect "tagmora --render x.pcl out.png --sheet=" 5.25 3.5
 
 # Disks: image files by their endings (any case), folders, devices; folders alone for --images.
-expect "tagmora batch " DISK2.IMA disk.img old.TD0 box "Empty Folder"
-expect "tagmora -a " DISK2.IMA disk.img old.TD0 box "Empty Folder"
+disks=(DISK2.IMA disk.img old.TD0 Mixed.Img track00.0.raw box "Empty Folder")
+expect "tagmora batch " "${disks[@]}"
+expect "tagmora -a " "${disks[@]}"
 expect "tagmora --drive-b=d" disk.img
+expect "tagmora batch tr" track00.0.raw
+expect "tagmora -b M" Mixed.Img
 expect "tagmora -b /dev/nul" /dev/null
 expect "tagmora batch --images " box "Empty Folder"
 expect "tagmora batch --start 3 --images=E" "Empty Folder"
 # Any file where a file goes.
-expect "tagmora batch -o " DISK2.IMA disk.img old.TD0 box "Empty Folder" notes.txt proof.png
+all=("${disks[@]}" track00.1.raw track01.0.raw notes.txt proof.png)
+expect "tagmora batch -o " "${all[@]}"
 expect "tagmora --settings n" notes.txt
 expect "tagmora find --catalogue p" proof.png
-expect "tagmora --render " DISK2.IMA disk.img old.TD0 box "Empty Folder" notes.txt proof.png
+expect "tagmora --render " "${all[@]}"
 # Nothing to list for a number, a text or a pattern; no option after "--".
 expect "tagmora batch --start "
 expect "tagmora batch --title "
 expect "tagmora find "
 expect "tagmora -a disk.img "
 expect "tagmora batch -- -"
-expect "tagmora batch --fit " DISK2.IMA disk.img old.TD0 box "Empty Folder"
+expect "tagmora batch --fit " "${disks[@]}"
 
 # And in a real bash at a terminal, as a user presses Tab: bash splits the words itself there.
 command -v tmux >/dev/null || fail "tmux is not installed"
@@ -145,4 +153,8 @@ tmux -L "$socket" send-keys C-u
 tmux -L "$socket" send-keys -l 'tagmora batch --images E'
 tmux -L "$socket" send-keys Tab
 until_shown 'tagmora batch --images Empty\ Folder/'
+tmux -L "$socket" send-keys C-u
+tmux -L "$socket" send-keys -l 'tagmora batch Empty\ Folder/ tr'
+tmux -L "$socket" send-keys Tab
+until_shown 'tagmora batch Empty\ Folder/ track00.0.raw'
 echo "PASS test_completion"
