@@ -70,7 +70,7 @@ DiskReading BatchRun::ReadDisk(DiskDrive& drive, const std::string& collected) {
   DiskReading reading;
   // The search, the tree and the volume label read one opening of the disk.
   const DiskScan oneOpening(search);
-  const FileScanOutcome outcome = scan.Scan(true);
+  const FileScanOutcome outcome = scan.Scan(PastList::Exact);
   if (!collectors_.empty()) {
     CollectedDisk whole;
     // The collection spans runs from anywhere: the disk's path as the host resolves it.

@@ -22,7 +22,7 @@ bool DirectoryScan::ScanDirectory() {
   screen_.SaveRect(kNoticeRow, 1, kNoticeRows, kScreenCols, save_);
   toolkit_.InfoBox(kNoticeRow, colors.noticeFrame, static_cast<uint16_t>(colors.noticeText | kBlink),
                    "Please wait...finding files on " + settings_.driveText + " Drive.", kDoubleFrame);
-  const FileScanOutcome outcome = search_.Scan(false);
+  const FileScanOutcome outcome = search_.Scan(PastList::Bounded);
   if (outcome.error != 0) {
     errors_.ReportDosError();
   } else {

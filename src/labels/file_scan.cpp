@@ -37,13 +37,13 @@ FileScan::FileScan(DirectorySearch& search, DosState& dos, const Settings& setti
                    Text& scanDirectoryPart)
     : search_(search), dos_(dos), settings_(settings), files_(files), scanDirectoryPart_(scanDirectoryPart) {}
 
-FileScanOutcome FileScan::Scan(bool countPastList) {
+FileScanOutcome FileScan::Scan(PastList past) {
   FileScanOutcome outcome;
   BuildSearchSpec();
   {
     // The waking search and the search itself read one opening of the disk.
     const DiskScan scan(search_);
-    outcome.error = FindFiles(countPastList);
+    outcome.error = FindFiles(past);
   }
   files_.entriesAllocated = true;
   if (OnlyDotEntries(files_)) {
@@ -67,13 +67,14 @@ void FileScan::BuildSearchSpec() {
   files_.ordering = NameLess;
 }
 
-int FileScan::FindFiles(bool countPastList) {
+int FileScan::FindFiles(PastList past) {
   SearchRecord record;
   // Wakes the drive; what it finds does not count.
   static_cast<void>(
       search_.FindFirst(settings_.driveText == "B:\\" ? "B:\\*.*" : "A:\\*.*", kSearchAttributes, record));
   files_.count = 0;
   files_.pastList = 0;
+  files_.pastListOpen = false;
   if (const int error = search_.FindFirst(searchSpec_, kSearchAttributes, record); error != 0) return error;
   int code = 0;
   while (code == 0 && files_.count < kMaxScanEntries) {
@@ -86,20 +87,35 @@ int FileScan::FindFiles(bool countPastList) {
     files_.entries[static_cast<size_t>(files_.count++)] = std::move(entry);
     code = search_.FindNext(record);
   }
-  if (countPastList) {
-    for (; code == 0; code = search_.FindNext(record)) ++files_.pastList;
-  } else if (code == 0) {
-    files_.pastList = kUncountedMore;
-  }
+  // `code` now answers for the 46th name.
+  if (code == 0) code = CountPastList(past, record);
   if (code != 0 && code != kNoMoreFiles) {
     // The directory is damaged (cut short, a broken chain) or could not be read to its end.
     files_.Release();
     files_.count = 0;
     files_.pastList = 0;
+    files_.pastListOpen = false;
     return code;
   }
   dos_.dosError = 0;
   return 0;
+}
+
+int FileScan::CountPastList(PastList past, SearchRecord& record) {
+  const bool bounded = past == PastList::Bounded;
+  int code = 0;
+  for (; code == 0; code = search_.FindNext(record)) {
+    if (bounded && files_.count + files_.pastList >= kNamesCountedMost) {
+      files_.pastListOpen = true;  // the one in `record` is past the most counted
+      return kNoMoreFiles;
+    }
+    ++files_.pastList;
+  }
+  if (bounded && code != kNoMoreFiles) {
+    files_.pastListOpen = true;  // the rest could not be read
+    return kNoMoreFiles;
+  }
+  return code;
 }
 
 void FileScan::SortFileList() {

@@ -13,6 +13,18 @@ namespace tagmora {
 // True when a's name sorts before b's: bytes compared as unsigned values, a prefix first.
 bool NameLess(const FileEntry& a, const FileEntry& b);
 
+// How a search counts the matching entries past the 45 it lists.
+enum class PastList {
+  // Every one: the directory is read to its end, and one that cannot be read there fails the
+  // search, so a count is exact or there is no list.
+  Exact,
+  // kNamesCountedMost names in all at the most, the list as a search that read no further than
+  // the 46th name gives it: whether it succeeds, what it holds and the DOS error left pending.
+  // A read past the 46th name that fails ends the count, not the search; that and a directory
+  // past the most leave the count open (FileList::pastListOpen).
+  Bounded,
+};
+
 // What one search found besides the list.
 struct FileScanOutcome {
   // 0, or the DOS error that ended the search (also left pending in dos.dosError): that of the
@@ -31,9 +43,8 @@ class FileScan {
 
   // BuildSearchSpec, FindFiles, then entriesAllocated; a list of only "." and ".." is released
   // and emptied, any other list sorted. The entries past the 45 listed are counted into the
-  // list's pastList when `countPastList` (the search then reads the directory to its end, and a
-  // directory that cannot be read there fails it); else the search stops at the 46th.
-  FileScanOutcome Scan(bool countPastList);
+  // list's pastList as `past` says.
+  FileScanOutcome Scan(PastList past);
 
   // The steps of Scan.
   void BuildSearchSpec();
@@ -44,7 +55,10 @@ class FileScan {
 
  private:
   // Returns 0 or the DOS error of the search; only "no more files" ends the list quietly.
-  [[nodiscard]] int FindFiles(bool countPastList);
+  [[nodiscard]] int FindFiles(PastList past);
+  // Counts the matching entries from the one in `record` on into pastList. Returns what ended
+  // the count: kNoMoreFiles, or the DOS error that fails the search.
+  [[nodiscard]] int CountPastList(PastList past, SearchRecord& record);
   void SortRange(int left, int right);
 
   DirectorySearch& search_;

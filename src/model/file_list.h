@@ -13,9 +13,10 @@ constexpr int kMaxScanEntries = 45;
 // the longest mask (12), so an accepted path and mask are never cut short.
 constexpr size_t kSearchSpecMax = 3 + 36 + 1 + 12;
 constexpr size_t kFileNameMax = 12;
-// The matching entries past the 45 listed were not counted (the interactive fill stops at the
-// 46th), but there were some.
-constexpr int kUncountedMore = -1;
+// The most names a fill at the screen counts, the 45 listed among them (see FileScan): more than a
+// diskette's root directory holds, and few enough that a fill from a host folder of thousands of
+// files (or a slow one) stats no more of them than these.
+constexpr int kNamesCountedMost = 1000;
 
 struct FileEntry {
   uint8_t attribute = 0;
@@ -31,9 +32,10 @@ struct FileEntry {
 struct FileList {
   std::array<std::unique_ptr<FileEntry>, kMaxScanEntries> entries;
   int16_t count = 0;
-  // The matching entries past the 45 listed: how many, when the scan counted them; else
-  // kUncountedMore when there were any.
+  // The matching entries past the 45 listed, as many as the scan counted; with `pastListOpen`,
+  // the count stopped short of the directory's end (more matched, or the rest could not be read).
   int pastList = 0;
+  bool pastListOpen = false;
   bool entriesAllocated = false;
   // How the list sorts; every scan sets it before sorting.
   bool (*ordering)(const FileEntry& a, const FileEntry& b) = nullptr;

@@ -14,7 +14,8 @@ LabelNameCounts NameCounts(const LabelEntry& label, DiskSize size, bool addComme
       std::count_if(label.names.begin(), label.names.end(), [](const Text& name) { return name != " "; }));
   LabelNameCounts counts;
   counts.printed = std::min(kept, LabelCapacity(size, addComment));
-  counts.leftOut = label.pastList == kUncountedMore ? kUncountedMore : label.pastList + kept - counts.printed;
+  counts.leftOut = label.pastList + kept - counts.printed;
+  counts.more = label.pastListOpen;
   return counts;
 }
 
@@ -34,6 +35,7 @@ void LabelPage::StoreScanResult(std::string_view title, std::string_view comment
   entry.separator = separator;
   entry.filled = true;
   entry.pastList = files.pastList;
+  entry.pastListOpen = files.pastListOpen;
   for (int j = 0; j < files.count && j < kNamesPerLabel; ++j) {
     const FileEntry& file = *files.entries[static_cast<size_t>(j)];
     entry.names[static_cast<size_t>(j)] = Cut(file.name, kLabelNameMax);

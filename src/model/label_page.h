@@ -25,18 +25,20 @@ struct LabelEntry {
   std::array<bool, kNamesPerLabel> isDirectory{};
   bool filled = false;
   uint8_t separator = 0;
-  // The names that matched past the 45 kept: the scan's FileList::pastList.
+  // The names that matched past the 45 kept: the scan's FileList::pastList and pastListOpen.
   int pastList = 0;
+  bool pastListOpen = false;
 
   LabelEntry() { names.fill(" "); }
 };
 
 // How many of the names that matched a filled label's fill it prints, and how many it leaves out:
-// past the 45 kept, and past the room of a label with a comment line. `leftOut` is
-// kUncountedMore when the fill did not count the names past the 45 and there were some.
+// past the 45 kept, and past the room of a label with a comment line. With `more`, the fill's
+// count stopped short: more than printed + leftOut names matched, leftOut or more are left out.
 struct LabelNameCounts {
   int printed = 0;
   int leftOut = 0;
+  bool more = false;
 };
 LabelNameCounts NameCounts(const LabelEntry& label, DiskSize size, bool addComment);
 

@@ -239,11 +239,10 @@ LabelLines PrintedLines(const LabelEntry& label, const Settings& settings) {
 std::string NamesLeftOut(const LabelEntry& label, const Settings& settings) {
   const LabelNameCounts counts = NameCounts(label, settings.diskSize, settings.addComment);
   const std::string printed = std::to_string(counts.printed);
-  if (counts.leftOut == kUncountedMore)
-    return printed + " of more than " + std::to_string(kNamesPerLabel) + " names, the rest left out";
+  const std::string matched = std::to_string(counts.printed + counts.leftOut);
+  if (counts.more) return printed + " of more than " + matched + " names, the rest left out";
   if (counts.leftOut == 0) return "";
-  return printed + " of " + std::to_string(counts.printed + counts.leftOut) + " names, " +
-         std::to_string(counts.leftOut) + " left out";
+  return printed + " of " + matched + " names, " + std::to_string(counts.leftOut) + " left out";
 }
 
 LabelPage FullSheet(const Settings& settings) {

@@ -77,8 +77,8 @@ PrintJob JobFor(const LabelPage& page, const Settings& settings, const std::stri
 // What a label prints, line by line, as the row renderer prints it, and what it leaves out.
 LabelLines PrintedLines(const LabelEntry& label, const Settings& settings);
 // The names of a filled label's fill that it does not print, in words: "45 of 61 names, 16 left
-// out", or "45 of more than 45 names, the rest left out" when the fill did not count them; ""
-// when it prints them all.
+// out", or "45 of more than 1000 names, the rest left out" when the fill's count stopped short of
+// the directory's end; "" when it prints them all.
 std::string NamesLeftOut(const LabelEntry& label, const Settings& settings);
 // A sheet of full labels in the settings' layout: every position filled with a title, a comment
 // (printed when the settings print comments), the settings' separator and 45 names of eight and

@@ -37,8 +37,10 @@ assert_eq "page  pos names left out  title" "$(head -n 1 out | cut -c1-31)" "the
 [[ "$(sed -n 2p out)" == "   1    1     3        0  FEW "* ]] || fail "row 1: $(sed -n 2p out)"
 [[ "$(sed -n 3p out)" == "   1    2    45       16  MANY "* ]] || fail "row 2: $(sed -n 3p out)"
 
-# Interactively: F2 keeps its words, the print file its bytes, and a proof tells what it can
-# know: the fill stops at the 46th name, so only that there were more.
+# Interactively: F2 keeps its words, and a proof tells the count as batch mode tells it: the
+# words below the labels are those of batch's proof of the same label, pixel for pixel.
+run_batch --title "{name}" --start 12 -o batch12.png MANY
+assert_eq "label 12 (MANY): 45 of 61 names, 16 left out" "$(tail -n 1 out)" "batch's words for label 12"
 start_app TAGMORA_DRIVE_A="$E2E_WORK/MANY" TAGMORA_PRINTER="$E2E_WORK/interactive.png"
 wait_for_text "Quorvelle Disk Labeler"
 send_keys F2
@@ -51,5 +53,7 @@ begin_print
 wait_until "the proof" -- test -s "$E2E_WORK/interactive.png"
 wait_for_gone "Please wait while printing page"
 ((($(ink_below 1502 interactive.png)) > 200)) || fail "the interactive proof tells nothing below its labels"
+assert_eq "$(ink_below 1502 batch12.png)" "$(ink_below 1502 interactive.png)" \
+  "ink below the labels of the interactive proof and of batch's"
 quit_app
 pass

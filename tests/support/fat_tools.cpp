@@ -206,8 +206,10 @@ struct ImageBytes {
 
 }  // namespace
 
-void MakeImageCutInsideRoot(const std::string& image, int files, int entries) {
+void MakeImageCutInsideRoot(const std::string& image, int files, int entries, int hidden) {
   MakeImageOfFiles(image, "::/", files);
+  for (int n = 1; n <= hidden; ++n)
+    Shell("mattrib -i " + Quoted(image) + " +h ::/F" + std::to_string(n) + ".TXT");
   const ImageBytes disk(image);
   std::filesystem::resize_file(image, disk.RootOffset() + static_cast<uint64_t>(entries) * 32);
 }

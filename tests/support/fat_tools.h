@@ -48,9 +48,10 @@ uint64_t ToolBytesFree(const std::string& image);
 
 // Damaged diskettes, made whole by the tools and then damaged as a disk gets damaged: 1.44 MB
 // images (one sector a cluster, 16 directory entries a sector) of empty files F1.TXT, F2.TXT...
-// `files` of them in the root directory, the image cut short after `entries` of its directory
-// entries (a multiple of 16): those can be read, the next sector is not there.
-void MakeImageCutInsideRoot(const std::string& image, int files, int entries);
+// `files` of them in the root directory, the first `hidden` of them hidden, the image cut short
+// after `entries` of its directory entries (a multiple of 16): those can be read, the next sector
+// is not there.
+void MakeImageCutInsideRoot(const std::string& image, int files, int entries, int hidden = 0);
 // 30 of them in a subdirectory SUB, which they fill to the end of its two clusters (with "."
 // and ".."), whose chain then comes back from the second cluster to the first in both copies
 // of the FAT.

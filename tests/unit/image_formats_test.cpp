@@ -491,12 +491,12 @@ TEST_F(ImageFormatsTest, AScanOpensItsDiskOnceAndTheNextScanAfresh) {
     FileList files;
     Text directoryPart;
     FileScan scan(counted, state, settings, files, directoryPart);
-    const FileScanOutcome outcome = scan.Scan(true);
+    const FileScanOutcome outcome = scan.Scan(PastList::Exact);
     EXPECT_EQ(outcome.error, 0);
     EXPECT_EQ(files.count, 45);
     EXPECT_EQ(files.pastList, 16);
     EXPECT_EQ(drives.opened, 1);  // the waking search and the search itself
-    static_cast<void>(scan.Scan(false));
+    static_cast<void>(scan.Scan(PastList::Bounded));
     EXPECT_EQ(drives.opened, 2);
     // Outside a scan every search reads the disk afresh.
     SearchRecord record;

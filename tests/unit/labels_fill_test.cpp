@@ -153,5 +153,43 @@ TEST_F(FillTest, OuterLoopReleasesTheEntriesAfterEachFillAndMarksTheLabel) {
   EXPECT_NE(RowShowing("► Eleven ◄"), 0);
 }
 
+// A fill of a folder of 61 names keeps the first 45 and counts the rest, which the print's note
+// tells; the screen, the tones and the printed bytes are those of a fill of the 45 alone.
+TEST_F(FillTest, AFillCountsTheNamesItLeavesOutAndThePrintTellsThem) {
+  for (int n = 0; n < 58; ++n) drive.File("n" + std::to_string(n) + ".txt");
+  // Fills label 12, then prints the page.
+  const auto fillAndPrint = [](testing::TestProgram& program) {
+    program.platform.Key(key::Enter).Keys("MANY").Key(key::Enter);
+    EXPECT_EQ(program.Run(), -1);
+    const std::vector<TextCell> screen(program.platform.Video().cells.begin(),
+                                       program.platform.Video().cells.end());
+    program.platform.Key(key::Enter);
+    EXPECT_TRUE(program.Until([&] { program.program.printing.run.PrintPage(); }));
+    return screen;
+  };
+  const std::vector<TextCell> screen = fillAndPrint(t);
+  const LabelEntry& label = t.program.page.entries[11];
+  ASSERT_EQ(StoredNames(label).size(), 45u);
+  EXPECT_EQ(label.pastList, 16);
+  EXPECT_FALSE(label.pastListOpen);
+  ASSERT_EQ(t.platform.printerNotes.size(), 1u);
+  EXPECT_EQ(t.platform.printerNotes[0].leftOut,
+            std::vector<std::string>{"label 12 (MANY): 45 of 61 names, 16 left out"});
+
+  testing::ProgramOnFolder alone;
+  for (size_t i = 0; i < StoredNames(label).size(); ++i) {
+    if (label.isDirectory[i]) {
+      alone.drive.Folder(label.names[i]);
+    } else {
+      alone.drive.File(label.names[i]);
+    }
+  }
+  EXPECT_EQ(fillAndPrint(alone.t), screen);
+  EXPECT_EQ(StoredNames(alone.t.program.page.entries[11]), StoredNames(label));
+  EXPECT_EQ(alone.t.platform.printed, t.platform.printed);
+  EXPECT_EQ(alone.t.platform.sounds, t.platform.sounds);
+  EXPECT_TRUE(alone.t.platform.printerNotes.at(0).leftOut.empty());
+}
+
 }  // namespace
 }  // namespace tagmora

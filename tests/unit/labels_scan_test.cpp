@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -123,8 +124,59 @@ TEST_F(ScanTest, SixtyEntriesGiveTheFirstFortyFiveInDirectoryOrderSorted) {
   EXPECT_TRUE(t.program.files.entriesAllocated);
   EXPECT_FALSE(t.program.flags.errorReported);
   EXPECT_EQ(t.program.dos.dosError, 0);
-  // The fill stops at the 46th name: that there were more is all it knows.
-  EXPECT_EQ(t.program.files.pastList, kUncountedMore);
+  // The names past the 45 are counted.
+  EXPECT_EQ(t.program.files.pastList, 15);
+  EXPECT_FALSE(t.program.files.pastListOpen);
+}
+
+// The count of the names past the 45 stops at kNamesCountedMost names in all, and says so.
+TEST_F(ScanTest, TheCountPastTheListStopsAtTheMost) {
+  for (int i = 0; i < kNamesCountedMost; ++i)
+    std::ofstream(drive.path() + "/F" + std::to_string(i) + ".TXT").close();
+  ASSERT_TRUE(Scan());
+  EXPECT_EQ(t.program.files.count, 45);
+  EXPECT_EQ(t.program.files.pastList, kNamesCountedMost - 45);
+  EXPECT_FALSE(t.program.files.pastListOpen) << "every name was counted";
+  t.program.files.Release();
+
+  drive.File("ONE.MOR");
+  ASSERT_TRUE(Scan());
+  EXPECT_EQ(t.program.files.count, 45);
+  EXPECT_EQ(t.program.files.pastList, kNamesCountedMost - 45);
+  EXPECT_TRUE(t.program.files.pastListOpen) << "one more than the most";
+  EXPECT_FALSE(t.program.flags.errorReported);
+}
+
+// Whether a fill succeeds, and what it lists, is what a search that read no further than the
+// 46th name gives: a directory that cannot be read past that ends the count, not the fill, and
+// one that cannot be read there fails it as before. A root directory of 16 entries a sector,
+// cut short after 48 of them.
+TEST_F(ScanTest, ADirectoryThatCannotBeReadPastThe46thNameStillFills) {
+  const struct {
+    const char* what;
+    int hidden;  // the first files, which no fill lists
+    bool fills;
+    int pastList;
+  } cases[] = {
+      {"the 47th and 48th names read, the 49th not", 0, true, 3},
+      {"the 46th name not read", 3, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::ProgramOnFolder on;
+    const std::string image = on.drive.path() + "/disk.img";
+    testing::MakeImageCutInsideRoot(image, 60, 48, c.hidden);
+    on.t.platform.SetDrive('A', image);
+    // Stop where an error would wait to be read.
+    const bool ended = on.t.Until([&] { on.t.program.scanner.ScanDirectory(); });
+    const Program& p = on.t.program;
+    EXPECT_EQ(ended, c.fills);
+    EXPECT_EQ(p.flags.errorReported, !c.fills);
+    EXPECT_EQ(p.dos.dosError, c.fills ? 0 : 158);
+    EXPECT_EQ(p.files.count, c.fills ? 45 : 0);
+    EXPECT_EQ(p.files.pastList, c.pastList);
+    EXPECT_EQ(p.files.pastListOpen, c.fills) << "the rest could not be read";
+  }
 }
 
 TEST_F(ScanTest, FortyFiveEntriesLeaveNothingPastTheList) {

@@ -98,11 +98,13 @@ struct Name {
 };
 
 // Fills label `number` (1-based) as a scan would: the given title, comment, separator and names,
-// and the names that matched past them (FileList::pastList).
+// and the names that matched past them (FileList::pastList, and whether the count stopped short).
 inline void FillLabel(Program& program, int number, std::string_view title, const std::vector<Name>& names,
-                      uint8_t separator = 0xC4, std::string_view comment = "", int pastList = 0) {
+                      uint8_t separator = 0xC4, std::string_view comment = "", int pastList = 0,
+                      bool pastListOpen = false) {
   FileList list;
   list.pastList = pastList;
+  list.pastListOpen = pastListOpen;
   for (const Name& name : names) {
     auto entry = std::make_unique<FileEntry>();
     entry->name = name.text;

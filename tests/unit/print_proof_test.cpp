@@ -307,33 +307,36 @@ TEST_F(ProofTest, APageTheProgramNotesIsJudgedByItsPlacementAndAdvised) {
   }
 }
 
-// What a filled label leaves out of the names that matched: past the 45 kept (counted, or only
-// known to be there), and past the room of a label with a comment line.
+// What a filled label leaves out of the names that matched: past the 45 kept (counted, or
+// counted until the count stopped short), and past the room of a label with a comment line.
 TEST_F(ProofTest, TheNoteTellsWhatEachLabelLeavesOut) {
   const struct {
     DiskSize sheet;
     bool comment;
     int kept, pastList;
+    bool open;
     const char* words;
   } cases[] = {
-      {DiskSize::Size525, false, 45, 16, "45 of 61 names, 16 left out"},
-      {DiskSize::Size525, false, 45, 0, ""},
-      {DiskSize::Size525, false, 7, 0, ""},
-      {DiskSize::Size525, true, 45, 0, "40 of 45 names, 5 left out"},
-      {DiskSize::Size35, true, 45, 3, "42 of 48 names, 6 left out"},
-      {DiskSize::Size35, true, 41, 0, ""},
-      {DiskSize::Size525, false, 45, kUncountedMore, "45 of more than 45 names, the rest left out"},
-      {DiskSize::Size525, true, 45, kUncountedMore, "40 of more than 45 names, the rest left out"},
+      {DiskSize::Size525, false, 45, 16, false, "45 of 61 names, 16 left out"},
+      {DiskSize::Size525, false, 45, 0, false, ""},
+      {DiskSize::Size525, false, 7, 0, false, ""},
+      {DiskSize::Size525, true, 45, 0, false, "40 of 45 names, 5 left out"},
+      {DiskSize::Size35, true, 45, 3, false, "42 of 48 names, 6 left out"},
+      {DiskSize::Size35, true, 41, 0, false, ""},
+      {DiskSize::Size525, false, 45, kNamesCountedMost - 45, true,
+       "45 of more than 1000 names, the rest left out"},
+      {DiskSize::Size525, false, 45, 3, true, "45 of more than 48 names, the rest left out"},
+      {DiskSize::Size525, true, 45, 0, true, "40 of more than 45 names, the rest left out"},
   };
   for (const auto& c : cases) {
     TestProgram t;
     t.program.settings.diskSize = c.sheet;
     t.program.settings.addComment = c.comment;
-    FillLabel(t.program, 3, "MANY", NumberedNames(c.kept), 0xC4, "", c.pastList);
-    FillLabel(t.program, 4, "", NumberedNames(c.kept), 0xC4, "", c.pastList);
+    FillLabel(t.program, 3, "MANY", NumberedNames(c.kept), 0xC4, "", c.pastList, c.open);
+    FillLabel(t.program, 4, "", NumberedNames(c.kept), 0xC4, "", c.pastList, c.open);
     FillLabel(t.program, 5, "FEW", NumberedNames(2));
-    const std::string what =
-        std::to_string(c.kept) + "+" + std::to_string(c.pastList) + (c.comment ? " comment" : "");
+    const std::string what = std::to_string(c.kept) + "+" + std::to_string(c.pastList) +
+                             (c.open ? " open" : "") + (c.comment ? " comment" : "");
     EXPECT_EQ(NamesLeftOut(t.program.page.entries[2], t.program.settings), c.words) << what;
     const PageNote note = NoteFor(t.program.page, t.program.settings);
     const std::string words = c.words;
@@ -352,7 +355,7 @@ TEST_F(ProofTest, LabelsThatLeaveNamesOutAreToldBelowTheStock) {
   Settings settings;
   const std::string bytes = PrintedPage([&](Program& program) {
     FillLabel(program, 3, "MANY", NumberedNames(45), 0xC4, "", 16);
-    FillLabel(program, 5, "Caf\x82", NumberedNames(45), 0xC4, "", kUncountedMore);
+    FillLabel(program, 5, "Caf\x82", NumberedNames(45), 0xC4, "", 9, true);
     FillLabel(program, 7, "FEW", NumberedNames(3));
     labels = program.page;
     settings = program.settings;
@@ -361,7 +364,7 @@ TEST_F(ProofTest, LabelsThatLeaveNamesOutAreToldBelowTheStock) {
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
             (std::vector<std::string>{"label 3 (MANY): 45 of 61 names, 16 left out",
-                                      "label 5 (Caf\u00E9): 45 of more than 45 names, the rest left out"}));
+                                      "label 5 (Caf\u00E9): 45 of more than 54 names, the rest left out"}));
   // The lowest labels end 10 inches down; below them, ink on the left half only.
   const int below = 10 * kDpi;
   const Image told = Image::Load(dir.path() + "/left.png");
