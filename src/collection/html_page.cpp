@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 
 #include "collection/label_svg.h"
 #include "platform/dos/cp437.h"
@@ -116,10 +117,16 @@ std::string DateText(uint32_t packed) {
   return text;
 }
 
-// The entries below `parent` ("" the root), each directory folding its own.
+// The entries below `parent` ("" the root), each directory folding its own. A damaged disk may
+// list one directory twice (two entries, one path): its entries go below the first of them only,
+// so that every entry is written once.
 void TreeHtml(const std::multimap<std::string, const TreeEntry*>& byParent, const std::string& parent,
-              std::string& out) {
+              std::set<std::string>& written, std::string& out) {
   out += "<ul>";
+  if (!written.insert(parent).second) {
+    out += "</ul>";
+    return;
+  }
   const auto [first, last] = byParent.equal_range(parent);
   for (auto it = first; it != last; ++it) {
     const TreeEntry& entry = *it->second;
@@ -130,7 +137,7 @@ void TreeHtml(const std::multimap<std::string, const TreeEntry*>& byParent, cons
                               (longName.empty() ? "" : "<span class=\"long\">" + longName + "</span>");
     if ((entry.attribute & kAttrDirectory) != 0) {
       out += "<details><summary>" + shown + "\\</summary>";
-      TreeHtml(byParent, Utf8FromCp437(entry.path), out);
+      TreeHtml(byParent, Utf8FromCp437(entry.path), written, out);
       out += "</details>";
     } else {
       out += shown + "<span class=\"size\">" + std::to_string(entry.size) + "</span><span class=\"date\">" +
@@ -160,7 +167,8 @@ std::string CardHtml(const PageCard& card) {
     }
     out += "<details class=\"tree\"><summary>" + std::to_string(card.survey->files) + " files, " +
            std::to_string(card.survey->directories) + " directories</summary>";
-    TreeHtml(byParent, "", out);
+    std::set<std::string> written;
+    TreeHtml(byParent, "", written, out);
     out += "</details>";
   }
   return out + "</article>\n";
