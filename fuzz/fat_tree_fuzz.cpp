@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint32_t files = 0, directories = 0;
   VolumeSurvey survey;
   const int code = WalkFatTree(
-      source, true,
+      source, TreeRequest{true, nullptr},
       [&](const TreeEntry& entry) {
         (entry.attribute & kAttrDirectory) != 0 ? ++directories : ++files;
         for (const char c : entry.path) {

@@ -76,10 +76,17 @@ DiskReading BatchRun::ReadDisk(DiskDrive& drive, const std::string& collected) {
     // The collection spans runs from anywhere: the disk's path as the host resolves it.
     whole.path = CleanUtf8(collected);
     whole.contents = options_.digests;
+    // A signal ends the walk where it is; the run then ends before the disk is placed.
+    const TreeRequest request{options_.digests, [this] { return endSignal_() != 0; }};
     const int walked = drive.WalkTree(
-        options_.digests, [&whole](const TreeEntry& entry) { whole.entries.push_back(entry); }, whole.survey);
+        request, [&whole](const TreeEntry& entry) { whole.entries.push_back(entry); }, whole.survey);
     if (walked == 0 && drive.Volume(whole.volume) == 0) {
       whole.form = whole.survey.form;
+      if (options_.digests) {
+        reading.undigested = static_cast<int>(std::count_if(
+            whole.entries.begin(), whole.entries.end(),
+            [](const TreeEntry& entry) { return (entry.attribute & kAttrDirectory) == 0 && !entry.sha1; }));
+      }
       reading.whole = std::move(whole);
     }
   }
@@ -94,18 +101,26 @@ DiskReading BatchRun::ReadDisk(DiskDrive& drive, const std::string& collected) {
   return reading;
 }
 
+int BatchRun::Ended(const std::string& when, bool printed) {
+  const int signal = endSignal_();
+  if (signal == 0) return 0;
+  std::string lost;
+  if (!printed)
+    lost = fitter_ != nullptr ? "nothing was printed" : "the sheet being filled was not printed";
+  const std::string unwritten = LeftUnwritten();
+  if (!unwritten.empty()) lost += (lost.empty() ? "" : ", ") + unwritten;
+  console_.Error("ended by signal " + std::to_string(signal) + " " + when + (lost.empty() ? "" : ": " + lost));
+  return 128 + signal;
+}
+
+std::string BatchRun::DiskOfRun(int number) const {
+  return "disk " + std::to_string(number) + " of " + std::to_string(disksKnown_);
+}
+
 int BatchRun::BeforeDisk() {
   const int next = disksRead_ + 1;
-  if (const int signal = endSignal_(); signal != 0) {
-    console_.Error(
-        "ended by signal " + std::to_string(signal) + " before disk " + std::to_string(next) + " of " +
-        std::to_string(disksKnown_) +
-        (fitter_ != nullptr ? ": nothing was printed" : ": the sheet being filled was not printed") +
-        (LeftUnwritten().empty() ? "" : ", " + LeftUnwritten()));
-    return 128 + signal;
-  }
-  console_.Progress("disk " + std::to_string(next) + " of " + std::to_string(disksKnown_) + ", sheet " +
-                    std::to_string(pageNumber_));
+  if (const int status = Ended("before " + DiskOfRun(next), false); status != 0) return status;
+  console_.Progress(DiskOfRun(next) + ", sheet " + std::to_string(pageNumber_));
   return 0;
 }
 
@@ -114,6 +129,7 @@ int BatchRun::LabelPath(const std::string& path) {
   ++disksRead_;
   const std::unique_ptr<DiskDrive> drive = OpenDriveAt(path);
   DiskReading reading = ReadDisk(*drive, ResolvedHostPath(path));
+  if (const int status = Ended("while reading " + DiskOfRun(disksRead_), false); status != 0) return status;
   std::string archive, image;
   const bool archived = SplitArchivedImagePath(path, archive, image);
   if (archived && reading.error == kDriveNotReady && DiskPathProblem(archive).empty())
@@ -136,6 +152,7 @@ int BatchRun::LabelFile(const std::string& path) {
     if ((status = BeforeDisk()) != 0) return false;
     ++disksRead_;
     DiskReading reading = ReadDisk(image.drive, image.name.empty() ? resolved : resolved + ":" + image.name);
+    if ((status = Ended("while reading " + DiskOfRun(disksRead_), false)) != 0) return false;
     if (reading.error != 0) reading.problem = image.problem;
     images.push_back({image.name, std::move(reading)});
     return true;
@@ -223,6 +240,11 @@ int BatchRun::Place(const std::string& disk, const std::string& name, DiskReadin
     whole.disk = std::move(*reading.whole);
     whole.row = &row;
     if (!Collect(whole, reading.error == 0)) return 1;
+    if (reading.undigested > 0) {
+      console_.Error(row.disk + ": " + Count(reading.undigested, "file") +
+                     " could not be read whole (a damaged cluster chain or sector), kept without "
+                     "CRC-32 and SHA-1");
+    }
   }
   if (reading.error != 0) {
     ++leftOut_;
@@ -347,6 +369,7 @@ int BatchRun::Run(const std::vector<BatchDisk>& disks) {
     const bool file = KindOfHostPath(disk.path) == HostPathKind::RegularFile;
     if (const int status = file ? LabelFile(disk.path) : LabelPath(disk.path); status != 0) return status;
   }
+  if (const int status = Ended("after the last disk", false); status != 0) return status;
   if (const int status = PageStatus(FlushPage()); status != 0) return status;
   if (fitter_ != nullptr) {
     if (const int status = PrintFitted(); status != 0) return status;
@@ -354,6 +377,8 @@ int BatchRun::Run(const std::vector<BatchDisk>& disks) {
   if (pages_ != nullptr) {
     if (const int status = PageStatus(pages_->Finish()); status != 0) return status;
   }
+  // What the run read is kept only when no signal asked it to end meanwhile (a long print, say).
+  if (const int status = Ended("after the last page", true); status != 0) return status;
   if (catalogue_ != nullptr) {
     if (const int code = catalogue_->Close(); code != 0) {
       console_.Error(OutputProblem(catalogue_->Path(), code, catalogue_->Guard()));

@@ -67,13 +67,15 @@ struct DiskReading {
   int pastList = 0;              // matching names past the 45 kept (FileList::pastList)
   VolumeInfo volume;             // when it could be read, even of a disk left out
   std::optional<CollectedDisk> whole;  // with collectors, the disk's tree, when it could be walked
+  int undigested = 0;                  // with --digests, its files that could not be read whole
 };
 
 class BatchRun {
  public:
   // `settings` are in force for the run with the sheet already chosen; `pages` is null for a dry
-  // run, `catalogue` when none was asked for (an open one). `endSignal`, asked before each disk
-  // and after a page that failed, names a signal that ends the run (0: none). With --fit,
+  // run, `catalogue` when none was asked for (an open one). `endSignal`, asked before and after each
+  // disk (and while its whole tree is read), after a page that failed and before the catalogue and
+  // the collectors are written, names a signal that ends the run (0: none). With --fit,
   // `fitter` works the pages out beside the run, and at its end every page is printed with one
   // start row and left margin: of those that fit every page (else that leave the fewest lines
   // outside over the run), the ones that suit the stock best (a dry run tells them too).
@@ -113,6 +115,11 @@ class BatchRun {
   // Tells the progress before reading the next disk; returns the run's status when a signal
   // asks it to end, else 0.
   [[nodiscard]] int BeforeDisk();
+  // The run's status when a signal asks it to end, told with what was lost (`when` names where
+  // the run was; `printed`: every page went out), else 0.
+  [[nodiscard]] int Ended(const std::string& when, bool printed);
+  // "disk 3 of 12".
+  std::string DiskOfRun(int number) const;
   // Hands a disk read whole to the collectors; false when one failed (reported).
   [[nodiscard]] bool Collect(WholeDisk& whole, bool labelled);
   [[nodiscard]] int FlushPage();

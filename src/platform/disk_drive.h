@@ -93,6 +93,18 @@ struct VolumeSurvey {
 
 using TreeVisitor = std::function<void(const TreeEntry& entry)>;
 
+// What a walk of a disk's whole tree is asked for.
+struct TreeRequest {
+  bool contents = false;  // each file read along its chain for its CRC-32 and SHA-1
+  // Asked between entries and between the pieces a file or the volume is read in (a disk read
+  // whole off a real floppy takes tens of seconds): true ends the walk there. Null: never.
+  std::function<bool()> stop;
+};
+
+// What WalkTree returns when the request's stop ended it: no DOS error, and the survey and the
+// entries handed on are those of part of the disk.
+inline constexpr int kTreeWalkStopped = -1;
+
 // The deepest directory a walk enters (the root's subdirectories are at depth 1): DOS paths end
 // long before it, and a tree that goes deeper is damaged or made to harm.
 inline constexpr int kDeepestDirectory = 64;
@@ -123,10 +135,11 @@ class DiskDrive {
   // Walks the whole tree: `each` is handed every file and directory at every depth (hidden,
   // system and read-only ones too; not "." and "..", nor the volume label), each directory's
   // entries in its own order before those of its subdirectories (none below
-  // kDeepestDirectory), and `survey` tells what the volume is. With `contents`, each file is read and its
-  // CRC-32 and SHA-1 handed on with it. Returns 0, or the DOS error of reading the volume at all, as
-  // FindFirst.
-  [[nodiscard]] virtual int WalkTree(bool contents, const TreeVisitor& each, VolumeSurvey& survey) = 0;
+  // kDeepestDirectory), and `survey` tells what the volume is. With the request's contents, each
+  // file is read and its CRC-32 and SHA-1 handed on with it. Returns 0, kTreeWalkStopped when the
+  // request's stop ended it, or the DOS error of reading the volume at all, as FindFirst.
+  [[nodiscard]] virtual int WalkTree(const TreeRequest& request, const TreeVisitor& each,
+                                     VolumeSurvey& survey) = 0;
 
   // Between BeginScan and EndScan the searches, volume reads and walks of one scan share one opening
   // of the disk and what was read of it (a disk image is opened once, not at every call); the

@@ -71,10 +71,10 @@ class Drive {
   // sockets, pipes, devices, broken links, vanished entries.
   [[nodiscard]] virtual bool Stat(const std::string& hostPath, std::string_view name, HostEntry& entry) = 0;
   // Reads the regular file `name` of that directory front to back, handing `each` its bytes a piece
-  // at a time. Returns 0, or kGeneralFailure when it cannot be read whole (or is no regular file by
-  // the time it is opened).
+  // at a time; `each` returns false to end the reading there. Returns 0, or kGeneralFailure when it
+  // was not read whole (or is no regular file by the time it is opened).
   [[nodiscard]] virtual int ReadFile(const std::string& hostPath, std::string_view name,
-                                     const std::function<void(std::span<const uint8_t> bytes)>& each) {
+                                     const std::function<bool(std::span<const uint8_t> bytes)>& each) {
     (void)hostPath;
     (void)name;
     (void)each;

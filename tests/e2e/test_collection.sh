@@ -64,4 +64,14 @@ assert_eq "$dump" "$(sqlite3 "$collection" .dump)" "the collection's rows after 
 assert_eq "ok" "$(sqlite3 "$collection" 'PRAGMA integrity_check')" "the collection whole"
 [[ ! -e "$collection-journal" ]] || fail "a journal left behind"
 grep -q "nothing kept of the run's disks" "$E2E_STDERR_FILE" || fail "stderr: $(stderr_text)"
+
+# Ctrl+C once the first disk is told, while the last one is read whole with its files' digests
+# (a disk of 200,000 files): the run ends there and keeps nothing.
+python3 "$(dirname "$0")/../support/crowded_fat.py" "$E2E_WORK/crowded.img" 200000
+start_app -c "$E2E_WORK" XDG_DATA_HOME="$data" -- batch --collect --digests --dry-run box/work.img crowded.img
+wait_for_text "box/work.img" 60
+send_keys C-c
+assert_eq 130 "$(wait_exit 60)" "status after Ctrl+C during the last disk"
+assert_eq "$before" "$(sha256sum "$collection")" "the collection's bytes after Ctrl+C during the last disk"
+grep -q "ended by signal 2 .*nothing kept of the run's disks" "$E2E_STDERR_FILE" || fail "stderr: $(stderr_text)"
 pass

@@ -387,10 +387,11 @@ TEST_F(BatchRunTest, ASignalEndsTheRunBeforeTheNextDisk) {
     CatalogueWriter catalogue(files, out.path() + "/c.csv", CatalogueFormat::Csv);
     ASSERT_EQ(catalogue.Open(), 0);
     options.start = 12;
-    BatchRun run(options, settings, console, &pages, &catalogue, [&asked] { return ++asked > 2 ? 15 : 0; });
+    // Asked before and after each disk.
+    BatchRun run(options, settings, console, &pages, &catalogue, [&asked] { return ++asked > 4 ? 15 : 0; });
     EXPECT_EQ(run.Run(Disks(4)), 128 + 15);
   }
-  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(asked, 5);
   ASSERT_EQ(pages.pages.size(), 1u);  // the full sheet of disk 1; disk 2's sheet was never printed
   EXPECT_EQ(Filled(pages.pages[0]), (std::vector<std::pair<int, std::string>>{{12, "d1"}}));
   EXPECT_EQ(pages.finished, 0);
@@ -412,6 +413,53 @@ TEST_F(BatchRunTest, APrinterWaitEndedByASignalEndsTheRunAsThatSignal) {
     BatchRun run(options, settings, said, &printed, nullptr, signalled);
     EXPECT_EQ(run.Run(Disks(2)), 128 + 15) << atTheEnd;
     EXPECT_EQ(said.errors, std::vector<std::string>{"ended by signal 15 while printing to lp0"}) << atTheEnd;
+  }
+}
+
+struct RecordingCollector : DiskCollector {
+  bool Add(const WholeDisk& disk, std::string& /*problem*/) override {
+    added.push_back(disk.disk.path);
+    return true;
+  }
+  bool Finish(std::string& /*problem*/) override {
+    ++finished;
+    return true;
+  }
+  std::string Path() const override { return "box.sqlite"; }
+  std::vector<std::string> added;
+  int finished = 0;
+};
+
+// A signal while the last disk is read whole, or while the last page goes out: what the run read
+// is not kept.
+TEST_F(BatchRunTest, ASignalDuringTheLastDiskOrPageKeepsNothing) {
+  struct Case {
+    const char* when;
+    bool duringThePage;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"while the last disk is walked", false,
+       "ended by signal 15 while reading disk 2 of 2: the sheet being filled was not printed, nothing "
+       "kept of the run's disks"},
+      {"while the last page is printed", true,
+       "ended by signal 15 after the last page: nothing kept of the run's disks"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    RecordingConsole said;
+    RecordingPages printed;
+    RecordingCollector kept;
+    const std::vector<BatchDisk> disks = Disks(2);
+    // Once disk 2 is told, the next to ask is its walk.
+    const auto signalled = [&] {
+      return (c.duringThePage ? !printed.pages.empty() : said.progress.size() == 2) ? 15 : 0;
+    };
+    BatchRun run(options, settings, said, &printed, nullptr, signalled, nullptr, {&kept});
+    EXPECT_EQ(run.Run(disks), 128 + 15);
+    EXPECT_EQ(said.errors, std::vector<std::string>{c.said});
+    EXPECT_EQ(kept.finished, 0);
+    EXPECT_TRUE(said.summary.empty());
   }
 }
 
@@ -492,7 +540,7 @@ TEST_F(BatchRunTest, FitPrintsNothingWhenASignalEndsTheRun) {
   options.start = 12;
   int asked = 0;
   BatchRun run(
-      options, settings, console, &pages, nullptr, [&asked] { return ++asked > 2 ? 15 : 0; }, fitter.get());
+      options, settings, console, &pages, nullptr, [&asked] { return ++asked > 4 ? 15 : 0; }, fitter.get());
   EXPECT_EQ(run.Run(Disks(4)), 128 + 15);
   EXPECT_TRUE(pages.pages.empty()) << "disk 1's full sheet waits for the end of the run";
   EXPECT_EQ(console.errors,

@@ -24,9 +24,10 @@ struct Walked {
 Walked Walk(const std::string& image) {
   Walked walked;
   const std::unique_ptr<DiskDrive> drive = OpenDriveAt(image);
-  EXPECT_EQ(drive->WalkTree(
-                false, [&](const TreeEntry& entry) { walked.entries.push_back(entry); }, walked.survey),
-            0);
+  EXPECT_EQ(
+      drive->WalkTree(
+          TreeRequest{}, [&](const TreeEntry& entry) { walked.entries.push_back(entry); }, walked.survey),
+      0);
   return walked;
 }
 

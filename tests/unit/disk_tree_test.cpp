@@ -39,7 +39,8 @@ Walked Walk(const std::string& hostPath, bool contents = false) {
   Walked walked;
   const std::unique_ptr<DiskDrive> drive = OpenDriveAt(hostPath);
   walked.code = drive->WalkTree(
-      contents, [&](const TreeEntry& entry) { walked.entries.push_back(entry); }, walked.survey);
+      TreeRequest{contents, nullptr}, [&](const TreeEntry& entry) { walked.entries.push_back(entry); },
+      walked.survey);
   return walked;
 }
 
@@ -223,6 +224,73 @@ TEST_F(DiskTreeTest, DamagedTreesAreWalkedToAnEndEachDirectoryOnce) {
     ASSERT_EQ(walked.code, 0);
     EXPECT_EQ(walked.entries.size(), static_cast<size_t>(c.entries));
     EXPECT_EQ(walked.survey.directoriesCut, c.cut);
+  }
+}
+
+TEST_F(DiskTreeTest, AFileWhoseChainDoesNotHoldItHasNoDigests) {
+  TinyFat fat;
+  std::string good(700, '\0');
+  for (size_t n = 0; n < good.size(); ++n) good[n] = static_cast<char>('a' + n % 26);
+  std::copy(good.begin(), good.end(), fat.bytes.begin() + fat.DataSector() * TinyFat::kSector);
+  struct Case {
+    const char* name;
+    uint16_t cluster;
+    uint32_t size;
+    std::vector<uint16_t> fat;  // the FAT's entries from `cluster` on
+    bool digested;
+  };
+  const Case cases[] = {
+      {"GOOD.BIN", 2, 700, {3, 0xFFF}, true},     {"EMPTY.BIN", 0, 0, {}, true},
+      {"LOOP.BIN", 4, 0xFFFFFFFF, {4}, false},     // a cluster that points at itself, 4 GB claimed
+      {"LOOP2.BIN", 5, 4000, {6, 5}, false},       // two that point at each other
+      {"SHORT.BIN", 7, 1024, {0xFFF}, false},      // the chain ends before the file does
+      {"LONG.BIN", 8, 100, {9, 0xFFF}, false},     // it goes on past the file's end
+      {"FREE.BIN", 10, 1000, {0}, false},          // into a free cluster
+      {"HUGE.BIN", 11, 1u << 20, {0xFFF}, false},  // more clusters than the volume has
+      {"OUTSIDE.BIN", 4000, 10, {}, false},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    const std::string name(c.name);
+    const size_t dot = name.find('.');
+    fat.Entry(0, index++, (name.substr(0, dot) + "        ").substr(0, 8) + name.substr(dot + 1), 0x20,
+              c.cluster, c.size);
+    for (size_t k = 0; k < c.fat.size(); ++k) fat.SetFat(c.cluster + static_cast<uint32_t>(k), c.fat[k]);
+  }
+  const Walked walked = Walk(temp.File("chains.img", std::string(fat.bytes.begin(), fat.bytes.end())), true);
+  ASSERT_EQ(walked.code, 0);
+  ASSERT_EQ(walked.entries.size(), std::size(cases));
+  for (size_t n = 0; n < std::size(cases); ++n) {
+    SCOPED_TRACE(cases[n].name);
+    const TreeEntry& entry = walked.entries[n];
+    EXPECT_EQ(entry.sha1.has_value(), cases[n].digested);
+    EXPECT_EQ(entry.crc32.has_value(), cases[n].digested);
+  }
+  EXPECT_EQ(Hex(*walked.entries[0].sha1), FirstWord(Shell("sha1sum " + Quoted(temp.File("good", good)))));
+  EXPECT_EQ(Hex(*walked.entries[1].sha1), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+}
+
+TEST_F(DiskTreeTest, AWalkEndsWhereItsStopAsks) {
+  const std::string image = ToolMadeDisk();
+  const std::string folder = temp.Folder("folder");
+  temp.File("folder/SUB/A.TXT", "a");
+  temp.File("folder/B.TXT", "b");
+  for (const std::string& disk : {image, folder}) {
+    for (const bool contents : {false, true}) {
+      for (const int asks : {1, 3}) {
+        SCOPED_TRACE(disk + (contents ? " with contents" : "") + ", stopped at ask " + std::to_string(asks));
+        int asked = 0;
+        std::vector<TreeEntry> entries;
+        VolumeSurvey survey;
+        const std::unique_ptr<DiskDrive> drive = OpenDriveAt(disk);
+        const int code = drive->WalkTree(
+            TreeRequest{contents, [&] { return ++asked >= asks; }},
+            [&](const TreeEntry& entry) { entries.push_back(entry); }, survey);
+        EXPECT_EQ(code, kTreeWalkStopped);
+        EXPECT_EQ(asked, asks);
+        EXPECT_LT(entries.size(), static_cast<size_t>(asks));
+      }
+    }
   }
 }
 

@@ -39,12 +39,15 @@ struct PendingDirectory {
   int depth;
 };
 
-// SHA-256 of the volume's sectors in order; one that cannot be read counts as zeros.
-Sha256Digest VolumeDigest(SectorSource& source, const FatGeometry& geometry, uint32_t& unreadable) {
+// SHA-256 of the volume's sectors in order; one that cannot be read counts as zeros. False when
+// `stop` ended it.
+bool VolumeDigest(SectorSource& source, const FatGeometry& geometry, const TreeRequest& request,
+                  Sha256Digest& result, uint32_t& unreadable) {
   Sha256 digest;
   std::vector<uint8_t> chunk(kDigestChunk);
   const uint64_t bps = geometry.bytesPerSector;
   for (uint64_t at = 0; at < geometry.volumeBytes; at += chunk.size()) {
+    if (request.stop && request.stop()) return false;
     const size_t length = static_cast<size_t>(std::min<uint64_t>(chunk.size(), geometry.volumeBytes - at));
     if (source.Read(at, chunk.data(), length) != 0) {
       for (size_t sector = 0; sector < length; sector += bps) {
@@ -56,7 +59,8 @@ Sha256Digest VolumeDigest(SectorSource& source, const FatGeometry& geometry, uin
     }
     digest.Add(std::span<const uint8_t>(chunk.data(), length));
   }
-  return digest.Finish();
+  result = digest.Finish();
+  return true;
 }
 
 // The bytes of the clusters in use and free, by the FAT; false when it cannot be read.
@@ -77,24 +81,46 @@ bool CountClusters(FatVolume& volume, uint64_t& used, uint64_t& free) {
   return true;
 }
 
-// Reads the file along its chain into its CRC-32 and SHA-1; false when the chain ends before the
-// file does or cannot be read.
-bool DigestContents(FatVolume& volume, const DirEntry& entry, TreeEntry& file) {
+// The clusters of a file's chain, when it is sound: as many as its size needs, each a cluster of
+// the volume, the last one ending the chain. A chain that loops, leaves the volume, ends before the
+// file does or goes on past its end holds no contents the walk can vouch for (a crafted entry may
+// claim 4 GB over a cluster that points at itself), so it is found out from the FAT alone, in no
+// more steps than the volume has clusters.
+bool SoundChain(FatVolume& volume, uint32_t first, uint32_t size, std::vector<uint32_t>& chain) {
+  const FatGeometry& geometry = volume.Geometry();
+  const uint64_t clusterBytes = uint64_t{geometry.bytesPerSector} * geometry.sectorsPerCluster;
+  const uint64_t needed = (uint64_t{size} + clusterBytes - 1) / clusterBytes;
+  chain.clear();
+  if (needed > geometry.clusterCount) return false;
+  uint32_t cluster = first;
+  for (uint64_t k = 0; k < needed; ++k) {
+    if (!volume.ValidCluster(cluster)) return false;
+    chain.push_back(cluster);
+    if (volume.NextCluster(cluster, cluster) != 0) return false;
+    if ((cluster == 0) != (k + 1 == needed)) return false;
+  }
+  return true;
+}
+
+// Reads the file along its chain into its CRC-32 and SHA-1, or leaves it without them when its
+// chain is not sound or cannot be read. False when `stop` ended it.
+bool DigestContents(FatVolume& volume, const DirEntry& entry, const TreeRequest& request, TreeEntry& file) {
+  std::vector<uint32_t> chain;
+  if (!SoundChain(volume, EntryCluster(entry), file.size, chain)) return true;
   const FatGeometry& geometry = volume.Geometry();
   const uint32_t clusterBytes = geometry.bytesPerSector * geometry.sectorsPerCluster;
   std::vector<uint8_t> buffer(clusterBytes);
   Sha1 sha1;
   uint32_t crc = 0;
-  uint32_t cluster = EntryCluster(entry);
-  for (uint32_t left = file.size; left > 0;) {
-    if (!volume.ValidCluster(cluster)) return false;
+  uint32_t left = file.size;
+  for (const uint32_t cluster : chain) {
+    if (request.stop && request.stop()) return false;
     const uint32_t length = std::min(left, clusterBytes);
-    if (volume.Source().Read(volume.ClusterOffset(cluster), buffer.data(), length) != 0) return false;
+    if (volume.Source().Read(volume.ClusterOffset(cluster), buffer.data(), length) != 0) return true;
     const std::span<const uint8_t> bytes(buffer.data(), length);
     sha1.Add(bytes);
     crc = Crc32Update(crc, bytes);
     left -= length;
-    if (left > 0 && volume.NextCluster(cluster, cluster) != 0) return false;
   }
   file.crc32 = crc;
   file.sha1 = sha1.Finish();
@@ -103,33 +129,36 @@ bool DigestContents(FatVolume& volume, const DirEntry& entry, TreeEntry& file) {
 
 class TreeWalk {
  public:
-  TreeWalk(FatVolume& volume, bool contents, const TreeVisitor& each, VolumeSurvey& survey)
+  TreeWalk(FatVolume& volume, const TreeRequest& request, const TreeVisitor& each, VolumeSurvey& survey)
       : volume_(volume),
-        contents_(contents),
+        request_(request),
         each_(each),
         survey_(survey),
         claimed_(size_t{volume.Geometry().clusterCount} + 2, false) {}
 
-  void Run() {
+  // False when the request's stop ended it.
+  bool Run() {
     std::vector<PendingDirectory> pending{{0, "", 0}};
     while (!pending.empty()) {
       const PendingDirectory directory = std::move(pending.back());
       pending.pop_back();
       std::vector<PendingDirectory> below;
-      Walk(directory, below);
+      if (!Walk(directory, below)) return false;
       // The first subdirectory is walked next, as a listing of the tree shows them.
       pending.insert(pending.end(), std::make_move_iterator(below.rbegin()),
                      std::make_move_iterator(below.rend()));
     }
+    return true;
   }
 
  private:
-  void Walk(const PendingDirectory& directory, std::vector<PendingDirectory>& below) {
+  bool Walk(const PendingDirectory& directory, std::vector<PendingDirectory>& below) {
     FatDirectory reader(volume_, directory.cluster, &claimed_);
     LongNameGatherer longName;
     DirEntry entry;
     int code = 0;
     while ((code = reader.Next(entry)) == 0) {
+      if (request_.stop && request_.stop()) return false;
       const uint8_t attribute = entry[11];
       if (IsLongNameEntry(attribute)) {
         longName.Piece(entry);
@@ -152,11 +181,12 @@ class TreeWalk {
       } else {
         ++survey_.files;
         found.size = Long(&entry[28]);
-        if (contents_) static_cast<void>(DigestContents(volume_, entry, found));
+        if (request_.contents && !DigestContents(volume_, entry, request_, found)) return false;
       }
       each_(found);
     }
     if (code != kNoMoreFiles) ++survey_.directoriesCut;
+    return true;
   }
 
   // A subdirectory is walked once, from a cluster no other directory holds, and no deeper than
@@ -172,7 +202,7 @@ class TreeWalk {
   }
 
   FatVolume& volume_;
-  bool contents_;
+  const TreeRequest& request_;
   const TreeVisitor& each_;
   VolumeSurvey& survey_;
   std::vector<bool> claimed_;  // the clusters of the directories entered so far
@@ -180,7 +210,8 @@ class TreeWalk {
 
 }  // namespace
 
-int WalkFatTree(SectorSource& source, bool contents, const TreeVisitor& each, VolumeSurvey& survey) {
+int WalkFatTree(SectorSource& source, const TreeRequest& request, const TreeVisitor& each,
+                VolumeSurvey& survey) {
   survey = VolumeSurvey();
   FatGeometry geometry;
   if (const int code = ReadFatGeometry(source, geometry); code != 0) return code;
@@ -194,8 +225,10 @@ int WalkFatTree(SectorSource& source, bool contents, const TreeVisitor& each, Vo
     survey.bytesUsed = used;
     survey.bytesFree = free;
   }
-  TreeWalk(volume, contents, each, survey).Run();
-  survey.digest = VolumeDigest(source, geometry, survey.unreadableSectors);
+  if (!TreeWalk(volume, request, each, survey).Run() ||
+      !VolumeDigest(source, geometry, request, survey.digest, survey.unreadableSectors)) {
+    return kTreeWalkStopped;
+  }
   return 0;
 }
 

@@ -8,9 +8,9 @@
 
 namespace tagmora {
 
-// Returns 0, or the error of ReadFatGeometry (the volume is none this reader takes, or cannot
-// be read at all).
-[[nodiscard]] int WalkFatTree(SectorSource& source, bool contents, const TreeVisitor& each,
+// Returns 0, kTreeWalkStopped, or the error of ReadFatGeometry (the volume is none this reader takes, or
+// cannot be read at all).
+[[nodiscard]] int WalkFatTree(SectorSource& source, const TreeRequest& request, const TreeVisitor& each,
                               VolumeSurvey& survey);
 
 }  // namespace tagmora

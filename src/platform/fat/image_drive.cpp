@@ -34,11 +34,11 @@ int ImageDrive::Volume(VolumeInfo& volume) {
   return ReadFatVolume(*source, volume);
 }
 
-int ImageDrive::WalkTree(bool contents, const TreeVisitor& each, VolumeSurvey& survey) {
+int ImageDrive::WalkTree(const TreeRequest& request, const TreeVisitor& each, VolumeSurvey& survey) {
   survey = VolumeSurvey();
   std::shared_ptr<SectorSource> source;
   if (const int code = Source(source); code != 0) return code;
-  const int code = WalkFatTree(*source, contents, each, survey);
+  const int code = WalkFatTree(*source, request, each, survey);
   survey.form = source->form;
   return code;
 }

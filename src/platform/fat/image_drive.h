@@ -14,7 +14,8 @@ class ImageDrive : public DiskDrive {
   [[nodiscard]] int FindFirst(const SearchPath& path, uint8_t attributes,
                               std::unique_ptr<DiskListing>& listing) override;
   [[nodiscard]] int Volume(VolumeInfo& volume) override;
-  [[nodiscard]] int WalkTree(bool contents, const TreeVisitor& each, VolumeSurvey& survey) override;
+  [[nodiscard]] int WalkTree(const TreeRequest& request, const TreeVisitor& each,
+                             VolumeSurvey& survey) override;
   void BeginScan() override { ++scans_; }
   void EndScan() override;
 

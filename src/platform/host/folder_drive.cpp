@@ -23,10 +23,10 @@ int FolderDrive::Volume(VolumeInfo& volume) {
   return host_.OpenDirectory("", reader) == kDriveNotReady ? kDriveNotReady : 0;
 }
 
-int FolderDrive::WalkTree(bool contents, const TreeVisitor& each, VolumeSurvey& survey) {
+int FolderDrive::WalkTree(const TreeRequest& request, const TreeVisitor& each, VolumeSurvey& survey) {
   // The name cache is this drive's own: the letter only keys it.
   const DosDrive drive{host_, 'A', tildeNames_};
-  return WalkFolderTree(drive, contents, each, survey);
+  return WalkFolderTree(drive, request, each, survey);
 }
 
 }  // namespace tagmora

@@ -16,7 +16,8 @@ class FolderDrive : public DiskDrive {
   // A folder has no label and no serial number: 0 while the folder can be read, else
   // kDriveNotReady.
   [[nodiscard]] int Volume(VolumeInfo& volume) override;
-  [[nodiscard]] int WalkTree(bool contents, const TreeVisitor& each, VolumeSurvey& survey) override;
+  [[nodiscard]] int WalkTree(const TreeRequest& request, const TreeVisitor& each,
+                             VolumeSurvey& survey) override;
 
  private:
   Drive& host_;

@@ -35,22 +35,30 @@ std::string ListingLine(const TreeEntry& entry) {
   return line;
 }
 
-void DigestContents(const DosDrive& drive, const std::string& hostPath, const std::string& name,
-                    TreeEntry& file) {
+// Reads the file into its CRC-32 and SHA-1, or leaves it without them when it cannot be read
+// whole. False when the request's stop ended it.
+bool DigestContents(const DosDrive& drive, const std::string& hostPath, const std::string& name,
+                    const TreeRequest& request, TreeEntry& file) {
   Sha1 sha1;
   uint32_t crc = 0;
+  bool stopped = false;
   const int code = drive.host.ReadFile(hostPath, name, [&](std::span<const uint8_t> bytes) {
+    stopped = request.stop && request.stop();
     sha1.Add(bytes);
     crc = Crc32Update(crc, bytes);
+    return !stopped;
   });
-  if (code != 0) return;
+  if (stopped) return false;
+  if (code != 0) return true;
   file.crc32 = crc;
   file.sha1 = sha1.Finish();
+  return true;
 }
 
 }  // namespace
 
-int WalkFolderTree(const DosDrive& drive, bool contents, const TreeVisitor& each, VolumeSurvey& survey) {
+int WalkFolderTree(const DosDrive& drive, const TreeRequest& request, const TreeVisitor& each,
+                   VolumeSurvey& survey) {
   survey = VolumeSurvey();
   survey.fileSystem = "folder";
   survey.form = "folder";
@@ -76,6 +84,7 @@ int WalkFolderTree(const DosDrive& drive, bool contents, const TreeVisitor& each
     SearchRecord record;
     int code = 0;
     while ((code = listing.Next(record)) == 0) {
+      if (request.stop && request.stop()) return kTreeWalkStopped;
       if (record.name == "." || record.name == "..") continue;
       TreeEntry found;
       found.path = folder.path + "\\" + record.name;
@@ -100,7 +109,10 @@ int WalkFolderTree(const DosDrive& drive, bool contents, const TreeVisitor& each
         ++survey.files;
         found.size = static_cast<uint32_t>(record.size);
         used += found.size;
-        if (contents) DigestContents(drive, folder.directory.hostPath, listing.HostName(), found);
+        if (request.contents &&
+            !DigestContents(drive, folder.directory.hostPath, listing.HostName(), request, found)) {
+          return kTreeWalkStopped;
+        }
       }
       lines.push_back(ListingLine(found));
       each(found);

@@ -8,8 +8,9 @@
 
 namespace tagmora {
 
-// Returns 0, or the error of listing the folder itself (kDriveNotReady when it is not there).
-[[nodiscard]] int WalkFolderTree(const DosDrive& drive, bool contents, const TreeVisitor& each,
+// Returns 0, kTreeWalkStopped, or the error of listing the folder itself (kDriveNotReady when it is not
+// there).
+[[nodiscard]] int WalkFolderTree(const DosDrive& drive, const TreeRequest& request, const TreeVisitor& each,
                                  VolumeSurvey& survey);
 
 }  // namespace tagmora

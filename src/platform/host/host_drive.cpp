@@ -137,7 +137,7 @@ bool HostDrive::Stat(const std::string& hostPath, std::string_view name, HostEnt
 }
 
 int HostDrive::ReadFile(const std::string& hostPath, std::string_view name,
-                        const std::function<void(std::span<const uint8_t> bytes)>& each) {
+                        const std::function<bool(std::span<const uint8_t> bytes)>& each) {
   const std::string path = Join(hostPath) + "/" + std::string(name);
   if (!InsideRoot(path)) return kGeneralFailure;
   // Not blocking: a FIFO put where the file was must not hold the walk.
@@ -151,7 +151,7 @@ int HostDrive::ReadFile(const std::string& hostPath, std::string_view name,
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) code = kGeneralFailure;
     if (got <= 0) break;
-    each(std::span<const uint8_t>(buffer.data(), static_cast<size_t>(got)));
+    if (!each(std::span<const uint8_t>(buffer.data(), static_cast<size_t>(got)))) code = kGeneralFailure;
   }
   close(fd);
   return code;

@@ -15,7 +15,7 @@ class HostDrive : public Drive {
   [[nodiscard]] int OpenDirectory(const std::string& hostPath, std::unique_ptr<NameReader>& reader) override;
   [[nodiscard]] bool Stat(const std::string& hostPath, std::string_view name, HostEntry& entry) override;
   [[nodiscard]] int ReadFile(const std::string& hostPath, std::string_view name,
-                             const std::function<void(std::span<const uint8_t> bytes)>& each) override;
+                             const std::function<bool(std::span<const uint8_t> bytes)>& each) override;
 
  private:
   std::string Join(const std::string& hostPath) const;

@@ -32,8 +32,8 @@ class HostPathDrive : public DiskDrive {
     return Current().FindFirst(path, attributes, listing);
   }
   int Volume(VolumeInfo& volume) override { return Current().Volume(volume); }
-  int WalkTree(bool contents, const TreeVisitor& each, VolumeSurvey& survey) override {
-    return Current().WalkTree(contents, each, survey);
+  int WalkTree(const TreeRequest& request, const TreeVisitor& each, VolumeSurvey& survey) override {
+    return Current().WalkTree(request, each, survey);
   }
   void BeginScan() override {
     imageDrive_.BeginScan();
