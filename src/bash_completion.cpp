@@ -132,7 +132,7 @@ std::string AnyCase(std::string_view ending) {
 
 // One mode's branch of `case $mode`: its options, what its other arguments name, and for each
 // option that takes a value, that value's completion when it is the word before the cursor.
-std::string ModeBranch(const tagmora::ModeWords& mode) {
+std::string ModeBranch(const tagmora::Mode& mode) {
   std::string words;
   std::string values;
   for (const OptionSpelling& option : mode.options()) {
@@ -158,7 +158,7 @@ std::string ModeBranch(const tagmora::ModeWords& mode) {
 int main() {
   std::string modes;
   std::string modeWords;
-  for (const tagmora::ModeWords& mode : tagmora::kModes) {
+  for (const tagmora::Mode& mode : tagmora::kModes) {
     modes += ModeBranch(mode);
     if (!mode.name.empty()) modeWords += (modeWords.empty() ? "" : " ") + std::string(mode.name);
   }

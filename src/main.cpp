@@ -1,18 +1,12 @@
 // The launcher: reads the platform variables, answers --help and --version, builds the
 // terminal platform and runs the program on it.
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <new>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "batch/batch_command.h"
-#include "batch/find_command.h"
-#include "batch/host_text.h"
 #include "batch/usage_text.h"
 #include "modes.h"
 #include "platform/disk_drive.h"
@@ -23,7 +17,6 @@
 #include "platform/terminal/end_signals.h"
 #include "platform/terminal/terminal_check.h"
 #include "platform/terminal/terminal_platform.h"
-#include "platform/terminal/undo_stack.h"
 #include "print/destination.h"
 #include "proof/label_stock.h"
 #include "proof/render_command.h"
@@ -32,6 +25,11 @@
 #include "shell/program_options.h"
 
 namespace {
+
+using tagmora::launcher::Arguments;
+using tagmora::launcher::Shown;
+using tagmora::launcher::ShownLines;
+using tagmora::launcher::Variable;
 
 constexpr size_t kVariableColumn = 19;
 constexpr size_t kOptionColumn = 22;
@@ -77,14 +75,10 @@ constexpr const char* kUsageAfterStock =
     "  F5  change the label size       F6  setup parameters\n"
     "  F7  change directory            F8  change drive (with drive B:)\n"
     "  Esc cancel, or quit             Ctrl+C  end at once\n"
-    "\n"
-    "--render draws a print file made earlier as a PDF or as proofs, and tells for\n"
-    "each page how many text lines fall outside their own label, and for each sheet\n"
-    "the start rows and left margins that would fit (--sheet: the stock of the\n"
-    "proof and the count, 5.25 unless told). Pages with nothing on them are\n"
-    "counted, not drawn. It reads a regular file of at most 64 MB and draws at most\n"
-    "1000 pages of at most 100000 characters each; it refuses a print beyond that,\n"
-    "and an output that is the print file, TAGMORA.DTA or a disk.\n"
+    "\n";
+
+// After --render's paragraph.
+constexpr const char* kUsageAfterRender =
     "\n"
     "Needs a terminal of at least 80x25 characters; a larger one shows the screen in\n"
     "its middle. In a locale that is not UTF-8 (the C locale of a serial console),\n"
@@ -95,30 +89,6 @@ constexpr const char* kUsageAfterStock =
     "\n"
     "Exit status: 0 done; 1 the program could not start, or --render failed; 2 a\n"
     "usage error (batch: also some disks left out); 130 Ctrl+C.\n";
-
-// A variable that is set and not empty.
-const char* Variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? value : nullptr;
-}
-
-// A line for a standard stream: a name's control bytes as \xNN, and in a locale without UTF-8
-// in ASCII alone (AsciiText), as batch mode writes its lines.
-std::string Shown(std::string_view line) {
-  return tagmora::ConsoleText(line, !tagmora::StreamsTakeUtf8());
-}
-
-// Lines for a standard stream, each Shown.
-std::string ShownLines(std::string_view text) {
-  const bool ascii = !tagmora::StreamsTakeUtf8();
-  std::string shown;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    shown += tagmora::ConsoleText(text.substr(0, end), ascii) + (end == std::string_view::npos ? "" : "\n");
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-  }
-  return shown;
-}
 
 // A setting of the interactive program: its option's value, else its variable's (set and not
 // empty), and which of the two it came from, as the messages name it.
@@ -225,16 +195,11 @@ void NoticePaths(const tagmora::TerminalConfig& config, const ProgramSettings& s
   }
 }
 
-using Arguments = std::span<char* const>;
-
 std::string Usage() {
-  std::string options;
-  for (const tagmora::ProgramOption& option : tagmora::ProgramOptionTable()) {
-    options +=
-        tagmora::HangingLines(tagmora::OptionHead(option.shortName, option.name, option.value), kOptionColumn,
-                              tagmora::ExpandFields(option.help, {{"{stocks}", tagmora::StockNames(", ")}}));
-  }
-  return kUsageBeforeOptions + options + kUsageBeforeDriveA +
+  return kUsageBeforeOptions +
+         tagmora::OptionLines(tagmora::ProgramOptionTable(), kOptionColumn,
+                              {{"{stocks}", tagmora::StockNames(", ")}}) +
+         kUsageBeforeDriveA +
          tagmora::HangingLines("  TAGMORA_DRIVE_A", kVariableColumn,
                                "floppy drive A: a host folder, a disk image file (" +
                                    tagmora::ImageFormsWithEndings() +
@@ -249,75 +214,10 @@ std::string Usage() {
                                    "; or one label a page, to a .pdf, a .png or a cups: queue: " +
                                    tagmora::StocksInWords(true) + "; a stock made for one sheet (" +
                                    tagmora::StocksMadeForOneSheet() + ") starts on it") +
-         kUsageAfterStock;
+         kUsageAfterStock + tagmora::RenderAbout() + kUsageAfterRender;
 }
 
 int RunProgram(const tagmora::ProgramOptions& options);
-
-// How a mode of the program its first argument names is run (modes.h); without one, the arguments
-// are the interactive program's options.
-struct Command {
-  tagmora::Mode mode;
-  int (*run)(Arguments rest);
-};
-
-// Runs a command without the screen; memory running out ends it in words, not with an abort.
-int InWords(int (*run)(Arguments), Arguments rest) {
-  try {
-    return run(rest);
-  } catch (const std::bad_alloc&) {
-    std::fputs("tagmora: out of memory\n", stderr);
-    return 1;
-  }
-}
-
-// The user's collection: $XDG_DATA_HOME/tagmora/collection.sqlite, or under ~/.local/share.
-std::string CollectionPath() {
-  if (const char* data = Variable("XDG_DATA_HOME"); data != nullptr && data[0] == '/') {
-    return std::string(data) + "/tagmora/collection.sqlite";
-  }
-  const char* home = Variable("HOME");
-  return std::string(home != nullptr ? home : "") + "/.local/share/tagmora/collection.sqlite";
-}
-
-int RunBatch(Arguments rest) {
-  tagmora::UndoStack undo;
-  tagmora::InstallEndSignals(undo);
-  tagmora::LoadedModules modules(tagmora::ModuleFolder());
-  return tagmora::RunBatchCommand(
-      {rest.begin(), rest.end()}, Variable("TAGMORA_PRINTER"), CollectionPath(),
-      [] { return tagmora::PendingEndSignal(); },
-      {stdout, stderr, tagmora::StandardErrorIsTerminal(), tagmora::StreamsTakeUtf8()}, modules);
-}
-
-int RunFind(Arguments rest) {
-  return tagmora::RunFindCommand({rest.begin(), rest.end()}, CollectionPath(), stdout, stderr,
-                                 tagmora::StreamsTakeUtf8());
-}
-
-int RunRender(Arguments rest) {
-  tagmora::LoadedModules modules(tagmora::ModuleFolder());
-  // The settings file is kept as a print's would be: an output named otherwise may lead to it.
-  const tagmora::CommandOutcome outcome = tagmora::RenderCommand(
-      {rest.begin(), rest.end()}, modules, {tagmora::SettingsFileKept(tagmora::kSettingsFileName)});
-  std::fputs(ShownLines(outcome.out).c_str(), stdout);
-  std::fputs(ShownLines(outcome.error).c_str(), stderr);
-  return outcome.status;
-}
-
-constexpr Command kCommands[] = {
-    {tagmora::Mode::Batch, RunBatch}, {tagmora::Mode::Find, RunFind}, {tagmora::Mode::Render, RunRender}};
-
-// The command of the mode `name` names (modes.h), or null.
-const Command* FindCommand(std::string_view name) {
-  for (const tagmora::ModeWords& mode : tagmora::kModes) {
-    if (mode.name.empty() || mode.name != name) continue;
-    for (const Command& command : kCommands) {
-      if (command.mode == mode.mode) return &command;
-    }
-  }
-  return nullptr;
-}
 
 // A command line the program does not take: one line naming the problem, one pointing at the
 // help.
@@ -327,8 +227,12 @@ int UsageError(const std::string& problem) {
 }
 
 int Dispatch(Arguments args) {
+  // The first argument names a mode that runs without the screen, or the arguments are the
+  // interactive program's options.
   if (!args.empty()) {
-    if (const Command* command = FindCommand(args[0])) return InWords(command->run, args.subspan(1));
+    for (const tagmora::Mode& mode : tagmora::kModes) {
+      if (mode.run != nullptr && mode.name == args[0]) return mode.run(args.subspan(1));
+    }
   }
   tagmora::ProgramOptions options;
   if (const std::string error = tagmora::ParseProgramOptions({args.begin(), args.end()}, options);

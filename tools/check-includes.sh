@@ -24,10 +24,10 @@
 #   sqlite/    database files through SQLite       (nothing else)
 # The seam's own headers include only the seam, and its folder holds headers alone: the code
 # behind them lies in a part. From above platform/: terminal/ and modules/ only
-# from main.cpp; sinks/ only from main.cpp and the print destinations (print/destination*,
+# from the launcher's files (main.cpp, launcher.cpp); sinks/ only from them and the print destinations (print/destination*,
 # print/cups_destination*, print/drawn_sinks*), and its CUPS files (sinks/cups_*) from nowhere:
 # they and canvas/ are modules of the program, loaded when used, reached through the seam
-# (modules.h); host/ only from main.cpp, batch/, print/ and proof/ (the screens reach the host
+# (modules.h); host/ only from the launcher, batch/, print/ and proof/ (the screens reach the host
 # through the Platform); fat/ and images/ from nowhere above; dos/ from anywhere.
 # Prints every offending line as FILE:LINE: TEXT (why) and exits 1 when there is one.
 # Usage: tools/check-includes.sh [SRC_DIR]

@@ -78,15 +78,13 @@ std::string TakeLeftMargin(std::string_view value, BatchOptions& options) {
 }
 
 std::string TakeSheet(std::string_view value, BatchOptions& options) {
-  options.sheet = SheetNamed(value);
-  return options.sheet ? "" : "--sheet takes 5.25 or 3.5, not " + Quoted(value);
+  return TakeSheetValue(value, options.sheet);
 }
 
 std::string TakeStock(std::string_view value, BatchOptions& options) {
-  if (StockNamed(value) == nullptr)
-    return "--stock takes one of " + StockNames(", ") + ", not " + Quoted(value);
-  options.stock = std::string(value);
-  return "";
+  std::string problem = StockOptionProblem(value);
+  if (problem.empty()) options.stock = std::string(value);
+  return problem;
 }
 
 // A stock that does not go with the other options, in words; empty when it goes.
@@ -120,7 +118,8 @@ std::string TakeCatalogue(std::string_view value, BatchOptions& options) {
 
 // The options, in the order the help lists them; a new option is a row here, its field in
 // BatchOptions and its paragraph in the manual. In a help line, {endings} stands for the image
-// forms' endings, {sheets} and {printers} for the sheet stocks and the label printers' stocks.
+// forms' endings, {sheets} and {printers} for the sheet stocks and the label printers' stocks,
+// {oneSheet} for the stocks made for one sheet.
 constexpr BatchOption kBatchOptions[] = {
     {.name = "--images",
      .value = "FOLDER",
@@ -136,8 +135,8 @@ constexpr BatchOption kBatchOptions[] = {
     {.name = "--sheet",
      .value = "SIZE",
      .take = TakeSheet,
-     .help = "5.25 (12 labels) or 3.5 (9 labels); default: the settings' (or the sheet --stock is made for: "
-             "3.5 for avery-5196 and dymo-30258, 5.25 for avery-5197)",
+     .help = "5.25 (12 labels) or 3.5 (9 labels); default: the settings', or with a --stock made for one "
+             "sheet ({oneSheet}) that sheet",
      .names = OptionValue::Sheet},
     {.name = "--stock",
      .value = "NAME",
@@ -199,12 +198,8 @@ constexpr BatchOption kBatchOptions[] = {
     {.name = "--dry-run",
      .flag = &BatchOptions::dryRun,
      .help = "shows page, position, names printed and left out, title and disk only"},
-    {.name = "--help", .shortName = "-h", .flag = &BatchOptions::help, .answers = true, .help = "this text"},
-    {.name = "--version",
-     .shortName = "-V",
-     .flag = &BatchOptions::version,
-     .answers = true,
-     .help = "the version"},
+    HelpOption(&BatchOptions::help),
+    VersionOption(&BatchOptions::version),
 };
 
 }  // namespace
@@ -220,14 +215,13 @@ std::string BatchUsage() {
       HangingLines("", 0,
                    ExpandFields(kIntroduction, {{"{forms}", ImageFormNames()}, {"{archives}", archives}})) +
       "\nOptions:\n";
-  const std::string endings = EndingsOf();
-  const std::string sheets = StocksInWords(false);
-  const std::string printers = StocksInWords(true);
+  usage += OptionLines(BatchOptionTable(), kHelpColumn,
+                       {{"{endings}", EndingsOf()},
+                        {"{sheets}", StocksInWords(false)},
+                        {"{printers}", StocksInWords(true)},
+                        {"{oneSheet}", StocksMadeForOneSheet()}});
   std::vector<std::string> repeating;
   for (const BatchOption& option : kBatchOptions) {
-    usage += HangingLines(
-        OptionHead(option.shortName, option.name, option.value), kHelpColumn,
-        ExpandFields(option.help, {{"{endings}", endings}, {"{sheets}", sheets}, {"{printers}", printers}}));
     if (option.repeats) repeating.emplace_back(option.name);
   }
   usage += "An option is given once; " + ListInWords(repeating, " and ") +

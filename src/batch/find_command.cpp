@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "batch/host_text.h"
-#include "batch/usage_text.h"
 #include "collection/collection_reader.h"
 #include "model/command_options.h"
+#include "model/usage_lines.h"
 
 namespace tagmora {
 
@@ -29,6 +29,8 @@ constexpr const char* kFindIntroduction =
     "Options:\n";
 
 constexpr const char* kFindAfterOptions =
+    "An option is given once; \"--\" ends the options, so that a PATTERN that begins\n"
+    "with \"-\" follows it.\n"
     "\n"
     "Exit status: 0 a file found; 1 none; 2 a usage error, or a collection that\n"
     "cannot be read.\n";
@@ -40,11 +42,6 @@ struct FindOptions {
   std::vector<std::string> patterns;
 };
 
-std::string TakePattern(std::string_view argument, FindOptions& options) {
-  options.patterns.emplace_back(argument);
-  return "";
-}
-
 constexpr CommandOption<FindOptions> kFindOptions[] = {
     {.name = "--catalogue",
      .value = "FILE",
@@ -53,7 +50,7 @@ constexpr CommandOption<FindOptions> kFindOptions[] = {
              "$XDG_DATA_HOME/tagmora/collection.sqlite, or ~/.local/share/tagmora/collection.sqlite)",
      .names = OptionValue::File},
     {.name = "--json", .flag = &FindOptions::json, .help = "the files found as a JSON array of objects"},
-    {.name = "--help", .shortName = "-h", .flag = &FindOptions::help, .answers = true, .help = "this text"},
+    HelpOption(&FindOptions::help),
 };
 
 constexpr int kNothingFound = 1;
@@ -93,10 +90,7 @@ std::string Json(const FoundFile& file) {
 }  // namespace
 
 std::string FindUsage() {
-  std::string usage = kFindIntroduction;
-  for (const CommandOption<FindOptions>& option : kFindOptions)
-    usage += HangingLines(OptionHead(option.shortName, option.name, option.value), kHelpColumn, option.help);
-  return usage + kFindAfterOptions;
+  return kFindIntroduction + OptionLines<FindOptions>(kFindOptions, kHelpColumn) + kFindAfterOptions;
 }
 
 std::vector<OptionSpelling> FindOptionSpellings() {
@@ -111,8 +105,8 @@ int RunFindCommand(const std::vector<std::string>& arguments, const std::string&
     return kTrouble;
   };
   FindOptions options;
-  if (const std::string error =
-          ParseCommandOptions<FindOptions>(kFindOptions, arguments, options, TakePattern);
+  if (const std::string error = ParseCommandOptions<FindOptions>(
+          kFindOptions, arguments, options, AddOperand<FindOptions, &FindOptions::patterns>);
       !error.empty()) {
     return misused(error);
   }

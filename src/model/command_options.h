@@ -42,6 +42,24 @@ struct OptionSpelling {
   OptionValue names = OptionValue::Word;
 };
 
+// The rows every mode's table ends with: -h, --help and, where the mode has a version to tell,
+// -V, --version, each a flag that `answers`.
+template <typename Options>
+constexpr CommandOption<Options> HelpOption(bool Options::*flag) {
+  return {.name = "--help", .shortName = "-h", .flag = flag, .answers = true, .help = "this text"};
+}
+template <typename Options>
+constexpr CommandOption<Options> VersionOption(bool Options::*flag) {
+  return {.name = "--version", .shortName = "-V", .flag = flag, .answers = true, .help = "the version"};
+}
+
+// An operand of a mode whose arguments that are no options are a list: each is added to `list`.
+template <typename Options, std::vector<std::string> Options::*list>
+std::string AddOperand(std::string_view argument, Options& options) {
+  (options.*list).emplace_back(argument);
+  return "";
+}
+
 template <typename Options>
 std::vector<OptionSpelling> SpellingsOf(std::span<const CommandOption<Options>> table) {
   std::vector<OptionSpelling> spellings;

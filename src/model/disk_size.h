@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tagmora {
@@ -23,6 +24,16 @@ constexpr std::optional<DiskSize> SheetNamed(std::string_view name) {
     if (name == SheetName(size)) return size;
   }
   return std::nullopt;
+}
+// A command line's "--sheet VALUE": the sheet VALUE names into `sheet` and "", or the usage error
+// ("--sheet takes 5.25 or 3.5, not '4'").
+inline std::string TakeSheetValue(std::string_view value, std::optional<DiskSize>& sheet) {
+  if (const std::optional<DiskSize> named = SheetNamed(value)) {
+    sheet = named;
+    return "";
+  }
+  return std::string("--sheet takes ") + SheetName(DiskSize::Size525) + " or " + SheetName(DiskSize::Size35) +
+         ", not '" + std::string(value) + "'";
 }
 
 }  // namespace tagmora

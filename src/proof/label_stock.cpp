@@ -124,6 +124,11 @@ std::span<const LabelStock> Stocks() {
   return kStocks;
 }
 
+std::string StockOptionProblem(std::string_view name) {
+  if (StockNamed(name) != nullptr) return "";
+  return "--stock takes one of " + StockNames(", ") + ", not '" + std::string(name) + "'";
+}
+
 std::string StockNames(std::string_view separator) {
   std::string names;
   for (const LabelStock& stock : kStocks) {

@@ -71,5 +71,8 @@ const LabelStock* StockFor(std::string_view name, DiskSize sheet);
 std::span<const LabelStock> Stocks();
 // Every stock's name, in the table's order, joined by `separator`.
 std::string StockNames(std::string_view separator);
+// The usage error of a command line's "--stock NAME" ("--stock takes one of avery-5197, ..., not
+// 'NAME'"), or "" when NAME is a stock.
+std::string StockOptionProblem(std::string_view name);
 
 }  // namespace tagmora

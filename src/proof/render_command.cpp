@@ -10,6 +10,7 @@
 #include "model/command_options.h"
 #include "model/disk_size.h"
 #include "model/sheet_layout.h"
+#include "model/usage_lines.h"
 #include "platform/dos_errors.h"
 #include "platform/host/host_io.h"
 #include "platform/host/host_path.h"
@@ -22,6 +23,7 @@
 #include "proof/page_files.h"
 #include "proof/page_lines.h"
 #include "proof/page_painter.h"
+#include "proof/pcl_page.h"
 #include "proof/pcl_reader.h"
 #include "proof/print_file_check.h"
 
@@ -40,7 +42,7 @@ CommandOutcome Failed(int status, std::string line) {
 // A command line --render cannot take: the problem, and where the usage is.
 CommandOutcome Misused(const std::string& problem) {
   CommandOutcome outcome = Failed(2, "--render: " + problem);
-  outcome.error += "Try 'tagmora --help' for more information.\n";
+  outcome.error += "Try 'tagmora --render --help' for more information.\n";
   return outcome;
 }
 
@@ -49,19 +51,12 @@ struct RenderRequest {
   std::string input;
   std::string output;
   bool pdf = false;
-  DiskSize sheet = DiskSize::Size525;
+  std::optional<DiskSize> sheet;  // unset: the 5.25-inch sheet
+  bool help = false;
 };
 
 std::string TakeSheet(std::string_view value, RenderRequest& request) {
-  const std::optional<DiskSize> named = SheetNamed(value);
-  if (!named) return "--sheet takes 5.25 or 3.5, not " + command_options::Quoted(value);
-  request.sheet = *named;
-  return "";
-}
-
-std::string TakeFile(std::string_view argument, RenderRequest& request) {
-  request.files.emplace_back(argument);
-  return "";
+  return TakeSheetValue(value, request.sheet);
 }
 
 constexpr CommandOption<RenderRequest> kRenderOptions[] = {
@@ -70,12 +65,33 @@ constexpr CommandOption<RenderRequest> kRenderOptions[] = {
      .take = TakeSheet,
      .help = "the stock of the proof and the count (default 5.25)",
      .names = OptionValue::Sheet},
+    HelpOption(&RenderRequest::help),
 };
+
+// Where the help of an option begins in its line.
+constexpr size_t kHelpColumn = 20;
+
+constexpr const char* kRenderAbout =
+    "--render draws a print file made earlier as a PDF or as proofs, and tells for each page how many "
+    "text lines fall outside their own label, and for each sheet the start rows and left margins that "
+    "would fit (--sheet: the stock of the proof and the count, 5.25 unless told). Pages with nothing on "
+    "them are counted, not drawn. It reads a regular file of at most {megabytes} MB and draws at most "
+    "{pages} pages of at most {glyphs} characters each; it refuses a print beyond that, and an output "
+    "that is the print file, TAGMORA.DTA or a disk.";
+
+constexpr const char* kRenderAfterOptions =
+    "An option is given once; \"--\" ends the options, so that a print file whose name begins with \"-\" "
+    "follows it (tagmora --render -- -old.pcl out.pdf).";
+
+constexpr const char* kRenderExitStatus =
+    "Exit status: 0 done; 1 the print file could not be read or drawn, or an output written; 2 a usage "
+    "error.";
 
 // The print file, the output and --sheet, or the usage error in words.
 std::string ParseRender(const std::vector<std::string>& arguments, RenderRequest& request) {
-  if (std::string error = ParseCommandOptions<RenderRequest>(kRenderOptions, arguments, request, TakeFile);
-      !error.empty()) {
+  if (std::string error = ParseCommandOptions<RenderRequest>(
+          kRenderOptions, arguments, request, AddOperand<RenderRequest, &RenderRequest::files>);
+      !error.empty() || request.help) {
     return error;
   }
   const std::vector<std::string>& files = request.files;
@@ -174,12 +190,13 @@ CommandOutcome Render(const std::vector<std::string>& arguments, Modules& module
                       const std::vector<KeptFile>& kept) {
   RenderRequest request;
   if (const std::string problem = ParseRender(arguments, request); !problem.empty()) return Misused(problem);
+  if (request.help) return {0, RenderUsage(), ""};
   const std::string& input = request.input;
   std::error_code noFolder;
   const std::string output =
       AbsoluteHostPath(request.output, std::filesystem::current_path(noFolder).string());
   const bool pdf = request.pdf;
-  const DiskSize sheetSize = request.sheet;
+  const DiskSize sheetSize = request.sheet.value_or(DiskSize::Size525);
 
   std::vector<KeptFile> keptHere = kept;
   keptHere.push_back({input, "the print file " + input});
@@ -277,6 +294,21 @@ CommandOutcome Render(const std::vector<std::string>& arguments, Modules& module
 }
 
 }  // namespace
+
+std::string RenderAbout() {
+  const std::string megabytes = std::to_string(kMaxRenderInputBytes / (size_t{1024} * 1024));
+  const std::string pages = std::to_string(kMaxRenderPages);
+  const std::string glyphs = std::to_string(kMaxPageGlyphs);
+  return HangingLines(
+      "", 0,
+      ExpandFields(kRenderAbout, {{"{megabytes}", megabytes}, {"{pages}", pages}, {"{glyphs}", glyphs}}));
+}
+
+std::string RenderUsage() {
+  return "Usage: tagmora --render PRINTFILE OUT.pdf|OUT.png [--sheet 5.25|3.5]\n\n" + RenderAbout() +
+         "\nOptions:\n" + OptionLines<RenderRequest>(kRenderOptions, kHelpColumn) +
+         HangingLines("", 0, kRenderAfterOptions) + "\n" + HangingLines("", 0, kRenderExitStatus);
+}
 
 std::vector<OptionSpelling> RenderOptionSpellings() {
   return SpellingsOf<RenderRequest>(kRenderOptions);

@@ -38,7 +38,10 @@ struct CommandOutcome {
 CommandOutcome RenderCommand(const std::vector<std::string>& arguments, Modules& modules,
                              const std::vector<KeptFile>& kept = {});
 
-// The options after --render (--sheet), for the shell's completion.
+// The options after --render (--sheet, --help), for the shell's completion.
 std::vector<OptionSpelling> RenderOptionSpellings();
+// What --render does, in lines for a usage text; and its --help text, those lines among them.
+std::string RenderAbout();
+std::string RenderUsage();
 
 }  // namespace tagmora

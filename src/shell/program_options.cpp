@@ -41,16 +41,8 @@ constexpr ProgramOption kProgramOptions[] = {
      .help = "the settings file, read at start-up and written by Save Current Settings (default: "
              "TAGMORA.DTA in the current directory)",
      .names = OptionValue::File},
-    {.name = "--help",
-     .shortName = "-h",
-     .flag = &ProgramOptions::help,
-     .answers = true,
-     .help = "this text"},
-    {.name = "--version",
-     .shortName = "-V",
-     .flag = &ProgramOptions::version,
-     .answers = true,
-     .help = "the version"},
+    HelpOption(&ProgramOptions::help),
+    VersionOption(&ProgramOptions::version),
 };
 
 }  // namespace
@@ -69,9 +61,7 @@ std::string ParseProgramOptions(const std::vector<std::string>& arguments, Progr
     if (option.text != nullptr && options.*(option.text) && (options.*(option.text))->empty())
       return "option " + std::string(option.name) + " needs a value, not an empty one";
   }
-  if (options.stock && StockNamed(*options.stock) == nullptr)
-    return "--stock takes one of " + StockNames(", ") + ", not " + command_options::Quoted(*options.stock);
-  return "";
+  return options.stock ? StockOptionProblem(*options.stock) : "";
 }
 
 std::string_view OptionNameOf(std::optional<std::string> ProgramOptions::*field) {

@@ -90,7 +90,10 @@ offers "tagmora batch -" "${options[@]}"
 [[ "$(completions "tagmora batch -")" != *--drive-a* ]] || fail "batch is offered the program's --drive-a"
 mapfile -t options < <(help_options find --help)
 offers "tagmora find -" "${options[@]}"
-expect "tagmora --render x.pcl -" --sheet
+mapfile -t options < <(help_options --render --help)
+((${#options[@]} >= 3)) || fail "tagmora --render --help lists only ${#options[@]} options"
+offers "tagmora --render x.pcl -" "${options[@]}"
+expect "tagmora --render x.pcl -" --sheet --help -h
 
 # The stocks as the program names them when one is wrong, and the sheets.
 stocks=$("$binary" --stock nope 2>&1 | sed -n "s/.*--stock takes one of \(.*\), not 'nope'.*/\1/p")

@@ -185,6 +185,35 @@ TEST_F(CollectionTest, AFileThatIsNoCollectionIsRefusedAndLeftAsItIs) {
   EXPECT_NE(none.err.find("no collection yet at"), std::string::npos) << none.err;
 }
 
+// find reads its command line as every mode does: --help wherever it stands, each option once, a
+// value that is none of its long options, and a PATTERN that begins with "-" only after "--".
+TEST_F(CollectionTest, FindReadsItsCommandLineAsEveryModeDoes) {
+  ASSERT_EQ(RunBatch({"--dry-run", "--catalogue", Db(), Disk("a.img", "BOXA")}).status, 0);
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string said;  // the start of stdout, or the first line of stderr
+  } cases[] = {
+      {{"TETRIS", "--help"}, 0, "Usage: tagmora find"},
+      {{"--catalogue", "--help"}, 2, "tagmora find: option --catalogue needs a value"},
+      {{"--json", "--json", "TETRIS"}, 2, "tagmora find: option --json given twice"},
+      {{"--catalogue", "--json", "TETRIS"}, 2, "tagmora find: option --catalogue needs a value"},
+      {{"--catalogue", Db(), "-TETRIS"}, 2, "tagmora find: unknown option '-TETRIS'"},
+      {{"--catalogue", Db(), "--", "-TETRIS"}, 1, ""},
+      {{"--catalogue", Db(), "--", "TETRIS"}, 0, "BOXA"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    const FindOutcome found = Find(c.arguments);
+    EXPECT_EQ(found.status, c.status) << found.err;
+    const std::string& said = c.status == 2 ? found.err : found.out;
+    EXPECT_TRUE(said.starts_with(c.said)) << said;
+    if (c.status == 2) {
+      EXPECT_TRUE(found.err.ends_with("\nTry 'tagmora find --help' for more information.\n")) << found.err;
+    }
+  }
+}
+
 // It waits out the real wait, twice.
 class CollectionSlowTest : public CollectionTest {};
 

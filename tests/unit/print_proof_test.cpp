@@ -544,6 +544,17 @@ TEST_F(ProofTest, TheRenderCommand) {
   done = RenderCommand({input, dir.path() + "/x.png", "--sheet=3.5"}, Linked());
   EXPECT_EQ(done.status, 0) << done.error << done.out;
 
+  // --help (-h) answers wherever it stands, with the usage, and nothing is read or drawn.
+  const std::vector<std::vector<std::string>> helps = {
+      {"--help"}, {input, dir.path() + "/help.pdf", "-h"}, {"--sheet=3.5", "--help", "x.txt"}};
+  for (const std::vector<std::string>& asked : helps) {
+    done = RenderCommand(asked, Linked());
+    EXPECT_EQ(done.status, 0);
+    EXPECT_TRUE(done.out.starts_with("Usage: tagmora --render PRINTFILE")) << done.out;
+    EXPECT_EQ(done.error, "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/help.pdf"));
+
   // A failure is one line; a command line --render cannot take is status 2, its problem and a
   // line pointing at the help.
   struct Failure {
@@ -561,13 +572,16 @@ TEST_F(ProofTest, TheRenderCommand) {
       {{input, "x.pdf", "--sheet", "8"}, 2, "--render: --sheet takes 5.25 or 3.5, not '8'"},
       {{input, "x.pdf", "--sheet"}, 2, "--render: option --sheet needs a value"},
       {{input, "x.pdf", "--sheet", "3.5", "--sheet=3.5"}, 2, "--render: option --sheet given twice"},
+      // A print file whose name begins with "-" follows "--".
+      {{"-old.pcl", "x.pdf"}, 2, "--render: unknown option '-old.pcl'"},
+      {{input, "x.pdf", "--sheet", "--help"}, 2, "--render: option --sheet needs a value"},
   };
   for (const Failure& f : failures) {
     done = RenderCommand(f.arguments, Linked());
     EXPECT_EQ(done.status, f.status) << f.problem;
     EXPECT_EQ(done.out, "");
     EXPECT_NE(done.error.find(f.problem), std::string::npos) << done.error;
-    const std::string end = f.status == 2 ? "\nTry 'tagmora --help' for more information.\n" : "\n";
+    const std::string end = f.status == 2 ? "\nTry 'tagmora --render --help' for more information.\n" : "\n";
     EXPECT_TRUE(done.error.ends_with(end)) << done.error;
     EXPECT_EQ(std::count(done.error.begin(), done.error.end(), '\n'), f.status == 2 ? 2 : 1) << done.error;
   }
