@@ -337,8 +337,15 @@ int BatchRun::PrintFitted() {
   for (size_t i = 0; i < static_cast<size_t>(sheetsFilled_); ++i) {
     // A proof's margin gives the page's own advice.
     const std::optional<Advice> page = fitter_->AdviceFor(i, error);
-    const int code =
-        pages_->PrintPage(fitted_.Page(i), fitted, page ? AdviceText(*page, settings_.diskSize) : "");
+    const std::optional<LabelPage> filled = fitted_.Page(i);
+    if (!filled) {
+      const std::string unwritten = LeftUnwritten();
+      console_.Error("--fit: page " + std::to_string(i + 1) +
+                     " could not be read back from its temporary file" +
+                     (unwritten.empty() ? "" : "; " + unwritten));
+      return 1;
+    }
+    const int code = pages_->PrintPage(*filled, fitted, page ? AdviceText(*page, settings_.diskSize) : "");
     if (const int status = PageStatus(code); status != 0) return status;
   }
   return 0;

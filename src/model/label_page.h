@@ -30,6 +30,7 @@ struct LabelEntry {
   bool pastListOpen = false;
 
   LabelEntry() { names.fill(" "); }
+  bool operator==(const LabelEntry&) const = default;
 };
 
 // How many of the names that matched a filled label's fill it prints, and how many it leaves out:
@@ -46,6 +47,8 @@ struct LabelPage {
   std::array<LabelEntry, kMaxPositions> entries;
   int8_t currentIndex = 11;
   bool hasFilledLabels = false;
+
+  bool operator==(const LabelPage&) const = default;
 
   // Empties every entry (all twelve); leaves the current position alone.
   void Clear();

@@ -218,15 +218,21 @@ class PdfSink : public DrawnSink {
     // Nothing printed yet: no document at all.
     if (!runFirst_ && runUpdate_->Size() == 0) return 0;
     if (runFirst_) kept_ = std::move(runFirst_);
-    runUpdate_->Read(0, runUpdate_->Size(), [&](std::span<const uint8_t> bytes) { kept_->Append(bytes); });
+    const size_t keptBefore = kept_->Size();
+    if (!runUpdate_->Read(0, runUpdate_->Size(),
+                          [&](std::span<const uint8_t> bytes) { kept_->Append(bytes); })) {
+      kept_->Cut(keptBefore);
+      return kDiskReadError;
+    }
     tail_ = runTail_;
     OutputFile file;
     if (const int opened = file.Open(path_, guard_.get()); opened != 0) return opened;
     int written = 0;
-    kept_->Read(0, kept_->Size(), [&](std::span<const uint8_t> bytes) {
+    const bool read = kept_->Read(0, kept_->Size(), [&](std::span<const uint8_t> bytes) {
       if (written == 0) written = file.Write(bytes.data(), bytes.size());
     });
-    return file.Commit(written);
+    // A document that could not be read back whole is never written over the one before.
+    return file.Commit(read || written != 0 ? written : kDiskReadError);
   }
 
   std::unique_ptr<PdfWriter> document_;

@@ -21,6 +21,7 @@
 #include "proof/layout_fits.h"
 #include "support/captured_stream.h"
 #include "support/fat_tools.h"
+#include "support/file_size_limit.h"
 #include "support/flux_files.h"
 #include "support/flux_writer.h"
 #include "support/image_files.h"
@@ -463,43 +464,61 @@ TEST_F(BatchRunTest, ASignalDuringTheLastDiskOrPageKeepsNothing) {
   }
 }
 
-// Pages put aside come back as they went in: every entry, filled or not, every name and flag.
-TEST(PageSpoolTest, APageComesBackAsItWentIn) {
-  std::vector<LabelPage> pages(3);
+// Pages of every kind of entry: filled or not, names and folders, a comment, names left out
+// (counted whole, or past a count that stopped), each page different.
+std::vector<LabelPage> SpooledPages(size_t count) {
+  std::vector<LabelPage> pages(count);
   for (size_t p = 0; p < pages.size(); ++p) {
     LabelPage& page = pages[p];
     for (int n : {1, 5, 12}) {
       FileList files;
-      for (int i = 0; i < 45 - n; ++i) {
+      for (int i = 0; i < 45 - n + (n == 1 ? 1 : 0); ++i) {
         auto entry = std::make_unique<FileEntry>();
         entry->name = "N" + std::to_string(p) + "_" + std::to_string(i) + (i % 2 == 0 ? ".TXT" : "");
         entry->attribute = i % 3 == 0 ? 0x10 : 0x20;
         files.entries[static_cast<size_t>(files.count++)] = std::move(entry);
       }
+      files.pastList = n == 1 ? 16 + static_cast<int>(p) : n == 5 ? 955 : 0;
+      files.pastListOpen = n == 5;
       page.currentIndex = static_cast<int8_t>(n - 1);
-      page.StoreScanResult("TITLE " + std::to_string(n) + std::string(p, '\xDB'), "COMMENT\x01", 0xC4 + n,
+      page.StoreScanResult("TITLE " + std::to_string(n) + std::string(p % 5, '\xDB'), "COMMENT\x01", 0xC4 + n,
                            files);
     }
-    page.currentIndex = static_cast<int8_t>(p);
+    page.currentIndex = static_cast<int8_t>(p % 12);
   }
+  return pages;
+}
+
+// What is wrong with `count` pages put aside and read back in the other order, or empty.
+std::string SpoolAndReadBack(size_t count) {
+  const std::vector<LabelPage> pages = SpooledPages(count);
   PageSpool spool;
   for (const LabelPage& page : pages) spool.Add(page);
-  ASSERT_EQ(spool.Count(), pages.size());
-  Settings settings;
-  settings.addComment = true;
+  if (spool.Count() != pages.size()) return "holds " + std::to_string(spool.Count()) + " pages";
   for (size_t p = pages.size(); p-- > 0;) {
-    const LabelPage back = spool.Page(p);
-    EXPECT_EQ(back.currentIndex, pages[p].currentIndex);
-    EXPECT_EQ(back.hasFilledLabels, pages[p].hasFilledLabels);
-    for (size_t n = 0; n < back.entries.size(); ++n) {
-      const LabelEntry& a = back.entries[n];
-      const LabelEntry& b = pages[p].entries[n];
-      EXPECT_TRUE(a.title == b.title && a.comment == b.comment && a.names == b.names &&
-                  a.isDirectory == b.isDirectory && a.filled == b.filled && a.separator == b.separator)
-          << "page " << p << ", entry " << n;
-    }
-    EXPECT_EQ(RenderPage(back, settings).stream.Data(), RenderPage(pages[p], settings).stream.Data());
+    const std::optional<LabelPage> back = spool.Page(p);
+    if (!back) return "page " + std::to_string(p) + " did not come back";
+    if (!(*back == pages[p])) return "page " + std::to_string(p) + " came back otherwise";
   }
+  return spool.Page(pages.size()) ? "a page past the last" : "";
+}
+
+// Pages put aside come back as they went in, every entry whole, wherever the spool's file
+// stops taking bytes; a page's bytes that are not whole give no page.
+TEST(PageSpoolTest, APageComesBackAsItWentIn) {
+  const std::vector<LabelPage> pages = SpooledPages(1);
+  ASSERT_EQ(pages[0].entries[0].pastList, 16);
+  ASSERT_TRUE(pages[0].entries[4].pastListOpen);
+  EXPECT_EQ(SpoolAndReadBack(3), "");
+  for (const size_t limit : {size_t{0}, size_t{10000}, size_t{100000}})
+    EXPECT_EQ(testing::WithFileSizeLimit(limit, [] { return SpoolAndReadBack(60); }), "")
+        << "file limit " << limit;
+
+  const std::string bytes = PageSpool::PageBytes(pages[0]);
+  ASSERT_TRUE(PageSpool::PageOf(bytes));
+  for (size_t cut = 0; cut < bytes.size(); ++cut)
+    ASSERT_FALSE(PageSpool::PageOf(std::string_view(bytes).substr(0, cut))) << "cut at " << cut;
+  EXPECT_FALSE(PageSpool::PageOf(bytes + "x"));
 }
 
 // --fit works each page out beside the run and prints the pages at its end, all with the values
@@ -530,6 +549,47 @@ TEST_F(BatchRunTest, FitPrintsThePagesAtTheEndOfTheRun) {
   EXPECT_TRUE(console.table[0].starts_with("pages 1\u20132: printed with start row ")) << console.table[0];
   ASSERT_EQ(pages.placements.size(), 2u);
   EXPECT_EQ(pages.placements[0], pages.placements[1]);
+}
+
+// The pages wait in a temporary file that fills up (a small /tmp): every page is printed whole
+// all the same, as the run without the limit prints it.
+TEST_F(BatchRunTest, FitPrintsEveryPageWholeWhenItsTemporaryFileIsFull) {
+  std::vector<BatchDisk> disks;
+  for (int d = 0; d < 10; ++d) {
+    const std::string folder = "full" + std::to_string(d);
+    for (int i = 0; i <= d % 4; ++i)
+      dir.File(folder + "/" + std::string(1 + d % 6, 'W') + std::to_string(i) + ".TXT");
+  }
+  for (int copy = 0; copy < 48; ++copy)
+    for (int d = 0; d < 10; ++d) disks.emplace_back(dir.path() + "/full" + std::to_string(d));
+  options.fit = true;
+  const auto fitted = [&](RecordingConsole& said, RecordingPages& printed) {
+    std::string error;
+    std::unique_ptr<LabelFitter> fitter = LabelFitter::Start(testing::Linked(), error);
+    if (!fitter) return -1;
+    BatchRun run(
+        options, settings, said, &printed, nullptr, [] { return 0; }, fitter.get());
+    return run.Run(disks);
+  };
+  RecordingConsole said;
+  RecordingPages unlimited;
+  ASSERT_EQ(fitted(said, unlimited), 0);
+  ASSERT_EQ(unlimited.pages.size(), 40u);
+  // 40 pages, far more than the file may hold.
+  for (const size_t limit : {size_t{0}, size_t{10000}, size_t{70000}}) {
+    EXPECT_EQ(testing::WithFileSizeLimit(limit,
+                                         [&] {
+                                           RecordingConsole limitedSaid;
+                                           RecordingPages limited;
+                                           const int status = fitted(limitedSaid, limited);
+                                           if (status != 0) return "status " + std::to_string(status);
+                                           if (limited.pages != unlimited.pages)
+                                             return std::string("other pages");
+                                           return std::string();
+                                         }),
+              "")
+        << "file limit " << limit;
+  }
 }
 
 TEST_F(BatchRunTest, FitPrintsNothingWhenASignalEndsTheRun) {

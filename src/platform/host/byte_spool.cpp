@@ -1,62 +1,98 @@
 #include "platform/host/byte_spool.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 namespace tagmora {
+namespace {
 
-ByteSpool::ByteSpool() : file_(std::tmpfile()) {}
+constexpr size_t kPiece = size_t{64} * 1024;  // bytes gathered in memory before they go to the file
+
+}  // namespace
+
+ByteSpool::ByteSpool() : file_(std::tmpfile()), fileTakes_(file_ != nullptr) {}
 
 ByteSpool::~ByteSpool() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-void ByteSpool::Append(std::span<const uint8_t> bytes) {
-  if (file_ != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-    // The disk is full: what was spooled moves to memory, and the rest follows it there.
-    std::string kept;
-    Read(0, size_, [&](std::span<const uint8_t> piece) { kept.append(piece.begin(), piece.end()); });
-    std::fclose(file_);
-    file_ = nullptr;
-    memory_ = std::move(kept);
+size_t ByteSpool::ToFile(std::span<const uint8_t> bytes) {
+  size_t written = 0;
+  while (fileTakes_ && written < bytes.size()) {
+    const ssize_t n =
+        pwrite(fileno(file_), bytes.data() + written, bytes.size() - written, static_cast<off_t>(inFile_));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      fileTakes_ = false;  // full, or too large: the rest stays in memory
+      break;
+    }
+    written += static_cast<size_t>(n);
+    inFile_ += static_cast<size_t>(n);
   }
-  if (file_ == nullptr) memory_.append(bytes.begin(), bytes.end());
-  size_ += bytes.size();
+  return written;
 }
 
-void ByteSpool::Read(size_t from, size_t to, const std::function<void(std::span<const uint8_t>)>& take) {
-  to = std::min(to, size_);
-  if (from >= to) return;
-  if (file_ == nullptr) {
-    take({reinterpret_cast<const uint8_t*>(memory_.data()) + from, to - from});
-    return;
+void ByteSpool::Append(std::span<const uint8_t> bytes) {
+  const size_t count = bytes.size();
+  if (fileTakes_ && memory_.size() + bytes.size() >= kPiece) {
+    memory_.erase(0, ToFile({reinterpret_cast<const uint8_t*>(memory_.data()), memory_.size()}));
+    if (memory_.empty()) bytes = bytes.subspan(ToFile(bytes));
   }
-  std::fflush(file_);
-  std::vector<uint8_t> buffer(std::min<size_t>(to - from, size_t{64} * 1024));
-  if (std::fseek(file_, static_cast<long>(from), SEEK_SET) == 0) {
-    while (from < to) {
-      const size_t n = std::fread(buffer.data(), 1, std::min(buffer.size(), to - from), file_);
-      if (n == 0) break;
-      take({buffer.data(), n});
-      from += n;
+  memory_.append(bytes.begin(), bytes.end());
+  size_ += count;
+}
+
+void ByteSpool::Cut(size_t size) {
+  if (size >= size_) return;
+  if (size <= inFile_) {
+    memory_.clear();
+    inFile_ = size;  // what the file holds past it is written over
+  } else {
+    memory_.resize(size - inFile_);
+  }
+  size_ = size;
+}
+
+bool ByteSpool::FromFile(size_t from, std::span<uint8_t> into) const {
+  for (size_t got = 0; got < into.size();) {
+    const ssize_t n =
+        pread(fileno(file_), into.data() + got, into.size() - got, static_cast<off_t>(from + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool ByteSpool::Read(size_t from, size_t to,
+                     const std::function<void(std::span<const uint8_t>)>& take) const {
+  to = std::min(to, size_);
+  if (from >= to) return true;
+  if (from < inFile_) {
+    std::vector<uint8_t> buffer(std::min(std::min(to, inFile_) - from, kPiece));
+    while (from < std::min(to, inFile_)) {
+      const std::span<uint8_t> piece(buffer.data(), std::min(buffer.size(), std::min(to, inFile_) - from));
+      if (!FromFile(from, piece)) return false;
+      take(piece);
+      from += piece.size();
     }
   }
-  std::fseek(file_, 0, SEEK_END);
+  for (; from < to; from += kPiece) {
+    take({reinterpret_cast<const uint8_t*>(memory_.data()) + (from - inFile_), std::min(kPiece, to - from)});
+  }
+  return true;
 }
 
 size_t ByteSpool::ReadAt(size_t from, std::span<uint8_t> into) const {
   if (from >= size_) return 0;
   const size_t count = std::min(into.size(), size_ - from);
-  if (file_ == nullptr) {
-    std::copy_n(memory_.data() + from, count, into.data());
-    return count;
-  }
-  std::fflush(file_);
-  size_t got = 0;
-  if (std::fseek(file_, static_cast<long>(from), SEEK_SET) == 0)
-    got = std::fread(into.data(), 1, count, file_);
-  std::fseek(file_, 0, SEEK_END);
-  return got;
+  const size_t fromFile = from < inFile_ ? std::min(count, inFile_ - from) : 0;
+  if (fromFile > 0 && !FromFile(from, into.first(fromFile))) return 0;
+  std::copy_n(memory_.data() + (from + fromFile - inFile_), count - fromFile, into.data() + fromFile);
+  return count;
 }
 
 }  // namespace tagmora

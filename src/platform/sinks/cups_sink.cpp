@@ -63,10 +63,15 @@ int CupsSink::EndRun(bool cancelled) {
   std::string media;
   if (document_.compose) {
     composed = std::make_unique<ByteSpool>();
-    const ByteSource pcl = [&](const ByteTaker& take) { run->Read(0, run->Size(), take); };
+    bool readWhole = true;
+    const ByteSource pcl = [&](const ByteTaker& take) { readWhole = run->Read(0, run->Size(), take); };
     const ComposedDocument made = document_.compose(
         RunToCompose{pcl, labels, job_}, [&](std::span<const uint8_t> bytes) { composed->Append(bytes); });
     // A run has bytes once its queue was found, so only a failed composer leaves nothing to send.
+    if (!readWhole) {
+      failure_ = "the run could not be read back from its temporary file";
+      return kDeviceNotReady;
+    }
     if (!made.made || composed->Size() == 0) {
       failure_ = "the run could not be made a " + document_.format + " document";
       return kDeviceNotReady;
