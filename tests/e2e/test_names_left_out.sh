@@ -1,6 +1,6 @@
 # Names a label leaves out are told where the program speaks for itself, and nowhere else: a
-# batch run to a PNG proof says on stdout which label leaves out how many of its names and writes
-# the same below the labels of the proof; the dry-run table has a column of them; the
+# batch run to a PNG proof (with --fit too) says on stdout which label leaves out how many of its
+# names and writes the same below the labels of the proof; the dry-run table has a column of them; the
 # interactive program's proof says it too, while F2 stays as it was.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -25,6 +25,11 @@ assert_eq 0 "$status" "status of the spilled proof: $(cat err)"
 read -r first_told last_red < <(python3 "$(dirname "$0")/png_ink.py" --ink-rows 1502 "$E2E_WORK/spilled.png")
 ((last_red > 1502)) || fail "label 11's names do not run past the labels (last red row $last_red)"
 ((first_told > last_red + 4)) || fail "the words below the labels (from row $first_told) lie on the names (to row $last_red)"
+# With --fit the pages wait for the run's end, and keep what they leave out.
+run_batch --fit --title "{name}" -o fitted.png FEW MANY
+assert_eq 0 "$status" "status of the fitted proof: $(cat err)"
+assert_eq "label 2 (MANY): 45 of 61 names, 16 left out" "$(tail -n 1 out)" "stdout's last line with --fit"
+((($(ink_below 1502 fitted.png)) > 200)) || fail "nothing is written below the labels of the fitted proof"
 run_batch --title "{name}" -o few.png FEW
 assert_eq 0 "$(ink_below 1502 few.png)" "ink below the labels of a proof that leaves nothing out"
 # Not to a PDF or a print file: their stdout is as it was.
