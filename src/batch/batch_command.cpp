@@ -18,6 +18,7 @@
 #include "platform/host/host_io.h"
 #include "platform/host/host_path.h"
 #include "platform/image_forms.h"
+#include "print/cups_destination.h"
 #include "print/destination.h"
 #include "proof/label_stock.h"
 #include "setup/settings_file.h"
@@ -162,7 +163,9 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
                              kVersionText,
                              SheetName(settings.diskSize),
                              stock != nullptr ? stock->name : "",
-                             pages ? pages->Name() : "",
+                             !pages               ? std::string()
+                             : IsCupsQueue(value) ? value
+                                                  : AbsoluteHostPath(value, files.StartupDirectory()),
                              Utf8FromCp437(settings.fileMask)};
     std::string problem;
     std::unique_ptr<CollectionWriter> writer = CollectionWriter::Open(collectionPath, facts, problem);

@@ -105,11 +105,11 @@ int BatchRun::Ended(const std::string& when, bool printed) {
   const int signal = endSignal_();
   if (signal == 0) return 0;
   std::string lost;
-  if (!printed)
-    lost = fitter_ != nullptr ? "nothing was printed" : "the sheet being filled was not printed";
+  if (!printed) lost = fitter_ != nullptr ? "nothing was printed" : "the sheet being filled was not printed";
   const std::string unwritten = LeftUnwritten();
   if (!unwritten.empty()) lost += (lost.empty() ? "" : ", ") + unwritten;
-  console_.Error("ended by signal " + std::to_string(signal) + " " + when + (lost.empty() ? "" : ": " + lost));
+  console_.Error("ended by signal " + std::to_string(signal) + " " + when +
+                 (lost.empty() ? "" : ": " + lost));
   return 128 + signal;
 }
 
@@ -230,9 +230,9 @@ int BatchRun::Place(const std::string& disk, const std::string& name, DiskReadin
       if (pages_ != nullptr) {
         const LabelStock* stock = StockFor(options_.stock.value_or(""), settings_.diskSize);
         whole.label = CollectedLabel{
-            row.page,       row.position,         std::string(SheetName(settings_.diskSize)), entry.title,
-            entry.comment,  settings_.addComment, stock != nullptr ? stock->name : "",        pages_->Name(),
-            counts.printed, row.leftOut};
+            row.page,      row.position,         std::string(SheetName(settings_.diskSize)), entry.title,
+            entry.comment, settings_.addComment, stock != nullptr ? stock->name : "",        counts.printed,
+            row.leftOut};
       }
     }
   }

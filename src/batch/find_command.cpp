@@ -4,6 +4,7 @@
 
 #include "batch/host_text.h"
 #include "collection/collection_reader.h"
+#include "collection/name_match.h"
 #include "model/command_options.h"
 #include "model/usage_lines.h"
 
@@ -63,7 +64,8 @@ std::string SizeText(const FoundFile& file) {
 std::string Line(const FoundFile& file, bool ascii) {
   std::string line = file.label.empty() ? "(no label)" : file.label;
   line += "  " + (file.serial.empty() ? std::string("-") : file.serial);
-  line += "  " + file.diskPath;
+  line += "  " +
+          (file.lastSeen.empty() ? file.diskPath : "last seen at " + file.diskPath + " on " + file.lastSeen);
   line += file.page ? "  page " + std::to_string(*file.page) + " position " + std::to_string(*file.position)
                     : "  not printed";
   line += "  " + file.path + "  " + SizeText(file);
@@ -78,10 +80,11 @@ std::string Json(const FoundFile& file) {
     return value ? std::to_string(*value) : std::string("null");
   };
   return "{\"disk\": {\"label\": " + text(file.label) + ", \"serial\": " + text(file.serial) +
-         ", \"path\": " + JsonString(file.diskPath) + ", \"form\": " + JsonString(file.form) +
-         ", \"digest\": " + JsonString(file.digest) + ", \"page\": " + number(file.page) +
-         ", \"position\": " + number(file.position) + "}, \"path\": " + JsonString(file.path) +
-         ", \"name\": " + JsonString(file.name) + ", \"long_name\": " + text(file.longName) +
+         ", \"path\": " + JsonString(file.diskPath) + ", \"last_seen\": " + text(file.lastSeen) +
+         ", \"form\": " + JsonString(file.form) + ", \"digest\": " + JsonString(file.digest) +
+         ", \"page\": " + number(file.page) + ", \"position\": " + number(file.position) +
+         "}, \"path\": " + JsonString(file.path) + ", \"name\": " + JsonString(file.name) +
+         ", \"long_name\": " + text(file.longName) +
          ", \"directory\": " + ((file.attributes & 0x10) != 0 ? "true" : "false") +
          ", \"size\": " + std::to_string(file.size) + ", \"attributes\": " + std::to_string(file.attributes) +
          ", \"date\": " + text(file.date) + ", \"time\": " + text(file.time) + "}";
@@ -116,28 +119,44 @@ int RunFindCommand(const std::vector<std::string>& arguments, const std::string&
   }
   const bool catalogueGiven = options.catalogue.has_value();
   const std::string path = options.catalogue.value_or(collection);
-  const bool json = options.json;
   const std::vector<std::string>& patterns = options.patterns;
   if (patterns.empty()) return misused("no PATTERN given");
+  for (const std::string& pattern : patterns) {
+    if (pattern.empty())
+      return misused("an empty PATTERN matches nothing: give a word or a mask (*.* is every file)");
+    if (!IsMask(pattern) && PatternWords(pattern).empty())
+      return misused("the PATTERN '" + pattern + "' holds no letter or digit and is no mask");
+  }
   std::string problem;
-  const std::unique_ptr<CollectionReader> reader = CollectionReader::Open(path, problem);
-  std::vector<FoundFile> found;
-  if (!reader || !reader->Find(patterns, found, problem)) {
-    if (!catalogueGiven && problem == path + ": no such file") {
-      problem = "no collection yet at " + path + ": tagmora batch --collect DISK... makes it";
+  bool none = false;
+  const std::unique_ptr<CollectionReader> reader = CollectionReader::Open(path, problem, none);
+  const auto trouble = [&] {
+    if (none) {
+      problem = "no collection yet at " + path + ": tagmora batch " +
+                (catalogueGiven ? "--catalogue " + path + " DISK... makes one"
+                                : std::string("--collect DISK... makes it"));
     }
     std::fprintf(err, "tagmora find: %s\n", ConsoleText(problem, !utf8).c_str());
     return kTrouble;
-  }
-  if (json) {
-    std::fputs("[", out);
-    for (size_t i = 0; i < found.size(); ++i)
-      std::fprintf(out, "%s\n  %s", i == 0 ? "" : ",", Json(found[i]).c_str());
-    std::fputs(found.empty() ? "]\n" : "\n]\n", out);
-  } else {
-    for (const FoundFile& file : found) std::fprintf(out, "%s\n", Line(file, !utf8).c_str());
-  }
-  return found.empty() ? kNothingFound : 0;
+  };
+  if (!reader) return trouble();
+  size_t found = 0;
+  if (options.json) std::fputs("[", out);
+  const bool read = reader->Find(
+      patterns,
+      [&](const FoundFile& file) {
+        if (options.json) {
+          std::fprintf(out, "%s\n  %s", found == 0 ? "" : ",", Json(file).c_str());
+        } else {
+          std::fprintf(out, "%s\n", Line(file, !utf8).c_str());
+        }
+        ++found;
+        return std::ferror(out) == 0;
+      },
+      problem);
+  if (options.json) std::fputs(found == 0 ? "]\n" : "\n]\n", out);
+  if (!read) return trouble();
+  return found == 0 ? kNothingFound : 0;
 }
 
 }  // namespace tagmora

@@ -1,19 +1,16 @@
 #include "collection/collection_reader.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
 
 #include "collection/collection_schema.h"
 #include "collection/name_match.h"
 #include "platform/dos/cp437.h"
-#include "platform/dos/dos_name.h"
 
 namespace tagmora {
 namespace {
 
 constexpr const char* kFileColumns =
-    "SELECT f.id, f.disk_id, f.path, f.name, f.long_name, f.size, f.attributes, f.date, f.time FROM files f ";
+    "SELECT f.disk_id, f.path, f.name, f.long_name, f.size, f.attributes, f.date, f.time FROM files f";
 
 // A column as the type the schema gives it; a crafted file may hold any other there.
 std::string TextOf(const SqlValue& value) {
@@ -27,37 +24,55 @@ int64_t IntegerOf(const SqlValue& value) {
   return number != nullptr ? *number : 0;
 }
 
-void FileRow(SqlRows& rows, int64_t& id, FoundFile& file) {
-  id = IntegerOf(rows.Column(0));
-  file.diskId = IntegerOf(rows.Column(1));
-  file.path = TextOf(rows.Column(2));
-  file.name = TextOf(rows.Column(3));
-  file.longName = TextOf(rows.Column(4));
-  file.size = IntegerOf(rows.Column(5));
-  file.attributes = IntegerOf(rows.Column(6));
-  file.date = TextOf(rows.Column(7));
-  file.time = TextOf(rows.Column(8));
+void FileRow(SqlRows& rows, FoundFile& file) {
+  file.diskId = IntegerOf(rows.Column(0));
+  file.path = TextOf(rows.Column(1));
+  file.name = TextOf(rows.Column(2));
+  file.longName = TextOf(rows.Column(3));
+  file.size = IntegerOf(rows.Column(4));
+  file.attributes = IntegerOf(rows.Column(5));
+  file.date = TextOf(rows.Column(6));
+  file.time = TextOf(rows.Column(7));
 }
 
-// Whether the file's name (UTF-8 of a DOS name) matches the mask the DOS way.
-bool MaskMatches(const DosMask& mask, const FoundFile& file) {
-  return mask.Matches(Cp437(file.name));
-}
-
-bool WordsMatch(const std::vector<std::string>& keys, const FoundFile& file) {
-  const std::vector<std::string> words = NameWords(file.name, file.longName);
-  return std::all_of(keys.begin(), keys.end(),
-                     [&words](const std::string& key) { return AnyWordBegins(words, key); });
+// The SQL that narrows the files to those a mask may match, its parameters added to `values`.
+std::string MaskCondition(const DosMask& mask, std::vector<SqlValue>& values) {
+  const MaskLookup lookup = LookupOf(mask);
+  std::vector<std::string> terms;
+  const auto part = [&](const char* column, const std::string& value, bool exact) {
+    if (exact) {
+      terms.push_back(std::string(column) + " = ?");
+      values.emplace_back(value);
+    } else if (value != "*") {
+      terms.push_back(std::string(column) + " GLOB ?");
+      values.emplace_back(value);
+    }
+  };
+  part("f.extension", lookup.extension, lookup.extensionExact);
+  part("f.base", lookup.base, lookup.baseExact);
+  if (!lookup.baseExact && !lookup.basePrefix.empty()) {
+    // The prefix as a range, which the base's index answers whatever the GLOB is bound to.
+    terms.push_back("f.base >= ? AND f.base < ?");
+    values.emplace_back(lookup.basePrefix);
+    values.emplace_back(PrefixEnd(lookup.basePrefix));
+  }
+  if (terms.empty()) return "1";
+  std::string condition;
+  for (const std::string& term : terms) condition += (condition.empty() ? "" : " AND ") + term;
+  return "(" + condition + ")";
 }
 
 }  // namespace
 
-std::unique_ptr<CollectionReader> CollectionReader::Open(const std::string& path, std::string& problem) {
+std::unique_ptr<CollectionReader> CollectionReader::Open(const std::string& path, std::string& problem,
+                                                         bool& none) {
+  none = false;
   DatabaseError error = DatabaseError::None;
   std::string message;
   std::unique_ptr<Database> db =
       OpenDatabase(path, DatabaseAccess::Read, kCollectionWaitMilliseconds, error, message);
   if (!db) {
+    none = error == DatabaseError::NotFound;
     problem = DatabaseProblem(path, error, message);
     return nullptr;
   }
@@ -66,86 +81,58 @@ std::unique_ptr<CollectionReader> CollectionReader::Open(const std::string& path
     problem = DatabaseProblem(path, error, db->Message());
     return nullptr;
   }
-  std::string why;
-  switch (CheckCollection(*db, why)) {
+  const CollectionCheck check = CheckCollection(*db, path);
+  switch (check.state) {
     case CollectionState::Collection: break;
-    case CollectionState::New: problem = path + " holds no collection yet"; return nullptr;
-    case CollectionState::Other:
-      problem = why == "busy" ? DatabaseProblem(path, DatabaseError::Busy, "") : path + " " + why;
+    case CollectionState::New:
+      none = true;
+      problem = path + " holds no collection yet";
       return nullptr;
+    case CollectionState::Other: problem = check.problem; return nullptr;
   }
-  return std::unique_ptr<CollectionReader>(new CollectionReader(std::move(db), path));
+  return std::unique_ptr<CollectionReader>(new CollectionReader(std::move(db), path, check.version));
 }
 
-bool CollectionReader::Candidates(const std::string& sql, std::span<const SqlValue> parameters,
-                                  const std::function<bool(const FoundFile&)>& keep,
-                                  std::map<int64_t, FoundFile>& found, std::string& problem) {
+DatabaseError CollectionReader::ReadDisk(FoundFile& file) {
+  const SqlValue id[] = {file.diskId};
   std::unique_ptr<SqlRows> rows;
-  if (const DatabaseError error = db_->Query(kFileColumns + sql, parameters, rows);
-      error != DatabaseError::None) {
-    problem = DatabaseProblem(path_, error, db_->Message());
-    return false;
-  }
-  while (rows->Next()) {
-    FoundFile file;
-    int64_t id = 0;
-    FileRow(*rows, id, file);
-    if (keep(file)) found.emplace(id, std::move(file));
-  }
-  if (rows->Error() != DatabaseError::None) {
-    problem = DatabaseProblem(path_, rows->Error(), db_->Message());
-    return false;
-  }
-  return true;
-}
-
-bool CollectionReader::AddDisks(std::vector<FoundFile>& files, std::string& problem) {
-  std::map<int64_t, FoundFile> disks;  // the disk's half of a found file, by the disk's id
-  for (FoundFile& file : files) {
-    auto known = disks.find(file.diskId);
-    if (known == disks.end()) {
-      FoundFile disk;
-      const SqlValue id[] = {file.diskId};
-      std::unique_ptr<SqlRows> rows;
-      DatabaseError error =
-          db_->Query("SELECT label, serial, path, form, digest FROM disks WHERE id = ?", id, rows);
-      if (error == DatabaseError::None && rows->Next()) {
-        disk.label = TextOf(rows->Column(0));
-        disk.serial = TextOf(rows->Column(1));
-        disk.diskPath = TextOf(rows->Column(2));
-        disk.form = TextOf(rows->Column(3));
-        disk.digest = TextOf(rows->Column(4));
+  DatabaseError error = db_->Query(
+      "SELECT d.label, d.serial, d.digest, d.path, d.form, substr(d.last_seen, 1, 10), "
+      "EXISTS (SELECT 1 FROM paths p WHERE p.disk_id = d.id AND p.path = d.path), "
+      "(SELECT p.path || char(0) || p.form FROM paths p WHERE p.disk_id = d.id ORDER BY p.last_seen DESC "
+      "LIMIT 1) FROM disks d WHERE d.id = ?",
+      id, rows);
+  if (error != DatabaseError::None) return error;
+  if (rows->Next()) {
+    file.label = TextOf(rows->Column(0));
+    file.serial = TextOf(rows->Column(1));
+    file.digest = TextOf(rows->Column(2));
+    file.diskPath = TextOf(rows->Column(3));
+    file.form = TextOf(rows->Column(4));
+    const std::string lastSeen = TextOf(rows->Column(5));
+    const std::string latest = TextOf(rows->Column(7));
+    if (IntegerOf(rows->Column(6)) == 0) {
+      if (const size_t end = latest.find('\0'); end != std::string::npos) {
+        file.diskPath = latest.substr(0, end);
+        file.form = latest.substr(end + 1);
+      } else {
+        file.lastSeen = lastSeen.empty() ? "?" : lastSeen;
       }
-      if (error == DatabaseError::None) error = rows->Error();
-      if (error == DatabaseError::None)
-        error = db_->Query(
-            "SELECT page, position FROM labels WHERE disk_id = ? "
-            "ORDER BY id DESC LIMIT 1",
-            id, rows);
-      if (error == DatabaseError::None && rows->Next()) {
-        disk.page = IntegerOf(rows->Column(0));
-        disk.position = IntegerOf(rows->Column(1));
-      }
-      if (error == DatabaseError::None) error = rows->Error();
-      if (error != DatabaseError::None) {
-        problem = DatabaseProblem(path_, error, db_->Message());
-        return false;
-      }
-      known = disks.emplace(file.diskId, std::move(disk)).first;
     }
-    const FoundFile& disk = known->second;
-    file.label = disk.label;
-    file.serial = disk.serial;
-    file.diskPath = disk.diskPath;
-    file.form = disk.form;
-    file.digest = disk.digest;
-    file.page = disk.page;
-    file.position = disk.position;
   }
-  return true;
+  if ((error = rows->Error()) != DatabaseError::None) return error;
+  if ((error = db_->Query("SELECT page, position FROM labels WHERE disk_id = ? ORDER BY id DESC LIMIT 1", id,
+                          rows)) != DatabaseError::None) {
+    return error;
+  }
+  if (rows->Next()) {
+    file.page = IntegerOf(rows->Column(0));
+    file.position = IntegerOf(rows->Column(1));
+  }
+  return rows->Error();
 }
 
-bool CollectionReader::Find(const std::vector<std::string>& patterns, std::vector<FoundFile>& found,
+bool CollectionReader::Find(const std::vector<std::string>& patterns, const FoundVisitor& each,
                             std::string& problem) {
   std::vector<DosMask> masks;
   std::vector<std::string> words;
@@ -153,42 +140,76 @@ bool CollectionReader::Find(const std::vector<std::string>& patterns, std::vecto
     if (IsMask(pattern)) {
       masks.emplace_back(Cp437(pattern));
     } else {
-      words.push_back(WordKey(pattern));
+      for (std::string& word : PatternWords(pattern)) words.push_back(std::move(word));
     }
   }
-  std::map<int64_t, FoundFile> byId;
-  for (const DosMask& mask : masks) {
-    const MaskRange range = RangeOf(mask);
-    const auto keep = [&mask, &words](const FoundFile& file) {
-      return MaskMatches(mask, file) && WordsMatch(words, file);
-    };
-    bool read = false;
-    if (range.by == MaskRange::By::Extension) {
-      const SqlValue bounds[] = {range.extension, range.basePrefix, PrefixEnd(range.basePrefix)};
-      read = Candidates("WHERE f.extension = ? AND f.base >= ? AND f.base < ?", bounds, keep, byId, problem);
-    } else if (range.by == MaskRange::By::Base) {
-      const SqlValue bounds[] = {range.basePrefix, PrefixEnd(range.basePrefix)};
-      read = Candidates("WHERE f.base >= ? AND f.base < ?", bounds, keep, byId, problem);
-    } else {
-      read = Candidates("", {}, keep, byId, problem);
-    }
-    if (!read) return false;
-  }
-  if (masks.empty() && !words.empty()) {
-    // The first word's files by the index of words, held to the others.
-    const SqlValue bounds[] = {words.front(), PrefixEnd(words.front())};
-    if (!Candidates(
-            "JOIN words w ON w.file_id = f.id WHERE w.word >= ? AND w.word < ?", bounds,
-            [&words](const FoundFile& file) { return WordsMatch(words, file); }, byId, problem)) {
-      return false;
-    }
-  }
-  found.clear();
-  for (auto& [id, file] : byId) found.push_back(std::move(file));
-  std::stable_sort(found.begin(), found.end(), [](const FoundFile& a, const FoundFile& b) {
-    return a.diskId != b.diskId ? a.diskId < b.diskId : a.path < b.path;
+  std::vector<SqlValue> values;
+  std::string where;
+  for (const DosMask& mask : masks) where += (where.empty() ? "" : " OR ") + MaskCondition(mask, values);
+  if (!where.empty()) where = "(" + where + ")";
+  // The longest word narrows the files most, by the index of words. Schema 1 kept the letters
+  // outside A-Z as the names had them, so there only a key's start in ASCII is looked up.
+  std::string key = words.empty() ? "" : *std::max_element(words.begin(), words.end(), [](auto& a, auto& b) {
+    return a.size() < b.size();
   });
-  return AddDisks(found, problem);
+  if (version_ < 2) {
+    key.erase(
+        std::find_if(key.begin(), key.end(), [](char c) { return (static_cast<uint8_t>(c) & 0x80) != 0; }),
+        key.end());
+  }
+  if (!key.empty()) {
+    where += (where.empty() ? "" : " AND ") +
+             std::string("f.id IN (SELECT file_id FROM words WHERE word >= ? AND word < ?)");
+    values.emplace_back(key);
+    values.emplace_back(PrefixEnd(key));
+  }
+  std::unique_ptr<SqlRows> rows;
+  if (const DatabaseError error =
+          db_->Query(std::string(kFileColumns) + (where.empty() ? "" : " WHERE " + where) +
+                         " ORDER BY f.disk_id, f.path",
+                     values, rows);
+      error != DatabaseError::None) {
+    problem = DatabaseProblem(path_, error, db_->Message());
+    return false;
+  }
+  FoundFile file, disk;  // `disk`: the facts of the disk of the last file found
+  disk.diskId = -1;
+  while (rows->Next()) {
+    FileRow(*rows, file);
+    const bool masked =
+        masks.empty() || std::any_of(masks.begin(), masks.end(),
+                                     [&file](const DosMask& mask) { return mask.Matches(Cp437(file.name)); });
+    if (!masked) continue;
+    if (!words.empty()) {
+      const std::vector<std::string> own = NameWords(file.name, file.longName);
+      if (!std::all_of(words.begin(), words.end(),
+                       [&own](const std::string& word) { return AnyWordBegins(own, word); })) {
+        continue;
+      }
+    }
+    if (file.diskId != disk.diskId) {
+      disk = FoundFile();
+      disk.diskId = file.diskId;
+      if (const DatabaseError error = ReadDisk(disk); error != DatabaseError::None) {
+        problem = DatabaseProblem(path_, error, db_->Message());
+        return false;
+      }
+    }
+    file.label = disk.label;
+    file.serial = disk.serial;
+    file.diskPath = disk.diskPath;
+    file.form = disk.form;
+    file.digest = disk.digest;
+    file.lastSeen = disk.lastSeen;
+    file.page = disk.page;
+    file.position = disk.position;
+    if (!each(file)) return true;
+  }
+  if (rows->Error() != DatabaseError::None) {
+    problem = DatabaseProblem(path_, rows->Error(), db_->Message());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace tagmora

@@ -81,16 +81,19 @@ std::unique_ptr<CollectionWriter> CollectionWriter::Open(const std::string& path
     problem = DatabaseProblem(path, error, db->Message());
     return nullptr;
   }
-  std::string why;
-  const CollectionState state = CheckCollection(*db, why);
-  if (state == CollectionState::Other) {
-    problem = why == "busy" ? DatabaseProblem(path, DatabaseError::Busy, "") : path + " " + why;
+  const CollectionCheck check = CheckCollection(*db, path);
+  if (check.state == CollectionState::Other) {
+    problem = check.problem;
     return nullptr;
   }
   std::unique_ptr<CollectionWriter> writer(new CollectionWriter(std::move(db), path));
   Database& out = *writer->db_;
   static_cast<void>(out.Execute("PRAGMA cache_size = -65536"));
-  if (state == CollectionState::New && writer->Failed(CreateCollection(out), problem)) return nullptr;
+  if (writer->Failed(
+          check.state == CollectionState::New ? CreateCollection(out) : UpgradeCollection(out, check.version),
+          problem)) {
+    return nullptr;
+  }
   const SqlValue row[] = {run.started, run.version, run.sheet, run.stock, TextOrNull(run.destination),
                           run.mask};
   if (writer->Failed(out.Execute("INSERT INTO runs (started, version, sheet, stock, destination, mask) "
@@ -101,6 +104,7 @@ std::unique_ptr<CollectionWriter> CollectionWriter::Open(const std::string& path
   }
   writer->runId_ = out.LastInsertId();
   writer->started_ = run.started;
+  writer->destination_ = run.destination;
   return writer;
 }
 
@@ -145,13 +149,9 @@ DatabaseError CollectionWriter::AddFiles(int64_t diskId, const CollectedDisk& di
         error != DatabaseError::None) {
       return error;
     }
-    const int64_t fileId = db_->LastInsertId();
-    for (const std::string& word : NameWords(name, entry.longName)) {
-      const SqlValue pair[] = {word, fileId};
-      if (const DatabaseError error = db_->Execute("INSERT INTO words (word, file_id) VALUES (?, ?)", pair);
-          error != DatabaseError::None) {
-        return error;
-      }
+    if (const DatabaseError error = AddWords(*db_, db_->LastInsertId(), name, entry.longName);
+        error != DatabaseError::None) {
+      return error;
     }
   }
   return DatabaseError::None;
@@ -243,6 +243,13 @@ int64_t CollectionWriter::AddDisk(const CollectedDisk& disk, std::string& proble
              problem)) {
     return -1;
   }
+  // An image file (or an archive's image) is the disk itself: another disk read there means the
+  // one seen there before was written over, and lies there no more. A device or a folder (a
+  // mounted diskette) is a drive that every disk of a box may pass through.
+  if (disk.form != "device" && disk.form != "folder") {
+    const SqlValue others[] = {disk.path, id};
+    if (Failed(db_->Execute("DELETE FROM paths WHERE path = ? AND disk_id <> ?", others), problem)) return -1;
+  }
   ++disks_;
   return id;
 }
@@ -257,7 +264,7 @@ bool CollectionWriter::AddLabel(int64_t diskId, const CollectedLabel& label, std
       Utf8FromCp437(label.title),
       label.hasComment ? SqlValue(Utf8FromCp437(label.comment)) : SqlValue(),
       label.stock,
-      label.destination,
+      destination_,
       int64_t{label.names},
       int64_t{label.leftOut},
   };

@@ -21,7 +21,7 @@ struct CollectedRun {
   std::string version;      // the program's
   std::string sheet;        // "5.25" or "3.5"
   std::string stock;        // the label stock
-  std::string destination;  // where the pages go; empty for a dry run
+  std::string destination;  // where the pages go (a path absolute, or a CUPS queue); empty for a dry run
   std::string mask;         // the settings' file mask
 };
 
@@ -35,13 +35,13 @@ struct CollectedDisk {
   bool contents = false;  // the entries carry their CRC-32 and SHA-1
 };
 
-// One printed label.
+// One printed label, to the run's destination.
 struct CollectedLabel {
   int page = 0, position = 0;
   std::string sheet;
   Text title, comment;  // code page 437; no comment: empty
   bool hasComment = false;
-  std::string stock, destination;
+  std::string stock;
   int names = 0, leftOut = 0;
 };
 
@@ -82,6 +82,7 @@ class CollectionWriter {
   std::string path_;
   int64_t runId_ = 0;
   std::string started_;
+  std::string destination_;  // the run's
   int disks_ = 0;
   bool committed_ = false;
 };

@@ -20,6 +20,7 @@ enum class DatabaseError : uint8_t {
   NoLibrary,     // libsqlite3 cannot be loaded
   Busy,          // another connection holds it, past the wait
   NotADatabase,  // the file holds something else, or is damaged
+  Unfinished,    // a writer killed mid-run left changes to undo, which this connection may not write
   NotFound,      // opened to read: no such file
   NotAFile,      // a folder, device or FIFO
   AccessDenied,  // the file or its folder may not be read or written
@@ -44,7 +45,8 @@ class Database {
   // Runs one statement with `parameters` bound to its ?s in order, to its end.
   [[nodiscard]] virtual DatabaseError Execute(std::string_view sql,
                                               std::span<const SqlValue> parameters = {}) = 0;
-  // Runs a query; its rows are read from `rows` (valid until the next call on the database).
+  // Runs a query; its rows are read from `rows`, valid until the same statement is run again
+  // (other statements may run meanwhile).
   [[nodiscard]] virtual DatabaseError Query(std::string_view sql, std::span<const SqlValue> parameters,
                                             std::unique_ptr<SqlRows>& rows) = 0;
   // The row id the last INSERT gave.
@@ -57,7 +59,8 @@ enum class DatabaseAccess : uint8_t { Read, Write };
 
 // Opens the database file at `path`: to read (it must be there), or to write (made when it is
 // not there; an empty file counts as a new database). A connection waits `busyMilliseconds` for
-// a lock another one holds, then fails with Busy. Nothing is written until a statement writes.
+// a lock another one holds, then fails with Busy. Nothing is written until a statement writes,
+// but the rollback of what a writer killed mid-run left, which any connection does first.
 // Triggers, views and extensions are off, and a database's schema may not ask for functions of
 // the program, so a crafted file can run nothing but the program's own statements. Returns the
 // database, or null with the error and `message`.

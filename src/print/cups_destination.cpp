@@ -14,6 +14,10 @@ bool IsDrawnCupsQueue(const std::string& value) {
   return value.starts_with(kPdfPrefix);
 }
 
+bool IsCupsQueue(const std::string& value) {
+  return value.starts_with(kPdfPrefix) || value.starts_with(kRawPrefix);
+}
+
 std::optional<CupsDestination> OpenCupsDestination(const std::string& value, Modules& modules,
                                                    const DocumentComposer& toPdf, const std::string& server,
                                                    const EndSignalCheck& endSignal) {

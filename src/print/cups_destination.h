@@ -30,5 +30,7 @@ struct CupsDestination {
 
 // True when `value` names a CUPS queue whose runs are drawn as PDFs (cups:, not cups-raw:).
 bool IsDrawnCupsQueue(const std::string& value);
+// True when `value` names a CUPS queue of either kind, not a path.
+bool IsCupsQueue(const std::string& value);
 
 }  // namespace tagmora

@@ -14,11 +14,14 @@
 #include <vector>
 
 #include "batch/find_command.h"
+#include "collection/name_match.h"
 #include "support/batch_outcome.h"
 #include "support/captured_stream.h"
 #include "support/fat_tools.h"
 #include "support/image_files.h"
+#include "support/other_user.h"
 #include "support/temp_dir.h"
+#include "support/tiny_fat.h"
 
 namespace tagmora {
 namespace {
@@ -56,7 +59,7 @@ class CollectionTest : public ::testing::Test {
     const std::string file = temp.File(name + ".txt", "contents of " + name + "\n");
     for (const char* path :
          {"::/GAMES/SAVES/OLD/SLOT1.SAV", "::/GAMES/SAVES/OLD/SLOT2.SAV", "::/GAMES/SAVES/OLD/ZZ/SLOT10.SAV",
-          "::/GAMES/TETRIS.EXE", "::/Tetris Classic.txt", "::/IO.SYS", "::/.CACHE/X.TMP"}) {
+          "::/GAMES/BRIXEL.EXE", "::/Brixel Classic.txt", "::/IO.SYS", "::/.CACHE/X.TMP"}) {
       Shell("mcopy" + i + Quoted(file) + " " + Quoted(path));
     }
     Shell("mattrib" + i + "+h +s ::/IO.SYS");
@@ -120,15 +123,27 @@ TEST_F(CollectionTest, FindAnswersMasksAndWordsAtEveryDepth) {
        {"BOXA \\GAMES\\SAVES\\OLD\\SLOT1.SAV", "BOXA \\GAMES\\SAVES\\OLD\\SLOT2.SAV",
         "BOXA \\GAMES\\SAVES\\OLD\\ZZ\\SLOT10.SAV", "BOXB \\GAMES\\SAVES\\OLD\\SLOT1.SAV",
         "BOXB \\GAMES\\SAVES\\OLD\\SLOT2.SAV", "BOXB \\GAMES\\SAVES\\OLD\\ZZ\\SLOT10.SAV"}},
-      {{"tetris"},
-       {"BOXA \\GAMES\\TETRIS.EXE", "BOXA \\TETRIS~1.TXT", "BOXB \\GAMES\\TETRIS.EXE",
-        "BOXB \\TETRIS~1.TXT"}},
-      {{"tetris", "classic"}, {"BOXA \\TETRIS~1.TXT", "BOXB \\TETRIS~1.TXT"}},
+      {{"brixel"},
+       {"BOXA \\BRIXEL~1.TXT", "BOXA \\GAMES\\BRIXEL.EXE", "BOXB \\BRIXEL~1.TXT",
+        "BOXB \\GAMES\\BRIXEL.EXE"}},
+      {{"brixel", "classic"}, {"BOXA \\BRIXEL~1.TXT", "BOXB \\BRIXEL~1.TXT"}},
       {{"*.EXE", "*.SYS"},
-       {"BOXA \\GAMES\\TETRIS.EXE", "BOXA \\IO.SYS", "BOXB \\GAMES\\TETRIS.EXE", "BOXB \\IO.SYS"}},
+       {"BOXA \\GAMES\\BRIXEL.EXE", "BOXA \\IO.SYS", "BOXB \\GAMES\\BRIXEL.EXE", "BOXB \\IO.SYS"}},
       {{"*.TMP"}, {"BOXA \\CACHE~1\\X.TMP", "BOXB \\CACHE~1\\X.TMP"}},
-      {{"ETRIS"}, {}},
+      {{"Brixel Classic"}, {"BOXA \\BRIXEL~1.TXT", "BOXB \\BRIXEL~1.TXT"}},
+      {{"brixel_classic"}, {"BOXA \\BRIXEL~1.TXT", "BOXB \\BRIXEL~1.TXT"}},
+      {{"?LOT1.SAV"}, {"BOXA \\GAMES\\SAVES\\OLD\\SLOT1.SAV", "BOXB \\GAMES\\SAVES\\OLD\\SLOT1.SAV"}},
+      {{"SLOT1?.*"},
+       {"BOXA \\GAMES\\SAVES\\OLD\\SLOT1.SAV", "BOXA \\GAMES\\SAVES\\OLD\\ZZ\\SLOT10.SAV",
+        "BOXB \\GAMES\\SAVES\\OLD\\SLOT1.SAV", "BOXB \\GAMES\\SAVES\\OLD\\ZZ\\SLOT10.SAV"}},
+      {{"*.S?S"}, {"BOXA \\IO.SYS", "BOXB \\IO.SYS"}},
+      {{"?Z"}, {"BOXA \\GAMES\\SAVES\\OLD\\ZZ", "BOXB \\GAMES\\SAVES\\OLD\\ZZ"}},
+      {{"*.SAV", "slot1"},
+       {"BOXA \\GAMES\\SAVES\\OLD\\SLOT1.SAV", "BOXA \\GAMES\\SAVES\\OLD\\ZZ\\SLOT10.SAV",
+        "BOXB \\GAMES\\SAVES\\OLD\\SLOT1.SAV", "BOXB \\GAMES\\SAVES\\OLD\\ZZ\\SLOT10.SAV"}},
+      {{"RIXEL"}, {}},
       {{"*.COM"}, {}},
+      {{"?LOT.SAV"}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.patterns.front());
@@ -175,12 +190,12 @@ TEST_F(CollectionTest, AFileThatIsNoCollectionIsRefusedAndLeftAsItIs) {
     const testing::BatchOutcome run = RunBatch({"--dry-run", "--catalogue", c.path, image});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(c.words), std::string::npos) << run.err;
-    const FindOutcome found = Find({"--catalogue", c.path, "TETRIS"});
+    const FindOutcome found = Find({"--catalogue", c.path, "BRIXEL"});
     EXPECT_EQ(found.status, 2);
     EXPECT_NE(found.err.find(c.words), std::string::npos) << found.err;
     EXPECT_EQ(testing::FileBytes(c.path), before);
   }
-  const FindOutcome none = Find({"tetris"}, temp.path() + "/never.sqlite");
+  const FindOutcome none = Find({"brixel"}, temp.path() + "/never.sqlite");
   EXPECT_EQ(none.status, 2);
   EXPECT_NE(none.err.find("no collection yet at"), std::string::npos) << none.err;
 }
@@ -237,7 +252,7 @@ TEST_F(CollectionSlowTest, ACollectionAnotherRunIsWritingIsWaitedForThenTold) {
   while (!std::filesystem::exists(ready)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   const auto start = std::chrono::steady_clock::now();
   const testing::BatchOutcome run = RunBatch({"--dry-run", "--catalogue", Db(), image});
-  const FindOutcome found = Find({"--catalogue", Db(), "TETRIS"});
+  const FindOutcome found = Find({"--catalogue", Db(), "BRIXEL"});
   const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   kill(holder, SIGTERM);
   waitpid(holder, nullptr, 0);
@@ -278,6 +293,36 @@ TEST_F(CollectionTest, DigestsAreEachFilesCrc32AndSha1) {
   EXPECT_EQ(Sql(Db(), "SELECT count(*) FROM files WHERE sha1 IS NULL AND attributes & 16 = 0"), "0\n");
 }
 
+TEST_F(CollectionTest, AFileItsChainDoesNotHoldIsKeptWithoutDigestsAndSaidSo) {
+  testing::TinyFat fat;
+  fat.Entry(0, 0, "GOOD    TXT", 0x20, 2, 5);
+  fat.SetFat(2, 0xFFF);
+  std::copy_n("hello", 5, fat.bytes.begin() + fat.DataSector() * testing::TinyFat::kSector);
+  // A cluster that points at itself, under a size of 4 GB.
+  fat.Entry(0, 1, "LOOP    BIN", 0x20, 3, 0xFFFFFFFF);
+  fat.SetFat(3, 3);
+  const std::string image = temp.File("loop.img", std::string(fat.bytes.begin(), fat.bytes.end()));
+  const testing::BatchOutcome run = RunBatch({"--dry-run", "--digests", "--catalogue", Db(), image});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "tagmora: " + image +
+                         ": 1 file could not be read whole (a damaged cluster chain or sector), kept without "
+                         "CRC-32 and SHA-1\n");
+  EXPECT_EQ(Sql(Db(), "SELECT name, ifnull(sha1, 'none') FROM files ORDER BY id"),
+            "GOOD.TXT|aaf4c61ddcc5e8a2dabede0f3b482cd9aea9434d\nLOOP.BIN|none\n");
+}
+
+TEST_F(CollectionTest, WhereTheLabelsWentIsKeptAsAnAbsolutePath) {
+  const std::string image = Disk("a.img", "BOXA");
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(temp.path());
+  const testing::BatchOutcome run = RunBatch({"-o", "out.pcl", "--catalogue", "box.sqlite", image});
+  std::filesystem::current_path(was);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string out = std::filesystem::canonical(temp.path()).string() + "/out.pcl";
+  EXPECT_EQ(Sql(Db(), "SELECT destination FROM runs UNION ALL SELECT destination FROM labels"),
+            out + "\n" + out + "\n");
+}
+
 TEST_F(CollectionTest, CollectWritesTheUsersCollectionMakingItsFolder) {
   const std::string collection = temp.path() + "/data/tagmora/collection.sqlite";
   const testing::BatchOutcome run =
@@ -287,7 +332,243 @@ TEST_F(CollectionTest, CollectWritesTheUsersCollectionMakingItsFolder) {
       (std::filesystem::status(temp.path() + "/data/tagmora").permissions() & std::filesystem::perms::all),
       std::filesystem::perms::owner_all);
   EXPECT_EQ(Find({"slot1.sav"}, collection).status, 0);
-  EXPECT_EQ(Sql(collection, "PRAGMA user_version; PRAGMA application_id"), "1\n1413958994\n");
+  EXPECT_EQ(Sql(collection, "PRAGMA user_version; PRAGMA application_id"), "2\n1413958994\n");
+}
+
+TEST_F(CollectionTest, WordsMatchInAnyCaseOfTheirLetters) {
+  const std::string image = temp.path() + "/words.img";
+  const std::string i = " -i " + Quoted(image) + " ";
+  Shell("mformat -C -f 720 -v WORDS" + i + "::");
+  const std::string file = temp.File("f.txt", "x");
+  for (const char* name : {"::/café résumé.txt", "::/Ünïcødé 日本.txt", "::/ωμέγα.txt", "::/Straße.txt"})
+    Shell("mcopy" + i + Quoted(file) + " " + Quoted(name));
+  // A folder's names are the host's, in UTF-8.
+  const std::string folder = temp.Folder("folder");
+  temp.File("folder/Привет мир.doc", "x");
+  ASSERT_EQ(RunBatch({"--dry-run", "--catalogue", Db(), image, folder}).status, 0);
+  struct Case {
+    std::vector<std::string> patterns;
+    std::vector<std::string> found;  // long names
+  };
+  const Case cases[] = {
+      {{"CAFÉ"}, {"café résumé.txt"}},
+      {{"RÉSUMÉ", "café"}, {"café résumé.txt"}},
+      {{"Café Résumé"}, {"café résumé.txt"}},
+      {{"ÜNÏCØDÉ"}, {"Ünïcødé 日本.txt"}},
+      {{"ünï"}, {"Ünïcødé 日本.txt"}},
+      {{"日本"}, {"Ünïcødé 日本.txt"}},
+      {{"ΩΜΈΓΑ"}, {"ωμέγα.txt"}},
+      {{"straße"}, {"Straße.txt"}},
+      {{"привет"}, {"Привет мир.doc"}},
+      {{"МИР"}, {"Привет мир.doc"}},
+      {{"CAFE"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.patterns.front());
+    std::vector<std::string> arguments{"--catalogue", Db(), "--json"};
+    arguments.insert(arguments.end(), c.patterns.begin(), c.patterns.end());
+    const FindOutcome found = Find(arguments);
+    EXPECT_EQ(found.status, c.found.empty() ? 1 : 0) << found.err;
+    std::string expected;
+    for (const std::string& name : c.found) expected += name + "\n";
+    EXPECT_EQ(
+        Shell("printf '%s' " + Quoted(found.out) +
+              " | python3 -c 'import json,sys; [print(f[\"long_name\"]) for f in json.load(sys.stdin)]'"),
+        expected);
+  }
+}
+
+TEST_F(CollectionTest, APatternWithoutWordOrMaskIsAUsageError) {
+  ASSERT_EQ(RunBatch({"--dry-run", "--catalogue", Db(), Disk("a.img", "BOXA")}).status, 0);
+  struct Case {
+    std::vector<std::string> patterns;
+    std::string said;
+  };
+  const Case cases[] = {
+      {{""}, "an empty PATTERN matches nothing"},
+      {{"brixel", ""}, "an empty PATTERN matches nothing"},
+      {{"!!!"}, "the PATTERN '!!!' holds no letter or digit and is no mask"},
+      {{"  "}, "holds no letter or digit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    std::vector<std::string> arguments{"--catalogue", Db()};
+    arguments.insert(arguments.end(), c.patterns.begin(), c.patterns.end());
+    const FindOutcome found = Find(arguments);
+    EXPECT_EQ(found.status, 2);
+    EXPECT_EQ(found.out, "");
+    EXPECT_NE(found.err.find(c.said), std::string::npos) << found.err;
+  }
+}
+
+// A writer killed mid-run leaves a hot journal: the next reader rolls it back, as SQLite must,
+// or, when it may not write the file, says why it cannot read it.
+TEST_F(CollectionTest, AWriterKilledMidRunIsRolledBackByTheNextReader) {
+  ASSERT_EQ(RunBatch({"--dry-run", "--catalogue", Db(), Disk("a.img", "BOXA")}).status, 0);
+  const std::string dump = Sql(Db(), ".dump");
+  Shell(
+      "python3 -c 'import os, sqlite3, sys\n"
+      "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+      "db.execute(\"PRAGMA cache_size = 1\")\n"
+      "db.execute(\"BEGIN IMMEDIATE\")\n"
+      "db.execute(\"DELETE FROM files\")\n"
+      "os._exit(0)' " +
+      Quoted(Db()));
+  ASSERT_TRUE(std::filesystem::exists(Db() + "-journal"));
+  std::filesystem::permissions(temp.path(),
+                               std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                   std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                   std::filesystem::perms::others_exec);
+  EXPECT_EQ(testing::AsUnprivilegedUser([&] {
+              const FindOutcome found = Find({"--catalogue", Db(), "brixel"});
+              return found.status == 2 &&
+                             found.err.find("holds the unfinished changes of a run that was killed") !=
+                                 std::string::npos
+                         ? 0
+                         : 1;
+            }),
+            0);
+  const FindOutcome found = Find({"--catalogue", Db(), "brixel"});
+  EXPECT_EQ(found.status, 0) << found.err;
+  EXPECT_FALSE(std::filesystem::exists(Db() + "-journal"));
+  EXPECT_EQ(Sql(Db(), ".dump"), dump);
+}
+
+// The collection is promised to people who query it with sqlite3: statistics, indexes of their
+// own and a copy restored from .dump leave it a collection; what would change what the program
+// reads is refused, the file left as it is.
+TEST_F(CollectionTest, HarmlessSqlite3UseLeavesACollection) {
+  const std::string image = Disk("a.img", "BOXA");
+  struct Case {
+    const char* what;
+    std::string sql;      // run on a fresh collection; "restore" restores a .dump instead
+    std::string refused;  // the words, or empty
+  };
+  const Case cases[] = {
+      {"ANALYZE", "ANALYZE", ""},
+      {"an index of the user's", "CREATE INDEX mine ON files (size)", ""},
+      {"a .dump restored", "restore", ""},
+      {"an index of the schema's dropped", "DROP INDEX files_by_base", ""},
+      {"a table of the user's", "CREATE TABLE notes (x)",
+       "its tables have been changed (a table notes was added)"},
+      {"a view", "CREATE VIEW big AS SELECT * FROM files WHERE size > 1000", "a view big was added"},
+      {"a trigger", "CREATE TRIGGER t AFTER INSERT ON files BEGIN SELECT 1; END", "a trigger t was added"},
+      {"a column added", "ALTER TABLE files ADD COLUMN note TEXT", "its table files was changed"},
+      {"a table dropped", "DROP TABLE labels", "a table is missing"},
+      {"another version", "PRAGMA user_version = 7", "made by a later release of Tagmora (schema 7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string made = temp.path() + "/made.sqlite", db = temp.path() + "/used.sqlite";
+    std::filesystem::remove(made);
+    std::filesystem::remove(db);
+    ASSERT_EQ(RunBatch({"--dry-run", "--catalogue", made, image}).status, 0);
+    if (c.sql == "restore") {
+      Shell("sqlite3 " + Quoted(made) + " .dump | sqlite3 " + Quoted(db));
+      ASSERT_EQ(Sql(db, "PRAGMA application_id"), "0\n");
+    } else {
+      std::filesystem::copy_file(made, db);
+      Sql(db, c.sql);
+    }
+    const std::vector<uint8_t> before = testing::FileBytes(db);
+    const FindOutcome found = Find({"--catalogue", db, "slot1"});
+    const testing::BatchOutcome run = RunBatch({"--dry-run", "--catalogue", db, Disk("b.img", "BOXB")});
+    if (c.refused.empty()) {
+      EXPECT_EQ(found.status, 0) << found.err;
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(Sql(db, "SELECT count(*) FROM disks"), "2\n");
+      EXPECT_EQ(Sql(db, "PRAGMA application_id; PRAGMA user_version"), "1413958994\n2\n");
+      EXPECT_EQ(Sql(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'files_by_base'"), "1\n");
+    } else {
+      EXPECT_EQ(found.status, 2);
+      EXPECT_NE(found.err.find(c.refused), std::string::npos) << found.err;
+      EXPECT_EQ(run.status, 1);
+      EXPECT_NE(run.err.find(c.refused), std::string::npos) << run.err;
+      EXPECT_EQ(testing::FileBytes(db), before);
+    }
+  }
+}
+
+// An earlier release kept the words of names in capitals of A-Z only: find reads such a file as
+// it is, and the next run that adds to it folds its words again.
+TEST_F(CollectionTest, ACollectionOfSchemaOneIsReadAndBroughtUpToDate) {
+  const std::string image = temp.path() + "/old.img";
+  Shell("mformat -C -f 720 -v OLD -i " + Quoted(image) + " ::");
+  Shell("mcopy -i " + Quoted(image) + " " + Quoted(temp.File("f.txt", "x")) + " '::/café noir.txt'");
+  ASSERT_EQ(RunBatch({"--dry-run", "--catalogue", Db(), image}).status, 0);
+  Sql(Db(),
+      "UPDATE words SET word = 'CAFé' WHERE word = 'CAFÉ'; DROP INDEX paths_by_path; PRAGMA user_version = "
+      "1");
+  for (const char* pattern : {"café", "CAFÉ", "noir"}) {
+    SCOPED_TRACE(pattern);
+    EXPECT_EQ(Find({"--catalogue", Db(), pattern}).status, 0);
+  }
+  ASSERT_EQ(RunBatch({"--dry-run", "--catalogue", Db(), Disk("b.img", "BOXB")}).status, 0);
+  EXPECT_EQ(Sql(Db(), "PRAGMA user_version"), "2\n");
+  EXPECT_EQ(Sql(Db(), "SELECT word FROM words WHERE word LIKE 'CAF%' ORDER BY word"), "CAFÉ\nCAFÉNO\n");
+  EXPECT_EQ(Sql(Db(), "SELECT count(*) FROM sqlite_schema WHERE name = 'paths_by_path'"), "1\n");
+}
+
+// An image file written again is another disk at the same path: the one seen there before lies
+// there no more, and find tells it as last seen there. A drive (a folder or a device) is where
+// every disk of a box may be read, one after another.
+TEST_F(CollectionTest, ADiskWrittenAgainNoLongerLiesWhereItWasRead) {
+  const std::string image = temp.path() + "/work.img";
+  const std::string i = " -i " + Quoted(image) + " ";
+  Shell("mformat -C -f 720 -v WORK" + i + "::");
+  const std::string file = temp.File("f.txt", "x");
+  Shell("mcopy" + i + Quoted(file) + " ::/LETTER.DOC");
+  Shell("mcopy" + i + Quoted(file) + " ::/NOTES.TXT");
+  const std::string folder = temp.Folder("mounted");
+  temp.File("mounted/A.TXT", "a");
+  ASSERT_EQ(RunBatch({"--dry-run", "--catalogue", Db(), image, folder}).status, 0);
+  Sql(Db(), "UPDATE disks SET last_seen = '2024-05-01T10:00:00Z'");
+  Shell("mdel" + i + "::/LETTER.DOC");
+  std::filesystem::remove(folder + "/A.TXT");
+  temp.File("mounted/B.TXT", "b");
+  ASSERT_EQ(RunBatch({"--dry-run", "--catalogue", Db(), image, folder}).status, 0);
+  EXPECT_EQ(Sql(Db(), "SELECT count(*) FROM disks"), "4\n");
+  const std::string at = std::filesystem::canonical(image).string();
+  const FindOutcome gone = Find({"--catalogue", Db(), "letter"});
+  EXPECT_EQ(gone.status, 0);
+  EXPECT_NE(gone.out.find("  last seen at " + at + " on 2024-05-01  not printed  \\LETTER.DOC"),
+            std::string::npos)
+      << gone.out;
+  const FindOutcome json = Find({"--catalogue", Db(), "--json", "letter"});
+  EXPECT_NE(json.out.find("\"last_seen\": \"2024-05-01\""), std::string::npos) << json.out;
+  // Both disks hold NOTES.TXT: the new one where it was read, the old one nowhere.
+  const FindOutcome notes = Find({"--catalogue", Db(), "notes"});
+  const std::string serial = Sql(Db(), "SELECT serial FROM disks WHERE label = 'WORK' LIMIT 1").substr(0, 9);
+  const std::string date =
+      Sql(Db(), "SELECT date || ' ' || substr(time, 1, 5) FROM files WHERE name = 'NOTES.TXT' LIMIT 1")
+          .substr(0, 16);
+  const auto notesLine = [&](const std::string& where) {
+    return "WORK  " + serial + "  " + where + "  not printed  \\NOTES.TXT  1  " + date + "\n";
+  };
+  EXPECT_EQ(notes.out, notesLine("last seen at " + at + " on 2024-05-01") + notesLine(at));
+  const FindOutcome old = Find({"--catalogue", Db(), "A.TXT"});
+  EXPECT_EQ(old.status, 0);
+  EXPECT_EQ(old.out.find("last seen"), std::string::npos) << old.out;
+}
+
+TEST(NameMatchTest, CapitalsAreUnicodesOneLetterCapitals) {
+  // Python's str.upper() is Unicode's full mapping, as the page's toUpperCase(); a letter whose
+  // capital is two letters (ß, ŉ, ΐ) keeps itself.
+  std::string ours;
+  for (const auto& [first, last] :
+       {std::pair<char32_t, char32_t>{0x20, 0x17F}, {0x386, 0x3CE}, {0x400, 0x52F}}) {
+    for (char32_t c = first; c <= last; ++c) {
+      ours += std::to_string(static_cast<uint32_t>(c)) + " " +
+              std::to_string(static_cast<uint32_t>(Capital(c))) + "\n";
+    }
+  }
+  const std::string python = Shell(
+      "python3 -c 'import sys\n"
+      "for first, last in ((0x20, 0x17F), (0x386, 0x3CE), (0x400, 0x52F)):\n"
+      "    for c in range(first, last + 1):\n"
+      "        u = chr(c).upper()\n"
+      "        print(c, ord(u) if len(u) == 1 else c)'");
+  EXPECT_EQ(ours, python);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ namespace {
 constexpr int kLargestValue = 16 * 1024 * 1024;
 
 DatabaseError ErrorOf(int code) {
+  if (code == SQLITE_READONLY_ROLLBACK) return DatabaseError::Unfinished;
   switch (code & 0xFF) {
     case SQLITE_OK:
     case SQLITE_ROW:
@@ -165,8 +166,11 @@ std::unique_ptr<Database> OpenDatabase(const std::string& path, DatabaseAccess a
     error = DatabaseError::NoLibrary;
     return nullptr;
   }
+  // A reader opens the file to write too, which it never does, so that the changes a writer
+  // killed mid-run left behind (a hot journal) can be rolled back, as the next connection must;
+  // a file this user may not write is opened to read only.
   const int flags =
-      (access == DatabaseAccess::Write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
+      (access == DatabaseAccess::Write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READWRITE) |
       SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
   sqlite3* db = nullptr;
   const int code = calls->open(path.c_str(), &db, flags, nullptr);
