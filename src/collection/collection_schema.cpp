@@ -199,13 +199,13 @@ CollectionCheck CheckCollection(Database& db, const std::string& path) {
   std::string changed;  // the first object of the schema's not as it was made, or of its own
   while (rows->Next()) {
     ++objects;
-    const std::string type = TextOf(rows->Column(0)), name = TextOf(rows->Column(1)),
-                      sql = TextOf(rows->Column(2));
+    const std::string type = TextOf(rows->Column(0)), sql = TextOf(rows->Column(2));
+    std::string name = TextOf(rows->Column(1));
     const auto* own = std::find_if(std::begin(kSchema), std::end(kSchema),
                                    [&name](const SchemaObject& object) { return name == object.name; });
     if (own != std::end(kSchema)) {
       if (type != own->type || sql != own->sql) {
-        if (changed.empty()) changed = "its " + type + " " + name + " was changed";
+        if (changed.empty()) changed = "its " + type + " " + name.append(" was changed");
       } else if (type == "table") {
         ++tables;
       }
@@ -214,7 +214,7 @@ CollectionCheck CheckCollection(Database& db, const std::string& path) {
     // Indexes of the user's own and SQLite's own (of a UNIQUE or PRIMARY KEY), and the
     // statistics ANALYZE keeps, change nothing the program reads.
     if (type == "index" || (type == "table" && name.starts_with("sqlite_stat"))) continue;
-    if (changed.empty()) changed = "a " + type + " " + name + " was added";
+    if (changed.empty()) changed = "a " + type + " " + name.append(" was added");
   }
   if (rows->Error() != DatabaseError::None) return failed(rows->Error());
   if (application == 0 && version == 0 && objects == 0) {

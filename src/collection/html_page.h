@@ -3,7 +3,7 @@
 // data-disk, its digest) with its label drawn as the sheet prints it, its volume label, serial
 // number and path, and its files as a folding tree; a search box that narrows the cards to those
 // holding a match, by find's rules (name_match.h), also taken from the page's address
-// ("box.html#q=TETRIS"). Its style and script are its own, and its policy lets it ask for nothing
+// ("box.html#q=BRIXEL"). Its style and script are its own, and its policy lets it ask for nothing
 // from anywhere. Every text is escaped: a name is never markup. Cards are written as the run
 // goes; the file is put in place when it is closed.
 #include <optional>

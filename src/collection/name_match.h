@@ -3,7 +3,7 @@
 // 8.3 name the DOS way; any other holds words, and finds the names one of whose words begins with
 // each of them. The words of a name or a pattern are its runs of letters and digits (every
 // character outside ASCII counts as a letter), of the 8.3 name and the long name alike, in
-// capitals ("Tetris Classic.txt" and "tetris_classic": TETRIS, CLASSIC). Capitals are those of
+// capitals ("Brixel Classic.txt" and "brixel_classic": BRIXEL, CLASSIC). Capitals are those of
 // A-Z and of the letters of Latin-1, Latin Extended-A, Greek (U+0386-U+03CE) and Cyrillic
 // (U+0400-U+052F) that have a capital of one letter; the page's search folds the same letters.
 #include <string>
@@ -43,7 +43,7 @@ MaskLookup LookupOf(const DosMask& mask);
 // The end of the range of texts that begin with `prefix`, for "text >= prefix AND text < end".
 std::string PrefixEnd(const std::string& prefix);
 
-// The two parts of a DOS name as the index keeps them (UTF-8, no padding): "TETRIS", "EXE".
+// The two parts of a DOS name as the index keeps them (UTF-8, no padding): "BRIXEL", "EXE".
 void NameParts(std::string_view utf8Name, std::string& base, std::string& extension);
 
 }  // namespace tagmora

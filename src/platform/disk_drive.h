@@ -47,7 +47,7 @@ struct VolumeInfo {
 
 // One file or directory of a disk, as a walk of its whole tree finds it.
 struct TreeEntry {
-  Text path;             // from the root, as DOS writes it: "\GAMES\TETRIS.EXE"
+  Text path;             // from the root, as DOS writes it: "\GAMES\BRIXEL.EXE"
   Text name;             // its DOS name, as a search reports it
   std::string longName;  // UTF-8: the VFAT long name (or the short name in the small letters
                          // Windows' case bits ask for), or the host name a folder's DOS name

@@ -15,7 +15,7 @@ echo "saved game" >"$E2E_WORK/save"
 mformat -f 1440 -C -v GAMES -i "$box/games.img" ::
 mmd -i "$box/games.img" ::/GAMES ::/GAMES/SAVES ::/GAMES/SAVES/OLD
 mcopy -i "$box/games.img" "$E2E_WORK/save" ::/GAMES/SAVES/OLD/SLOT3.SAV
-mcopy -i "$box/games.img" "$E2E_WORK/save" "::/Tetris Classic.txt"
+mcopy -i "$box/games.img" "$E2E_WORK/save" "::/Brixel Classic.txt"
 mformat -f 720 -C -v WORK -i "$box/work.img" ::
 mcopy -i "$box/work.img" "$E2E_WORK/save" ::/LETTER.DOC
 
@@ -32,9 +32,9 @@ find_in 'SLOT?.SAV'
 assert_eq 0 "$status" "find status"
 assert_eq "GAMES  $(mdir -i "$box/games.img" :: | sed -n 's/.*Serial Number is //p')  $box/games.img  page 1 position 1  \\GAMES\\SAVES\\OLD\\SLOT3.SAV  11  $(sqlite3 "$collection" "SELECT date || ' ' || substr(time, 1, 5) FROM files WHERE name = 'SLOT3.SAV'")" \
   "$(cat "$E2E_WORK/out")" "find's line"
-find_in --json tetris classic
+find_in --json brixel classic
 assert_eq 0 "$status" "find --json status"
-python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); assert [f["long_name"] for f in d] == ["Tetris Classic.txt"], d' \
+python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); assert [f["long_name"] for f in d] == ["Brixel Classic.txt"], d' \
   "$E2E_WORK/out" || fail "find --json: $(cat "$E2E_WORK/out")"
 find_in '*.COM'
 assert_eq 1 "$status" "find with nothing found"

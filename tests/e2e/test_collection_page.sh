@@ -13,7 +13,7 @@ mkdir -p "$box"
 echo "text" >"$E2E_WORK/t"
 mformat -f 1440 -C -v GAMES -i "$box/games.img" ::
 mmd -i "$box/games.img" ::/GAMES ::/GAMES/ARCADE
-mcopy -i "$box/games.img" "$E2E_WORK/t" ::/GAMES/ARCADE/TETRIS.EXE
+mcopy -i "$box/games.img" "$E2E_WORK/t" ::/GAMES/ARCADE/BRIXEL.EXE
 mformat -f 720 -C -v EVIL -i "$box/evil.img" ::
 mcopy -i "$box/evil.img" "$E2E_WORK/t" ::/ABCDEFGH.JS
 mcopy -i "$box/evil.img" "$E2E_WORK/t" ::/LETTER.DOC
@@ -75,9 +75,9 @@ assert not any(c["hidden"] for c in cards), cards
 assert page.scripts == 1, page.scripts
 assert "<SCRIPT>.JS" in text, "the crafted name is not shown as its characters"
 '
-check "#q=TETRIS" '
+check "#q=BRIXEL" '
 assert [c["hidden"] for c in cards] == [False, True], cards
-assert cards[0]["hits"] == ["TETRIS.EXE"], cards
+assert cards[0]["hits"] == ["BRIXEL.EXE"], cards
 '
 check "#q=*.JS" '
 assert [c["hidden"] for c in cards] == [True, False], cards

@@ -4,7 +4,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
 mkdir -p "$E2E_WORK/a/games" "$E2E_WORK/b"
-: >"$E2E_WORK/a/games/PACMAN.EXE"
+: >"$E2E_WORK/a/games/MOLEHUNT.EXE"
 : >"$E2E_WORK/b/ROOTFILE.TXT"
 start_app TAGMORA_DRIVE_A="$E2E_WORK/a" TAGMORA_DRIVE_B="$E2E_WORK/b"
 wait_for_text "Change Directory"
@@ -15,9 +15,9 @@ type_text "GAMES"
 send_keys Enter
 wait_for_gone "Enter directory path"
 send_keys F2
-wait_for_text "PACMAN.EXE"
+wait_for_text "MOLEHUNT.EXE"
 send_keys Escape
-wait_for_gone "PACMAN.EXE"
+wait_for_gone "MOLEHUNT.EXE"
 
 send_keys F8
 wait_for_text "Change Drive B:\\"

@@ -74,11 +74,11 @@ class DiskTreeTest : public ::testing::Test {
     const std::string i = " -i " + Quoted(image) + " ";
     Shell("mformat -C -f 1440 -v TREE -N 12345678" + i + "::");
     Shell("mmd" + i + "::/GAMES ::/GAMES/ARCADE ::/GAMES/ARCADE/OLD ::/GAMES/ARCADE/OLD/DEEP ::/SECRET");
-    const std::string small = temp.File("small.txt", "tetris\n");
+    const std::string small = temp.File("small.txt", "brixel\n");
     std::string big(70000, '\0');
     for (size_t n = 0; n < big.size(); ++n) big[n] = static_cast<char>(n * 7 % 251);
     const std::string large = temp.File("large.bin", big);
-    Shell("mcopy" + i + Quoted(small) + " ::/GAMES/ARCADE/OLD/DEEP/TETRIS.EXE");
+    Shell("mcopy" + i + Quoted(small) + " ::/GAMES/ARCADE/OLD/DEEP/BRIXEL.EXE");
     Shell("mcopy" + i + Quoted(large) + " ::/GAMES/ARCADE/BIG.DAT");
     Shell("mcopy" + i + Quoted(small) + " '::/Read Me First.txt'");
     Shell("mcopy" + i + Quoted(small) + " ::/lower.txt");
@@ -315,7 +315,7 @@ TEST_F(DiskTreeTest, ADiskThatIsNoVolumeIsTheSearchesError) {
 
 TEST_F(DiskTreeTest, AFolderIsWalkedByTheHostNameRules) {
   const std::string root = temp.Folder("folder");
-  temp.File("folder/GAMES/ARCADE/OLD/DEEP/tetris.exe", "tetris\n");
+  temp.File("folder/GAMES/ARCADE/OLD/DEEP/brixel.exe", "brixel\n");
   temp.File("folder/Read Me.txt", "read me\n");
   temp.File("folder/.hidden", "");
   const std::string locked = temp.File("folder/LOCKED.TXT", "x");
@@ -332,8 +332,8 @@ TEST_F(DiskTreeTest, AFolderIsWalkedByTheHostNameRules) {
     static const TreeEntry none;
     return byPath.count(path) != 0 ? *byPath[path] : none;
   };
-  EXPECT_EQ(at("\\GAMES\\ARCADE\\OLD\\DEEP\\TETRIS.EXE").longName, "tetris.exe");
-  EXPECT_EQ(at("\\GAMES\\ARCADE\\OLD\\DEEP\\TETRIS.EXE").size, 7u);
+  EXPECT_EQ(at("\\GAMES\\ARCADE\\OLD\\DEEP\\BRIXEL.EXE").longName, "brixel.exe");
+  EXPECT_EQ(at("\\GAMES\\ARCADE\\OLD\\DEEP\\BRIXEL.EXE").size, 7u);
   EXPECT_EQ(at("\\README~1.TXT").longName, "Read Me.txt");
   EXPECT_EQ(at("\\HIDDEN~1").attribute & kAttrHidden, kAttrHidden);
   EXPECT_EQ(at("\\HIDDEN~1").longName, ".hidden");

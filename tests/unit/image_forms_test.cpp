@@ -141,6 +141,11 @@ TEST(ImageFormsTest, EveryListOfTheFormsIsTheTable) {
   }
   EXPECT_TRUE(NamesTheImageFormsInOrder(Passage(readme, "| `TAGMORA_DRIVE_A` |", "|")))
       << "README's table of variables";
+  EXPECT_TRUE(NamesTheImageFormsInOrder(Passage(manual, "what it was last read from and where", "run_id")))
+      << "tagmora(1), the collection's disks.form";
+  EXPECT_TRUE(
+      NamesTheImageFormsInOrder(Passage(readme, "A disk is known by its sectors", "wherever it lies")))
+      << "README, the collection's disks";
 }
 
 }  // namespace
