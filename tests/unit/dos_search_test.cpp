@@ -138,15 +138,15 @@ TEST_F(DosSearchTest, SubdirectoryListsDotEntriesFirst) {
 
 TEST_F(DosSearchTest, MasksSelectEntriesAndDotEntries) {
   temp.Folder("floppy/GAMES/SAVES");
-  for (const char* name : {"ZAPPO.COM", "CHESS.EXE", "README", "GO.COM"})
+  for (const char* name : {"BLOP.COM", "CHESS.EXE", "README", "GO.COM"})
     temp.File(std::string("floppy/GAMES/") + name);
   const auto sorted = [](std::vector<Text> names) {
     std::sort(names.begin(), names.end());
     return names;
   };
-  EXPECT_EQ(sorted(Names("A:\\GAMES\\*.COM")), (std::vector<Text>{"ZAPPO.COM", "GO.COM"}));
+  EXPECT_EQ(sorted(Names("A:\\GAMES\\*.COM")), (std::vector<Text>{"BLOP.COM", "GO.COM"}));
   EXPECT_EQ(sorted(Names("A:\\GAMES\\*")), (std::vector<Text>{".", "..", "README", "SAVES"}));
-  EXPECT_EQ(sorted(Names("a:\\games\\????.*")), (std::vector<Text>{".", "..", "ZAPPO.COM", "GO.COM"}));
+  EXPECT_EQ(sorted(Names("a:\\games\\????.*")), (std::vector<Text>{".", "..", "BLOP.COM", "GO.COM"}));
   const SearchListing none = List("A:\\GAMES\\*.BAT");
   EXPECT_EQ(none.first, 18);
   EXPECT_TRUE(none.records.empty());
@@ -201,13 +201,13 @@ TEST_F(DosSearchTest, ErrorsOfThePath) {
 }
 
 TEST_F(DosSearchTest, DirectoryNamesMatchWithoutRegardToCase) {
-  temp.File("floppy/Games/Zappo.com");
+  temp.File("floppy/Games/Blop.com");
   temp.File("floppy/My Games/CHESS.EXE");
   temp.File("floppy/Utilities Folder/x.txt");
   temp.File("floppy/Programs/TOOL.EXE");
-  EXPECT_EQ(Names("A:\\GAMES\\*.COM"), (std::vector<Text>{"ZAPPO.COM"}));
-  EXPECT_EQ(Names("a:\\games\\*.com"), (std::vector<Text>{"ZAPPO.COM"}));
-  EXPECT_EQ(Names("A:/Games/*.COM"), (std::vector<Text>{"ZAPPO.COM"}));
+  EXPECT_EQ(Names("A:\\GAMES\\*.COM"), (std::vector<Text>{"BLOP.COM"}));
+  EXPECT_EQ(Names("a:\\games\\*.com"), (std::vector<Text>{"BLOP.COM"}));
+  EXPECT_EQ(Names("A:/Games/*.COM"), (std::vector<Text>{"BLOP.COM"}));
   EXPECT_EQ(Names("A:\\MYGAME~1\\*.EXE"), (std::vector<Text>{"CHESS.EXE"}));
   EXPECT_EQ(Names("A:\\mygame~1\\*.EXE"), (std::vector<Text>{"CHESS.EXE"}));
   EXPECT_EQ(Names("A:\\UTILIT~1\\*.TXT"), (std::vector<Text>{"X.TXT"}));
@@ -535,11 +535,11 @@ TEST_F(MemoryDriveTest, DirectoriesResolveByTheirAliases) {
   drive.directories[""] = {{"My Games", true}, {"mygame~1", true}, {"games", true}, {"GAMES", true}};
   drive.directories["My Games"] = {{"CHESS.EXE"}};
   drive.directories["mygame~1"] = {{"GO.EXE"}};
-  drive.directories["games"] = {{"ZAPPO.COM"}};
+  drive.directories["games"] = {{"BLOP.COM"}};
   drive.directories["GAMES"] = {{"BRIXEL.COM"}};
   const std::vector<std::pair<std::string, Text>> cases = {
       {"M:\\MYGAME~2\\*.EXE", "CHESS.EXE"}, {"M:\\mygame~2\\*.EXE", "CHESS.EXE"},
-      {"M:\\MYGAME~1\\*.EXE", "GO.EXE"},    {"M:\\Games\\*.COM", "ZAPPO.COM"},
+      {"M:\\MYGAME~1\\*.EXE", "GO.EXE"},    {"M:\\Games\\*.COM", "BLOP.COM"},
       {"M:\\GAMES~1\\*.COM", "BRIXEL.COM"},
   };
   for (const auto& [spec, name] : cases) EXPECT_EQ(Names(spec), (std::vector<Text>{name})) << spec;

@@ -39,7 +39,7 @@ TEST_F(DirectoryTest, TheTypedPathIsStoredWithoutOneTrailingBackslash) {
       {"plain", "", false, "GAMES", key::Enter, "GAMES"},
       {"one trailing backslash", "", false, "GAMES\\", key::Enter, "GAMES"},
       {"two trailing backslashes", "", false, "GAMES\\\\", key::Enter, "GAMES\\"},
-      {"nested", "", false, "GAMES\\ZAPPO", key::Enter, "GAMES\\ZAPPO"},
+      {"nested", "", false, "GAMES\\BLOP", key::Enter, "GAMES\\BLOP"},
       {"ctrl-end back to the root", "GAMES", true, "", key::Enter, ""},
       {"escape keeps the path", "GAMES", false, "\\MORE", key::Escape, "GAMES"},
       {"escape drops a trailing backslash", "GAMES\\", false, "X", key::Escape, "GAMES"},
@@ -94,13 +94,13 @@ TEST_F(DirectoryTest, F1InThePathEditorNamesTheDrive) {
 
 TEST_F(DirectoryTest, F7FromTheMainScreenThenAScanReadsThatDirectory) {
   driveA.File("TOP.TXT");
-  driveA.File("GAMES/ZAPPO.EXE");
+  driveA.File("GAMES/BLOP.EXE");
   keys().Extended(scan::F7).Keys("games\\").Key(key::Enter);
   ASSERT_TRUE(Waiting([&] { t().program.RunCommandLoop(); }));
   EXPECT_EQ(settings().directoryPath, "games");
   ASSERT_FALSE(Scan());
   EXPECT_FALSE(t().program.flags.errorReported);
-  EXPECT_EQ(ListedNames(), (std::vector<std::string>{".", "..", "ZAPPO.EXE"}));
+  EXPECT_EQ(ListedNames(), (std::vector<std::string>{".", "..", "BLOP.EXE"}));
 
   keys().Extended(scan::F7).Extended(scan::CtrlEnd).Key(key::Enter);
   ASSERT_TRUE(Waiting([&] { t().program.RunCommandLoop(); }));
