@@ -209,13 +209,14 @@ TEST_F(CollectionTest, FindReadsItsCommandLineAsEveryModeDoes) {
     int status;
     std::string said;  // the start of stdout, or the first line of stderr
   } cases[] = {
-      {{"TETRIS", "--help"}, 0, "Usage: tagmora find"},
+      {{"BRIXEL", "--help"}, 0, "Usage: tagmora find"},
       {{"--catalogue", "--help"}, 2, "tagmora find: option --catalogue needs a value"},
-      {{"--json", "--json", "TETRIS"}, 2, "tagmora find: option --json given twice"},
-      {{"--catalogue", "--json", "TETRIS"}, 2, "tagmora find: option --catalogue needs a value"},
-      {{"--catalogue", Db(), "-TETRIS"}, 2, "tagmora find: unknown option '-TETRIS'"},
-      {{"--catalogue", Db(), "--", "-TETRIS"}, 1, ""},
-      {{"--catalogue", Db(), "--", "TETRIS"}, 0, "BOXA"},
+      {{"--json", "--json", "BRIXEL"}, 2, "tagmora find: option --json given twice"},
+      {{"--catalogue", "--json", "BRIXEL"}, 2, "tagmora find: option --catalogue needs a value"},
+      {{"--catalogue", Db(), "-BRIXEL"}, 2, "tagmora find: unknown option '-BRIXEL'"},
+      {{"--catalogue", Db(), "--", "-NOSUCH"}, 1, ""},
+      {{"--catalogue", Db(), "--", "-BRIXEL"}, 0, "BOXA"},
+      {{"--catalogue", Db(), "--", "BRIXEL"}, 0, "BOXA"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.back());
