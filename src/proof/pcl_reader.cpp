@@ -476,7 +476,7 @@ bool PclReader::Hold(const Spot& spot) {
   return false;
 }
 
-size_t PclReader::SpotSet::Hash(const Spot& spot) {
+uint32_t PclReader::SpotSet::Hash(const Spot& spot) {
   // 0 and -0 are one spot: both hash as 0.
   const auto bits = [](double value) { return value == 0 ? uint64_t{0} : std::bit_cast<uint64_t>(value); };
   const uint64_t style = static_cast<uint64_t>(spot.font.typeface) * 4 + (spot.font.bold ? 2U : 0U) +
@@ -485,47 +485,51 @@ size_t PclReader::SpotSet::Hash(const Spot& spot) {
                   (uint64_t{spot.ch} << 8 | style) * 0x94D049BB133111EBULL ^ bits(spot.font.sizePt);
   hash ^= hash >> 29;
   hash *= 0xBF58476D1CE4E5B9ULL;
-  return static_cast<size_t>(hash ^ (hash >> 32));
+  return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
-bool PclReader::SpotSet::Contains(const Spot& spot) const {
-  if (slots_.empty()) return false;
+size_t PclReader::SpotSet::Find(const Spot& spot, uint32_t hash) const {
   const size_t mask = slots_.size() - 1;
-  for (size_t i = Hash(spot) & mask; used_[i] != 0; i = (i + 1) & mask)
-    if (slots_[i] == spot) return true;
-  return false;
-}
-
-bool PclReader::SpotSet::Insert(const Spot& spot) {
-  if ((size_ + 1) * 2 > slots_.size()) Grow();
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = Hash(spot) & mask;; i = (i + 1) & mask) {
-    if (used_[i] == 0) {
-      slots_[i] = spot;
-      used_[i] = 1;
-      ++size_;
-      return true;
-    }
-    if (slots_[i] == spot) return false;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const uint64_t slot = slots_[i];
+    if (slot == 0) return i;
+    if (static_cast<uint32_t>(slot >> 32) == hash && spots_[static_cast<uint32_t>(slot) - 1] == spot)
+      return i;
   }
 }
 
+bool PclReader::SpotSet::Contains(const Spot& spot) const {
+  return !slots_.empty() && slots_[Find(spot, Hash(spot))] != 0;
+}
+
+bool PclReader::SpotSet::Insert(const Spot& spot) {
+  if ((spots_.size() + 1) * 2 > slots_.size()) Grow();
+  const uint32_t hash = Hash(spot);
+  uint64_t& slot = slots_[Find(spot, hash)];
+  if (slot != 0) return false;
+  spots_.push_back(spot);
+  slot = uint64_t{hash} << 32 | spots_.size();
+  return true;
+}
+
 void PclReader::SpotSet::Grow() {
-  std::vector<Spot> slots = std::move(slots_);
-  std::vector<uint8_t> used = std::move(used_);
   // Room for a full sheet of labels (fewer than 8,000 characters) from the start.
-  const size_t capacity = std::max<size_t>(16384, slots.size() * 2);
-  slots_.assign(capacity, Spot{});
-  used_.assign(capacity, 0);
-  size_ = 0;
-  for (size_t i = 0; i < slots.size(); ++i)
-    if (used[i] != 0) Insert(slots[i]);
+  const size_t capacity = std::max<size_t>(16384, slots_.size() * 2);
+  if (spots_.capacity() < capacity / 2) spots_.reserve(capacity / 2);
+  slots_.assign(capacity, 0);
+  const size_t mask = capacity - 1;
+  for (size_t place = 0; place < spots_.size(); ++place) {
+    const uint32_t hash = Hash(spots_[place]);
+    size_t i = hash & mask;
+    while (slots_[i] != 0) i = (i + 1) & mask;
+    slots_[i] = uint64_t{hash} << 32 | (place + 1);
+  }
 }
 
 void PclReader::SpotSet::Clear() {
-  if (size_ == 0) return;
-  std::fill(used_.begin(), used_.end(), 0);
-  size_ = 0;
+  if (spots_.empty()) return;
+  spots_.clear();
+  std::fill(slots_.begin(), slots_.end(), 0);
 }
 
 }  // namespace tagmora

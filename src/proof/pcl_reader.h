@@ -69,23 +69,27 @@ class PclReader {
     double x, baseline;
     bool operator==(const Spot&) const = default;
   };
-  // The spots of the characters on a page, each once: an open-addressed table kept at most half
-  // full, so that a page of thousands of characters makes no allocation for each.
+  // The spots of the characters on a page, each once: the spots in the order they came, and an
+  // open-addressed table of their places, kept at most half full, whose slots hold a part of the
+  // spot's hash beside its place, so that the table a page of thousands of characters probes stays
+  // small and a probe rarely reads a spot that is not the one sought.
   class SpotSet {
    public:
     // Adds the spot; false when it is held already.
     bool Insert(const Spot& spot);
     bool Contains(const Spot& spot) const;
-    size_t Size() const { return size_; }
+    size_t Size() const { return spots_.size(); }
     void Clear();
 
    private:
-    static size_t Hash(const Spot& spot);
+    static uint32_t Hash(const Spot& spot);
+    // The slot of `spot`, whose hash is `hash`: the one that holds it, or the empty one where it
+    // goes.
+    size_t Find(const Spot& spot, uint32_t hash) const;
     void Grow();
 
-    std::vector<Spot> slots_;
-    std::vector<uint8_t> used_;
-    size_t size_ = 0;
+    std::vector<Spot> spots_;
+    std::vector<uint64_t> slots_;  // the hash << 32 | 1 + the spot's place; 0 when empty
   };
 
   void Byte(uint8_t b);
