@@ -9,8 +9,8 @@
 #   cpack --config BUILD/CPackConfig.cmake    tagmora_VERSION-RELEASE_ARCH.deb
 # The package's Depends are worked out when it is built: dpkg-shlibdeps names the package of every
 # shared library the binary and the modules link, and the fonts the page drawing finds through
-# fontconfig, libarchive and zlib, loaded when an archive or a gzip file is read, are added by
-# name, since no library link shows them.
+# fontconfig, libarchive and zlib, loaded when an archive or a gzip file is read, and FreeType,
+# loaded for the fonts' metrics alone, are added by name, since no library link shows them.
 include(GNUInstallDirs)
 
 set(TAGMORA_MAINTAINER "Tagmora developers <maintainers@tagmora.example>"
@@ -57,8 +57,9 @@ set(CPACK_PACKAGE_CONTACT "${TAGMORA_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libarchive and zlib are loaded when an archive or a gzip file is read, and libsqlite3 when a
-# collection is opened, not linked: no link shows them either.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-urw-base35, libarchive13, zlib1g, libsqlite3-0")
+# libarchive and zlib are loaded when an archive or a gzip file is read, libsqlite3 when a
+# collection is opened and FreeType when --fit reads the page fonts' metrics, not linked: no link
+# shows them either.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-urw-base35, libarchive13, zlib1g, libsqlite3-0, libfreetype6")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

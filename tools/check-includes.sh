@@ -18,9 +18,10 @@
 #   fat/       FAT volumes on images and devices   dos/ images/
 #   host/      host paths, files, links, folders   dos/ fat/ images/
 #   sinks/     printer sinks, CUPS                 dos/ host/
-#   canvas/    the Cairo page document and fonts   dos/ host/
+#   fonts/     the page fonts' files, their metrics through FreeType   images/
+#   canvas/    the Cairo page document and fonts   dos/ host/ fonts/
 #   terminal/  curses, keys, signals               dos/ host/
-#   modules/   loading the program's modules       (nothing else)
+#   modules/   loading the program's modules       fonts/
 #   sqlite/    database files through SQLite       (nothing else)
 # The seam's own headers include only the seam, and its folder holds headers alone: the code
 # behind them lies in a part. From above platform/: terminal/ and modules/ only
@@ -28,7 +29,7 @@
 # print/cups_destination*, print/drawn_sinks*), and its CUPS files (sinks/cups_*) from nowhere:
 # they and canvas/ are modules of the program, loaded when used, reached through the seam
 # (modules.h); host/ only from the launcher, batch/, print/ and proof/ (the screens reach the host
-# through the Platform); fat/ and images/ from nowhere above; dos/ from anywhere.
+# through the Platform); fat/, images/ and fonts/ from nowhere above; dos/ from anywhere.
 # Prints every offending line as FILE:LINE: TEXT (why) and exits 1 when there is one.
 # Usage: tools/check-includes.sh [SRC_DIR]
 set -euo pipefail
@@ -58,9 +59,10 @@ find "$src" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
       part["fat"] = " dos images "
       part["host"] = " dos fat images "
       part["sinks"] = " dos host "
-      part["canvas"] = " dos host "
+      part["fonts"] = " images "
+      part["canvas"] = " dos host fonts "
       part["terminal"] = " dos host "
-      part["modules"] = " "
+      part["modules"] = " fonts "
       part["sqlite"] = " "
       bad = 0
     }

@@ -22,8 +22,8 @@ for arg in "$@"; do
 done
 
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev tmux python3 locales
-  clang libclang-rt-14-dev mtools dosfstools libcairo2-dev libfontconfig-dev zlib1g-dev fonts-urw-base35
-  poppler-utils libcups2-dev cups-daemon cups-client cups cups-filters printer-driver-dymo lintian
+  clang libclang-rt-14-dev mtools dosfstools libcairo2-dev libfontconfig-dev libfreetype-dev zlib1g-dev
+  fonts-urw-base35 poppler-utils libcups2-dev cups-daemon cups-client cups cups-filters printer-driver-dymo lintian
   clang-format-14 clang-tidy-14 man-db dpkg-dev binutils libarchive-dev libdsk-utils 7zip zip tabix zstd
   xz-utils bzip2 libsqlite3-dev sqlite3 chromium-headless-shell bash-completion)
 bash tools/install-packages.sh "${packages[@]}"

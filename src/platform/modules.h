@@ -2,6 +2,7 @@
 // The parts of the program kept in modules of their own, so that a run that never draws a page
 // nor talks to CUPS never loads Cairo, fontconfig or libcups: the page drawing and CUPS printing.
 // Each is loaded when first asked for, and stays for the rest of the process.
+#include <memory>
 #include <string>
 
 #include "platform/cups_printing.h"
@@ -20,6 +21,12 @@ class Modules {
   // they load (only loading them tells), false that they do not. A caller that may draw can load
   // the module beside its other work when this is true, and at once, to learn why not, when not.
   virtual bool DrawingInstalled() = 0;
+  // The page fonts for laying pages out and judging them, not for drawing: read from their files
+  // where fonts-urw-base35 installs them, loading neither the drawing module nor fontconfig, with
+  // the metrics the drawing module's fonts give for the same files. Null, with `refusal` saying
+  // why, where those files or FreeType cannot be had; the drawing module's fonts
+  // (PageDrawing::LoadFonts), which fontconfig finds wherever they are, may still load.
+  virtual std::unique_ptr<PageFonts> LayoutFonts(std::string& refusal) = 0;
 };
 
 // Each module's file exports its entry as a C function of this name, which returns the module's

@@ -268,13 +268,24 @@ FitTable FitsByFullLayout(const Relayout& relayout, PageFonts& fonts, const Labe
   return table;
 }
 
+namespace {
+
+// The page fonts' metrics as their files give them, else the drawing module's fonts; null with
+// `error` saying why neither loads.
+std::unique_ptr<PageFonts> FittingFonts(Modules& modules, std::string& error) {
+  std::string unread;
+  if (std::unique_ptr<PageFonts> fonts = modules.LayoutFonts(unread)) return fonts;
+  PageDrawing* drawing = modules.Drawing(error);
+  return drawing != nullptr ? drawing->LoadFonts(error) : nullptr;
+}
+
+}  // namespace
+
 std::unique_ptr<LabelFitter> LabelFitter::Start(Modules& modules, std::string& error) {
   std::unique_ptr<LabelFitter> fitter(new LabelFitter());
   std::unique_ptr<PageFonts> first;
   if (!modules.DrawingInstalled()) {
-    PageDrawing* drawing = modules.Drawing(error);
-    if (drawing == nullptr) return nullptr;
-    first = drawing->LoadFonts(error);
+    first = FittingFonts(modules, error);
     if (!first) return nullptr;
   }
   const int threads = std::thread::hardware_concurrency() > 2 ? 2 : 1;
@@ -302,10 +313,7 @@ LabelFitter::~LabelFitter() {
 void LabelFitter::Work(Modules* modules, std::unique_ptr<PageFonts> fonts) {
   std::string error;
   try {
-    if (!fonts) {
-      PageDrawing* drawing = modules->Drawing(error);
-      if (drawing != nullptr) fonts = drawing->LoadFonts(error);
-    }
+    if (!fonts) fonts = FittingFonts(*modules, error);
   } catch (const std::bad_alloc&) {
     fonts.reset();
     error = "out of memory";
@@ -318,20 +326,37 @@ void LabelFitter::Work(Modules* modules, std::unique_ptr<PageFonts> fonts) {
     return;
   }
   ++working_;
-  std::optional<DistanceTable> stock;  // this thread's, of the run's full sheet
+  const auto stockToWorkOut = [this] { return fullSheet_ && !stockTaken_; };
   while (true) {
-    changed_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+    changed_.wait(lock, [&] { return stopping_ || stockToWorkOut() || !waiting_.empty(); });
     if (stopping_) break;
+    if (stockToWorkOut()) {
+      stockTaken_ = true;
+      const FullSheet full = *fullSheet_;
+      lock.unlock();
+      std::optional<DistanceTable> stock;
+      try {
+        stock = DistancesByLayout(full.relayout, *fonts, SheetStock(full.sheet));
+      } catch (const std::bad_alloc&) {
+        lock.lock();
+        error_ = "out of memory";
+        stockTaken_ = false;  // for a thread that still works
+        break;
+      }
+      lock.lock();
+      stock_ = stock;
+      fullSheet_.reset();
+      for (auto& [index, fits] : unadvised_) advised_[index] = tagmora::Advise(fits, *stock_);
+      unadvised_.clear();
+      changed_.notify_all();
+      continue;
+    }
     const Page page = std::move(waiting_.front());
     waiting_.pop_front();
     lock.unlock();
-    Advice advice;
     FitTable fits;
     try {
-      const LabelStock& sheet = SheetStock(page.sheet);
-      if (!stock) stock = DistancesByLayout(page.fullSheet, *fonts, sheet);
-      fits = FitsByLayout(page.relayout, *fonts, sheet);
-      advice = tagmora::Advise(fits, *stock);
+      fits = FitsByLayout(page.relayout, *fonts, SheetStock(page.sheet));
     } catch (const std::bad_alloc&) {
       lock.lock();
       error_ = "out of memory";
@@ -340,11 +365,14 @@ void LabelFitter::Work(Modules* modules, std::unique_ptr<PageFonts> fonts) {
       break;
     }
     lock.lock();
-    if (!stock_) stock_ = stock;
     for (int row = kMarginLowest; row <= kMarginHighest; ++row)
       for (int margin = kMarginLowest; margin <= kMarginHighest; ++margin)
         outside_.At(row, margin) += fits.At(row, margin);
-    done_[page.index] = advice;
+    if (stock_) {
+      advised_[page.index] = tagmora::Advise(fits, *stock_);
+    } else {
+      unadvised_.emplace_back(page.index, fits);
+    }
     ++doneCount_;
     changed_.notify_all();
   }
@@ -355,23 +383,24 @@ void LabelFitter::Work(Modules* modules, std::unique_ptr<PageFonts> fonts) {
 void LabelFitter::Add(Relayout relayout, Relayout fullSheet, DiskSize sheet) {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    waiting_.push_back({added_++, std::move(relayout), std::move(fullSheet), sheet});
-    done_.emplace_back();
+    if (added_ == 0) fullSheet_ = FullSheet{std::move(fullSheet), sheet};
+    waiting_.push_back({added_++, std::move(relayout), sheet});
+    advised_.emplace_back();
   }
   changed_.notify_all();
 }
 
 std::optional<Advice> LabelFitter::AdviceFor(size_t index, std::string& error) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return (index < done_.size() && done_[index]) || NoneWorking(); });
-  if (index < done_.size() && done_[index]) return done_[index];
+  changed_.wait(lock, [&] { return (index < advised_.size() && advised_[index]) || NoneWorking(); });
+  if (index < advised_.size() && advised_[index]) return advised_[index];
   error = error_;
   return std::nullopt;
 }
 
 std::optional<Advice> LabelFitter::RunAdvice(std::string& error) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return doneCount_ == added_ || NoneWorking(); });
+  changed_.wait(lock, [&] { return (doneCount_ == added_ && (stock_ || added_ == 0)) || NoneWorking(); });
   if (doneCount_ < added_ || !stock_) {
     error = error_;
     return std::nullopt;

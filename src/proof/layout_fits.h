@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host/background_work.h"
@@ -41,16 +42,16 @@ FitTable FitsByFullLayout(const Relayout& relayout, PageFonts& fonts, const Labe
 DistanceTable DistancesByLayout(const Relayout& relayout, PageFonts& fonts, const LabelStock& stock);
 
 // Works out the advice for the pages of a run beside the caller: on threads of their own
-// (BackgroundWork; two where the machine has cores to spare), each of which loads the drawing
-// module and page fonts of its own and then works out the pages handed over, while the caller
-// goes on filling the next; and the advice for the run as a whole: the pairs that fit every
-// page, and of those the one that suits the stock best (Preferred, from a full sheet of the
-// run's layout).
+// (BackgroundWork; two where the machine has cores to spare), each of which opens page fonts of
+// its own (Modules::LayoutFonts, the metrics read from the fonts' files; else the drawing
+// module's) and then works out the pages handed over, while the caller goes on filling the
+// next; and the advice for the run as a whole: the pairs that fit every page, and of those the
+// one that suits the stock best (Preferred, from a full sheet of the run's layout).
 class LabelFitter {
  public:
-  // Null when the drawing module or the page fonts are missing, with `error` saying so. Where
-  // Modules::DrawingInstalled finds them they load beside the caller, and a load that fails
-  // after all is told by AdviceFor; elsewhere they load now, to say why they cannot.
+  // Null when the page fonts cannot be had, with `error` saying so. Where
+  // Modules::DrawingInstalled finds the fonts' files they open beside the caller, and a load
+  // that fails after all is told by AdviceFor; elsewhere they load now, to say why they cannot.
   static std::unique_ptr<LabelFitter> Start(Modules& modules, std::string& error);
   ~LabelFitter();
   LabelFitter(const LabelFitter&) = delete;
@@ -69,7 +70,11 @@ class LabelFitter {
  private:
   struct Page {
     size_t index;
-    Relayout relayout, fullSheet;
+    Relayout relayout;
+    DiskSize sheet;
+  };
+  struct FullSheet {
+    Relayout relayout;
     DiskSize sheet;
   };
   LabelFitter() = default;
@@ -82,12 +87,17 @@ class LabelFitter {
   std::condition_variable changed_;
   std::deque<Page> waiting_;
   size_t added_ = 0;
-  std::vector<std::optional<Advice>> done_;  // by page, as they are worked out
+  // The run's full sheet, whose distances one thread works out (as soon as the first page comes,
+  // while the others work out pages); then its distances.
+  std::optional<FullSheet> fullSheet_;
+  bool stockTaken_ = false;
+  std::optional<DistanceTable> stock_;
+  std::vector<std::optional<Advice>> advised_;          // by page, as they are worked out
+  std::vector<std::pair<size_t, FitTable>> unadvised_;  // pages worked out before the stock
   size_t doneCount_ = 0;
-  FitTable outside_;                    // over the pages done
-  std::optional<DistanceTable> stock_;  // of the run's full sheet
-  std::string error_;                   // why a thread's fonts could not be loaded
-  int loading_ = 0, working_ = 0;       // threads loading their fonts, and working with them
+  FitTable outside_;               // over the pages done
+  std::string error_;              // why a thread's fonts could not be loaded
+  int loading_ = 0, working_ = 0;  // threads loading their fonts, and working with them
   bool stopping_ = false;
   std::vector<std::unique_ptr<BackgroundWork>> work_;
 };

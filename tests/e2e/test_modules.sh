@@ -2,7 +2,8 @@
 # or CUPS module from lib/tagmora beside it only when a destination needs it (seen in its memory
 # map: for a PDF beside the first frame); the dlopen path draws a PDF and a PNG. A copy of the
 # binary without its modules starts with a print file as ever, and refuses in words, naming the
-# module, a PDF, PNG or CUPS destination, --render and batch to a PDF; with a file of the drawing
+# module, a PDF, PNG or CUPS destination, --render and batch to a PDF, while batch --fit to a print
+# file works without it; with a file of the drawing
 # module's name that does not load, it starts, and a PDF is a printer that is never ready.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -79,6 +80,13 @@ assert_eq "tagmora: $drawing" "$(cat "$E2E_WORK/err")" "--render refusal"
 "$E2E_BIN" batch -o "$E2E_WORK/alone.pdf" "$E2E_WORK/disk.img" >"$E2E_WORK/out" 2>"$E2E_WORK/err"
 assert_eq 1 "$?" "status of batch without the drawing module"
 assert_eq "tagmora batch: -o: $E2E_WORK/alone.pdf: $drawing" "$(cat "$E2E_WORK/err")" "batch refusal"
+
+# --fit to a print file reads the fonts' metrics from their files: it needs no module.
+"$E2E_BIN" batch --fit -o "$E2E_WORK/alone.pcl" "$E2E_WORK/disk.img" >"$E2E_WORK/out" 2>"$E2E_WORK/err"
+assert_eq 0 "$?" "status of batch --fit without the drawing module: $(cat "$E2E_WORK/err")"
+grep -q "^page 1: printed with start row [0-9]* and left margin [0-9]*, which fit the page" "$E2E_WORK/out" ||
+  fail "what --fit says without the drawing module: $(cat "$E2E_WORK/out")"
+grep -qa README "$E2E_WORK/alone.pcl" || fail "--fit without the drawing module printed no label"
 
 # A file of the drawing module's name that is no module looks installed, so the program starts
 # and loads it beside its first frame; that fails, and the PDF is a printer that is never ready.

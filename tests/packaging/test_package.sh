@@ -42,6 +42,7 @@ has fonts-urw-base35 || fail "Depends lacks fonts-urw-base35: $depends"
 has libarchive13 || fail "Depends lacks libarchive13, which the program loads for archives: $depends"
 has libsqlite3-0 || fail "Depends lacks libsqlite3-0, which the program loads for the collection: $depends"
 has zlib1g || fail "Depends lacks zlib1g, which the program loads for gzip files: $depends"
+has libfreetype6 || fail "Depends lacks libfreetype6, which the program loads for the fonts' metrics: $depends"
 
 dpkg-deb -x "$package" "$work/root"
 binary="$work/root/usr/bin/tagmora"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/canvas/cairo_drawing.h"
+#include "platform/fonts/file_fonts.h"
 #include "platform/modules.h"
 #include "platform/sinks/cups_printing.h"
 
@@ -14,6 +15,9 @@ class LinkedModules : public Modules {
   PageDrawing* Drawing(std::string& /*refusal*/) override { return &CairoDrawing(); }
   CupsPrinting* Cups(std::string& /*refusal*/) override { return &CupsPrintingModule(); }
   bool DrawingInstalled() override { return true; }
+  std::unique_ptr<PageFonts> LayoutFonts(std::string& refusal) override {
+    return FileFonts::Open(PageFontFolders(), refusal);
+  }
 };
 
 // The modules of a test that needs no others: they keep no state.

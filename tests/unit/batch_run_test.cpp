@@ -531,6 +531,10 @@ struct FailingDrawing : Modules {
   }
   CupsPrinting* Cups(std::string& /*refusal*/) override { return nullptr; }
   bool DrawingInstalled() override { return true; }
+  std::unique_ptr<PageFonts> LayoutFonts(std::string& refusal) override {
+    refusal = "the fonts' files are not there";
+    return nullptr;
+  }
 };
 
 TEST_F(BatchRunTest, FitPrintsThePagesAtTheEndOfTheRun) {

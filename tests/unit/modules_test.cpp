@@ -46,6 +46,18 @@ TEST(ModulesTest, TheDrawingModuleLooksInstalledWhereItsFileAndTheFontsAre) {
   EXPECT_NE(refusal.find("cannot be loaded"), std::string::npos) << refusal;
 }
 
+// The fonts that lay pages out without drawing them are read from their files: they need no
+// module.
+TEST(ModulesTest, TheLayoutFontsNeedNoModule) {
+  TempDir dir;
+  LoadedModules modules(dir.path());
+  std::string refusal;
+  const std::unique_ptr<PageFonts> fonts = modules.LayoutFonts(refusal);
+  ASSERT_NE(fonts, nullptr) << refusal;
+  EXPECT_DOUBLE_EQ(fonts->Glyph(PageFace{}, U'M').advance, 0.6);
+  EXPECT_EQ(modules.Drawing(refusal), nullptr) << "no module was there to load";
+}
+
 TEST(ModulesTest, AModuleThatCannotBeLoadedIsRefusedInWords) {
   TempDir dir;
   dir.File(kCupsModuleFile, "not a shared object");

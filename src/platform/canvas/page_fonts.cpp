@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/dos/cp437.h"
+#include "platform/fonts/page_font_files.h"
 
 namespace tagmora {
 
@@ -12,19 +13,10 @@ namespace {
 
 constexpr double kUnitsPerEm = 1000;
 
-const char* FamilyOf(PageTypeface typeface) {
-  switch (typeface) {
-    case PageTypeface::Mono: return "Nimbus Mono PS";
-    case PageTypeface::Serif: return "Nimbus Roman";
-    case PageTypeface::Sans: return "Nimbus Sans";
-  }
-  return "";
-}
-
 // The font fontconfig has for the family and style, or nullptr when its best match is another
 // family (fontconfig always offers something).
 FcPattern* MatchFace(FcConfig* config, const PageFace& face) {
-  const char* family = FamilyOf(face.typeface);
+  const char* family = PageFontFamily(face.typeface);
   FcPattern* want = FcPatternCreate();
   FcPatternAddString(want, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   FcPatternAddInteger(want, FC_WEIGHT, face.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -57,9 +49,7 @@ std::unique_ptr<CairoFonts> CairoFonts::Load(std::string& error) {
       const PageFace face{typeface, (style & 2) != 0, (style & 1) != 0};
       FcPattern* pattern = MatchFace(fonts->config_, face);
       if (pattern == nullptr) {
-        error = std::string("the font \"") + FamilyOf(typeface) +
-                "\" was not found; PDF and PNG printing draws with the URW base 35 fonts "
-                "(Debian package fonts-urw-base35)";
+        error = PageFontNotFound(typeface);
         return nullptr;
       }
       Face& entry = fonts->Of(face);
@@ -75,7 +65,7 @@ std::unique_ptr<CairoFonts> CairoFonts::Load(std::string& error) {
       entry.unit = cairo_scaled_font_create(entry.face, &size, &identity, options);
       cairo_font_options_destroy(options);
       if (cairo_scaled_font_status(entry.unit) != CAIRO_STATUS_SUCCESS) {
-        error = std::string("the font \"") + FamilyOf(typeface) + "\" could not be opened";
+        error = std::string("the font \"") + PageFontFamily(typeface) + "\" could not be opened";
         return nullptr;
       }
     }

@@ -3,9 +3,11 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/fonts/file_fonts.h"
+#include "platform/fonts/page_font_files.h"
 
 namespace tagmora {
 
@@ -19,25 +21,6 @@ std::string Reason(const std::string& path) {
   std::string reason = said != nullptr ? said : "unknown error";
   if (reason.starts_with(path + ": ")) reason.erase(0, path.size() + 2);
   return reason;
-}
-
-// The page fonts as the package fonts-urw-base35 installs them: each face in OpenType and in
-// Type 1, either of which fontconfig may give.
-constexpr const char* kPageFontFolders[] = {"/usr/share/fonts/opentype/urw-base35/",
-                                            "/usr/share/fonts/type1/urw-base35/"};
-constexpr const char* kPageFontEndings[] = {".otf", ".t1"};
-constexpr const char* kPageFontFaces[] = {
-    "NimbusMonoPS-Regular", "NimbusMonoPS-Bold", "NimbusMonoPS-Italic", "NimbusMonoPS-BoldItalic",
-    "NimbusRoman-Regular",  "NimbusRoman-Bold",  "NimbusRoman-Italic",  "NimbusRoman-BoldItalic",
-    "NimbusSans-Regular",   "NimbusSans-Bold",   "NimbusSans-Italic",   "NimbusSans-BoldItalic",
-};
-
-bool PageFontInstalled(const char* face) {
-  for (size_t i = 0; i < std::size(kPageFontFolders); ++i) {
-    if (access((std::string(kPageFontFolders[i]) + face + kPageFontEndings[i]).c_str(), R_OK) == 0)
-      return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -75,7 +58,12 @@ CupsPrinting* LoadedModules::Cups(std::string& refusal) {
 
 bool LoadedModules::DrawingInstalled() {
   if (access((fs::path(folder_) / kDrawingModuleFile).c_str(), R_OK) != 0) return false;
-  return std::ranges::all_of(kPageFontFaces, PageFontInstalled);
+  const PageFontFolders folders;
+  return EveryPageFace([&folders](const PageFace& face) { return !PageFontFile(face, folders).empty(); });
+}
+
+std::unique_ptr<PageFonts> LoadedModules::LayoutFonts(std::string& refusal) {
+  return FileFonts::Open(PageFontFolders(), refusal);
 }
 
 std::string ModuleFolder() {

@@ -17,6 +17,7 @@ class LoadedModules : public Modules {
   CupsPrinting* Cups(std::string& refusal) override;
   // The module's file can be read, and each page font is a file where fonts-urw-base35 puts it.
   bool DrawingInstalled() override;
+  std::unique_ptr<PageFonts> LayoutFonts(std::string& refusal) override;
 
  private:
   // `cached`, or else the interface that the entry `entry` of the module `file` gives for the
