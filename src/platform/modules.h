@@ -25,7 +25,9 @@ class Modules {
   // where fonts-urw-base35 installs them, loading neither the drawing module nor fontconfig, with
   // the metrics the drawing module's fonts give for the same files. Null, with `refusal` saying
   // why, where those files or FreeType cannot be had; the drawing module's fonts
-  // (PageDrawing::LoadFonts), which fontconfig finds wherever they are, may still load.
+  // (PageDrawing::LoadFonts), which fontconfig finds wherever they are, may still load. Each face
+  // is opened when first asked for: Glyph throws std::runtime_error, its words naming the file,
+  // for one FreeType cannot open.
   virtual std::unique_ptr<PageFonts> LayoutFonts(std::string& refusal) = 0;
 };
 

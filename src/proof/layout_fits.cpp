@@ -1,5 +1,7 @@
 #include "proof/layout_fits.h"
 
+#include <exception>
+#include <new>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -153,6 +155,7 @@ std::optional<FirstLayout> FirstLayout::Read(const Relayout& relayout, PageFontM
   const PageVerdict verdict = judge.Judge(page, lines, kFirstLayout);
   // A line whose label is the one nearest it may belong to another once moved.
   if (!verdict.labelsByPlacement) return std::nullopt;
+  first.lines_.reserve(lines.size());
   for (size_t i = 0; i < lines.size(); ++i) {
     const PageLine& line = lines[i];
     const int label = verdict.lineLabels[i];
@@ -160,6 +163,9 @@ std::optional<FirstLayout> FirstLayout::Read(const Relayout& relayout, PageFontM
         label,    line.x, page.runs[line.endRun - 1].end, page.runs[line.firstRun].lowestFeed, line.hasInk,
         line.ink, {}};
     if (moved.end + first.Shift(label, kMarginHighest) > first.rightEdge_ + kEdgeSlack) {
+      size_t glyphs = 0;
+      for (size_t r = line.firstRun; r < line.endRun; ++r) glyphs += page.runs[r].glyphs.size();
+      moved.glyphs.reserve(glyphs);
       for (size_t r = line.firstRun; r < line.endRun; ++r) {
         const TextRun& run = page.runs[r];
         const PageFace face = FaceOf(run.font);
@@ -270,13 +276,16 @@ FitTable FitsByFullLayout(const Relayout& relayout, PageFonts& fonts, const Labe
 
 namespace {
 
-// The page fonts' metrics as their files give them, else the drawing module's fonts; null with
-// `error` saying why neither loads.
-std::unique_ptr<PageFonts> FittingFonts(Modules& modules, std::string& error) {
-  std::string unread;
-  if (std::unique_ptr<PageFonts> fonts = modules.LayoutFonts(unread)) return fonts;
+// The drawing module's fonts; null with `error` saying why they do not load.
+std::unique_ptr<PageFonts> DrawingFonts(Modules& modules, std::string& error) {
   PageDrawing* drawing = modules.Drawing(error);
   return drawing != nullptr ? drawing->LoadFonts(error) : nullptr;
+}
+
+// Why a thread could not work a page out: out of memory, or a face of its fonts that could not
+// be opened (Modules::LayoutFonts).
+std::string Failure(const std::exception& failure) {
+  return dynamic_cast<const std::bad_alloc*>(&failure) != nullptr ? "out of memory" : failure.what();
 }
 
 }  // namespace
@@ -285,8 +294,11 @@ std::unique_ptr<LabelFitter> LabelFitter::Start(Modules& modules, std::string& e
   std::unique_ptr<LabelFitter> fitter(new LabelFitter());
   std::unique_ptr<PageFonts> first;
   if (!modules.DrawingInstalled()) {
-    first = FittingFonts(modules, error);
-    if (!first) return nullptr;
+    std::string unread;
+    fitter->shared_ = modules.LayoutFonts(unread);
+    fitter->sharing_ = Sharing::Done;
+    if (!fitter->shared_) first = DrawingFonts(modules, error);
+    if (!fitter->shared_ && !first) return nullptr;
   }
   const int threads = std::thread::hardware_concurrency() > 2 ? 2 : 1;
   LabelFitter* self = fitter.get();
@@ -310,17 +322,43 @@ LabelFitter::~LabelFitter() {
   work_.clear();
 }
 
-void LabelFitter::Work(Modules* modules, std::unique_ptr<PageFonts> fonts) {
+PageFonts* LabelFitter::SharedFonts(Modules& modules) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (sharing_ == Sharing::Untried) {
+    sharing_ = Sharing::Loading;
+    lock.unlock();
+    std::string unread;
+    std::unique_ptr<PageFonts> loaded;
+    try {
+      loaded = modules.LayoutFonts(unread);
+    } catch (const std::bad_alloc&) {
+      loaded.reset();
+    }
+    lock.lock();
+    shared_ = std::move(loaded);
+    sharing_ = Sharing::Done;
+    changed_.notify_all();
+  }
+  changed_.wait(lock, [this] { return sharing_ == Sharing::Done; });
+  return shared_.get();
+}
+
+void LabelFitter::Work(Modules* modules, std::unique_ptr<PageFonts> own) {
   std::string error;
+  PageFonts* fonts = own.get();
   try {
-    if (!fonts) fonts = FittingFonts(*modules, error);
+    if (fonts == nullptr) fonts = SharedFonts(*modules);
+    if (fonts == nullptr) {
+      own = DrawingFonts(*modules, error);
+      fonts = own.get();
+    }
   } catch (const std::bad_alloc&) {
-    fonts.reset();
+    fonts = nullptr;
     error = "out of memory";
   }
   std::unique_lock<std::mutex> lock(mutex_);
   --loading_;
-  if (!fonts) {
+  if (fonts == nullptr) {
     error_ = error;
     changed_.notify_all();
     return;
@@ -337,9 +375,9 @@ void LabelFitter::Work(Modules* modules, std::unique_ptr<PageFonts> fonts) {
       std::optional<DistanceTable> stock;
       try {
         stock = DistancesByLayout(full.relayout, *fonts, SheetStock(full.sheet));
-      } catch (const std::bad_alloc&) {
+      } catch (const std::exception& failure) {
         lock.lock();
-        error_ = "out of memory";
+        error_ = Failure(failure);
         stockTaken_ = false;  // for a thread that still works
         break;
       }
@@ -357,9 +395,9 @@ void LabelFitter::Work(Modules* modules, std::unique_ptr<PageFonts> fonts) {
     FitTable fits;
     try {
       fits = FitsByLayout(page.relayout, *fonts, SheetStock(page.sheet));
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception& failure) {
       lock.lock();
-      error_ = "out of memory";
+      error_ = Failure(failure);
       // The page goes back to wait for a thread that still works.
       waiting_.push_front(page);
       break;

@@ -12,6 +12,7 @@
 // character, a first layout that ran onto a second page) the page is laid out again in full
 // with that pair.
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -42,9 +43,9 @@ FitTable FitsByFullLayout(const Relayout& relayout, PageFonts& fonts, const Labe
 DistanceTable DistancesByLayout(const Relayout& relayout, PageFonts& fonts, const LabelStock& stock);
 
 // Works out the advice for the pages of a run beside the caller: on threads of their own
-// (BackgroundWork; two where the machine has cores to spare), each of which opens page fonts of
-// its own (Modules::LayoutFonts, the metrics read from the fonts' files; else the drawing
-// module's) and then works out the pages handed over, while the caller goes on filling the
+// (BackgroundWork; two where the machine has cores to spare), which share the page fonts'
+// metrics read from their files (Modules::LayoutFonts; else each loads the drawing module's
+// fonts of its own) and work out the pages handed over, while the caller goes on filling the
 // next; and the advice for the run as a whole: the pairs that fit every page, and of those the
 // one that suits the stock best (Preferred, from a full sheet of the run's layout).
 class LabelFitter {
@@ -77,14 +78,22 @@ class LabelFitter {
     Relayout relayout;
     DiskSize sheet;
   };
+  enum class Sharing : uint8_t { Untried, Loading, Done };
+
   LabelFitter() = default;
-  // One thread's work: `fonts` its own, or loaded through `modules` first.
-  void Work(Modules* modules, std::unique_ptr<PageFonts> fonts);
+  // One thread's work: with `own` fonts, else the shared ones, else the drawing module's loaded
+  // through `modules` for this thread alone.
+  void Work(Modules* modules, std::unique_ptr<PageFonts> own);
+  // The fonts the threads share (Modules::LayoutFonts, which any thread may ask), loaded by the
+  // first thread to ask while the others wait; null where they cannot be had.
+  PageFonts* SharedFonts(Modules& modules);
   // Whether no thread is left to work the pages out.
   bool NoneWorking() const { return loading_ == 0 && working_ == 0; }
 
   std::mutex mutex_;
   std::condition_variable changed_;
+  std::unique_ptr<PageFonts> shared_;
+  Sharing sharing_ = Sharing::Untried;
   std::deque<Page> waiting_;
   size_t added_ = 0;
   // The run's full sheet, whose distances one thread works out (as soon as the first page comes,

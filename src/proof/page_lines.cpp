@@ -14,6 +14,7 @@ PageFace FaceOf(const PclFont& font) {
 
 std::vector<PageLine> LinesOf(const PclPage& page, PageFonts& fonts) {
   std::vector<PageLine> lines;
+  lines.reserve(page.runs.size());
   const TextRun* previous = nullptr;
   for (size_t i = 0; i < page.runs.size(); ++i) {
     const TextRun& run = page.runs[i];

@@ -458,9 +458,14 @@ void PclReader::Print(uint8_t code) {
   const double column = placedColumn_;
   cursor_.x += advance;
   placedColumn_ = -1;
-  if (!Hold(Spot{ch, font, x, cursor_.y})) return;
   TextRun* run = page_.runs.empty() ? nullptr : &page_.runs.back();
-  if (run == nullptr || run->font != font || run->baseline != cursor_.y || std::abs(run->end - x) > 0.01) {
+  const bool newRun =
+      run == nullptr || run->font != font || run->baseline != cursor_.y || std::abs(run->end - x) > 0.01;
+  const Place place =
+      newRun ? Place{static_cast<uint32_t>(page_.runs.size()), 0}
+             : Place{static_cast<uint32_t>(page_.runs.size() - 1), static_cast<uint32_t>(run->glyphs.size())};
+  if (!Hold(Spot{ch, font, x, cursor_.y}, place)) return;
+  if (newRun) {
     page_.runs.push_back(TextRun{font, cursor_.y, {}, x, placedRow_, column, lowestFeed_});
     run = &page_.runs.back();
   }
@@ -470,9 +475,9 @@ void PclReader::Print(uint8_t code) {
 
 // Whether a character printed on `spot` goes on the page: not when the same one is there
 // already (overprinting it changes nothing), nor when the page is full, which makes it overfull.
-bool PclReader::Hold(const Spot& spot) {
-  if (spots_.Size() < kMaxPageGlyphs) return spots_.Insert(spot);
-  if (!spots_.Contains(spot)) page_.overfull = true;
+bool PclReader::Hold(const Spot& spot, Place place) {
+  if (spots_.Size() < kMaxPageGlyphs) return spots_.Insert(spot, place, page_);
+  if (!spots_.Contains(spot, page_)) page_.overfull = true;
   return false;
 }
 
@@ -488,47 +493,53 @@ uint32_t PclReader::SpotSet::Hash(const Spot& spot) {
   return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
-size_t PclReader::SpotSet::Find(const Spot& spot, uint32_t hash) const {
+PclReader::Spot PclReader::SpotSet::SpotAt(Place place, const PclPage& page) {
+  const TextRun& run = page.runs[place.run];
+  const PclGlyph& glyph = run.glyphs[place.glyph];
+  return Spot{glyph.ch, run.font, glyph.x, run.baseline};
+}
+
+size_t PclReader::SpotSet::Find(const Spot& spot, uint32_t hash, const PclPage& page) const {
   const size_t mask = slots_.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     const uint64_t slot = slots_[i];
     if (slot == 0) return i;
-    if (static_cast<uint32_t>(slot >> 32) == hash && spots_[static_cast<uint32_t>(slot) - 1] == spot)
+    if (static_cast<uint32_t>(slot >> 32) == hash &&
+        SpotAt(places_[static_cast<uint32_t>(slot) - 1], page) == spot)
       return i;
   }
 }
 
-bool PclReader::SpotSet::Contains(const Spot& spot) const {
-  return !slots_.empty() && slots_[Find(spot, Hash(spot))] != 0;
+bool PclReader::SpotSet::Contains(const Spot& spot, const PclPage& page) const {
+  return !slots_.empty() && slots_[Find(spot, Hash(spot), page)] != 0;
 }
 
-bool PclReader::SpotSet::Insert(const Spot& spot) {
-  if ((spots_.size() + 1) * 2 > slots_.size()) Grow();
+bool PclReader::SpotSet::Insert(const Spot& spot, Place place, const PclPage& page) {
+  if ((places_.size() + 1) * 2 > slots_.size()) Grow(page);
   const uint32_t hash = Hash(spot);
-  uint64_t& slot = slots_[Find(spot, hash)];
+  uint64_t& slot = slots_[Find(spot, hash, page)];
   if (slot != 0) return false;
-  spots_.push_back(spot);
-  slot = uint64_t{hash} << 32 | spots_.size();
+  places_.push_back(place);
+  slot = uint64_t{hash} << 32 | places_.size();
   return true;
 }
 
-void PclReader::SpotSet::Grow() {
+void PclReader::SpotSet::Grow(const PclPage& page) {
   // Room for a full sheet of labels (fewer than 8,000 characters) from the start.
   const size_t capacity = std::max<size_t>(16384, slots_.size() * 2);
-  if (spots_.capacity() < capacity / 2) spots_.reserve(capacity / 2);
   slots_.assign(capacity, 0);
   const size_t mask = capacity - 1;
-  for (size_t place = 0; place < spots_.size(); ++place) {
-    const uint32_t hash = Hash(spots_[place]);
+  for (size_t number = 0; number < places_.size(); ++number) {
+    const uint32_t hash = Hash(SpotAt(places_[number], page));
     size_t i = hash & mask;
     while (slots_[i] != 0) i = (i + 1) & mask;
-    slots_[i] = uint64_t{hash} << 32 | (place + 1);
+    slots_[i] = uint64_t{hash} << 32 | (number + 1);
   }
 }
 
 void PclReader::SpotSet::Clear() {
-  if (spots_.empty()) return;
-  spots_.clear();
+  if (places_.empty()) return;
+  places_.clear();
   std::fill(slots_.begin(), slots_.end(), 0);
 }
 

@@ -69,27 +69,34 @@ class PclReader {
     double x, baseline;
     bool operator==(const Spot&) const = default;
   };
-  // The spots of the characters on a page, each once: the spots in the order they came, and an
-  // open-addressed table of their places, kept at most half full, whose slots hold a part of the
-  // spot's hash beside its place, so that the table a page of thousands of characters probes stays
-  // small and a probe rarely reads a spot that is not the one sought.
+  // Where a character is on the page: its run and its place in the run.
+  struct Place {
+    uint32_t run, glyph;
+  };
+  // The spots of the characters on a page, each once: the place on the page of each character
+  // held, and an open-addressed table of them, kept at most half full, whose slots hold a part of
+  // the spot's hash beside the character's number, so that a page of thousands of characters
+  // makes no allocation for each and a probe rarely reads a character that is not the one sought.
+  // The page itself holds the spots: each character added goes on it at its place.
   class SpotSet {
    public:
-    // Adds the spot; false when it is held already.
-    bool Insert(const Spot& spot);
-    bool Contains(const Spot& spot) const;
-    size_t Size() const { return spots_.size(); }
+    // Adds the spot of the character that goes on `page` at `place`; false when the spot is held
+    // already.
+    bool Insert(const Spot& spot, Place place, const PclPage& page);
+    bool Contains(const Spot& spot, const PclPage& page) const;
+    size_t Size() const { return places_.size(); }
     void Clear();
 
    private:
     static uint32_t Hash(const Spot& spot);
+    static Spot SpotAt(Place place, const PclPage& page);
     // The slot of `spot`, whose hash is `hash`: the one that holds it, or the empty one where it
     // goes.
-    size_t Find(const Spot& spot, uint32_t hash) const;
-    void Grow();
+    size_t Find(const Spot& spot, uint32_t hash, const PclPage& page) const;
+    void Grow(const PclPage& page);
 
-    std::vector<Spot> spots_;
-    std::vector<uint64_t> slots_;  // the hash << 32 | 1 + the spot's place; 0 when empty
+    std::vector<Place> places_;
+    std::vector<uint64_t> slots_;  // the hash << 32 | 1 + the character's number; 0 when empty
   };
 
   void Byte(uint8_t b);
@@ -113,7 +120,7 @@ class PclReader {
   void EndPage(bool always);
   void StartPage(bool continues);
   void Print(uint8_t code);
-  bool Hold(const Spot& spot);
+  bool Hold(const Spot& spot, Place place);
   void Tab();
   const PclFont& Font();
   double Hmi();

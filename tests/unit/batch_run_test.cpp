@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "batch/batch_settings.h"
 #include "batch/page_spool.h"
 #include "model/settings_record.h"
+#include "platform/fonts/file_fonts.h"
 #include "platform/host/host_file_store.h"
 #include "print/label_renderer.h"
 #include "proof/layout_fits.h"
@@ -609,6 +611,43 @@ TEST_F(BatchRunTest, FitPrintsNothingWhenASignalEndsTheRun) {
   EXPECT_TRUE(pages.pages.empty()) << "disk 1's full sheet waits for the end of the run";
   EXPECT_EQ(console.errors,
             std::vector<std::string>{"ended by signal 15 before disk 3 of 4: nothing was printed"});
+}
+
+// The fonts' metrics read from files of which one is no font: refused when the face is first
+// needed.
+struct BrokenFontFiles : FailingDrawing {
+  explicit BrokenFontFiles(PageFontFolders folders) : folders(std::move(folders)) {}
+  std::unique_ptr<PageFonts> LayoutFonts(std::string& refusal) override {
+    return FileFonts::Open(folders, refusal);
+  }
+  PageFontFolders folders;
+};
+
+TEST_F(BatchRunTest, FitWithAFontFileThatIsNoFontEndsTheRunWithTheReason) {
+  TempDir fontDir;
+  const PageFontFolders folders{fontDir.Folder("otf") + "/", fontDir.Folder("t1") + "/"};
+  EveryPageFace([&](const PageFace& face) {
+    const std::string file = PageFontFile(face, PageFontFolders());
+    const std::string name = std::filesystem::path(file).filename().string();
+    if (face.typeface == PageTypeface::Mono) {
+      fontDir.File("otf/" + name, "no font");
+    } else {
+      std::filesystem::copy_file(file, folders.openType + name);
+    }
+    return true;
+  });
+  BrokenFontFiles modules(folders);
+  std::string error;
+  std::unique_ptr<LabelFitter> fitter = LabelFitter::Start(modules, error);
+  ASSERT_NE(fitter, nullptr) << error;
+  options.fit = true;
+  BatchRun run(
+      options, settings, console, &pages, nullptr, [] { return 0; }, fitter.get());
+  EXPECT_EQ(run.Run(Disks(2)), 1);
+  EXPECT_TRUE(pages.pages.empty());
+  EXPECT_EQ(console.errors,
+            std::vector<std::string>{"--fit: the font \"Nimbus Mono PS\" could not be opened (" +
+                                     folders.openType + "NimbusMonoPS-Regular.otf)"});
 }
 
 TEST_F(BatchRunTest, FitWhoseFontsDoNotLoadAfterAllEndsTheRunWithTheReason) {

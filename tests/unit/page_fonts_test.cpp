@@ -4,10 +4,14 @@
 // missing or is no font, refused in words.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/canvas/cairo_drawing.h"
 #include "platform/dos/cp437.h"
@@ -86,6 +90,8 @@ TEST(PageFontsTest, EachFaceIsItsOpenTypeFileElseItsType1File) {
   EXPECT_GT(fonts->Glyph(PageFace{}, U'M').inkWidth, 0.4);
 }
 
+// A face missing is refused when the fonts are opened; one that is no font when it is first
+// asked for, which is when it is opened.
 TEST(PageFontsTest, AFaceMissingOrNoFontIsRefusedInWords) {
   const PageFontFolders installed;
   TempDir dir;
@@ -105,9 +111,46 @@ TEST(PageFontsTest, AFaceMissingOrNoFontIsRefusedInWords) {
   dir.File("otf/NimbusSans-Bold.otf", std::string(4096, 'x'));
   std::filesystem::copy_file(PageFontFile(PageFace{PageTypeface::Sans, true, true}, installed),
                              folders.openType + "NimbusSans-BoldItalic.otf");
-  EXPECT_EQ(FileFonts::Open(folders, error), nullptr);
-  EXPECT_EQ(error,
-            "the font \"Nimbus Sans\" could not be opened (" + folders.openType + "NimbusSans-Bold.otf)");
+  const std::unique_ptr<PageFonts> fonts = FileFonts::Open(folders, error);
+  ASSERT_NE(fonts, nullptr) << error;
+  EXPECT_DOUBLE_EQ(fonts->Glyph(PageFace{}, U'M').advance, 0.6) << "the other faces are fonts";
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      static_cast<void>(fonts->Glyph(PageFace{PageTypeface::Sans, true, false}, U'M'));
+      ADD_FAILURE() << "a face that is no font gave a glyph";
+    } catch (const std::runtime_error& failure) {
+      EXPECT_EQ(std::string(failure.what()),
+                "the font \"Nimbus Sans\" could not be opened (" + folders.openType + "NimbusSans-Bold.otf)");
+    }
+  }
+}
+
+// Threads that share the fonts get the glyphs one thread alone gets.
+TEST(PageFontsTest, ThreadsShareTheFonts) {
+  std::string error;
+  const std::unique_ptr<PageFonts> alone = FileFonts::Open(PageFontFolders(), error);
+  const std::unique_ptr<PageFonts> shared = FileFonts::Open(PageFontFolders(), error);
+  ASSERT_NE(shared, nullptr) << error;
+  const std::set<char32_t> characters = Characters();
+  std::vector<double> advances;
+  EveryPageFace([&](const PageFace& face) {
+    for (const char32_t ch : characters) advances.push_back(alone->Glyph(face, ch).advance);
+    return true;
+  });
+  std::atomic<int> differing{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      size_t i = 0;
+      EveryPageFace([&](const PageFace& face) {
+        for (const char32_t ch : characters)
+          if (shared->Glyph(face, ch).advance != advances[i++]) ++differing;
+        return true;
+      });
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(differing.load(), 0);
 }
 
 }  // namespace

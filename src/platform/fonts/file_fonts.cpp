@@ -1,6 +1,6 @@
 #include "platform/fonts/file_fonts.h"
 
-#include <initializer_list>
+#include <stdexcept>
 
 namespace tagmora {
 
@@ -24,22 +24,29 @@ std::unique_ptr<FileFonts> FileFonts::Open(const PageFontFolders& folders, std::
     refusal = "FreeType could not be started";
     return nullptr;
   }
-  const bool opened = EveryPageFace([&](const PageFace& face) {
-    const std::string file = PageFontFile(face, folders);
-    if (file.empty()) {
-      refusal = PageFontNotFound(face.typeface);
-      return false;
-    }
-    FT_Face& entry = fonts->Of(face).face;
-    if (fonts->calls_.openFace(fonts->library_, file.c_str(), 0, &entry) != 0) entry = nullptr;
-    if (entry == nullptr || fonts->calls_.setCharSize(entry, kEmIn26Dot6, kEmIn26Dot6, 0, 0) != 0) {
-      refusal = std::string("the font \"") + PageFontFamily(face.typeface) + "\" could not be opened (" +
-                file + ")";
-      return false;
-    }
-    return true;
+  const bool found = EveryPageFace([&](const PageFace& face) {
+    fonts->Of(face).file = PageFontFile(face, folders);
+    if (fonts->Of(face).file.empty()) refusal = PageFontNotFound(face.typeface);
+    return !fonts->Of(face).file.empty();
   });
-  return opened ? std::move(fonts) : nullptr;
+  return found ? std::move(fonts) : nullptr;
+}
+
+FT_Face FileFonts::Opened(const PageFace& face) {
+  Face& entry = Of(face);
+  if (entry.face != nullptr) return entry.face;
+  FT_Face opened = nullptr;
+  if (calls_.openFace(library_, entry.file.c_str(), 0, &opened) != 0) opened = nullptr;
+  if (opened != nullptr && calls_.setCharSize(opened, kEmIn26Dot6, kEmIn26Dot6, 0, 0) != 0) {
+    calls_.closeFace(opened);
+    opened = nullptr;
+  }
+  if (opened == nullptr) {
+    throw std::runtime_error(std::string("the font \"") + PageFontFamily(face.typeface) +
+                             "\" could not be opened (" + entry.file + ")");
+  }
+  entry.face = opened;
+  return opened;
 }
 
 FileFonts::~FileFonts() {
@@ -75,22 +82,28 @@ FT_UInt FileFonts::CharIndex(FT_Face face, char32_t ch) const {
 
 const GlyphInfo& FileFonts::Glyph(const PageFace& face, char32_t ch) {
   Face& entry = Of(face);
+  std::atomic<const GlyphInfo*>* const slot = KnownSlot(entry, ch);
+  if (slot != nullptr) {
+    if (const GlyphInfo* known = slot->load(std::memory_order_acquire)) return *known;
+  }
+  const std::lock_guard<std::mutex> lock(mutex_);
   auto found = entry.glyphs.find(ch);
   if (found != entry.glyphs.end()) return found->second;
 
+  const FT_Face opened = Opened(face);
   GlyphInfo info;
-  info.index = CharIndex(entry.face, ch);
-  if (calls_.loadGlyph(entry.face, static_cast<FT_UInt>(info.index), kLoadFlags) == 0) {
+  info.index = CharIndex(opened, ch);
+  if (calls_.loadGlyph(opened, static_cast<FT_UInt>(info.index), kLoadFlags) == 0) {
     // The steps and the order of Cairo's arithmetic, so that every double comes out the same:
     // FreeType's 26.6 metrics at 1000 units per em taken back to the em (font space), scaled to
     // user space at 1000 units per em, and the ink box of the glyph set at the origin.
-    const FT_Glyph_Metrics& metrics = entry.face->glyph->metrics;
+    const FT_Glyph_Metrics& metrics = opened->glyph->metrics;
     const double toEm = 1 / kUnitsPerEm;
     const double bearingX = (static_cast<double>(metrics.horiBearingX) / 64.0) * toEm;
     const double bearingY = (static_cast<double>(-metrics.horiBearingY) / 64.0) * toEm;
     const double width = (static_cast<double>(metrics.width) / 64.0) * toEm;
     const double height = (static_cast<double>(metrics.height) / 64.0) * toEm;
-    const double advance = (static_cast<double>(entry.face->glyph->linearHoriAdvance) / 65536.0) * toEm;
+    const double advance = (static_cast<double>(opened->glyph->linearHoriAdvance) / 65536.0) * toEm;
     const double left = kUnitsPerEm * bearingX;
     const double top = kUnitsPerEm * bearingY;
     const double inkWidth = kUnitsPerEm * (bearingX + width) - left;
@@ -104,7 +117,15 @@ const GlyphInfo& FileFonts::Glyph(const PageFace& face, char32_t ch) {
       info.inkHeight = ((top + inkHeight) - top) / kUnitsPerEm;
     }
   }
-  return entry.glyphs.emplace(ch, info).first->second;
+  const GlyphInfo& kept = entry.glyphs.emplace(ch, info).first->second;
+  if (slot != nullptr) slot->store(&kept, std::memory_order_release);
+  return kept;
+}
+
+std::atomic<const GlyphInfo*>* FileFonts::KnownSlot(Face& entry, char32_t ch) {
+  if (ch < 0x100) return &entry.latin1[ch];
+  if (ch >= 0x2500 && ch < 0x2600) return &entry.boxes[ch - 0x2500];
+  return nullptr;
 }
 
 }  // namespace tagmora
