@@ -20,6 +20,7 @@
 #include "platform/image_forms.h"
 #include "print/cups_destination.h"
 #include "print/destination.h"
+#include "print/label_renderer.h"
 #include "proof/label_stock.h"
 #include "setup/settings_file.h"
 
@@ -121,7 +122,8 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
   std::unique_ptr<LabelFitter> fitter;
   if (options.fit) {
     std::string fontsMissing;
-    fitter = LabelFitter::Start(modules, fontsMissing);
+    fitter = LabelFitter::Start(modules, RelayoutOf(FullSheet(settings), settings), settings.diskSize,
+                                fontsMissing);
     if (!fitter) return refuse("--fit: " + fontsMissing);
   }
   StdioConsole console(streams.out, streams.err, streams.errIsTerminal, !streams.utf8);

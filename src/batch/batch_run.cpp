@@ -356,8 +356,7 @@ int BatchRun::FlushPage() {
   int code = 0;
   if (fitter_ != nullptr) {
     // Printed at the end of the run, once its values are worked out beside the run.
-    PageNote note = NoteFor(page_, settings_);
-    fitter_->Add(std::move(note.relayout), std::move(note.fullSheet), settings_.diskSize);
+    fitter_->Add(RelayoutOf(page_, settings_));
     if (pages_ != nullptr) fitted_.Add(page_);
   } else if (pages_ != nullptr) {
     code = pages_->PrintPage(page_, settings_, "");

@@ -262,10 +262,7 @@ LabelPage FullSheet(const Settings& settings) {
   return sheet;
 }
 
-namespace {
-
-// The bytes of `page` with the settings' start row and left margin in place of their own.
-std::function<std::string(int, int)> Relayout(LabelPage page, const Settings& settings) {
+std::function<std::string(int, int)> RelayoutOf(LabelPage page, const Settings& settings) {
   return [page = std::move(page), settings](int startRow, int leftMargin) {
     Settings moved = settings;
     SetMargins(moved, startRow, leftMargin);
@@ -273,13 +270,11 @@ std::function<std::string(int, int)> Relayout(LabelPage page, const Settings& se
   };
 }
 
-}  // namespace
-
 PageNote NoteFor(const LabelPage& page, const Settings& settings, const std::string& stockName) {
   PageNote note{.startRow = StartRow(settings),
                 .leftMargin = LeftMargin(settings),
-                .relayout = Relayout(page, settings),
-                .fullSheet = Relayout(FullSheet(settings), settings),
+                .relayout = RelayoutOf(page, settings),
+                .fullSheet = RelayoutOf(FullSheet(settings), settings),
                 .labels = {},
                 .leftOut = {},
                 .advice = {}};

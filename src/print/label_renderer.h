@@ -5,6 +5,7 @@
 // left margin of the sheet in force; numbers outside 0-127 reach the printer as signed 8-bit
 // values. Nothing here knows of the screen, the keyboard or the printer.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -84,6 +85,9 @@ std::string NamesLeftOut(const LabelEntry& label, const Settings& settings);
 // (printed when the settings print comments), the settings' separator and 45 names of eight and
 // three wide letters, every fifth a folder.
 LabelPage FullSheet(const Settings& settings);
+// The page's bytes with any start row and left margin in place of the settings' own (a copy of
+// the page and the settings is kept for that).
+std::function<std::string(int startRow, int leftMargin)> RelayoutOf(LabelPage page, const Settings& settings);
 // What a sink is told of the page before its bytes: the start row and left margin in force,
 // how the page and a FullSheet print with others (copies of them and the settings are kept for
 // that), and, on a stock of one label a page (`stockName`, as JobFor takes it), the lines of

@@ -81,12 +81,6 @@ constexpr LabelStock kStocks[] = {
 
 }  // namespace
 
-bool LabelRect::Holds(double left, double top, double right, double bottom) const {
-  constexpr double kSlack = 0.01;
-  return left >= x - kSlack && right <= x + width + kSlack && top >= y - kSlack &&
-         bottom <= y + height + kSlack;
-}
-
 std::vector<LabelRect> LabelStock::Labels() const {
   if (OneLabelAPage()) return {{0, 0, paper->widthPt, paper->heightPt}};
   std::vector<LabelRect> labels;

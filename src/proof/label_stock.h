@@ -19,8 +19,12 @@ namespace tagmora {
 struct LabelRect {
   double x = 0, y = 0, width = 0, height = 0;  // points from the sheet's top-left corner
 
-  // True when the box lies wholly inside the label (edges included).
-  bool Holds(double left, double top, double right, double bottom) const;
+  // True when the box lies wholly inside the label (edges included, to a hundredth of a point).
+  bool Holds(double left, double top, double right, double bottom) const {
+    constexpr double kSlack = 0.01;
+    return left >= x - kSlack && right <= x + width + kSlack && top >= y - kSlack &&
+           bottom <= y + height + kSlack;
+  }
 };
 
 // The margins of a page that its printer cannot print, in points.

@@ -290,8 +290,9 @@ std::string Failure(const std::exception& failure) {
 
 }  // namespace
 
-std::unique_ptr<LabelFitter> LabelFitter::Start(Modules& modules, std::string& error) {
-  std::unique_ptr<LabelFitter> fitter(new LabelFitter());
+std::unique_ptr<LabelFitter> LabelFitter::Start(Modules& modules, Relayout fullSheet, DiskSize sheet,
+                                                std::string& error) {
+  std::unique_ptr<LabelFitter> fitter(new LabelFitter(std::move(fullSheet), sheet));
   std::unique_ptr<PageFonts> first;
   if (!modules.DrawingInstalled()) {
     std::string unread;
@@ -364,17 +365,16 @@ void LabelFitter::Work(Modules* modules, std::unique_ptr<PageFonts> own) {
     return;
   }
   ++working_;
-  const auto stockToWorkOut = [this] { return fullSheet_ && !stockTaken_; };
+  const auto stockToWorkOut = [this] { return !stock_ && !stockTaken_; };
   while (true) {
     changed_.wait(lock, [&] { return stopping_ || stockToWorkOut() || !waiting_.empty(); });
     if (stopping_) break;
     if (stockToWorkOut()) {
       stockTaken_ = true;
-      const FullSheet full = *fullSheet_;
       lock.unlock();
       std::optional<DistanceTable> stock;
       try {
-        stock = DistancesByLayout(full.relayout, *fonts, SheetStock(full.sheet));
+        stock = DistancesByLayout(fullSheet_, *fonts, SheetStock(sheet_));
       } catch (const std::exception& failure) {
         lock.lock();
         error_ = Failure(failure);
@@ -383,7 +383,6 @@ void LabelFitter::Work(Modules* modules, std::unique_ptr<PageFonts> own) {
       }
       lock.lock();
       stock_ = stock;
-      fullSheet_.reset();
       for (auto& [index, fits] : unadvised_) advised_[index] = tagmora::Advise(fits, *stock_);
       unadvised_.clear();
       changed_.notify_all();
@@ -394,7 +393,7 @@ void LabelFitter::Work(Modules* modules, std::unique_ptr<PageFonts> own) {
     lock.unlock();
     FitTable fits;
     try {
-      fits = FitsByLayout(page.relayout, *fonts, SheetStock(page.sheet));
+      fits = FitsByLayout(page.relayout, *fonts, SheetStock(sheet_));
     } catch (const std::exception& failure) {
       lock.lock();
       error_ = Failure(failure);
@@ -418,11 +417,10 @@ void LabelFitter::Work(Modules* modules, std::unique_ptr<PageFonts> own) {
   changed_.notify_all();
 }
 
-void LabelFitter::Add(Relayout relayout, Relayout fullSheet, DiskSize sheet) {
+void LabelFitter::Add(Relayout relayout) {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (added_ == 0) fullSheet_ = FullSheet{std::move(fullSheet), sheet};
-    waiting_.push_back({added_++, std::move(relayout), sheet});
+    waiting_.push_back({added_++, std::move(relayout)});
     advised_.emplace_back();
   }
   changed_.notify_all();

@@ -50,17 +50,19 @@ DistanceTable DistancesByLayout(const Relayout& relayout, PageFonts& fonts, cons
 // one that suits the stock best (Preferred, from a full sheet of the run's layout).
 class LabelFitter {
  public:
-  // Null when the page fonts cannot be had, with `error` saying so. Where
+  // For the pages of `sheet`, fitted on its stock; `fullSheet` is a full sheet in the run's
+  // layout (PageNote::fullSheet), worked out as soon as the fonts are there, before the first
+  // page comes. Null when the page fonts cannot be had, with `error` saying so. Where
   // Modules::DrawingInstalled finds the fonts' files they open beside the caller, and a load
   // that fails after all is told by AdviceFor; elsewhere they load now, to say why they cannot.
-  static std::unique_ptr<LabelFitter> Start(Modules& modules, std::string& error);
+  static std::unique_ptr<LabelFitter> Start(Modules& modules, Relayout fullSheet, DiskSize sheet,
+                                            std::string& error);
   ~LabelFitter();
   LabelFitter(const LabelFitter&) = delete;
   LabelFitter& operator=(const LabelFitter&) = delete;
 
-  // A page of the sheet, to be fitted on the sheet's stock, and a full sheet in the run's
-  // layout (PageNote::fullSheet; only the first page's is used).
-  void Add(Relayout relayout, Relayout fullSheet, DiskSize sheet);
+  // A page of the sheet.
+  void Add(Relayout relayout);
   // The advice for the page added `index`-th (from 0), waiting until it is worked out; nothing
   // when the fonts could not be loaded, with `error` saying why.
   std::optional<Advice> AdviceFor(size_t index, std::string& error);
@@ -72,15 +74,10 @@ class LabelFitter {
   struct Page {
     size_t index;
     Relayout relayout;
-    DiskSize sheet;
-  };
-  struct FullSheet {
-    Relayout relayout;
-    DiskSize sheet;
   };
   enum class Sharing : uint8_t { Untried, Loading, Done };
 
-  LabelFitter() = default;
+  LabelFitter(Relayout fullSheet, DiskSize sheet) : sheet_(sheet), fullSheet_(std::move(fullSheet)) {}
   // One thread's work: with `own` fonts, else the shared ones, else the drawing module's loaded
   // through `modules` for this thread alone.
   void Work(Modules* modules, std::unique_ptr<PageFonts> own);
@@ -96,9 +93,10 @@ class LabelFitter {
   Sharing sharing_ = Sharing::Untried;
   std::deque<Page> waiting_;
   size_t added_ = 0;
-  // The run's full sheet, whose distances one thread works out (as soon as the first page comes,
-  // while the others work out pages); then its distances.
-  std::optional<FullSheet> fullSheet_;
+  const DiskSize sheet_;
+  // The run's full sheet, whose distances one thread works out (while the others work out
+  // pages), until it is taken; then its distances.
+  const Relayout fullSheet_;
   bool stockTaken_ = false;
   std::optional<DistanceTable> stock_;
   std::vector<std::optional<Advice>> advised_;          // by page, as they are worked out

@@ -541,7 +541,8 @@ struct FailingDrawing : Modules {
 
 TEST_F(BatchRunTest, FitPrintsThePagesAtTheEndOfTheRun) {
   std::string error;
-  std::unique_ptr<LabelFitter> fitter = LabelFitter::Start(testing::Linked(), error);
+  std::unique_ptr<LabelFitter> fitter = LabelFitter::Start(
+      testing::Linked(), RelayoutOf(FullSheet(settings), settings), settings.diskSize, error);
   ASSERT_NE(fitter, nullptr) << error;
   options.fit = true;
   options.start = 11;
@@ -600,7 +601,8 @@ TEST_F(BatchRunTest, FitPrintsEveryPageWholeWhenItsTemporaryFileIsFull) {
 
 TEST_F(BatchRunTest, FitPrintsNothingWhenASignalEndsTheRun) {
   std::string error;
-  std::unique_ptr<LabelFitter> fitter = LabelFitter::Start(testing::Linked(), error);
+  std::unique_ptr<LabelFitter> fitter = LabelFitter::Start(
+      testing::Linked(), RelayoutOf(FullSheet(settings), settings), settings.diskSize, error);
   ASSERT_NE(fitter, nullptr) << error;
   options.fit = true;
   options.start = 12;
@@ -638,7 +640,8 @@ TEST_F(BatchRunTest, FitWithAFontFileThatIsNoFontEndsTheRunWithTheReason) {
   });
   BrokenFontFiles modules(folders);
   std::string error;
-  std::unique_ptr<LabelFitter> fitter = LabelFitter::Start(modules, error);
+  std::unique_ptr<LabelFitter> fitter =
+      LabelFitter::Start(modules, RelayoutOf(FullSheet(settings), settings), settings.diskSize, error);
   ASSERT_NE(fitter, nullptr) << error;
   options.fit = true;
   BatchRun run(
@@ -653,7 +656,8 @@ TEST_F(BatchRunTest, FitWithAFontFileThatIsNoFontEndsTheRunWithTheReason) {
 TEST_F(BatchRunTest, FitWhoseFontsDoNotLoadAfterAllEndsTheRunWithTheReason) {
   FailingDrawing modules;
   std::string error;
-  std::unique_ptr<LabelFitter> fitter = LabelFitter::Start(modules, error);
+  std::unique_ptr<LabelFitter> fitter =
+      LabelFitter::Start(modules, RelayoutOf(FullSheet(settings), settings), settings.diskSize, error);
   ASSERT_NE(fitter, nullptr) << "the module looks installed: it loads beside the run";
   options.fit = true;
   BatchRun run(
