@@ -7,7 +7,7 @@ namespace tagmora {
 namespace {
 
 constexpr double kUnitsPerEm = 1000;
-constexpr FT_F26Dot6 kEmIn26Dot6 = 1000 * 64;
+constexpr FT_F26Dot6 kEmIn26Dot6 = FT_F26Dot6{1000} * 64;
 // Cairo's loading of an unhinted glyph for its metrics.
 constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH | FT_LOAD_COLOR;
 
