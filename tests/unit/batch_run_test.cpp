@@ -572,7 +572,8 @@ TEST_F(BatchRunTest, FitPrintsEveryPageWholeWhenItsTemporaryFileIsFull) {
   options.fit = true;
   const auto fitted = [&](RecordingConsole& said, RecordingPages& printed) {
     std::string error;
-    std::unique_ptr<LabelFitter> fitter = LabelFitter::Start(testing::Linked(), error);
+    std::unique_ptr<LabelFitter> fitter = LabelFitter::Start(
+        testing::Linked(), RelayoutOf(FullSheet(settings), settings), settings.diskSize, error);
     if (!fitter) return -1;
     BatchRun run(
         options, settings, said, &printed, nullptr, [] { return 0; }, fitter.get());
