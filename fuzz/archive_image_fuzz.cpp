@@ -15,12 +15,16 @@
 #include "platform/fat/disk_image.h"
 #include "platform/fat/fat_search.h"
 
-// A damaged archive's header can ask libarchive for more memory than any machine maps (terabytes);
-// the system's malloc refuses that and libarchive gives up on the archive, as the program's runs
-// show. The sanitizer would end the run at the asking instead: here malloc answers as the
-// system does, so what libarchive then does with the refusal is what is tried.
+// A damaged archive's header can ask libarchive for more memory than any machine maps (terabytes),
+// or for a few gigabytes it then fills (a 7z header's counts: calloc of 2.9 GB); the system's
+// malloc refuses the first and lends the second untouched pages, and libarchive gives up on the
+// archive either way, as the program's runs show (0.00 s, 7 MB). The fuzzer would end the run at
+// the asking instead (its malloc limit is its RSS limit, 2 GB, and it looks at an allocation made,
+// which returning null does not stop): here an allocation of more than 1 GB is refused before it is
+// made, as the system refuses a larger one, so what libarchive then does with the refusal is what
+// is tried.
 extern "C" const char* __asan_default_options() {
-  return "allocator_may_return_null=1";
+  return "allocator_may_return_null=1:max_allocation_size_mb=1024";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
