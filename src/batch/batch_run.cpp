@@ -324,8 +324,9 @@ std::string BatchRun::FitReport(const Advice& run) const {
 int BatchRun::PrintFitted() {
   if (sheetsFilled_ == 0) return 0;
   std::string error;
-  const std::optional<Advice> run = fitter_->RunAdvice(error);
+  const std::optional<Advice> run = fitter_->RunAdvice(error, endSignal_);
   if (!run) {
+    if (const int status = Ended("while the pages were fitted", false); status != 0) return status;
     console_.Error("--fit: " + error);
     return 1;
   }
@@ -334,9 +335,17 @@ int BatchRun::PrintFitted() {
   if (pages_ == nullptr) return 0;
   Settings fitted = settings_;
   SetMargins(fitted, run->best.startRow, run->best.leftMargin);
+  const auto printedSoFar = [this](size_t pages) {
+    return "with " + std::to_string(pages) + " of " + Count(sheetsFilled_, "page") + " printed to " +
+           pages_->Name();
+  };
   for (size_t i = 0; i < static_cast<size_t>(sheetsFilled_); ++i) {
+    if (const int status = Ended(printedSoFar(i), true); status != 0) return status;
     // A proof's margin gives the page's own advice.
-    const std::optional<Advice> page = fitter_->AdviceFor(i, error);
+    const std::optional<Advice> page = fitter_->AdviceFor(i, error, endSignal_);
+    if (!page) {
+      if (const int status = Ended(printedSoFar(i), true); status != 0) return status;
+    }
     const std::optional<LabelPage> filled = fitted_.Page(i);
     if (!filled) {
       const std::string unwritten = LeftUnwritten();
@@ -346,7 +355,10 @@ int BatchRun::PrintFitted() {
       return 1;
     }
     const int code = pages_->PrintPage(*filled, fitted, page ? AdviceText(*page, settings_.diskSize) : "");
-    if (const int status = PageStatus(code); status != 0) return status;
+    if (code == 0) continue;
+    // The wait for the printer that a signal ended is no failure of the printer's.
+    if (const int status = Ended(printedSoFar(i), true); status != 0) return status;
+    return PageStatus(code);
   }
   return 0;
 }

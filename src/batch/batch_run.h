@@ -75,7 +75,8 @@ class BatchRun {
   // `settings` are in force for the run with the sheet already chosen; `pages` is null for a dry
   // run, `catalogue` when none was asked for (an open one). `endSignal`, asked before and after each
   // disk (and while its whole tree is read), after a page that failed and before the catalogue and
-  // the collectors are written, names a signal that ends the run (0: none). With --fit,
+  // the collectors are written (with --fit also while the pages are worked out and before each
+  // page), names a signal that ends the run (0: none). With --fit,
   // `fitter` works the pages out beside the run, and at its end every page is printed with one
   // start row and left margin: of those that fit every page (else that leave the fewest lines
   // outside over the run), the ones that suit the stock best (a dry run tells them too).
@@ -127,7 +128,8 @@ class BatchRun {
   // advice for all its pages as one).
   std::string FitReport(const Advice& run) const;
   // With --fit, at the end of the run: the start row and left margin for every page, told, and
-  // the pages printed with them. The run's status so far (as PageStatus gives it).
+  // the pages printed with them. The run's status so far (as PageStatus gives it; a signal that
+  // ends it is told with how many pages were printed).
   [[nodiscard]] int PrintFitted();
   // Reports a failure (code not 0) on the console and returns whether there was one.
   [[nodiscard]] bool Failed(const std::string& what, int code);

@@ -1,5 +1,6 @@
 #include "proof/layout_fits.h"
 
+#include <chrono>
 #include <exception>
 #include <new>
 #include <optional>
@@ -426,17 +427,33 @@ void LabelFitter::Add(Relayout relayout) {
   changed_.notify_all();
 }
 
-std::optional<Advice> LabelFitter::AdviceFor(size_t index, std::string& error) {
+bool LabelFitter::WaitUntil(std::unique_lock<std::mutex>& lock, const std::function<bool()>& done,
+                            const Ended& ended) {
+  if (!ended) {
+    changed_.wait(lock, done);
+    return true;
+  }
+  while (!changed_.wait_for(lock, std::chrono::milliseconds(50), done)) {
+    if (ended() != 0) return false;
+  }
+  return true;
+}
+
+std::optional<Advice> LabelFitter::AdviceFor(size_t index, std::string& error, const Ended& ended) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return (index < advised_.size() && advised_[index]) || NoneWorking(); });
+  if (!WaitUntil(
+          lock, [&] { return (index < advised_.size() && advised_[index]) || NoneWorking(); }, ended))
+    return std::nullopt;
   if (index < advised_.size() && advised_[index]) return advised_[index];
   error = error_;
   return std::nullopt;
 }
 
-std::optional<Advice> LabelFitter::RunAdvice(std::string& error) {
+std::optional<Advice> LabelFitter::RunAdvice(std::string& error, const Ended& ended) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return (doneCount_ == added_ && (stock_ || added_ == 0)) || NoneWorking(); });
+  if (!WaitUntil(
+          lock, [&] { return (doneCount_ == added_ && (stock_ || added_ == 0)) || NoneWorking(); }, ended))
+    return std::nullopt;
   if (doneCount_ < added_ || !stock_) {
     error = error_;
     return std::nullopt;

@@ -63,12 +63,15 @@ class LabelFitter {
 
   // A page of the sheet.
   void Add(Relayout relayout);
-  // The advice for the page added `index`-th (from 0), waiting until it is worked out; nothing
-  // when the fonts could not be loaded, with `error` saying why.
-  std::optional<Advice> AdviceFor(size_t index, std::string& error);
+  // Names a signal that asks a wait to end, or 0.
+  using Ended = std::function<int()>;
+  // The advice for the page added `index`-th (from 0), waiting until it is worked out or `ended`
+  // names a signal (asked every 50 ms); nothing when the fonts could not be loaded, with
+  // `error` saying why, or when the wait was ended, `error` left as it was.
+  std::optional<Advice> AdviceFor(size_t index, std::string& error, const Ended& ended = nullptr);
   // The advice for every page added, as one: the lines outside over all of them with each pair,
   // its `best` the pair Preferred gives; the same nothing.
-  std::optional<Advice> RunAdvice(std::string& error);
+  std::optional<Advice> RunAdvice(std::string& error, const Ended& ended = nullptr);
 
  private:
   struct Page {
@@ -86,6 +89,8 @@ class LabelFitter {
   PageFonts* SharedFonts(Modules& modules);
   // Whether no thread is left to work the pages out.
   bool NoneWorking() const { return loading_ == 0 && working_ == 0; }
+  // Waits until `done` holds, or `ended` names a signal: whether `done` holds.
+  bool WaitUntil(std::unique_lock<std::mutex>& lock, const std::function<bool()>& done, const Ended& ended);
 
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -84,5 +84,30 @@ assert_eq 0 "$status" "status of a dry run with --fit"
 assert_eq "page 1: to be printed with start row 4 and left margin 2, which fit the page and lie nearest the middle of the labels (start row 3–4 and left margin 2–3 fit)" \
   "$(tail -n 1 out)" "what a dry run with --fit says"
 
+# Ctrl+C while the pages go out to a slow printer (a FIFO read a kilobyte at a time) ends the
+# run before its last page, with status 130 and how many pages were printed.
+mkfifo slow.fifo
+python3 -c '
+import sys, time
+with open(sys.argv[1], "rb") as fifo, open(sys.argv[2], "wb") as got:
+    while piece := fifo.read(1024):
+        got.write(piece); got.flush(); time.sleep(0.1)
+' slow.fifo slow.got &
+reader=$!
+ten=()
+for copy in 1 2 3 4 5 6 7 8 9 10; do ten+=("${disks[@]}"); done
+"$E2E_BIN" batch --fit -o slow.fifo "${ten[@]}" >out 2>err </dev/null &
+run=$!
+wait_until "the first bytes at the printer" -- test -s slow.got
+kill -INT "$run"
+set +e
+wait "$run"
+status=$?
+set -e
+kill "$reader" 2>/dev/null || true
+assert_eq 130 "$status" "status of --fit ended by Ctrl+C: $(cat err)"
+grep -q "^tagmora: ended by signal 2 with [0-9] of 10 pages printed to slow.fifo$" err ||
+  fail "what --fit says when Ctrl+C ends it: $(cat err)"
+
 "$E2E_BIN" batch --help | grep -q -- "--fit" || fail "--help does not name --fit"
 pass

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -652,6 +654,80 @@ TEST_F(BatchRunTest, FitWithAFontFileThatIsNoFontEndsTheRunWithTheReason) {
   EXPECT_EQ(console.errors,
             std::vector<std::string>{"--fit: the font \"Nimbus Mono PS\" could not be opened (" +
                                      folders.openType + "NimbusMonoPS-Regular.otf)"});
+}
+
+// The page fonts, once the test lets them load: till then --fit works nothing out.
+class HeldFonts : public testing::LinkedModules {
+ public:
+  PageDrawing* Drawing(std::string& refusal) override {
+    Held();
+    return LinkedModules::Drawing(refusal);
+  }
+  std::unique_ptr<PageFonts> LayoutFonts(std::string& refusal) override {
+    Held();
+    return LinkedModules::LayoutFonts(refusal);
+  }
+  void Release() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      free_ = true;
+    }
+    released_.notify_all();
+  }
+
+ private:
+  void Held() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    released_.wait(lock, [this] { return free_; });
+  }
+
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool free_ = false;
+};
+
+// A signal once every disk was read ends the run where it is, while the pages are worked out or
+// between two pages, with the signal's status and how many pages went out.
+TEST_F(BatchRunTest, FitEndsOnASignalAfterTheDisksWereRead) {
+  struct Case {
+    const char* when;
+    bool holdTheFonts;
+    size_t pagesPrinted;  // before the signal
+    std::string said;
+  };
+  const Case cases[] = {
+      {"while the pages are worked out", true, 0,
+       "ended by signal 15 while the pages were fitted: nothing was printed"},
+      {"after the first page", false, 1, "ended by signal 15 with 1 of 2 pages printed to lp0"},
+  };
+  const std::vector<BatchDisk> disks = Disks(13);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    HeldFonts modules;
+    if (!c.holdTheFonts) modules.Release();
+    std::string error;
+    std::unique_ptr<LabelFitter> fitter =
+        LabelFitter::Start(modules, RelayoutOf(FullSheet(settings), settings), settings.diskSize, error);
+    ASSERT_NE(fitter, nullptr) << error;
+    options.fit = true;
+    RecordingConsole said;
+    RecordingPages printed;
+    // Once the last disk is told, the run asks after reading it and after the last disk; the
+    // next to ask is the wait for the pages' values.
+    int askedAfterTheDisks = 0;
+    const auto signalled = [&] {
+      if (c.holdTheFonts) return said.progress.size() == disks.size() && ++askedAfterTheDisks > 2 ? 15 : 0;
+      return printed.pages.size() == c.pagesPrinted ? 15 : 0;
+    };
+    {
+      BatchRun run(options, settings, said, &printed, nullptr, signalled, fitter.get());
+      EXPECT_EQ(run.Run(disks), 128 + 15);
+    }
+    modules.Release();
+    EXPECT_EQ(printed.pages.size(), c.pagesPrinted);
+    EXPECT_EQ(said.errors, std::vector<std::string>{c.said});
+    EXPECT_TRUE(said.summary.empty());
+  }
 }
 
 TEST_F(BatchRunTest, FitWhoseFontsDoNotLoadAfterAllEndsTheRunWithTheReason) {
