@@ -1,8 +1,8 @@
 #include "collection/html_page.h"
 
 #include <cstdio>
-#include <map>
-#include <set>
+#include <string_view>
+#include <unordered_map>
 
 #include "collection/label_svg.h"
 #include "platform/dos/cp437.h"
@@ -20,18 +20,21 @@ constexpr const char* kHead = R"(<!DOCTYPE html>
 <title>Tagmora: disks</title>
 <style>
 body { font: 14px/1.4 sans-serif; margin: 0 1em 2em; background: #f4f4f0; color: #222; }
-header { position: sticky; top: 0; background: #f4f4f0; padding: .6em 0; border-bottom: 1px solid #ccc; }
+header { position: sticky; top: 0; z-index: 1; background: #f4f4f0; padding: .6em 0; border-bottom: 1px solid #ccc; }
 #q { font: inherit; width: 24em; padding: .2em .4em; }
 #count { margin-left: 1em; color: #555; }
 .card { display: flex; flex-wrap: wrap; gap: 1em; background: #fff; border: 1px solid #ccc; border-radius: 6px;
-        margin: 1em 0; padding: 1em; }
+        margin: 1em 0; padding: 1em; content-visibility: auto; contain-intrinsic-size: auto 200px; }
 .card[hidden] { display: none; }
 svg.label { flex: none; white-space: pre; }
+svg.label .c { font-family: 'Nimbus Mono PS', 'Courier New', Courier, monospace; }
+svg.label .t { font-family: 'Nimbus Roman', 'Times New Roman', Times, serif; }
+svg.label .s { font-family: 'Nimbus Sans', Helvetica, Arial, sans-serif; }
 .facts h2 { margin: 0; font-size: 1.2em; }
 .facts p { margin: .1em 0; color: #444; }
 .tree { flex-basis: 100%; font-family: monospace; }
 .tree ul { list-style: none; margin: 0; padding-left: 1.4em; }
-.tree li.hit > span.name, .tree li.hit > details > summary { background: #ffe26a; }
+.tree li.hit > span.name, .tree li.hit > details > summary > span.name { background: #ffe26a; }
 .size, .date, .long { color: #666; margin-left: 1em; }
 </style>
 </head>
@@ -40,12 +43,29 @@ svg.label { flex: none; white-space: pre; }
 <main id="cards">
 )";
 
-// The search, by find's rules: a pattern with * ? or . is a DOS mask on the 8.3 name, any other a
-// word that one of the words of the 8.3 or long name begins with; a card shows when one of its
-// entries matches one of the masks (when there are any) and every word.
+// Each card keeps its disk's entries as data, [parent, name, long name, attributes, size, packed
+// DOS date and time] in the walk's order (parent: the index of the directory entry the entry lies
+// in, -1 the root); its tree is made of them when it is opened or shown with a match. The search
+// follows find's rules (name_match.h): a pattern with * ? or . is a DOS mask on the 8.3 name, any
+// other holds words, each of which one of the words of the 8.3 or long name begins with, in
+// capitals as find folds them; a card shows when one of its entries matches one of the masks (when
+// there are any) and every word. It runs a moment after the typing stops.
 constexpr const char* kTail = R"(</main>
 <script>
 "use strict";
+const folded = [[0x20, 0x17f], [0x386, 0x3ce], [0x400, 0x52f]];
+function capitals(text) {
+  let out = "";
+  for (const c of text) {
+    const code = c.codePointAt(0);
+    const up = folded.some(([from, to]) => code >= from && code <= to) ? c.toUpperCase() : c;
+    out += up.length === c.length ? up : c;
+  }
+  return out;
+}
+function wordsOf(text) {
+  return text.split(/[^0-9A-Za-z\u0080-\u{10ffff}]+/u).filter(w => w).map(capitals);
+}
 function padded(name) {
   const dot = name.indexOf(".");
   const base = dot < 0 ? name : name.slice(0, dot), ext = dot < 0 ? "" : name.slice(dot + 1);
@@ -65,41 +85,120 @@ function maskMatches(mask, name) {
   for (let i = 0; i < 11; ++i) if (mask[i] !== "?" && mask[i] !== p[i]) return false;
   return true;
 }
-function wordsOf(text) {
-  return text.split(/[^0-9A-Za-z\u0080-\uffff]+/).filter(w => w).map(w => w.replace(/[a-z]/g, c => c.toUpperCase()));
+const cards = Array.from(document.querySelectorAll(".card"));
+const disks = new Map();
+function disk(card) {
+  let d = disks.get(card);
+  if (!d) {
+    const data = card.querySelector("script.entries");
+    d = {entries: data ? JSON.parse(data.textContent) : [], words: null, hits: [], tree: null};
+    disks.set(card, d);
+  }
+  return d;
+}
+function dateText(packed) {
+  const day = packed >>> 16, clock = packed & 0xffff, two = n => String(n).padStart(2, "0");
+  return day === 0 ? "" : (1980 + (day >> 9)) + "-" + two((day >> 5) & 15) + "-" + two(day & 31) + " " +
+    two(clock >> 11) + ":" + two((clock >> 5) & 63);
+}
+function span(kind, text) {
+  const s = document.createElement("span");
+  s.className = kind;
+  s.textContent = text;
+  return s;
+}
+function buildTree(card, d) {
+  const lists = new Map([[-1, document.createElement("ul")]]);
+  d.items = [];
+  d.entries.forEach(([parent, name, long, attributes, size, time], i) => {
+    const li = document.createElement("li");
+    li.dataset.name = name;
+    li.dataset.long = long;
+    const shown = [span("name", name)];
+    if (long) shown.push(span("long", long));
+    if (attributes & 0x10) {
+      const details = document.createElement("details"), summary = document.createElement("summary"), ul = document.createElement("ul");
+      summary.append(...shown, "\\");
+      details.append(summary, ul);
+      li.append(details);
+      if (!lists.has(i)) lists.set(i, ul);
+    } else {
+      li.append(...shown, span("size", String(size)), span("date", dateText(time)));
+    }
+    (lists.get(parent) || lists.get(-1)).append(li);
+    d.items.push(li);
+  });
+  d.tree = card.querySelector("details.tree");
+  d.tree.append(lists.get(-1));
+}
+function showHits(card, d) {
+  if (!d.items) buildTree(card, d);
+  d.items.forEach(li => li.classList.remove("hit"));
+  for (const i of d.hits) {
+    const li = d.items[i];
+    li.classList.add("hit");
+    for (let up = li.parentElement; up && up !== card; up = up.parentElement) if (up.tagName === "DETAILS") up.open = true;
+  }
+  d.shownHits = d.hits;
+}
+const seen = new IntersectionObserver(found => {
+  for (const one of found) {
+    const d = disks.get(one.target);
+    if (!one.isIntersecting || !d) continue;
+    if (d.hits !== d.shownHits && (d.hits.length > 0 || d.items)) showHits(one.target, d);
+  }
+}, {rootMargin: "800px"});
+for (const card of cards) {
+  seen.observe(card);
+  card.querySelector("details.tree")?.addEventListener("toggle", event => {
+    const d = disk(card);
+    if (event.target.open && !d.items) buildTree(card, d);
+  });
 }
 function search(query) {
   const patterns = query.split(/\s+/).filter(p => p);
   const masks = patterns.filter(p => /[*?.]/.test(p)).map(maskOf);
-  const words = patterns.filter(p => !/[*?.]/.test(p)).map(w => w.replace(/[a-z]/g, c => c.toUpperCase()));
+  const words = patterns.filter(p => !/[*?.]/.test(p)).flatMap(p => wordsOf(p).length ? wordsOf(p) : ["\u0000"]);
   let shown = 0;
-  const cards = document.querySelectorAll(".card");
   for (const card of cards) {
-    let any = false;
-    for (const entry of card.querySelectorAll("li")) {
-      const name = entry.dataset.name, own = wordsOf(name + " " + (entry.dataset.long || ""));
-      const hit = patterns.length > 0 && (masks.length === 0 || masks.some(m => maskMatches(m, name))) &&
-                  words.every(w => own.some(o => o.startsWith(w)));
-      entry.classList.toggle("hit", hit);
-      if (hit) {
-        any = true;
-        for (let up = entry.parentElement; up && up !== card; up = up.parentElement) if (up.tagName === "DETAILS") up.open = true;
-      }
+    const hits = [];
+    if (patterns.length > 0) {
+      const d = disk(card);
+      if (words.length && !d.words) d.words = d.entries.map(e => wordsOf(e[1] + " " + e[2]));
+      d.entries.forEach((e, i) => {
+        if ((masks.length === 0 || masks.some(m => maskMatches(m, e[1]))) &&
+            words.every(w => d.words[i].some(o => o.startsWith(w)))) hits.push(i);
+      });
     }
-    card.hidden = patterns.length > 0 && !any;
+    if (disks.has(card)) disks.get(card).hits = hits;
+    card.hidden = patterns.length > 0 && hits.length === 0;
     if (!card.hidden) ++shown;
   }
   document.getElementById("count").textContent = shown + " of " + cards.length + " disks";
+  // The first cards shown get their trees now, the others as they come into view.
+  let opened = 0;
+  seen.disconnect();
+  for (const card of cards) {
+    if (card.hidden) continue;
+    const d = disks.get(card);
+    if (d && d.hits !== d.shownHits && (d.hits.length > 0 || d.items) && opened++ < 20) showHits(card, d);
+    seen.observe(card);
+  }
+}
+function decoded(text) {
+  try { return decodeURIComponent(text); } catch (e) { return text; }
 }
 function fromAddress() {
   const match = /^#q=(.*)$/.exec(location.hash);
-  const query = match ? decodeURIComponent(match[1].replace(/\+/g, " ")) : "";
+  const query = match ? decoded(match[1].replace(/\+/g, " ")) : "";
   document.getElementById("q").value = query;
   search(query);
 }
+let typing = 0;
 document.getElementById("q").addEventListener("input", event => {
   history.replaceState(null, "", "#q=" + encodeURIComponent(event.target.value));
-  search(event.target.value);
+  clearTimeout(typing);
+  typing = setTimeout(() => search(event.target.value), 200);
 });
 window.addEventListener("hashchange", fromAddress);
 fromAddress();
@@ -108,44 +207,47 @@ fromAddress();
 </html>
 )";
 
-std::string DateText(uint32_t packed) {
-  const uint32_t day = packed >> 16, clock = packed & 0xFFFF;
-  if (day == 0) return "";
-  char text[32];
-  std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u", 1980 + (day >> 9), (day >> 5) & 15, day & 31,
-                clock >> 11, (clock >> 5) & 63);
-  return text;
+// The text as a JSON string that a page's data block may hold: "<", ">" and "&" escaped too, so
+// that no name ends the block or reads as markup; a byte that is no UTF-8 as U+FFFD.
+void AppendJson(std::string& out, std::string_view text) {
+  out += '"';
+  for (size_t i = 0; i < text.size();) {
+    const char32_t c = NextCodePoint(text, i);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c == '<' || c == '>' || c == '&') {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+      out += escaped;
+    } else {
+      AppendUtf8(out, c);
+    }
+  }
+  out += '"';
 }
 
-// The entries below `parent` ("" the root), each directory folding its own. A damaged disk may
-// list one directory twice (two entries, one path): its entries go below the first of them only,
-// so that every entry is written once.
-void TreeHtml(const std::multimap<std::string, const TreeEntry*>& byParent, const std::string& parent,
-              std::set<std::string>& written, std::string& out) {
-  out += "<ul>";
-  if (!written.insert(parent).second) {
-    out += "</ul>";
-    return;
+// The entries as the page's data: each directory's entries below the first directory entry of
+// its path (a damaged disk may list one directory twice), so each entry is in the tree once.
+std::string EntriesJson(const std::vector<TreeEntry>& entries) {
+  std::unordered_map<Text, size_t> directories;  // a path, the index of its first directory entry
+  std::string out = "[";
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const TreeEntry& entry = entries[i];
+    const size_t cut = entry.path.rfind('\\');
+    const auto parent =
+        cut == Text::npos || cut == 0 ? directories.end() : directories.find(entry.path.substr(0, cut));
+    if ((entry.attribute & kAttrDirectory) != 0) directories.emplace(entry.path, i);
+    out += i == 0 ? "[" : ",[";
+    out += parent == directories.end() ? "-1" : std::to_string(parent->second);
+    out += ',';
+    AppendJson(out, Utf8FromCp437(entry.name));
+    out += ',';
+    AppendJson(out, entry.longName);
+    out += ',' + std::to_string(entry.attribute) + ',' + std::to_string(entry.size) + ',' +
+           std::to_string(entry.time) + ']';
   }
-  const auto [first, last] = byParent.equal_range(parent);
-  for (auto it = first; it != last; ++it) {
-    const TreeEntry& entry = *it->second;
-    const std::string name = EscapedMarkup(Utf8FromCp437(entry.name));
-    const std::string longName = EscapedMarkup(entry.longName);
-    out.append("<li data-name=\"").append(name).append("\" data-long=\"").append(longName).append("\">");
-    const std::string shown = "<span class=\"name\">" + name + "</span>" +
-                              (longName.empty() ? "" : "<span class=\"long\">" + longName + "</span>");
-    if ((entry.attribute & kAttrDirectory) != 0) {
-      out += "<details><summary>" + shown + "\\</summary>";
-      TreeHtml(byParent, Utf8FromCp437(entry.path), written, out);
-      out += "</details>";
-    } else {
-      out += shown + "<span class=\"size\">" + std::to_string(entry.size) + "</span><span class=\"date\">" +
-             DateText(entry.time) + "</span>";
-    }
-    out += "</li>";
-  }
-  out += "</ul>";
+  return out + "]";
 }
 
 }  // namespace
@@ -160,16 +262,9 @@ std::string CardHtml(const PageCard& card) {
   if (!card.printed.empty()) out += "<p class=\"printed\">" + EscapedMarkup(card.printed) + "</p>";
   out += "</div>";
   if (card.entries != nullptr && card.survey != nullptr) {
-    std::multimap<std::string, const TreeEntry*> byParent;
-    for (const TreeEntry& entry : *card.entries) {
-      const std::string path = Utf8FromCp437(entry.path);
-      byParent.emplace(path.substr(0, path.rfind('\\')), &entry);
-    }
     out += "<details class=\"tree\"><summary>" + std::to_string(card.survey->files) + " files, " +
-           std::to_string(card.survey->directories) + " directories</summary>";
-    std::set<std::string> written;
-    TreeHtml(byParent, "", written, out);
-    out += "</details>";
+           std::to_string(card.survey->directories) + " directories</summary></details>";
+    out += "<script type=\"application/json\" class=\"entries\">" + EntriesJson(*card.entries) + "</script>";
   }
   return out + "</article>\n";
 }

@@ -23,14 +23,24 @@ std::string Number(double value) {
   return out == "-0" ? "0" : out;
 }
 
-// The page fonts' families first, then what a browser without them has of the same class.
-const char* Family(PclTypeface typeface) {
+// The class the page's style gives the family of (the page fonts' first, then what a browser
+// without them has of the same kind).
+const char* FamilyClass(PclTypeface typeface) {
   switch (typeface) {
-    case PclTypeface::Courier: return "'Nimbus Mono PS', 'Courier New', Courier, monospace";
-    case PclTypeface::Times: return "'Nimbus Roman', 'Times New Roman', Times, serif";
+    case PclTypeface::Courier: return "c";
+    case PclTypeface::Times: return "t";
     case PclTypeface::Sans: break;
   }
-  return "'Nimbus Sans', Helvetica, Arial, sans-serif";
+  return "s";
+}
+
+// The attributes of a run's font, which the runs of one font in a row share.
+std::string FontAttributes(const PclFont& font) {
+  std::string attributes =
+      std::string("class=\"") + FamilyClass(font.typeface) + "\" font-size=\"" + Number(font.sizePt) + "\"";
+  if (font.bold) attributes += " font-weight=\"bold\"";
+  if (font.italic) attributes += " font-style=\"italic\"";
+  return attributes;
 }
 
 // A run without its blanks at either end, which SVG does not draw (nor always keep); none when it
@@ -47,10 +57,7 @@ std::string RunSvg(const TextRun& run) {
   if (glyphs.empty()) return "";
   std::string text;
   for (const PclGlyph& glyph : glyphs) AppendUtf8(text, glyph.ch);
-  std::string svg = "<text y=\"" + Number(run.baseline) + "\" font-family=\"" + Family(run.font.typeface) +
-                    "\" font-size=\"" + Number(run.font.sizePt) + "\"";
-  if (run.font.bold) svg += " font-weight=\"bold\"";
-  if (run.font.italic) svg += " font-style=\"italic\"";
+  std::string svg = "<text y=\"" + Number(run.baseline) + "\"";
   const bool evenlySpaced =
       run.font.typeface == PclTypeface::Courier &&
       std::none_of(glyphs.begin(), glyphs.end(), [](const PclGlyph& g) { return g.ch == U' '; });
@@ -59,7 +66,7 @@ std::string RunSvg(const TextRun& run) {
     const double pitch = glyphs.size() > 1 ? (glyphs.back().x - glyphs.front().x) / double(glyphs.size() - 1)
                                            : run.end - glyphs.front().x;
     svg += " x=\"" + Number(glyphs.front().x) + "\" textLength=\"" + Number(pitch * double(glyphs.size())) +
-           "\" lengthAdjust=\"spacing\"";
+           "\"";
   } else {
     svg += " x=\"";
     for (const PclGlyph& glyph : glyphs) svg += (&glyph == glyphs.data() ? "" : " ") + Number(glyph.x);
@@ -105,8 +112,17 @@ std::string LabelSvg(const LabelLines& label, const LabelStock& stock, PageFonts
                     "\" rx=\"6\" fill=\"#fff\" stroke=\"#999\"/><g transform=\"translate(" +
                     Number(kInsetPt - scale * left) + " " + Number(kInsetPt - scale * top) + ") scale(" +
                     Number(scale) + ")\">";
-  for (const TextRun& run : page.runs) svg += RunSvg(run);
-  return svg + "</g></svg>";
+  std::string font;  // of the group of runs open
+  for (const TextRun& run : page.runs) {
+    const std::string text = RunSvg(run);
+    if (text.empty()) continue;
+    if (const std::string attributes = FontAttributes(run.font); attributes != font) {
+      svg += (font.empty() ? "<g " : "</g><g ") + attributes + ">";
+      font = attributes;
+    }
+    svg += text;
+  }
+  return svg + (font.empty() ? "" : "</g>") + "</g></svg>";
 }
 
 }  // namespace tagmora

@@ -2,7 +2,8 @@
 // A label as the sheet prints it, as SVG: the lines laid out as the PDF lays them out
 // (LayOutLabel: the sheet's faces, sizes, pitches and line spacing, the URW fonts' advances), its
 // ink at the label's top-left inside a small margin (smaller only when it must be), in a frame of
-// the sheet label's size. Every character is text, escaped.
+// the sheet label's size. Every character is text, escaped. Its runs name their family by a class
+// (c Courier, t Times, s sans), which the page's style gives the page fonts' families.
 #include <string>
 
 #include "platform/page_drawing.h"

@@ -26,9 +26,40 @@ assert data.count(b"ABCDEFGHJS ") == 1
 open(path, "wb").write(data.replace(b"ABCDEFGHJS ", b"<SCRIPT>JS "))
 PY
 
-run_batch --dry-run --catalogue "$E2E_WORK/box.html" "$box/games.img" "$box/evil.img"
+mcopy -i "$box/games.img" "$E2E_WORK/t" "::/Café Menu.txt"
+# A tree A\A\A... 24 levels deep whose every directory entry is copied into a second slot of its
+# directory: two entries, one cluster, the same path, at every level.
+mformat -f 720 -C -v LOOPY -i "$box/loopy.img" ::
+deep=""
+for level in $(seq 24); do deep="$deep/A"; mmd -i "$box/loopy.img" "::$deep"; done
+python3 - "$box/loopy.img" <<'PY'
+import struct, sys
+path = sys.argv[1]
+d = bytearray(open(path, "rb").read())
+bps, spc, reserved, fats, roots = struct.unpack_from("<HBHBH", d, 11)
+per_fat = struct.unpack_from("<H", d, 22)[0]
+root = (reserved + fats * per_fat) * bps
+data = root + roots * 32
+def copy(at, size):
+    entry = None
+    for i in range(0, size, 32):
+        e = d[at + i:at + i + 32]
+        if e[0:11] == b"A          " and e[11] & 0x10:
+            entry = bytes(e)
+        if e[0] == 0:
+            d[at + i:at + i + 32] = entry
+            return struct.unpack_from("<H", entry, 26)[0]
+    raise SystemExit("no free slot")
+cluster = copy(root, roots * 32)
+for level in range(23):
+    cluster = copy(data + (cluster - 2) * spc * bps, spc * bps)
+open(path, "wb").write(d)
+PY
+
+run_batch --dry-run --catalogue "$E2E_WORK/box.html" "$box/games.img" "$box/evil.img" "$box/loopy.img"
 assert_eq 0 "$status" "batch status: $(cat "$E2E_WORK/err")"
 ! grep -Eq 'https?:|src=' "$E2E_WORK/box.html" || fail "the page names somewhere else: $(grep -Eo 'https?:[^"]*|src=[^ ]*' "$E2E_WORK/box.html")"
+(($(stat -c %s "$E2E_WORK/box.html") < 100000)) || fail "the page of three disks is $(stat -c %s "$E2E_WORK/box.html") bytes"
 
 # The page as the browser leaves it once its script has run, for an address.
 dom() {
@@ -48,17 +79,22 @@ from html.parser import HTMLParser
 class Cards(HTMLParser):
     def __init__(self):
         super().__init__()
-        self.cards, self.scripts, self.text, self.stack = [], 0, [], []
+        self.cards, self.scripts, self.text, self.count, self.counting = [], 0, [], "", False
     def handle_starttag(self, tag, attrs):
         attrs = dict(attrs)
-        if tag == "script":
+        self.counting = attrs.get("id") == "count"
+        if tag == "script" and attrs.get("type") != "application/json":
             self.scripts += 1
         if tag == "article" and "data-disk" in attrs:
             self.cards.append({"digest": attrs["data-disk"], "hidden": "hidden" in attrs, "hits": []})
         if tag == "li" and self.cards and "hit" in (attrs.get("class") or "").split():
             self.cards[-1]["hits"].append(attrs["data-name"])
+    def handle_endtag(self, tag):
+        self.counting = False
     def handle_data(self, data):
         self.text.append(data)
+        if self.counting:
+            self.count += data
 
 page = Cards()
 page.feed(open(sys.argv[1], encoding="utf-8").read())
@@ -69,22 +105,42 @@ PY
 }
 
 check "" '
-assert len(cards) == 2, cards
+assert len(cards) == 3, cards
+assert page.count == "3 of 3 disks", page.count
 assert all(len(c["digest"]) == 64 for c in cards), cards
 assert not any(c["hidden"] for c in cards), cards
 assert page.scripts == 1, page.scripts
 assert "<SCRIPT>.JS" in text, "the crafted name is not shown as its characters"
 '
 check "#q=BRIXEL" '
-assert [c["hidden"] for c in cards] == [False, True], cards
+assert [c["hidden"] for c in cards] == [False, True, True], cards
 assert cards[0]["hits"] == ["BRIXEL.EXE"], cards
+assert page.count == "1 of 3 disks", page.count
 '
 check "#q=*.JS" '
-assert [c["hidden"] for c in cards] == [True, False], cards
+assert [c["hidden"] for c in cards] == [True, False, True], cards
 assert cards[1]["hits"] == ["<SCRIPT>.JS"], cards
 assert page.scripts == 1, page.scripts
 '
+check "#q=?ETTER.DOC" '
+assert [c["hidden"] for c in cards] == [True, False, True], cards
+assert cards[1]["hits"] == ["LETTER.DOC"], cards
+'
+# Words split as find splits them, in capitals beyond A-Z; a search address that is no escape.
+check "#q=caf%C3%89%20menu" '
+assert [c["hidden"] for c in cards] == [False, True, True], cards
+assert len(cards[0]["hits"]) == 1, cards
+'
+check "#q=%" '
+assert all(c["hidden"] for c in cards), cards
+assert page.count == "0 of 3 disks", page.count
+'
 check "#q=nothing%20here" '
 assert all(c["hidden"] for c in cards), cards
+'
+# Every entry of the disk whose entries are copied is on its card once.
+check "#q=A." '
+assert [c["hidden"] for c in cards] == [True, True, False], cards
+assert cards[2]["hits"] == ["A"] * 48, cards[2]
 '
 pass

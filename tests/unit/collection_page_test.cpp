@@ -7,6 +7,7 @@
 
 #include "collection/html_page.h"
 #include "platform/disk_drive.h"
+#include "support/fat_tools.h"
 #include "support/temp_dir.h"
 #include "support/tiny_fat.h"
 
@@ -29,12 +30,6 @@ Walked Walk(const std::string& image) {
           TreeRequest{}, [&](const TreeEntry& entry) { walked.entries.push_back(entry); }, walked.survey),
       0);
   return walked;
-}
-
-size_t Count(const std::string& text, const std::string& what) {
-  size_t count = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
-  return count;
 }
 
 // A tree \A\A\A... `depth` levels deep in which each directory's entry A is copied into a second
@@ -60,8 +55,56 @@ TEST(CollectionPageTest, ACardHoldsEveryEntryOnceWhateverItsDirectoriesDo) {
   card.entries = &walked.entries;
   card.survey = &walked.survey;
   const std::string html = CardHtml(card);
-  EXPECT_EQ(Count(html, "<li "), walked.entries.size());
-  EXPECT_LT(html.size(), 200u * walked.entries.size());
+  // The entries' data: each once, below the first directory of its path, which comes before it:
+  // 28 directories hold the two copies of the next level each.
+  EXPECT_LT(html.size(), 100u * walked.entries.size());
+  const size_t begin = html.find("class=\"entries\">") + 16, end = html.find("</script>", begin);
+  EXPECT_EQ(
+      testing::Shell("printf '%s' " + testing::Quoted(html.substr(begin, end - begin)) +
+                     " | python3 -c 'import json, sys; e = json.load(sys.stdin); p = [x[0] for x in e]; "
+                     "print(len(e), len(set(p) - {-1}), all(q < i and e[q][3] == 16 for i, q in "
+                     "enumerate(p) if q >= 0))'"),
+      "58 28 True\n");
+}
+
+// Whatever a disk's names hold, they are data on the page, never markup, and never the end of
+// the block that holds them.
+TEST(CollectionPageTest, NamesAreDataNeverMarkup) {
+  std::vector<TreeEntry> entries(3);
+  entries[0].path = "\\<SCRIPT>";
+  entries[0].name = "<SCRIPT>";
+  entries[0].attribute = kAttrDirectory;
+  entries[1].path = "\\<SCRIPT>\\A&B.\x01\xFF";
+  entries[1].name = "A&B.\x01\xFF";
+  entries[1].longName = "</script><img src=x onerror=alert(1)> \"q\" \\ \xC3";
+  entries[2].path = "\\X";
+  entries[2].name = "X";
+  const VolumeSurvey survey;
+  PageCard card;
+  card.digest = "\"><b>";
+  card.volumeLabel = "<i>LABEL</i>";
+  card.path = "/floppies/<b>.img";
+  card.entries = &entries;
+  card.survey = &survey;
+  const std::string html = CardHtml(card);
+  const size_t data = html.find("<script type=\"application/json\" class=\"entries\">");
+  ASSERT_NE(data, std::string::npos) << html;
+  const size_t begin = html.find('>', data) + 1, end = html.find("</script>", begin);
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_EQ(html.find_first_of("<>&", begin), end)
+      << "markup inside the data: " << html.substr(begin, end - begin);
+  EXPECT_EQ(html.substr(end), "</script></article>\n");
+  EXPECT_EQ(html.substr(0, data).find("<i>"), std::string::npos) << html;
+  EXPECT_EQ(html.substr(0, data).find("<b>"), std::string::npos) << html;
+  // The data as JSON reads it back: the names as the page shows them, each below its directory.
+  const std::string json = html.substr(begin, end - begin);
+  EXPECT_EQ(testing::Shell(
+                "printf '%s' " + testing::Quoted(json) +
+                " | python3 -c 'import json, sys; [print(json.dumps(e)) for e in json.load(sys.stdin)]'"),
+            R"([-1, "<SCRIPT>", "", 16, 0, 0]
+[0, "A&B.\u263a\u00a0", "</script><img src=x onerror=alert(1)> \"q\" \\ \ufffd", 0, 0, 0]
+[-1, "X", "", 0, 0, 0]
+)");
 }
 
 }  // namespace
