@@ -93,7 +93,8 @@ std::unique_ptr<CollectionReader> CollectionReader::Open(const std::string& path
   return std::unique_ptr<CollectionReader>(new CollectionReader(std::move(db), path, check.version));
 }
 
-DatabaseError CollectionReader::ReadDisk(FoundFile& file) {
+DatabaseError CollectionReader::ReadDisk(FoundFile& file, bool& known) {
+  known = false;
   const SqlValue id[] = {file.diskId};
   std::unique_ptr<SqlRows> rows;
   DatabaseError error = db_->Query(
@@ -104,6 +105,7 @@ DatabaseError CollectionReader::ReadDisk(FoundFile& file) {
       id, rows);
   if (error != DatabaseError::None) return error;
   if (rows->Next()) {
+    known = true;
     file.label = TextOf(rows->Column(0));
     file.serial = TextOf(rows->Column(1));
     file.digest = TextOf(rows->Column(2));
@@ -174,6 +176,7 @@ bool CollectionReader::Find(const std::vector<std::string>& patterns, const Foun
   }
   FoundFile file, disk;  // `disk`: the facts of the disk of the last file found
   disk.diskId = -1;
+  bool diskKnown = false;
   while (rows->Next()) {
     FileRow(*rows, file);
     const bool masked =
@@ -190,11 +193,13 @@ bool CollectionReader::Find(const std::vector<std::string>& patterns, const Foun
     if (file.diskId != disk.diskId) {
       disk = FoundFile();
       disk.diskId = file.diskId;
-      if (const DatabaseError error = ReadDisk(disk); error != DatabaseError::None) {
+      if (const DatabaseError error = ReadDisk(disk, diskKnown); error != DatabaseError::None) {
         problem = DatabaseProblem(path_, error, db_->Message());
         return false;
       }
     }
+    // A file of no disk (only a file changed by hand holds one) lies nowhere.
+    if (!diskKnown) continue;
     file.label = disk.label;
     file.serial = disk.serial;
     file.diskPath = disk.diskPath;

@@ -40,8 +40,8 @@ class CollectionReader {
   // set when there is no collection there yet (no file, or an empty one).
   static std::unique_ptr<CollectionReader> Open(const std::string& path, std::string& problem, bool& none);
 
-  // Hands `each` every file matching the patterns (see name_match.h): one of the masks, when
-  // there are any, and every word of the others; in the order of the disks' ids, then of the
+  // Hands `each` every file of a disk matching the patterns (see name_match.h): one of the masks,
+  // when there are any, and every word of the others; in the order of the disks' ids, then of the
   // paths, as the database reads them, so that no more than a disk's facts is held. False with
   // `problem` when the file could not be read to the end.
   [[nodiscard]] bool Find(const std::vector<std::string>& patterns, const FoundVisitor& each,
@@ -50,8 +50,9 @@ class CollectionReader {
  private:
   CollectionReader(std::unique_ptr<Database> db, std::string path, int64_t version)
       : db_(std::move(db)), path_(std::move(path)), version_(version) {}
-  // Fills in the disk's half of `file` (the disk of its diskId).
-  [[nodiscard]] DatabaseError ReadDisk(FoundFile& file);
+  // Fills in the disk's half of `file` (the disk of its diskId); `known` tells whether there is
+  // such a disk.
+  [[nodiscard]] DatabaseError ReadDisk(FoundFile& file, bool& known);
 
   std::unique_ptr<Database> db_;
   std::string path_;
