@@ -1,7 +1,9 @@
 # The collection on the real binary: batch --collect keeps every file of every disk in the user's
-# collection, find answers a mask three levels down and a word, in lines and in JSON; the same disk
-# from another path and as an ImageDisk file is one disk; Ctrl+C in the middle of a run leaves the
-# collection whole and unchanged.
+# collection (under XDG_DATA_HOME, or ~/.local/share), find answers a mask three levels down and a
+# word, in lines and in JSON; the same disk from another path and as an ImageDisk file is one disk;
+# Ctrl+C in the middle of a run, or while its last disk is read, leaves the collection whole and
+# unchanged; --catalogue FILE.sqlite with --digests and find --catalogue; an image written again;
+# a libsqlite3 that cannot be loaded.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 command -v mformat >/dev/null || fail "mtools is not installed"
@@ -74,4 +76,64 @@ send_keys C-c
 assert_eq 130 "$(wait_exit 60)" "status after Ctrl+C during the last disk"
 assert_eq "$before" "$(sha256sum "$collection")" "the collection's bytes after Ctrl+C during the last disk"
 grep -q "ended by signal 2 .*nothing kept of the run's disks" "$E2E_STDERR_FILE" || fail "stderr: $(stderr_text)"
+
+# The same Ctrl+C in a first run into a file of its own: find then says how to make one.
+start_app -c "$E2E_WORK" -- batch --catalogue new.sqlite --dry-run box/work.img crowded.img
+wait_for_text "box/work.img" 60
+send_keys C-c
+assert_eq 130 "$(wait_exit 60)" "status after Ctrl+C in a first run"
+status=0
+"$E2E_BIN" find --catalogue "$E2E_WORK/new.sqlite" letter >"$E2E_WORK/out" 2>"$E2E_WORK/err" || status=$?
+assert_eq 2 "$status" "find in a collection never made"
+assert_eq "tagmora find: no collection yet at $E2E_WORK/new.sqlite: tagmora batch --catalogue $E2E_WORK/new.sqlite DISK... makes one" \
+  "$(cat "$E2E_WORK/err")" "find's words for a collection never made"
+
+# --catalogue FILE.sqlite with --digests, searched with find --catalogue: each file's digests
+# are those of its bytes; a file deleted from the image and the image catalogued again is told
+# as last seen there.
+cp "$box/work.img" "$E2E_WORK/letters.img"
+echo "a second letter" >"$E2E_WORK/second"
+mcopy -i "$E2E_WORK/letters.img" "$E2E_WORK/second" ::/SECOND.DOC
+"$E2E_BIN" batch --dry-run --digests --catalogue "$E2E_WORK/own.sqlite" "$E2E_WORK/letters.img" >/dev/null \
+  2>"$E2E_WORK/err" </dev/null || fail "batch --digests: $(cat "$E2E_WORK/err")"
+assert_eq "$(sha1sum <"$E2E_WORK/second" | cut -c1-40)" \
+  "$(sqlite3 "$E2E_WORK/own.sqlite" "SELECT sha1 FROM files WHERE name = 'SECOND.DOC'")" "SECOND.DOC's SHA-1"
+assert_eq "$(python3 -c 'import sys, zlib; print("%08x" % zlib.crc32(open(sys.argv[1], "rb").read()))' "$E2E_WORK/save")" \
+  "$(sqlite3 "$E2E_WORK/own.sqlite" "SELECT crc32 FROM files WHERE name = 'LETTER.DOC'")" "LETTER.DOC's CRC-32"
+status=0
+"$E2E_BIN" find --catalogue "$E2E_WORK/own.sqlite" '?ECOND.*' >"$E2E_WORK/out" 2>"$E2E_WORK/err" || status=$?
+assert_eq 0 "$status" "find --catalogue: $(cat "$E2E_WORK/err")"
+grep -qF "  $E2E_WORK/letters.img  not printed  \\SECOND.DOC  16  " "$E2E_WORK/out" || fail "find's line: $(cat "$E2E_WORK/out")"
+mdel -i "$E2E_WORK/letters.img" ::/SECOND.DOC
+"$E2E_BIN" batch --dry-run --catalogue "$E2E_WORK/own.sqlite" "$E2E_WORK/letters.img" >/dev/null 2>&1 </dev/null ||
+  fail "batch again"
+"$E2E_BIN" find --catalogue "$E2E_WORK/own.sqlite" second >"$E2E_WORK/out" 2>"$E2E_WORK/err" || fail "find second"
+grep -qF "  last seen at $E2E_WORK/letters.img on $(date -u +%Y-%m-%d)  not printed  \\SECOND.DOC" "$E2E_WORK/out" ||
+  fail "the file deleted is not told as last seen there: $(cat "$E2E_WORK/out")"
+
+# Without XDG_DATA_HOME, the user's collection is under ~/.local/share.
+home="$E2E_WORK/home"
+mkdir -p "$home"
+env -u XDG_DATA_HOME HOME="$home" "$E2E_BIN" batch --collect --dry-run "$box/work.img" >/dev/null 2>"$E2E_WORK/err" \
+  </dev/null || fail "batch --collect with HOME alone: $(cat "$E2E_WORK/err")"
+[[ -f "$home/.local/share/tagmora/collection.sqlite" ]] || fail "no collection under ~/.local/share"
+env -u XDG_DATA_HOME HOME="$home" "$E2E_BIN" find letter >"$E2E_WORK/out" 2>"$E2E_WORK/err" </dev/null ||
+  fail "find with HOME alone: $(cat "$E2E_WORK/err")"
+grep -qF "\\LETTER.DOC" "$E2E_WORK/out" || fail "find with HOME alone: $(cat "$E2E_WORK/out")"
+
+# A libsqlite3 that cannot be loaded (a file of its name first in the library path) is named.
+mkdir -p "$E2E_WORK/nolib"
+: >"$E2E_WORK/nolib/libsqlite3.so.0"
+words="the collection needs SQLite, whose library libsqlite3.so.0 cannot be loaded (Debian: libsqlite3-0)"
+status=0
+LD_LIBRARY_PATH="$E2E_WORK/nolib" "$E2E_BIN" batch --dry-run --catalogue "$E2E_WORK/nolib.sqlite" "$box/work.img" \
+  >/dev/null 2>"$E2E_WORK/err" </dev/null || status=$?
+assert_eq 1 "$status" "batch without libsqlite3"
+assert_eq "tagmora batch: --catalogue: $words" "$(cat "$E2E_WORK/err")" "batch's words without libsqlite3"
+[[ ! -e "$E2E_WORK/nolib.sqlite" ]] || fail "a collection made without libsqlite3"
+status=0
+LD_LIBRARY_PATH="$E2E_WORK/nolib" "$E2E_BIN" find --catalogue "$E2E_WORK/own.sqlite" letter >/dev/null \
+  2>"$E2E_WORK/err" </dev/null || status=$?
+assert_eq 2 "$status" "find without libsqlite3"
+assert_eq "tagmora find: $words" "$(cat "$E2E_WORK/err")" "find's words without libsqlite3"
 pass
