@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "batch/host_text.h"
+#include "collection/collection_writer.h"
 #include "platform/dos/cp437.h"
 #include "platform/dos_errors.h"
 
@@ -39,17 +40,6 @@ std::string JsonNumberOrNull(int value) {
 std::string JsonTextOrNull(const std::string& text) {
   return text.empty() ? "null" : JsonString(text);
 }
-
-}  // namespace
-
-std::string SerialText(uint32_t serial) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04X-%04X", static_cast<unsigned>(serial >> 16),
-                static_cast<unsigned>(serial & 0xFFFF));
-  return text;
-}
-
-namespace {
 
 std::string NamesJoined(const CatalogueRow& row, const char* separator,
                         std::string (*cell)(const std::string&)) {

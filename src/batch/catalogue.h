@@ -32,9 +32,6 @@ struct CatalogueRow {
   std::string error;  // what went wrong with a disk left out, in words
 };
 
-// The volume serial number as DOS shows it: "1A2B-3C4D".
-std::string SerialText(uint32_t serial);
-
 // One row in each format (CSV: one line with its end; JSON: one object, no separator). Texts of
 // the disk (code page 437) are written as UTF-8; a directory's name ends with "\". A row with an
 // error (a disk left out) holds only the disk, the error and the volume's serial and label (when

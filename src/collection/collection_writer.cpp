@@ -36,15 +36,14 @@ void DateAndTime(uint32_t packed, SqlValue& date, SqlValue& time) {
   time = std::string(text);
 }
 
-std::string SerialText(const std::optional<uint32_t>& serial) {
-  if (!serial) return "";
+}  // namespace
+
+std::string SerialText(uint32_t serial) {
   char text[16];
-  std::snprintf(text, sizeof text, "%04X-%04X", static_cast<unsigned>(*serial >> 16),
-                static_cast<unsigned>(*serial & 0xFFFF));
+  std::snprintf(text, sizeof text, "%04X-%04X", static_cast<unsigned>(serial >> 16),
+                static_cast<unsigned>(serial & 0xFFFF));
   return text;
 }
-
-}  // namespace
 
 std::string DigestText(std::span<const uint8_t> bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -184,7 +183,7 @@ int64_t CollectionWriter::AddDisk(const CollectedDisk& disk, std::string& proble
   };
   const SqlValue facts[] = {
       TextOrNull(Utf8FromCp437(disk.volume.label)),
-      TextOrNull(SerialText(disk.volume.serial)),
+      disk.volume.serial ? SqlValue(SerialText(*disk.volume.serial)) : SqlValue(),
       survey.fileSystem,
       field32(&VolumeGeometry::bytesPerSector),
       field32(&VolumeGeometry::sectorsPerCluster),

@@ -48,6 +48,10 @@ struct CollectedLabel {
 // Bytes in lower-case hexadecimal, as the tables keep digests.
 std::string DigestText(std::span<const uint8_t> bytes);
 
+// The volume serial number as DOS shows it, as the tables, the page and the catalogue keep it:
+// "1A2B-3C4D".
+std::string SerialText(uint32_t serial);
+
 // The ISO 8601 UTC text of now, as the tables keep times.
 std::string UtcNow();
 

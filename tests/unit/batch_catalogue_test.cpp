@@ -10,6 +10,7 @@
 
 #include "batch/batch_options.h"
 #include "batch/catalogue.h"
+#include "collection/collection_writer.h"
 #include "platform/host/host_file_store.h"
 #include "support/temp_dir.h"
 
