@@ -18,6 +18,7 @@
 #include "platform/terminal/terminal_check.h"
 #include "platform/terminal/terminal_platform.h"
 #include "print/destination.h"
+#include "print/sink_made_beside.h"
 #include "proof/label_stock.h"
 #include "proof/render_command.h"
 #include "setup/settings_file.h"
@@ -313,6 +314,8 @@ int RunProgram(const tagmora::ProgramOptions& options) {
   }
   config.printerDescription = destination.description;
   const std::shared_ptr<const tagmora::OutputGuard> guard = destination.guard;
+  // Owned by the terminal's printer, which lives until the refusals are told.
+  tagmora::SinkMadeBeside* const madeBeside = destination.madeBeside;
   NoticePaths(config, settings);
   std::string error;
   std::unique_ptr<tagmora::TerminalPlatform> terminal =
@@ -323,13 +326,18 @@ int RunProgram(const tagmora::ProgramOptions& options) {
   }
 
   // A print the printer refused to write (a proof's page that is a disk), or settings refused as
-  // the settings file became a disk, showed as access denied; once the terminal is back, the words
-  // say which file and why, for each that stayed unwritten.
-  const auto tellRefusals = [&guard, &settingsGuard, &settings] {
+  // the settings file became a disk, showed as access denied; a PDF or PNG printer whose drawing
+  // module or fonts did not load after all was never ready. Once the terminal is back, the words
+  // say which file and why, for each that stayed unwritten, and why the printer printed nothing.
+  const auto tellRefusals = [&guard, &settingsGuard, &settings, madeBeside] {
     const auto tell = [](const std::string& from, const tagmora::OutputGuard& refused) {
       for (const std::string& refusal : refused.Refusals())
         std::fprintf(stderr, "tagmora: %s: not written: %s\n", from.c_str(), Shown(refusal).c_str());
     };
+    if (madeBeside != nullptr && !madeBeside->Refusal().empty()) {
+      std::fprintf(stderr, "tagmora: %s: nothing could be printed: %s\n", settings.printer.from.c_str(),
+                   Shown(madeBeside->Refusal()).c_str());
+    }
     if (guard) tell(settings.printer.from, *guard);
     tell(SettingsFrom(settings), *settingsGuard);
   };

@@ -120,6 +120,12 @@ std::string BatchRun::DiskOfRun(int number) const {
 int BatchRun::BeforeDisk() {
   const int next = disksRead_ + 1;
   if (const int status = Ended("before " + DiskOfRun(next), false); status != 0) return status;
+  // Fonts that did not load end the run now, not once every disk was read.
+  if (std::string why; fitter_ != nullptr && fitter_->CannotWork(why)) {
+    const std::string unwritten = LeftUnwritten();
+    console_.Error("--fit: " + why + (unwritten.empty() ? "" : "; " + unwritten));
+    return 1;
+  }
   console_.Progress(DiskOfRun(next) + ", sheet " + std::to_string(pageNumber_));
   return 0;
 }

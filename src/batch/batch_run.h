@@ -114,7 +114,7 @@ class BatchRun {
   // A disk left out whose row holds only `disk` and the words `why`.
   [[nodiscard]] int LeaveOut(const std::string& disk, const std::string& why);
   // Tells the progress before reading the next disk; returns the run's status when a signal
-  // asks it to end, else 0.
+  // asks it to end or --fit can work no page out (1, told), else 0.
   [[nodiscard]] int BeforeDisk();
   // The run's status when a signal asks it to end, told with what was lost (`when` names where
   // the run was; `printed`: every page went out), else 0.

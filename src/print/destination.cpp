@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 Destination Refuse(std::string why) {
-  return {nullptr, std::move(why), "", false, nullptr};
+  return {nullptr, std::move(why), "", false, nullptr, nullptr};
 }
 
 }  // namespace
@@ -89,7 +89,9 @@ Destination OpenDestination(const std::string& value, const std::string& startup
     // Where the module and the fonts are installed, they may load beside the caller's start;
     // elsewhere they load now, so that a refusal says why they cannot.
     if (drawing == DrawingLoad::Beside && modules.DrawingInstalled()) {
-      out.sink = std::make_unique<SinkMadeBeside>(make);
+      auto beside = std::make_unique<SinkMadeBeside>(make);
+      out.madeBeside = beside.get();
+      out.sink = std::move(beside);
     } else {
       out.sink = make(out.refusal);
     }

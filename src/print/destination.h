@@ -14,6 +14,8 @@
 
 namespace tagmora {
 
+class SinkMadeBeside;
+
 struct Destination {
   std::unique_ptr<PrinterSink> sink;  // null when refused
   std::string refusal;                // why, naming the path or queue
@@ -27,6 +29,10 @@ struct Destination {
   // The check each file the sink writes gets before its first byte (the print file, the PDF,
   // every page of a proof), with the words of what it refused; shared with the sink.
   std::shared_ptr<OutputGuard> guard;
+  // A PDF or PNG sink made beside the caller (DrawingLoad::Beside) is this one, owned by `sink`
+  // and then by whoever takes it: its Refusal() says why it could not be made after all (the
+  // drawing module or the fonts did not load), for the caller to tell. Null for any other.
+  SinkMadeBeside* madeBeside = nullptr;
 };
 
 // Why writing a file at `path` (absolute) can never work, in the words a refusal gives; empty

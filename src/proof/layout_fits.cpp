@@ -449,6 +449,13 @@ std::optional<Advice> LabelFitter::AdviceFor(size_t index, std::string& error, c
   return std::nullopt;
 }
 
+bool LabelFitter::CannotWork(std::string& error) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (!NoneWorking()) return false;
+  error = error_;
+  return true;
+}
+
 std::optional<Advice> LabelFitter::RunAdvice(std::string& error, const Ended& ended) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (!WaitUntil(

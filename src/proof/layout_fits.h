@@ -72,6 +72,9 @@ class LabelFitter {
   // The advice for every page added, as one: the lines outside over all of them with each pair,
   // its `best` the pair Preferred gives; the same nothing.
   std::optional<Advice> RunAdvice(std::string& error, const Ended& ended = nullptr);
+  // Whether no page can be worked out any more (no thread's fonts loaded), with `error` saying
+  // why; asked without waiting, so that a run can end as soon as that is known.
+  bool CannotWork(std::string& error);
 
  private:
   struct Page {

@@ -4,7 +4,8 @@
 # binary without its modules starts with a print file as ever, and refuses in words, naming the
 # module, a PDF, PNG or CUPS destination, --render and batch to a PDF, while batch --fit to a print
 # file works without it; with a file of the drawing
-# module's name that does not load, it starts, and a PDF is a printer that is never ready.
+# module's name that does not load, it starts, and a PDF is a printer that is never ready, which it
+# says at exit; so is a proof whose fonts fontconfig does not find.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -54,6 +55,7 @@ drawing="the program's page drawing module $modules/tagmora-drawing.so cannot be
 drawing+=" (cannot open shared object file: No such file or directory)"
 cups="the program's CUPS module $modules/tagmora-cups.so cannot be loaded"
 cups+=" (cannot open shared object file: No such file or directory)"
+installed_bin=$E2E_BIN
 E2E_BIN="$alone/tagmora"
 
 start_app TAGMORA_PRINTER="$E2E_WORK/out.pcl"
@@ -103,4 +105,26 @@ send_keys Escape
 wait_for_gone "Printer reported NOT ready!"
 [[ ! -e "$E2E_WORK/broken.pdf" ]] || fail "a PDF was written without its module"
 quit_app
+[[ "$(stderr_text)" == "tagmora: TAGMORA_PRINTER: nothing could be printed: $E2E_WORK/broken.pdf: the program's page drawing module $modules/tagmora-drawing.so cannot be loaded ("*")" ]] ||
+  fail "why the PDF printed nothing, at exit: $(stderr_text)"
+
+# Fonts that fontconfig does not find (a configuration of no fonts): the files are there, so the
+# program starts and a proof is a printer that is never ready, told at exit; batch --fit reads the
+# fonts' metrics from their files and needs no fontconfig.
+E2E_BIN=$installed_bin
+printf '<?xml version="1.0"?>\n<fontconfig><cachedir>%s/fc</cachedir></fontconfig>\n' "$E2E_WORK" >"$E2E_WORK/fonts.conf"
+start_app TAGMORA_DRIVE_A="$E2E_WORK/disk" TAGMORA_PRINTER="$E2E_WORK/nofonts.png" FONTCONFIG_FILE="$E2E_WORK/fonts.conf"
+wait_for_text "Quorvelle Disk Labeler"
+fill_current_label "NO FONTS"
+begin_print
+wait_for_text "Printer reported NOT ready!"
+send_keys Escape
+wait_for_gone "Printer reported NOT ready!"
+quit_app
+[[ ! -e "$E2E_WORK/nofonts.png" ]] || fail "a proof was drawn without its fonts"
+[[ "$(stderr_text)" == "tagmora: TAGMORA_PRINTER: nothing could be printed: the font \"Nimbus Mono PS\" was not found; "*"(Debian package fonts-urw-base35)" ]] ||
+  fail "why the proof printed nothing, at exit: $(stderr_text)"
+FONTCONFIG_FILE="$E2E_WORK/fonts.conf" "$E2E_BIN" batch --fit -o "$E2E_WORK/nofonts.pcl" "$E2E_WORK/disk.img" \
+  >"$E2E_WORK/out" 2>"$E2E_WORK/err"
+assert_eq 0 "$?" "status of batch --fit without fontconfig's fonts: $(cat "$E2E_WORK/err")"
 pass

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "batch/batch_console.h"
@@ -731,17 +732,27 @@ TEST_F(BatchRunTest, FitEndsOnASignalAfterTheDisksWereRead) {
 }
 
 TEST_F(BatchRunTest, FitWhoseFontsDoNotLoadAfterAllEndsTheRunWithTheReason) {
-  FailingDrawing modules;
-  std::string error;
-  std::unique_ptr<LabelFitter> fitter =
-      LabelFitter::Start(modules, RelayoutOf(FullSheet(settings), settings), settings.diskSize, error);
-  ASSERT_NE(fitter, nullptr) << "the module looks installed: it loads beside the run";
-  options.fit = true;
-  BatchRun run(
-      options, settings, console, &pages, nullptr, [] { return 0; }, fitter.get());
-  EXPECT_EQ(run.Run(Disks(2)), 1);
-  EXPECT_TRUE(pages.pages.empty());
-  EXPECT_EQ(console.errors, std::vector<std::string>{"--fit: the drawing module does not load"});
+  for (const bool knownBeforeTheRun : {false, true}) {
+    SCOPED_TRACE(knownBeforeTheRun ? "known before the run" : "found while it runs");
+    FailingDrawing modules;
+    std::string error;
+    std::unique_ptr<LabelFitter> fitter =
+        LabelFitter::Start(modules, RelayoutOf(FullSheet(settings), settings), settings.diskSize, error);
+    ASSERT_NE(fitter, nullptr) << "the module looks installed: it loads beside the run";
+    // Once it is known, the run ends before its next disk.
+    while (knownBeforeTheRun && !fitter->CannotWork(error)) std::this_thread::yield();
+    options.fit = true;
+    RecordingConsole said;
+    RecordingPages printed;
+    BatchRun run(
+        options, settings, said, &printed, nullptr, [] { return 0; }, fitter.get());
+    EXPECT_EQ(run.Run(Disks(2)), 1);
+    EXPECT_TRUE(printed.pages.empty());
+    EXPECT_EQ(said.errors, std::vector<std::string>{"--fit: the drawing module does not load"});
+    if (knownBeforeTheRun) {
+      EXPECT_TRUE(said.progress.empty()) << "a disk was read";
+    }
+  }
 }
 
 // A run that got to its end says what it did; one that failed or was ended says why instead.
