@@ -14,6 +14,7 @@
 #include "batch/catalogue.h"
 #include "batch/disk_title.h"
 #include "batch/host_text.h"
+#include "collection/collection_writer.h"
 #include "labels/label_text_entry.h"
 #include "platform/dos/cp437.h"
 
