@@ -34,19 +34,19 @@ constexpr int kUsageError = 2;
 // the settings file.
 std::vector<KeptFile> KeptInputs(const std::vector<BatchDisk>& disks, const std::string& settingsPath) {
   std::vector<KeptFile> kept{SettingsFileKept(settingsPath)};
-  kept.reserve(disks.size() + 2);
-  for (const BatchDisk& disk : disks)
-    kept.push_back({DiskHostFile(disk.path), "the input disk " + disk.path});
+  kept.reserve(disks.size() + 3);
+  for (const BatchDisk& disk : disks) kept.push_back(InputDiskKept(DiskHostFile(disk.path), disk.path));
   return kept;
 }
 
 }  // namespace
 
-std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<BatchDisk>& disks) {
+std::string ExpandDisks(std::vector<DiskArgument> arguments, std::vector<BatchDisk>& disks) {
   disks.clear();
-  for (const DiskArgument& argument : arguments) {
+  disks.reserve(arguments.size());
+  for (DiskArgument& argument : arguments) {
     if (!argument.imageFolder) {
-      disks.emplace_back(argument.path);
+      disks.emplace_back(std::move(argument.path));
       continue;
     }
     std::vector<std::string> names;
@@ -61,7 +61,7 @@ std::string ExpandDisks(const std::vector<DiskArgument>& arguments, std::vector<
   return "";
 }
 
-int RunBatchCommand(const std::vector<std::string>& arguments, const char* printerVariable,
+int RunBatchCommand(std::vector<std::string> arguments, const char* printerVariable,
                     const std::string& collection, const std::function<int()>& endSignal,
                     const BatchStreams& streams, Modules& modules) {
   const auto refuse = [&streams](const std::string& why) {
@@ -75,6 +75,7 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
   };
   BatchOptions options;
   if (const std::string error = ParseBatchOptions(arguments, options); !error.empty()) return misused(error);
+  std::vector<std::string>().swap(arguments);
   if (options.help || options.version) {
     if (options.help)
       std::fputs((streams.utf8 ? BatchUsage() : AsciiText(BatchUsage())).c_str(), streams.out);
@@ -85,7 +86,8 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
   if (const std::string error = LoadBatchSettings(options, settings); !error.empty()) return refuse(error);
   if (const std::string problem = StartProblem(options, settings); !problem.empty()) return misused(problem);
   std::vector<BatchDisk> disks;
-  if (const std::string error = ExpandDisks(options.disks, disks); !error.empty()) return refuse(error);
+  if (const std::string error = ExpandDisks(std::move(options.disks), disks); !error.empty())
+    return refuse(error);
   if (disks.empty()) return refuse("no disk images found");
 
   // Both outputs are checked before either is opened: neither may be an input, the settings
@@ -96,7 +98,7 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
       options.cataloguePath ? AbsoluteHostPath(*options.cataloguePath, files.StartupDirectory()) : "";
   // The catalogue is judged again as it takes its place, so one that became a disk meanwhile (a
   // disk copied to its name) stays that disk.
-  auto catalogueGuard = std::make_shared<OutputGuard>(kept);
+  auto catalogueGuard = options.cataloguePath ? std::make_shared<OutputGuard>(kept) : nullptr;
   HostFileStore catalogueFiles(files.StartupDirectory(), "", catalogueGuard);
   if (options.cataloguePath) {
     if (const std::string problem = OutputFileProblem(cataloguePath, kept); !problem.empty()) {
@@ -131,7 +133,8 @@ int RunBatchCommand(const std::vector<std::string>& arguments, const char* print
   const char* source = options.output ? "-o: " : printerVariable != nullptr ? "TAGMORA_PRINTER: " : "";
   const std::string value =
       options.output.value_or(printerVariable != nullptr ? printerVariable : kDefaultPrinter);
-  Destination destination = OpenDestination(value, files.StartupDirectory(), kept, modules, endSignal);
+  Destination destination =
+      OpenDestination(value, files.StartupDirectory(), std::move(kept), modules, endSignal);
   if (!destination.sink) {
     refuse(source + destination.refusal);
     // A signal that ended the check ends the program as that signal.

@@ -54,7 +54,7 @@ std::string StockProblem(const std::string& stock, const Destination& destinatio
 }
 
 Destination OpenDestination(const std::string& value, const std::string& startupDirectory,
-                            const std::vector<KeptFile>& kept, Modules& modules,
+                            std::vector<KeptFile> keptFiles, Modules& modules,
                             const EndSignalCheck& endSignal, DrawingLoad drawing) {
   // A cups: queue prints each run drawn as a PDF; without the drawing module or the page fonts it
   // is refused.
@@ -71,7 +71,8 @@ Destination OpenDestination(const std::string& value, const std::string& startup
                        !drawnForCups, nullptr};
   }
   const std::string path = AbsoluteHostPath(value, startupDirectory);
-  auto guard = std::make_shared<OutputGuard>(kept);
+  auto guard = std::make_shared<OutputGuard>(std::move(keptFiles));
+  const std::vector<KeptFile>& kept = guard->Kept();
   const bool pdf = EndsWithNoCase(path, ".pdf");
   if (pdf || EndsWithNoCase(path, ".png")) {
     std::string problem = OutputFileProblem(path, kept);

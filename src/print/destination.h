@@ -70,7 +70,7 @@ inline constexpr const char* kDefaultPrinter = "LPT1.PCL";
 // (5).
 enum class DrawingLoad : uint8_t { Now, Beside };
 Destination OpenDestination(const std::string& value, const std::string& startupDirectory,
-                            const std::vector<KeptFile>& kept, Modules& modules,
+                            std::vector<KeptFile> kept, Modules& modules,
                             const EndSignalCheck& endSignal = nullptr,
                             DrawingLoad drawing = DrawingLoad::Now);
 

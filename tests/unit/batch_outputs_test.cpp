@@ -72,6 +72,9 @@ TEST(BatchOutputsTest, AnOutputOverAnInputIsRefusedBeforeAnythingIsWritten) {
       {"a link to a disk",
        {"@/disk1.img", "--output=@/link.pcl"},
        "-o: @/link.pcl is the input disk @/disk1.img"},
+      {"a hard link to an archive one image of which is a disk",
+       {"@/box.zip:disk1.img", "-o", "@/boxhard.pcl"},
+       "-o: @/boxhard.pcl is the input disk @/box.zip:disk1.img"},
       {"a relative name of a disk",
        {"@/disk1.img", "-o", "%/disk1.img"},
        "-o: @/disk1.img is the input disk @/disk1.img"},
@@ -98,7 +101,9 @@ TEST(BatchOutputsTest, AnOutputOverAnInputIsRefusedBeforeAnythingIsWritten) {
       return text;
     };
     for (const char* name : {"disk1.img", "disk2.img", "disk3.img", "p-2.png"}) dir.File(name, name);
+    testing::Shell("cd " + testing::Quoted(dir.path()) + " && zip -q box.zip disk1.img");
     fs::create_hard_link(dir.path() + "/disk1.img", dir.path() + "/hard.pcl");
+    fs::create_hard_link(dir.path() + "/box.zip", dir.path() + "/boxhard.pcl");
     fs::create_symlink(dir.path() + "/disk1.img", dir.path() + "/link.pcl");
     fs::create_symlink(dir.path() + "/disk1.img", dir.path() + "/disk.csv");
     const SettingsRecord settings = EncodeSettings(Settings{});

@@ -45,7 +45,7 @@ const KeptFile* KeptAt(const std::string& path, const std::vector<KeptFile>& kep
 
 std::string KeptFileProblem(const std::string& path, const std::vector<KeptFile>& kept) {
   const KeptFile* file = KeptAt(path, kept);
-  return file != nullptr ? path + " is " + file->name : "";
+  return file != nullptr ? path + " is " + KeptFileName(*file) : "";
 }
 
 std::string DiskImageProblem(const std::string& path, const std::string& followed) {
@@ -71,7 +71,7 @@ std::string OutputGuard::Problem(const std::string& path) const {
 }
 
 std::string OutputGuard::Problem(const std::string& path, const std::string& followed) const {
-  if (const KeptFile* file = KeptAt(followed, kept_)) return path + " is " + file->name;
+  if (const KeptFile* file = KeptAt(followed, kept_)) return path + " is " + KeptFileName(*file);
   return DiskImageProblem(path, followed);
 }
 
@@ -113,7 +113,7 @@ std::string OutputGuard::ProblemInFolder(const std::string& folder,
       return file.device == info.st_dev && file.inode == info.st_ino;
     });
     if (same != kept.end()) {
-      problem = path + " is " + same->file->name;
+      problem = path + " is " + KeptFileName(*same->file);
     } else if (S_ISREG(info.st_mode)) {
       problem = DiskWords(path, DiskContentOf(there), ImageFormNamed(name) != nullptr);
     } else {

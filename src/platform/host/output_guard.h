@@ -19,11 +19,26 @@ namespace tagmora {
 // A file no output may write into, and the words a refusal names it by.
 struct KeptFile {
   std::string path;  // absolute, or from the current directory
-  std::string name;  // "the settings file", "the input disk a.img"
+  // "the settings file", "the disk of drive A:"; empty for an input disk of that path, whose
+  // words are made when a refusal says them (KeptFileName), so that a run of thousands of disks
+  // keeps each one's path alone.
+  std::string name;
 };
 
 inline KeptFile SettingsFileKept(std::string path) {
   return {std::move(path), "the settings file"};
+}
+
+// The input disk at `path`, which the run names `named` ("ARCHIVE:NAME" for an image in the
+// archive at `path`).
+inline KeptFile InputDiskKept(std::string path, const std::string& named) {
+  std::string name = named == path ? "" : "the input disk " + named;
+  return {std::move(path), std::move(name)};
+}
+
+// The words a refusal names `file` by: "the settings file", "the input disk a.img".
+inline std::string KeptFileName(const KeptFile& file) {
+  return file.name.empty() ? "the input disk " + file.path : file.name;
 }
 
 // "PATH is NAME" for the first of `kept` that writing at `path` would write into (SameHostFile);
