@@ -366,56 +366,61 @@ void LabelFitter::Work(Modules* modules, std::unique_ptr<PageFonts> own) {
     return;
   }
   ++working_;
-  const auto stockToWorkOut = [this] { return !stock_ && !stockTaken_; };
   while (true) {
-    changed_.wait(lock, [&] { return stopping_ || stockToWorkOut() || !waiting_.empty(); });
-    if (stopping_) break;
-    if (stockToWorkOut()) {
-      stockTaken_ = true;
-      lock.unlock();
-      std::optional<DistanceTable> stock;
-      try {
-        stock = DistancesByLayout(fullSheet_, *fonts, SheetStock(sheet_));
-      } catch (const std::exception& failure) {
-        lock.lock();
-        error_ = Failure(failure);
-        stockTaken_ = false;  // for a thread that still works
-        break;
-      }
-      lock.lock();
-      stock_ = stock;
-      for (auto& [index, fits] : unadvised_) advised_[index] = tagmora::Advise(fits, *stock_);
-      unadvised_.clear();
-      changed_.notify_all();
-      continue;
-    }
-    const Page page = std::move(waiting_.front());
-    waiting_.pop_front();
-    lock.unlock();
-    FitTable fits;
-    try {
-      fits = FitsByLayout(page.relayout, *fonts, SheetStock(sheet_));
-    } catch (const std::exception& failure) {
-      lock.lock();
-      error_ = Failure(failure);
-      // The page goes back to wait for a thread that still works.
-      waiting_.push_front(page);
-      break;
-    }
-    lock.lock();
-    for (int row = kMarginLowest; row <= kMarginHighest; ++row)
-      for (int margin = kMarginLowest; margin <= kMarginHighest; ++margin)
-        outside_.At(row, margin) += fits.At(row, margin);
-    if (stock_) {
-      advised_[page.index] = tagmora::Advise(fits, *stock_);
-    } else {
-      unadvised_.emplace_back(page.index, fits);
-    }
-    ++doneCount_;
-    changed_.notify_all();
+    changed_.wait(lock, [this] { return stopping_ || SomethingToDo(); });
+    if (stopping_ || !WorkOutOne(lock, *fonts)) break;
   }
   --working_;
   changed_.notify_all();
+}
+
+bool LabelFitter::WorkOutOne(std::unique_lock<std::mutex>& lock, PageFonts& fonts) {
+  if (!stock_ && !stockTaken_) {
+    stockTaken_ = true;
+    lock.unlock();
+    std::optional<DistanceTable> stock;
+    try {
+      stock = DistancesByLayout(fullSheet_, fonts, SheetStock(sheet_));
+    } catch (const std::exception& failure) {
+      lock.lock();
+      error_ = Failure(failure);
+      stockTaken_ = false;  // for a thread that still works
+      changed_.notify_all();
+      return false;
+    }
+    lock.lock();
+    stock_ = stock;
+    for (auto& [index, fits] : unadvised_) advised_[index] = tagmora::Advise(fits, *stock_);
+    unadvised_.clear();
+    changed_.notify_all();
+    return true;
+  }
+  const Page page = std::move(waiting_.front());
+  waiting_.pop_front();
+  lock.unlock();
+  FitTable fits;
+  try {
+    fits = FitsByLayout(page.relayout, fonts, SheetStock(sheet_));
+  } catch (const std::exception& failure) {
+    lock.lock();
+    error_ = Failure(failure);
+    // The page goes back to wait for a thread that still works.
+    waiting_.push_front(page);
+    changed_.notify_all();
+    return false;
+  }
+  lock.lock();
+  for (int row = kMarginLowest; row <= kMarginHighest; ++row)
+    for (int margin = kMarginLowest; margin <= kMarginHighest; ++margin)
+      outside_.At(row, margin) += fits.At(row, margin);
+  if (stock_) {
+    advised_[page.index] = tagmora::Advise(fits, *stock_);
+  } else {
+    unadvised_.emplace_back(page.index, fits);
+  }
+  ++doneCount_;
+  changed_.notify_all();
+  return true;
 }
 
 void LabelFitter::Add(Relayout relayout) {
@@ -458,6 +463,11 @@ bool LabelFitter::CannotWork(std::string& error) {
 
 std::optional<Advice> LabelFitter::RunAdvice(std::string& error, const Ended& ended) {
   std::unique_lock<std::mutex> lock(mutex_);
+  // What is left the caller works out beside the threads, with the fonts they share, asking
+  // between pages whether a signal ends the wait.
+  PageFonts* const fonts = sharing_ == Sharing::Done ? shared_.get() : nullptr;
+  while (fonts != nullptr && SomethingToDo() && (!ended || ended() == 0) && WorkOutOne(lock, *fonts)) {
+  }
   if (!WaitUntil(
           lock, [&] { return (doneCount_ == added_ && (stock_ || added_ == 0)) || NoneWorking(); }, ended))
     return std::nullopt;

@@ -70,7 +70,8 @@ class LabelFitter {
   // `error` saying why, or when the wait was ended, `error` left as it was.
   std::optional<Advice> AdviceFor(size_t index, std::string& error, const Ended& ended = nullptr);
   // The advice for every page added, as one: the lines outside over all of them with each pair,
-  // its `best` the pair Preferred gives; the same nothing.
+  // its `best` the pair Preferred gives; the same nothing. The caller works out pages that still
+  // wait beside the threads, where they share their fonts.
   std::optional<Advice> RunAdvice(std::string& error, const Ended& ended = nullptr);
   // Whether no page can be worked out any more (no thread's fonts loaded), with `error` saying
   // why; asked without waiting, so that a run can end as soon as that is known.
@@ -94,6 +95,11 @@ class LabelFitter {
   bool NoneWorking() const { return loading_ == 0 && working_ == 0; }
   // Waits until `done` holds, or `ended` names a signal: whether `done` holds.
   bool WaitUntil(std::unique_lock<std::mutex>& lock, const std::function<bool()>& done, const Ended& ended);
+  // Whether the stock's distances or a page wait to be worked out (mutex_ held).
+  bool SomethingToDo() const { return (!stock_ && !stockTaken_) || !waiting_.empty(); }
+  // Works out the stock's distances, or else the first page waiting, with `lock` (of mutex_) let
+  // go meanwhile; false, with error_ saying why and what it took put back, when it fails.
+  bool WorkOutOne(std::unique_lock<std::mutex>& lock, PageFonts& fonts);
 
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -26,6 +26,7 @@
 #include "proof_image.h"
 #include "setup/setup_texts.h"
 #include "support/batch_outcome.h"
+#include "support/linked_modules.h"
 #include "support/temp_dir.h"
 
 namespace tagmora::testing {
@@ -470,6 +471,55 @@ INSTANTIATE_TEST_SUITE_P(SheetsAndComments, MovedLinesTest,
                          ::testing::Combine(::testing::Values(DiskSize::Size525, DiskSize::Size35),
                                             ::testing::Bool()),
                          SheetAndCommentsName);
+
+// The fitter's threads, and the caller that works out what still waits when it asks for the
+// run's advice, give each page and the run what the page's lines worked out alone with the
+// drawing module's fonts give.
+TEST(LabelFitterTest, ThePagesAdviceIsWhatEachPageAloneGives) {
+  std::string error;
+  const std::unique_ptr<PageFonts> fonts = CairoDrawing().LoadFonts(error);
+  ASSERT_NE(fonts, nullptr) << error;
+  Settings settings;
+  std::vector<Relayout> pages;
+  for (int p = 0; p < 7; ++p) {
+    LabelPage filled;
+    PrintedPage([&](Program& program) {
+      program.settings.addComment = p % 2 == 0;
+      for (int n = 1; n <= PositionCount(program.settings.diskSize); n += 1 + p % 3)
+        FillLabel(program, n, std::string(static_cast<size_t>(4 + 5 * p), 'W'), NumberedNames(5 * p + 3),
+                  0xC4, "COMMENT " + std::to_string(p));
+      filled = program.page;
+      settings = program.settings;
+    });
+    pages.push_back(NoteFor(filled, settings).relayout);
+  }
+  const Relayout fullSheet = NoteFor(FullSheet(settings), settings).relayout;
+  const LabelStock& stock = SheetStock(settings.diskSize);
+  const DistanceTable distances = DistancesByLayout(fullSheet, *fonts, stock);
+  std::unique_ptr<LabelFitter> fitter =
+      LabelFitter::Start(testing::Linked(), fullSheet, settings.diskSize, error);
+  ASSERT_NE(fitter, nullptr) << error;
+  for (const Relayout& page : pages) fitter->Add(page);
+  const std::optional<Advice> run = fitter->RunAdvice(error);
+  ASSERT_TRUE(run) << error;
+  FitTable outside;
+  const auto same = [](const Advice& a, const Advice& b) {
+    return a.fits == b.fits && a.outside == b.outside && a.rowFrom == b.rowFrom && a.rowTo == b.rowTo &&
+           a.marginFrom == b.marginFrom && a.marginTo == b.marginTo && a.best == b.best &&
+           a.bestForStock == b.bestForStock;
+  };
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const FitTable fits = FitsByLayout(pages[i], *fonts, stock);
+    for (int row = kMarginLowest; row <= kMarginHighest; ++row)
+      for (int margin = kMarginLowest; margin <= kMarginHighest; ++margin)
+        outside.At(row, margin) += fits.At(row, margin);
+    const std::optional<Advice> page = fitter->AdviceFor(i, error);
+    ASSERT_TRUE(page) << error;
+    EXPECT_TRUE(same(*page, Advise(fits, distances)))
+        << "page " << i + 1 << ": " << AdviceText(*page, DiskSize::Size525);
+  }
+  EXPECT_TRUE(same(*run, Advise(outside, distances))) << AdviceText(*run, DiskSize::Size525);
+}
 
 // Where moving the lines cannot stand for the printer, the pair is laid out again: a line of
 // names that every left margin from 8 on pushes wholly past the right edge; a first layout whose
