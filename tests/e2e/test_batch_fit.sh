@@ -85,15 +85,26 @@ assert_eq "page 1: to be printed with start row 4 and left margin 2, which fit t
   "$(tail -n 1 out)" "what a dry run with --fit says"
 
 # Ctrl+C while the pages go out to a slow printer (a FIFO read a kilobyte at a time) ends the
-# run before its last page, with status 130 and how many pages were printed.
+# run before its last page, with status 130 and how many pages were printed. The reader holds the
+# FIFO open before the run starts (slow.open), so the printer is ready when the run gets to it.
 mkfifo slow.fifo
 python3 -c '
-import sys, time
-with open(sys.argv[1], "rb") as fifo, open(sys.argv[2], "wb") as got:
-    while piece := fifo.read(1024):
+import os, select, sys, time
+fifo = os.open(sys.argv[1], os.O_RDONLY | os.O_NONBLOCK)
+open(sys.argv[3], "w").close()
+with open(sys.argv[2], "wb") as got:
+    while True:
+        select.select([fifo], [], [])
+        try:
+            piece = os.read(fifo, 1024)
+        except BlockingIOError:
+            continue
+        if not piece:
+            break
         got.write(piece); got.flush(); time.sleep(0.1)
-' slow.fifo slow.got &
+' slow.fifo slow.got slow.open &
 reader=$!
+wait_until "the reader at the FIFO" -- test -e slow.open
 ten=()
 for copy in 1 2 3 4 5 6 7 8 9 10; do ten+=("${disks[@]}"); done
 "$E2E_BIN" batch --fit -o slow.fifo "${ten[@]}" >out 2>err </dev/null &
