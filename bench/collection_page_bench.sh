@@ -15,7 +15,8 @@ bench_binary "${2:-}"
 limit=${3:-300}
 browser=$(command -v chromium-headless-shell)
 work=$(mktemp -d "${TMPDIR:-/tmp}/tagmora-page.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# A browser killed at the limit may still be writing its profile for a moment.
+trap 'rm -rf "$work" 2>/dev/null || { sleep 2; rm -rf "$work"; }' EXIT
 sandbox=()
 [[ $(id -u) -eq 0 ]] && sandbox=(--no-sandbox)
 

@@ -18,14 +18,17 @@ constexpr const char* kFindIntroduction =
     "Usage: tagmora find [--catalogue FILE] [--json] PATTERN...\n"
     "\n"
     "Tells which disk of the collection holds a file. A PATTERN with * ? or . is a\n"
-    "DOS mask (*.EXE, SLOT?.SAV), matched against 8.3 names as DOS matches them;\n"
-    "any other is a word, which finds the names (8.3 or long) one of whose words\n"
-    "begins with it, in any case. A file is found when it matches one of the masks\n"
-    "(when there are any) and every word, at any depth of its disk.\n"
+    "DOS mask (*.EXE, SLOT?.SAV, ?EPHYR.DOC), matched against 8.3 names as DOS\n"
+    "matches them; any other holds words (its runs of letters and digits), and\n"
+    "finds the names (8.3 or long) one of whose words begins with each of them, in\n"
+    "any case, accented, Greek and Cyrillic letters too. A file is found when it\n"
+    "matches one of the masks (when there are any) and every word, at any depth of\n"
+    "its disk.\n"
     "\n"
     "Each file found is a line: the disk's volume label, serial number and where it\n"
-    "was read from, the page and position of its label when one was printed, then\n"
-    "the file's DOS path, size and date.\n"
+    "was read from (or \"last seen at PATH on DATE\" when another disk has been read\n"
+    "from its image file since), the page and position of its label when one was\n"
+    "printed, then the file's DOS path, size and date.\n"
     "\n"
     "Options:\n";
 
@@ -33,8 +36,8 @@ constexpr const char* kFindAfterOptions =
     "An option is given once; \"--\" ends the options, so that a PATTERN that begins\n"
     "with \"-\" follows it.\n"
     "\n"
-    "Exit status: 0 a file found; 1 none; 2 a usage error, or a collection that\n"
-    "cannot be read.\n";
+    "Exit status: 0 a file found; 1 none; 2 a usage error (an empty PATTERN, one of\n"
+    "neither letter nor digit that is no mask), or a collection that cannot be read.\n";
 
 struct FindOptions {
   std::optional<std::string> catalogue;  // unset: the user's collection

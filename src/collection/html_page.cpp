@@ -141,12 +141,20 @@ function showHits(card, d) {
   }
   d.shownHits = d.hits;
 }
+function showLabel(card) {
+  const data = card.querySelector("script.label");
+  if (!data) return;
+  data.insertAdjacentHTML("beforebegin", data.textContent);
+  data.remove();
+}
+// A card in view (or near it) shows its label, and its tree when that has matches to show.
+function show(card) {
+  showLabel(card);
+  const d = disks.get(card);
+  if (d && d.hits !== d.shownHits && (d.hits.length > 0 || d.items)) showHits(card, d);
+}
 const seen = new IntersectionObserver(found => {
-  for (const one of found) {
-    const d = disks.get(one.target);
-    if (!one.isIntersecting || !d) continue;
-    if (d.hits !== d.shownHits && (d.hits.length > 0 || d.items)) showHits(one.target, d);
-  }
+  for (const one of found) if (one.isIntersecting) show(one.target);
 }, {rootMargin: "800px"});
 for (const card of cards) {
   seen.observe(card);
@@ -175,13 +183,12 @@ function search(query) {
     if (!card.hidden) ++shown;
   }
   document.getElementById("count").textContent = shown + " of " + cards.length + " disks";
-  // The first cards shown get their trees now, the others as they come into view.
-  let opened = 0;
+  // The first cards shown are drawn now, the others as they come into view.
+  let drawn = 0;
   seen.disconnect();
   for (const card of cards) {
     if (card.hidden) continue;
-    const d = disks.get(card);
-    if (d && d.hits !== d.shownHits && (d.hits.length > 0 || d.items) && opened++ < 20) showHits(card, d);
+    if (drawn++ < 20) show(card);
     seen.observe(card);
   }
 }
@@ -254,7 +261,10 @@ std::string EntriesJson(const std::vector<TreeEntry>& entries) {
 
 std::string CardHtml(const PageCard& card) {
   std::string out = "<article class=\"card\" data-disk=\"" + EscapedMarkup(card.digest) + "\">";
-  out += card.labelSvg;
+  // Drawn when the card comes into view: tens of thousands of labels would hold the page's
+  // loading for minutes. Its text is escaped, so that no name ends the block.
+  if (!card.labelSvg.empty())
+    out += "<script type=\"image/svg+xml\" class=\"label\">" + card.labelSvg + "</script>";
   out += "<div class=\"facts\"><h2>" +
          EscapedMarkup(card.volumeLabel.empty() ? "(no label)" : card.volumeLabel) + "</h2>";
   if (!card.serial.empty()) out += "<p class=\"serial\">" + EscapedMarkup(card.serial) + "</p>";

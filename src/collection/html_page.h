@@ -22,7 +22,8 @@ struct PageCard {
   std::string volumeLabel;  // UTF-8; empty for none
   std::string serial;       // "1A2B-3C4D"; empty for none
   std::string printed;      // "page 1, position 4", or empty
-  std::string labelSvg;     // the label as it prints, or empty when it went on none
+  std::string
+      labelSvg;  // the label as it prints (LabelSvg: every text escaped), or empty when it went on none
   const std::vector<TreeEntry>* entries = nullptr;
   const VolumeSurvey* survey = nullptr;
 };

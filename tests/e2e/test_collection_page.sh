@@ -83,10 +83,12 @@ class Cards(HTMLParser):
     def handle_starttag(self, tag, attrs):
         attrs = dict(attrs)
         self.counting = attrs.get("id") == "count"
-        if tag == "script" and attrs.get("type") != "application/json":
+        if tag == "script" and attrs.get("type") not in ("application/json", "image/svg+xml"):
             self.scripts += 1
         if tag == "article" and "data-disk" in attrs:
-            self.cards.append({"digest": attrs["data-disk"], "hidden": "hidden" in attrs, "hits": []})
+            self.cards.append({"digest": attrs["data-disk"], "hidden": "hidden" in attrs, "hits": [], "label": False})
+        if tag == "svg" and self.cards and "label" in (attrs.get("class") or "").split():
+            self.cards[-1]["label"] = True
         if tag == "li" and self.cards and "hit" in (attrs.get("class") or "").split():
             self.cards[-1]["hits"].append(attrs["data-name"])
     def handle_endtag(self, tag):
@@ -107,6 +109,7 @@ PY
 check "" '
 assert len(cards) == 3, cards
 assert page.count == "3 of 3 disks", page.count
+assert all(c["label"] for c in cards), "a card in view without its label"
 assert all(len(c["digest"]) == 64 for c in cards), cards
 assert not any(c["hidden"] for c in cards), cards
 assert page.scripts == 1, page.scripts
