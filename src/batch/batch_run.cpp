@@ -40,6 +40,20 @@ std::string Count(int count, const std::string& thing) {
   return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
 }
 
+// What a walk of a disk's whole tree could not read, in words ("3 sectors could not be read
+// (zeros in its digest), 1 directory was not read to its end"); empty when it read it all.
+std::string WhatWasNotRead(const VolumeSurvey& survey) {
+  std::string lost;
+  if (survey.unreadableSectors > 0)
+    lost = Count(static_cast<int>(survey.unreadableSectors), "sector") +
+           " could not be read (zeros in its digest)";
+  if (const uint32_t cut = survey.directoriesCut; cut > 0) {
+    lost += (lost.empty() ? "" : ", ") + std::to_string(cut) +
+            (cut == 1 ? " directory was not read to its end" : " directories were not read to their end");
+  }
+  return lost;
+}
+
 }  // namespace
 
 BatchRun::BatchRun(const BatchOptions& options, const Settings& settings, BatchConsole& console,
@@ -246,6 +260,8 @@ int BatchRun::Place(const std::string& disk, const std::string& name, DiskReadin
     whole.disk = std::move(*reading.whole);
     whole.row = &row;
     if (!Collect(whole, reading.error == 0)) return 1;
+    if (const std::string lost = WhatWasNotRead(whole.disk.survey); !lost.empty())
+      console_.Error(row.disk + ": " + lost + ": the collection holds what could be read");
     if (reading.undigested > 0) {
       console_.Error(row.disk + ": " + Count(reading.undigested, "file") +
                      " could not be read whole (a damaged cluster chain or sector), kept without "

@@ -469,6 +469,31 @@ TEST_F(BatchRunTest, ASignalDuringTheLastDiskOrPageKeepsNothing) {
   }
 }
 
+// A disk whose whole tree could not all be read is labelled from its root as ever, and the run
+// says what the collection could not hold of it: a subdirectory whose sector the image holds no
+// data for.
+TEST_F(BatchRunTest, ADiskWalkedWholeThatCouldNotBeReadAllIsSaid) {
+  const std::string hd = dir.path() + "/hd.img";
+  Shell("mformat -C -f 1440 -i " + Quoted(hd) + " ::");
+  Shell("mmd -i " + Quoted(hd) + " ::/GAMES");
+  Shell("mcopy -i " + Quoted(hd) + " " + Quoted(dir.File("TETRIS.EXE", "x")) + " ::/GAMES/");
+  // GAMES is the data area's first cluster: sector 33, cylinder 0 head 1 sector 16.
+  const std::string damaged = dir.path() + "/games-lost.imd";
+  testing::WriteBytes(damaged, testing::ImdFile(testing::FileBytes(hd), {80, 2, 18}, [](int c, int h, int n) {
+                        return c == 0 && h == 1 && n == 16 ? uint8_t{0} : uint8_t{0xFF};
+                      }));
+  RecordingCollector kept;
+  BatchRun run(options, settings, console, &pages, nullptr, [] { return 0; }, nullptr, {&kept});
+  EXPECT_EQ(run.Run({hd, damaged}), 0);
+  EXPECT_EQ(kept.added.size(), 2u);
+  ASSERT_EQ(pages.pages.size(), 1u);
+  EXPECT_EQ(pages.pages[0].entries[1].names[0], "GAMES");
+  EXPECT_EQ(console.errors,
+            std::vector<std::string>{damaged + ": 1 sector could not be read (zeros in its digest), 1 "
+                                               "directory was not read to its end: the collection holds "
+                                               "what could be read"});
+}
+
 // Pages of every kind of entry: filled or not, names and folders, a comment, names left out
 // (counted whole, or past a count that stopped), each page different.
 std::vector<LabelPage> SpooledPages(size_t count) {

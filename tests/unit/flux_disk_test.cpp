@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,32 @@ class WrittenTracks : public WholeTrackFile {
   uint32_t heads_;
 };
 
+// A track file read through by a disk that does not own it.
+class Borrowed : public TrackFile {
+ public:
+  explicit Borrowed(TrackFile& file) : file_(file) {}
+  int Revolutions(uint32_t c, uint32_t h, size_t& count) override { return file_.Revolutions(c, h, count); }
+  int ReadRevolution(uint32_t c, uint32_t h, size_t n, Revolution& read) override {
+    return file_.ReadRevolution(c, h, n, read);
+  }
+  uint32_t Heads() const override { return file_.Heads(); }
+
+ private:
+  TrackFile& file_;
+};
+
+// The 512-byte sectors of `disk` that cannot be read or differ from those of `raw`.
+size_t SectorsUnlike(SectorSource& disk, const std::vector<uint8_t>& raw) {
+  size_t unlike = 0;
+  std::vector<uint8_t> sector(512);
+  for (size_t at = 0; at < raw.size(); at += sector.size()) {
+    if (disk.Read(at, sector.data(), sector.size()) != 0 ||
+        !std::equal(sector.begin(), sector.end(), raw.begin() + static_cast<std::ptrdiff_t>(at)))
+      ++unlike;
+  }
+  return unlike;
+}
+
 class FluxDiskTest : public ::testing::Test {
  protected:
   // The raw fixture's bytes and what it shows.
@@ -187,22 +214,7 @@ class FluxDiskTest : public ::testing::Test {
   static Shown ShownOn(std::unique_ptr<TrackFile> file) {
     return ShownBy(std::make_shared<FluxDisk>(std::move(file)));
   }
-  template <typename Tracks>
-  static Shown ShownOn(Tracks& tracks) {
-    // The disk reads through a file it does not own.
-    struct Borrowed : TrackFile {
-      explicit Borrowed(TrackFile& file) : file(file) {}
-      int Revolutions(uint32_t c, uint32_t h, size_t& count) override {
-        return file.Revolutions(c, h, count);
-      }
-      int ReadRevolution(uint32_t c, uint32_t h, size_t n, Revolution& read) override {
-        return file.ReadRevolution(c, h, n, read);
-      }
-      uint32_t Heads() const override { return file.Heads(); }
-      TrackFile& file;
-    };
-    return ShownOn(std::make_unique<Borrowed>(tracks));
-  }
+  static Shown ShownOn(TrackFile& tracks) { return ShownOn(std::make_unique<Borrowed>(tracks)); }
 
   TempDir temp;
 };
@@ -261,6 +273,8 @@ TEST_F(FluxDiskTest, WornReadsOfTheDiskListAsTheRawImageUntilEveryRevolutionOfTh
                 "--scratch 0:1:0:0.1:0.5 --scratch 0:1:1:0.1:0.5 --scratch 0:1:2:0.1:0.5", kDataError},
            Case{"the root's track erased", "--erase 0:1", kSectorNotFound},
            Case{"the boot sector's track erased", "--erase 0:0", kSectorNotFound},
+           Case{"the boot sector's track scratched whole on every turn",
+                "--scratch 0:0:0:0:1 --scratch 0:0:1:0:1 --scratch 0:0:2:0:1", kSectorNotFound},
        }) {
     SCOPED_TRACE(c.what);
     const Shown shown = ShownAt(FluxNoise(scp, temp.path() + "/worn.scp", c.noise));
@@ -289,15 +303,28 @@ TEST_F(FluxDiskTest, SectorsAreFoundByTheirIdsInTheBootSectorsGeometry) {
   EXPECT_EQ(ShownOn(stray), expected);
 
   // A 40-track disk read in an 80-track drive stepping one track at a time: each of its
-  // cylinders on two of the drive's, every ID naming half the drive's cylinder.
+  // cylinders on the drive's even tracks, every ID naming half the drive's cylinder, and on the odd
+  // tracks between them (where the head lies between two) a copy of the cylinder before, nothing,
+  // or a copy of the cylinder after. Only the even tracks are read.
   const std::vector<uint8_t> small = Raw("dd360.img");
+  const Shown smallShown = ShownBy(std::make_shared<SectorImage>(small));
   WrittenTracks single(small, 9, 2);
-  WrittenTracks doubled(std::vector<uint8_t>(small.size() * 2), 9, 2);
-  for (uint32_t p = 0; p < 80; ++p) {
-    for (uint32_t h = 0; h < 2; ++h) doubled.At(p, h) = single.At(p / 2, h);
+  enum class Odd { Before, Nothing, After };
+  for (const Odd odd : {Odd::Before, Odd::Nothing, Odd::After}) {
+    SCOPED_TRACE(static_cast<int>(odd));
+    WrittenTracks doubled(std::vector<uint8_t>(small.size() * 2), 9, 2);
+    for (uint32_t p = 0; p < 80; ++p) {
+      const uint32_t c = p % 2 == 1 && odd == Odd::After ? p / 2 + 1 : p / 2;
+      for (uint32_t h = 0; h < 2; ++h) {
+        const bool blank = p % 2 == 1 && (odd == Odd::Nothing || c == 40);
+        doubled.At(p, h) = blank ? TrackImage() : single.At(c, h);
+      }
+    }
+    const auto disk = std::make_shared<FluxDisk>(std::make_unique<Borrowed>(doubled));
+    EXPECT_EQ(ShownBy(disk), smallShown);
+    EXPECT_EQ(SectorsUnlike(*disk, small), 0u);
+    for (const auto& [p, h] : doubled.reads) EXPECT_EQ(p % 2, 0u) << p;
   }
-  EXPECT_EQ(ShownOn(doubled), ShownBy(std::make_shared<SectorImage>(small)));
-  for (const auto& [p, h] : doubled.reads) EXPECT_TRUE(p <= 1 || p % 2 == 0) << p;
 
   // A boot sector that gives no geometry, or one its tracks do not hold (18 a track on a disk of
   // 9): the track's own count of sectors.
@@ -363,25 +390,37 @@ TEST_F(FluxDiskTest, EveryRevolutionIsReadUntilASectorReadsWell) {
   EXPECT_EQ(ShownOn(badBoot).code, kDataError);
 }
 
+// Only a disk whose cylinder 0 shows no IBM MFM anywhere is of another kind: a PC disk whose
+// boot track alone cannot be read (a scratch, noise, an FM track) is a sector not found.
 TEST_F(FluxDiskTest, ADiskThatIsNotIbmMfmIsUnknownMediaAndATrackWithoutFluxOrSectorsIsSectorNotFound) {
   const std::vector<uint8_t> raw = Raw("dd360.img");
   std::vector<WrittenSector> boot = {{0, 0, 1, 2, std::vector<uint8_t>(raw.begin(), raw.begin() + 512)}};
+  // Cells of 2, 3 and 4 cells' flux at random: a recording, but no sync mark.
+  CellStream noise;
+  std::mt19937 random(5);
+  while (noise.count < 100000) noise.PushBits(1, 2 + static_cast<int>(random() % 3));
   struct Case {
     const char* what;
     CellStream cells;
+    bool bothHeads;  // else head 1 of cylinder 0 holds its IBM MFM sectors
     int code;
   };
   const Case cases[] = {
-      {"FM", testing::FmTrackCells(boot), kUnknownMedia},
-      {"an Amiga track", testing::AmigaTrackCells(11), kUnknownMedia},
-      {"no flux", CellStream(), kSectorNotFound},
+      {"FM", testing::FmTrackCells(boot), true, kUnknownMedia},
+      {"an Amiga track", testing::AmigaTrackCells(11), true, kUnknownMedia},
+      {"cells without a sync mark", noise, true, kUnknownMedia},
+      {"an FM boot track beside IBM MFM", testing::FmTrackCells(boot), false, kSectorNotFound},
+      {"an Amiga boot track beside IBM MFM", testing::AmigaTrackCells(11), false, kSectorNotFound},
+      {"a boot track of noise beside IBM MFM", noise, false, kSectorNotFound},
+      {"no flux", CellStream(), false, kSectorNotFound},
       {"IBM MFM without the boot sector", testing::MfmTrackCells({{0, 0, 2, 2, std::vector<uint8_t>(512)}}),
-       kSectorNotFound},
+       false, kSectorNotFound},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WrittenTracks tracks(raw, 9, 2);
     tracks.SetCells(0, 0, c.cells);
+    if (c.bothHeads) tracks.SetCells(0, 1, c.cells);
     EXPECT_EQ(ShownOn(tracks).code, c.code);
   }
   WrittenTracks none(std::vector<uint8_t>(), 9, 2);

@@ -15,6 +15,8 @@ namespace {
 // Decoded sectors kept at most (4 MB, more than any diskette): past it, the kept tracks go.
 constexpr size_t kKeptBytes = size_t{4} * 1024 * 1024;
 constexpr uint32_t kHighestCylinder = 255;
+// The even tracks past cylinder 0 looked at, at most, for the IDs that tell the drive's step.
+constexpr uint32_t kLastStepProbe = 8;
 
 uint8_t SizeCode(uint32_t size) {
   return static_cast<uint8_t>(std::bit_width(size) - 8);
@@ -34,6 +36,14 @@ TrackIds IdsOf(const DecodedTrack& track, uint32_t cylinder, uint32_t head) {
       ids.sectors.push_back({sector.number, uint32_t{128} << sector.sizeCode});
   }
   return ids;
+}
+
+// The sectors of the volume a boot sector describes (its 16-bit count, or the 32-bit one when
+// that is 0); 0 for none.
+uint64_t VolumeSectors(const TrackSector* boot) {
+  if (boot == nullptr || boot->data.size() < 36) return 0;
+  const uint32_t small = Word(&boot->data[19]);
+  return small != 0 ? small : Long(&boot->data[32]);
 }
 
 }  // namespace
@@ -63,9 +73,14 @@ int CylinderZeroGeometry(const DecodedTrack& first, const DecodedTrack* second, 
   geometry = DiskGeometry();
   std::vector<TrackIds> ids{IdsOf(first, 0, 0)};
   if (second != nullptr) ids.push_back(IdsOf(*second, 0, 1));
+  // A recording without a sync mark of IBM MFM anywhere on cylinder 0: a disk of another kind.
+  // One of its tracks that shows IBM MFM makes it a PC disk whose boot track cannot be read.
+  const auto mfm = [](const DecodedTrack* track) {
+    return track != nullptr && (track->syncs != 0 || !track->sectors.empty());
+  };
+  const bool recorded = first.recorded || (second != nullptr && second->recorded);
+  if (recorded && !mfm(&first) && !mfm(second)) return kUnknownMedia;
   if (!first.flux) return kSectorNotFound;
-  // A recording without a sync mark of IBM MFM anywhere on the track: a disk of another kind.
-  if (first.recorded && first.syncs == 0 && first.sectors.empty()) return kUnknownMedia;
   const std::optional<SectorId> bootId = BootSectorId(ids);
   const TrackSector* boot =
       bootId ? first.Find(0, 0, static_cast<uint8_t>(bootId->number), SizeCode(bootId->size)) : nullptr;
@@ -111,10 +126,40 @@ int FluxDisk::Start() {
     transitions_ += tracks[head].transitions;
     Keep(0, head, std::move(tracks[head]));
   }
+  volumeSectors_ = VolumeSectors(
+      tracks_[0].Find(0, 0, static_cast<uint8_t>(geometry_.firstNumber), SizeCode(geometry_.sectorSize)));
   return 0;
 }
 
+void FluxDisk::DecideStep(uint32_t head) {
+  step_ = 1;
+  // A volume that needs more cylinders than a 40-track disk has is read a track a cylinder.
+  if (volumeSectors_ > uint64_t{kMostDisketteCylinders / 2} * geometry_.perTrack * geometry_.heads) return;
+  const uint32_t heads = std::min<uint32_t>(source_->Heads(), 2);
+  for (uint32_t physical = 2; physical <= kLastStepProbe; physical += 2) {
+    for (uint32_t n = 0; n < heads; ++n) {
+      const uint32_t h = (head + n) % heads;
+      DecodedTrack decoded;
+      const int code = source_->Decode(physical, h, decoded, [&](const DecodedTrack& each) {
+        return HoldsTrack(each, geometry_, physical, h) || HoldsTrack(each, geometry_, physical / 2, h);
+      });
+      transitions_ += decoded.transitions;
+      if (code != 0) continue;  // a damaged track tells nothing
+      const auto naming = [&](uint32_t cylinder) {
+        return std::ranges::count_if(decoded.sectors,
+                                     [&](const TrackSector& s) { return s.cylinder == cylinder; });
+      };
+      const auto own = naming(physical), halves = naming(physical / 2);
+      if (own == halves) continue;
+      step_ = own > halves ? 1 : 2;
+      Keep(physical / step_, h, std::move(decoded));
+      return;
+    }
+  }
+}
+
 int FluxDisk::Track(uint32_t cylinder, uint32_t head, const DecodedTrack*& track) {
+  if (step_ == 0 && cylinder > 0) DecideStep(head);
   if (const auto kept = tracks_.find(cylinder * 2 + head); kept != tracks_.end()) {
     track = &kept->second;
     return 0;
@@ -122,24 +167,6 @@ int FluxDisk::Track(uint32_t cylinder, uint32_t head, const DecodedTrack*& track
   DecodedTrack decoded;
   if (const int code = Decode(cylinder * std::max<uint32_t>(step_, 1), cylinder, head, decoded); code != 0)
     return code;
-  if (step_ == 0 && cylinder > 0) {
-    // Every good ID naming half the drive's cylinder: a 40-track disk read in an 80-track drive.
-    bool halves = false, own = false;
-    for (const TrackSector& sector : decoded.sectors) {
-      own = own || sector.cylinder == cylinder;
-      halves = halves || sector.cylinder == cylinder / 2;
-    }
-    if (!own && halves) {
-      DecodedTrack doubled;
-      if (const int code = Decode(cylinder * 2, cylinder, head, doubled); code != 0) return code;
-      if (Complete(doubled, cylinder, head) || !doubled.sectors.empty()) {
-        step_ = 2;
-        decoded = std::move(doubled);
-      }
-    } else if (own) {
-      step_ = 1;
-    }
-  }
   track = &Keep(cylinder, head, std::move(decoded));
   return 0;
 }

@@ -4,7 +4,8 @@
 // sectors lie (DiskGeometry: the boot sector's sectors a track and heads, where the tracks hold
 // them), then each track a read reaches. A sector is found by the cylinder, head and number of
 // its ID, so stray IDs are passed over, and a 40-track disk read in an 80-track drive without
-// double steps (every ID naming half the drive's cylinder) is read from every second track. Only
+// double steps (every ID naming half the drive's cylinder) is read from every second track, as
+// the IDs of the drive's track 2 tell. Only
 // cylinder 0's flux, then one track's, is held at a time; the sectors decoded are kept for the
 // next reads.
 #include <cstddef>
@@ -21,8 +22,9 @@ namespace tagmora {
 
 // Where the sectors of a disk lie, from its cylinder 0 as decoded (`second`: its head 1, null
 // for a file of one head): the boot sector's place and geometry (DiskGeometry). Returns 0, or the
-// disk's error: kUnknownMedia for a recording without an IBM MFM sync mark, kDataError for a boot
-// sector bad in every revolution, kSectorNotFound for no flux or no boot sector.
+// disk's error: kUnknownMedia for a recording without an IBM MFM sync mark on either track,
+// kDataError for a boot sector bad in every revolution, kSectorNotFound for no flux or no boot
+// sector.
 [[nodiscard]] int CylinderZeroGeometry(const DecodedTrack& first, const DecodedTrack* second,
                                        DiskGeometry& geometry);
 
@@ -35,8 +37,8 @@ class FluxDisk : public SectorSource {
   explicit FluxDisk(std::unique_ptr<TrackFile> file)
       : source_(std::make_unique<FileTracks>(std::move(file))) {}
 
-  // Besides the codes of SectorSource: kUnknownMedia when the boot sector's track holds a
-  // recording but no IBM MFM sync mark (an FM, GCR or Amiga disk), kDataError for a sector whose data failed
+  // Besides the codes of SectorSource: kUnknownMedia when cylinder 0 holds a recording but no
+  // IBM MFM sync mark (an FM, GCR or Amiga disk), kDataError for a sector whose data failed
   // its CRC in every revolution, kGeneralFailure for a file damaged where it was read.
   [[nodiscard]] int Read(uint64_t offset, uint8_t* into, size_t length) override;
 
@@ -47,6 +49,13 @@ class FluxDisk : public SectorSource {
   // Decodes cylinder 0 (the boot sector's track and the one beside it) and works out the
   // geometry: 0 or the error.
   int Start();
+  // Decides how many of the drive's tracks lie between two of the disk's cylinders, from the
+  // first even track past cylinder 0 (on `head`, else the other) whose IDs name its own cylinder
+  // (1) or half of it (2: a 40-track disk read in an 80-track drive stepping a track at a time);
+  // the odd tracks of such a drive lie between two of the disk's cylinders and may hold either, or
+  // nothing. The track that told is kept. 1 when none tells, or the volume needs more cylinders
+  // than a 40-track disk has (a damaged track tells nothing either).
+  void DecideStep(uint32_t head);
   // The track at `cylinder` and `head` of the disk, decoded when not kept yet.
   int Track(uint32_t cylinder, uint32_t head, const DecodedTrack*& track);
   // Decodes the drive's track at `physical` for the disk's `cylinder` into `track`.
@@ -58,7 +67,8 @@ class FluxDisk : public SectorSource {
   bool started_ = false;
   int startCode_ = 0;
   DiskGeometry geometry_;
-  uint32_t step_ = 0;  // the drive's cylinders to one of the disk's; 0 until a track shows it
+  uint64_t volumeSectors_ = 0;  // as the boot sector gives them
+  uint32_t step_ = 0;           // the drive's tracks to one of the disk's cylinders; 0 until decided
   std::map<uint32_t, DecodedTrack> tracks_;  // by cylinder * 2 + head
   size_t keptBytes_ = 0;
   size_t transitions_ = 0;
