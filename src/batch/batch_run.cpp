@@ -107,7 +107,10 @@ DiskReading BatchRun::ReadDisk(DiskDrive& drive, const std::string& collected) {
   // A disk left out keeps its volume when that can be read (a blank diskette matches no name).
   if (drive.Volume(reading.volume) != 0) reading.volume = VolumeInfo();
   reading.error = outcome.error;
-  if (outcome.error != 0) return reading;
+  if (outcome.error != 0) {
+    reading.problem = drive.Problem(outcome.error);
+    return reading;
+  }
   reading.pastList = files.pastList;
   reading.files.reserve(static_cast<size_t>(files.count));
   for (int j = 0; j < files.count; ++j) reading.files.push_back(*files.entries[static_cast<size_t>(j)]);
@@ -173,7 +176,7 @@ int BatchRun::LabelFile(const std::string& path) {
     ++disksRead_;
     DiskReading reading = ReadDisk(image.drive, image.name.empty() ? resolved : resolved + ":" + image.name);
     if ((status = Ended("while reading " + DiskOfRun(disksRead_), false)) != 0) return false;
-    if (reading.error != 0) reading.problem = image.problem;
+    if (reading.error != 0 && !image.problem.empty()) reading.problem = image.problem;
     images.push_back({image.name, std::move(reading)});
     return true;
   });

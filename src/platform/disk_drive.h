@@ -146,6 +146,11 @@ class DiskDrive {
   // next scan reads the disk afresh. The calls nest. A folder drive has nothing to keep.
   virtual void BeginScan() {}
   virtual void EndScan() {}
+
+  // The words for `code`, the error a call of the scan under way returned, where what the disk
+  // is read from tells more than the code does (a flux image's "not a PC disk", "a track without
+  // flux"); empty otherwise, and outside a scan.
+  virtual std::string Problem(int /*code*/) { return ""; }
 };
 
 // The drives of a machine by letter ('A', 'B'), as DOS finds them for a search.

@@ -279,6 +279,13 @@ TEST_F(BatchRunTest, ADiskLeftOutIsNamedWithWhatWentWrong) {
   const std::string noData = testing::TelediskPack(hd, dir.path() + "/no-data.td0", "--no-data 0:1:2");
   const std::string badCrc = testing::TelediskPack(hd, dir.path() + "/bad-crc.td0", "--bad-crc 0:1:2");
   const std::string noSector = "sector not found (the image ends too early or holds no data for the sector)";
+  // The flux images in archives and compressed files, which word their errors as they do outside.
+  const std::string fm = FmDisk(dir.path() + "/fm.scp");
+  const std::string erased = testing::FluxNoise(scp, dir.path() + "/erased.scp", "--erase 0:1");
+  Shell("cd " + Quoted(dir.path()) + " && zip -q fm.zip fm.scp && zip -q erased.zip erased.scp && " +
+        "zip -q box.zip fm.scp erased.scp && xz -k fm.scp");
+  const std::string notPc = "not a PC disk (its flux holds no IBM MFM sector: an FM, GCR or Amiga disk)";
+  const std::string noFlux = "sector not found (a track without flux or without the sector)";
   std::vector<Case> cases = {
       {dir.path() + "/missing.img", "no such file"},
       {dir.File("plain.txt", "text") + "/below.img", "no such file"},
@@ -296,10 +303,13 @@ TEST_F(BatchRunTest, ADiskLeftOutIsNamedWithWhatWentWrong) {
       {noBoot, noSector},
       {noData, noSector},
       {badCrc, "disk error: a read failed or the directory is damaged"},
-      {FmDisk(dir.path() + "/fm.scp"),
-       "not a PC disk (its flux holds no IBM MFM sector: an FM, GCR or Amiga disk)"},
-      {testing::FluxNoise(scp, dir.path() + "/erased.scp", "--erase 0:1"),
-       "sector not found (a track without flux or without the sector)"},
+      {fm, notPc},
+      {erased, noFlux},
+      {dir.path() + "/fm.zip", notPc},
+      {dir.path() + "/fm.scp.xz", notPc},
+      {dir.path() + "/erased.zip", noFlux},
+      {dir.path() + "/box.zip:fm.scp", notPc},
+      {dir.path() + "/box.zip:erased.scp", noFlux},
       {testing::FluxNoise(scp, dir.path() + "/scratched.scp",
                           "--scratch 0:1:0:0.1:0.5 --scratch 0:1:1:0.1:0.5 --scratch 0:1:2:0.1:0.5"),
        "data error: a sector did not read back intact (a worn or damaged disk)"},

@@ -185,6 +185,7 @@ class HeldImage : public SectorSource {
   [[nodiscard]] int Read(uint64_t offset, uint8_t* into, size_t length) override {
     return image_->Read(offset, into, length);
   }
+  std::string Problem(int code) const override { return image_->Problem(code); }
 
  private:
   std::shared_ptr<SectorSource> image_;

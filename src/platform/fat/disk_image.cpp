@@ -113,19 +113,4 @@ bool IsNoDiskFile(const std::string& path) {
   return FormOfImage(start).kind == ImageKind::Raw && HoldsNoDisk(start, file->Size());
 }
 
-FluxImage FluxImageAt(const std::string& path) {
-  std::unique_ptr<DiskFile> file;
-  if (DiskFile::Open(path, file) != 0 || file->IsDevice()) return FluxImage::None;
-  std::vector<uint8_t> start(static_cast<size_t>(std::min<uint64_t>(file->Size(), kFormBytes)));
-  if (file->Read(0, start.data(), start.size()) != 0) return FluxImage::None;
-  const ImageForm& form = FormOfImage(start);
-  std::unique_ptr<TrackFile> tracks;
-  if (form.kind != ImageKind::Flux ||
-      form.openTracks(std::make_unique<DiskFileBytes>(std::move(file)), path, tracks) != 0)
-    return FluxImage::None;
-  FluxDisk disk(std::move(tracks));
-  uint8_t boot[512];
-  return disk.Read(0, boot, sizeof boot) == kUnknownMedia ? FluxImage::OtherDisk : FluxImage::PcDisk;
-}
-
 }  // namespace tagmora

@@ -53,10 +53,4 @@ bool ReadsAsDisk(const std::string& path);
 // for a device or a file that cannot be read.
 bool IsNoDiskFile(const std::string& path);
 
-// What the file at `path` is of the flux and bitcell forms: none of them (or a file that cannot
-// be read), a PC disk's image, or one whose boot sector's track holds a recording without an IBM
-// MFM sector (an FM, GCR or Amiga disk).
-enum class FluxImage { None, PcDisk, OtherDisk };
-FluxImage FluxImageAt(const std::string& path);
-
 }  // namespace tagmora

@@ -18,6 +18,7 @@ class ImageDrive : public DiskDrive {
                              VolumeSurvey& survey) override;
   void BeginScan() override { ++scans_; }
   void EndScan() override;
+  std::string Problem(int code) override { return kept_ ? kept_->Problem(code) : ""; }
 
  private:
   // The disk as this call reads it: the one a scan keeps, or a fresh opening.

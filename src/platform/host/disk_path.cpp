@@ -55,13 +55,7 @@ std::string DiskPathProblem(const std::string& path) {
 }
 
 std::string DiskContentProblem(const std::string& path, int code) {
-  if (code == kUnknownMedia) {
-    if (IsNoDiskFile(path)) return "not a disk image";
-    if (FluxImageAt(path) == FluxImage::OtherDisk)
-      return "not a PC disk (its flux holds no IBM MFM sector: an FM, GCR or Amiga disk)";
-  }
-  if (code == kSectorNotFound && FluxImageAt(path) != FluxImage::None)
-    return "sector not found (a track without flux or without the sector)";
+  if (code == kUnknownMedia && IsNoDiskFile(path)) return "not a disk image";
   return "";
 }
 

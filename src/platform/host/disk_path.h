@@ -12,9 +12,9 @@ std::string DiskPathProblem(const std::string& path);
 
 // What the disk's file holds that makes `code` (the error of reading it) what it is, in words:
 // for kUnknownMedia, "not a disk image" for a file that is in no image format and holds no disk
-// either (too short for a boot sector, or text) and "not a PC disk ..." for a flux image of a
-// disk of another kind; for kSectorNotFound, a flux image's track without the sector; "" for any
-// other file or code.
+// either (too short for a boot sector, or text); "" for any other file or code. (What a disk
+// read from an image tells of its errors, a flux image's, comes with the reading:
+// DiskDrive::Problem.)
 std::string DiskContentProblem(const std::string& path, int code);
 
 }  // namespace tagmora

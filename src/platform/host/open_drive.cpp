@@ -43,6 +43,7 @@ class HostPathDrive : public DiskDrive {
     imageDrive_.EndScan();
     archivedDrive_.EndScan();
   }
+  std::string Problem(int code) override { return Current().Problem(code); }
 
  private:
   // An image file or a block device is a FAT volume, and so is an archive's image named by a

@@ -21,6 +21,10 @@ class SectorSource {
   // fails or the image file is damaged there (a sector that fails the check value stored with it).
   [[nodiscard]] virtual int Read(uint64_t offset, uint8_t* into, size_t length) = 0;
 
+  // The words for `code`, an error a read of this disk returned, where what the disk was read
+  // from tells more than the code does (a flux image's "not a PC disk"); empty otherwise.
+  virtual std::string Problem(int /*code*/) const { return ""; }
+
   // What the disk was read from, as the image forms' table names it ("raw", "ImageDisk"), "device"
   // for a block device, "ImageDisk in zip" for an image of an archive; set by whoever opened it.
   std::string form = "raw";

@@ -171,6 +171,13 @@ int FluxDisk::Track(uint32_t cylinder, uint32_t head, const DecodedTrack*& track
   return 0;
 }
 
+std::string FluxDisk::Problem(int code) const {
+  if (code == kUnknownMedia)
+    return "not a PC disk (its flux holds no IBM MFM sector: an FM, GCR or Amiga disk)";
+  if (code == kSectorNotFound) return "sector not found (a track without flux or without the sector)";
+  return "";
+}
+
 int FluxDisk::Read(uint64_t offset, uint8_t* into, size_t length) {
   if (!started_) {
     started_ = true;

@@ -41,6 +41,8 @@ class FluxDisk : public SectorSource {
   // IBM MFM sync mark (an FM, GCR or Amiga disk), kDataError for a sector whose data failed
   // its CRC in every revolution, kGeneralFailure for a file damaged where it was read.
   [[nodiscard]] int Read(uint64_t offset, uint8_t* into, size_t length) override;
+  // kUnknownMedia: not a PC disk; kSectorNotFound: a track without flux or without the sector.
+  std::string Problem(int code) const override;
 
   // The flux transitions decoded so far.
   size_t Transitions() const { return transitions_; }
