@@ -229,6 +229,9 @@ TEST_F(FluxHostileTest, AKryoFluxSetWithDamagedStreamsIsAnErrorOfItsDisk) {
   // A stream file too large to be any track's.
   testing::WriteBytes(first, std::string(good.begin(), good.end()) + std::string(5 * 1024 * 1024, '\x30'));
   EXPECT_EQ(ListedAt(first).code, kGeneralFailure);
+  // So it is inside an archive, where it is read no further than past the bound.
+  testing::Shell("cd " + testing::Quoted(temp.path()) + " && zip -qr set.zip hd144-kf");
+  EXPECT_EQ(ListedAt(temp.path() + "/set.zip").code, kGeneralFailure);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/images/archive_reader.h"
 #include "platform/images/flux/flux_image.h"
 #include "platform/images/flux/kryoflux_set.h"
+#include "platform/images/flux/kryoflux_stream.h"
 #include "platform/images/flux/streamed_flux.h"
 #include "platform/images/image_formats.h"
 
@@ -141,7 +142,8 @@ ArchiveWalk Walk(DiskFile& file, const std::function<Look(const std::string& nam
       // A flux image is decoded as it comes, a track at a time: it is larger than any image
       // unpacked whole. A stream set's file is a track of the disk its set is.
       if (form.openTracks == OpenKryoFluxSet) {  // a form of many files
-        code = archive.ReadRest(bytes);
+        // A stream past the bound is no track's: it is read no further than shows that.
+        code = archive.ReadUpTo(kLargestKryoFluxStream + 1, bytes);
         if (code == 0 && sets.Add(image.name, bytes)) continue;
         if (code == 0) code = kUnknownMedia;
         image.problem = code == kUnknownMedia ? "" : archive.Problem();

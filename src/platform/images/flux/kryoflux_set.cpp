@@ -9,8 +9,6 @@ namespace tagmora {
 namespace {
 
 constexpr std::string_view kEnding = ".raw";
-// A track's stream of many revolutions is a few hundred kilobytes; past this it is no track's.
-constexpr uint64_t kLargestStream = uint64_t{4} * 1024 * 1024;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -61,7 +59,7 @@ int KryoFluxSet::ReadTrack(uint32_t cylinder, uint32_t head, TrackImage& track) 
   std::unique_ptr<DiskFile> file;
   if (const int code = DiskFile::Open(KryoFluxTrackName(prefix_, cylinder, head), file); code != 0)
     return code == kAccessDenied ? code : 0;
-  if (file->IsDevice() || file->Size() > kLargestStream) return kGeneralFailure;
+  if (file->IsDevice() || file->Size() > kLargestKryoFluxStream) return kGeneralFailure;
   std::vector<uint8_t> stream(static_cast<size_t>(file->Size()));
   if (const int code = file->Read(0, stream.data(), stream.size()); code != 0) return code;
   return ReadKryoFluxStream(stream, track);

@@ -112,6 +112,7 @@ bool IsKryoFluxStream(std::span<const uint8_t> start) {
 
 int ReadKryoFluxStream(std::span<const uint8_t> stream, TrackImage& track) {
   track = TrackImage();
+  if (stream.size() > kLargestKryoFluxStream) return kGeneralFailure;
   Walked walked;
   size_t fluxCount = 0;
   if (!Walk(stream, walked, [&](uint32_t, uint64_t) { ++fluxCount; })) return kGeneralFailure;

@@ -11,12 +11,16 @@
 
 namespace tagmora {
 
+// A track's stream of many revolutions is a few hundred kilobytes; past this it is no track's.
+inline constexpr size_t kLargestKryoFluxStream = size_t{4} * 1024 * 1024;
+
 // Whether a file begins as a stream file does: with an out-of-band block of one of the four kinds.
 bool IsKryoFluxStream(std::span<const uint8_t> start);
 
 // The revolutions of the stream file `stream`: its flux from one index pulse to the next (all of
 // it as one revolution when it holds fewer than two). Returns 0, or kGeneralFailure when the file
-// is damaged (a block or code cut short, a stream position that does not match the flux).
+// is damaged (a block or code cut short, a stream position that does not match the flux) or
+// larger than kLargestKryoFluxStream.
 [[nodiscard]] int ReadKryoFluxStream(std::span<const uint8_t> stream, TrackImage& track);
 
 }  // namespace tagmora

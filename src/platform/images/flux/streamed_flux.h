@@ -59,7 +59,8 @@ class StreamedTracks : public TrackDecoding {
 class StreamedSets {
  public:
   // Takes the stream file named `name` in the archive ("box/track00.0.raw") whose bytes are
-  // `stream`: false, taking nothing, for a name no set's file has.
+  // `stream` (more than kLargestKryoFluxStream of them: a damaged set): false, taking nothing, for
+  // a name no set's file has.
   [[nodiscard]] bool Add(const std::string& name, std::span<const uint8_t> stream);
 
   struct Set {
