@@ -76,9 +76,7 @@ int WriteProofPng(PageDrawing& drawing, const std::string& path, const PclPage& 
   const std::vector<LabelRect> labels = stock.Labels();
   return drawing.PngFile(
       path, *stock.paper, kProofDpi, PagePainter::ProofColours(), painter.Fonts(),
-      [&](PageCanvas& canvas) {
-        painter.DrawProof(canvas, page, labels, runOutside, note, stock.paper->heightPt);
-      },
+      [&](PageCanvas& canvas) { painter.DrawProof(canvas, page, labels, runOutside, note, *stock.paper); },
       check);
 }
 

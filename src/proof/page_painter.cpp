@@ -55,21 +55,13 @@ void PagePainter::DrawPrint(PageCanvas& canvas, const PclPage& page) {
 }
 
 void PagePainter::DrawProof(PageCanvas& canvas, const PclPage& page, const std::vector<LabelRect>& labels,
-                            const std::vector<bool>& runOutside, std::string_view note, double pageHeightPt) {
+                            const std::vector<bool>& runOutside, std::string_view note, const Paper& paper) {
+  const double pageHeightPt = paper.heightPt;
   canvas.Paint(kPaper);
   for (const LabelRect& label : labels)
     canvas.StrokeRectangle(label.x, label.y, label.width, label.height, kOutlineWidthPt, kOutline);
   DrawText(canvas, page, &runOutside);
-  const size_t firstEnd = std::min(note.find('\n'), note.size());
-  DrawNote(canvas, note.substr(0, firstEnd), kNoteLeftPt, kNoteBaselinePt, 0);
-  if (firstEnd == note.size() || labels.empty()) return;
 
-  std::vector<std::string_view> below;
-  for (size_t at = firstEnd + 1; at <= note.size();) {
-    const size_t end = std::min(note.find('\n', at), note.size());
-    below.push_back(note.substr(at, end - at));
-    at = end + 1;
-  }
   double top = pageHeightPt;
   double bottom = 0;
   double right = 0;
@@ -83,9 +75,35 @@ void PagePainter::DrawProof(PageCanvas& canvas, const PclPage& page, const std::
     top = std::min(top, ink.top);
     bottom = std::max(bottom, ink.bottom);
   }
+  // The first line in as many rows as it needs, clear of the labels and the ink: from its usual
+  // baseline, or where that leaves too few rows, from higher up the margin; a line that needs
+  // more rows still is drawn smaller in its last.
+  const double widest = paper.widthPt - 2 * kNoteLeftPt;
+  const double lowest = top - kNoteClearPt - kNoteDescentPt;
+  const size_t firstEnd = std::min(note.find('\n'), note.size());
+  const std::string_view firstLine = note.substr(0, firstEnd);
+  double firstBaseline = kNoteBaselinePt;
+  std::vector<std::string_view> first = Wrapped(firstLine, widest, kBelowRows);
+  const auto rowsFrom = [&](double baseline) { return std::max(1, BandOf(baseline, lowest).rows); };
+  if (static_cast<int>(first.size()) > rowsFrom(firstBaseline)) {
+    const double higher = lowest - static_cast<double>(first.size() - 1) * kBelowLeadingPt;
+    firstBaseline = std::min(kNoteBaselinePt, std::max(kNoteClearPt + kNoteAscentPt, higher));
+    if (static_cast<int>(first.size()) > rowsFrom(firstBaseline))
+      first = Wrapped(firstLine, widest, rowsFrom(firstBaseline));
+  }
+  for (size_t i = 0; i < first.size(); ++i)
+    DrawNote(canvas, first[i], kNoteLeftPt, firstBaseline + static_cast<double>(i) * kBelowLeadingPt, widest);
+  if (firstEnd == note.size() || labels.empty()) return;
+
+  std::vector<std::string_view> below;
+  for (size_t at = firstEnd + 1; at <= note.size();) {
+    const size_t end = std::min(note.find('\n', at), note.size());
+    below.push_back(note.substr(at, end - at));
+    at = end + 1;
+  }
   const NoteBand under =
       BandOf(bottom + kNoteClearPt + kNoteAscentPt, pageHeightPt - kNoteClearPt - kNoteDescentPt);
-  const NoteBand over = BandOf(kNoteBaselinePt + kBelowLeadingPt, top - kNoteClearPt - kNoteDescentPt);
+  const NoteBand over = BandOf(firstBaseline + static_cast<double>(first.size()) * kBelowLeadingPt, lowest);
   NoteBand band = under;
   if (over.rows > 0 && (under.rows == 0 || ColumnsFor(below.size(), over) < ColumnsFor(below.size(), under)))
     band = over;
@@ -166,6 +184,31 @@ void PagePainter::DrawNote(PageCanvas& canvas, std::string_view note, double lef
   const double size = widest > 0 && x * kNoteSizePt > widest ? widest / x : kNoteSizePt;
   for (PlacedGlyph& glyph : glyphs) glyph.x = left + glyph.x * size;
   canvas.ShowGlyphs(face, size, kInk, glyphs);
+}
+
+double PagePainter::NoteWidth(std::string_view note) {
+  const PageFace face{PageTypeface::Sans, false, false};
+  double width = 0;
+  for (size_t at = 0; at < note.size();) width += fonts_.Glyph(face, NextCodePoint(note, at)).advance;
+  return width * kNoteSizePt;
+}
+
+std::vector<std::string_view> PagePainter::Wrapped(std::string_view note, double widest, int most) {
+  std::vector<std::string_view> lines;
+  while (NoteWidth(note) > widest && static_cast<int>(lines.size()) + 1 < most) {
+    // The longest run of words that fits, else the first word alone.
+    size_t cut = note.find(' ');
+    if (cut == std::string_view::npos) break;
+    for (size_t next = note.find(' ', cut + 1);
+         next != std::string_view::npos && NoteWidth(note.substr(0, next)) <= widest;
+         next = note.find(' ', next + 1))
+      cut = next;
+    lines.push_back(note.substr(0, cut));
+    const size_t rest = note.find_first_not_of(' ', cut);
+    note = rest == std::string_view::npos ? std::string_view() : note.substr(rest);
+  }
+  if (!note.empty() || lines.empty()) lines.push_back(note);
+  return lines;
 }
 
 bool PagePainter::HasInk(const PclPage& page) {

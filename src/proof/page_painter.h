@@ -33,11 +33,12 @@ class PagePainter {
   void DrawPrint(PageCanvas& canvas, const PclPage& page);
   // A white sheet, the outlines of the labels in light grey, then the text: black, or red for
   // the runs `runOutside` marks (by run of the page; missing ones are black), and `note` (UTF-8):
-  // its first line in the margin above the stock, any further lines (after a line feed) clear of
-  // the labels and of the page's text: below both, on a page `pageHeightPt` tall, or in the top
-  // margin under the first line where that takes them in fewer columns.
+  // its first line in the margin above the stock, wrapped at its blanks where it is wider than
+  // the page (`paper`) less a quarter inch each side, any further lines (after a line feed) clear
+  // of the labels and of the page's text: below both, or in the top margin under the first line
+  // where that takes them in fewer columns.
   void DrawProof(PageCanvas& canvas, const PclPage& page, const std::vector<LabelRect>& labels,
-                 const std::vector<bool>& runOutside, std::string_view note, double pageHeightPt);
+                 const std::vector<bool>& runOutside, std::string_view note, const Paper& paper);
   // A label on a page of its own, as its printer prints it: its runs through `toPage`.
   void DrawLabel(PageCanvas& canvas, const PclPage& label, const PageTransform& toPage);
   // A proof of such a label, as one reads it: a white sheet, the label's outline in light grey
@@ -63,6 +64,11 @@ class PagePainter {
   // One line of a note from `left` on `baseline`, smaller than usual where it would be wider
   // than `widest` (0: as wide as it is).
   void DrawNote(PageCanvas& canvas, std::string_view note, double left, double baseline, double widest);
+  // How wide a line of a note is drawn at its usual size.
+  double NoteWidth(std::string_view note);
+  // `note` in lines no wider than `widest`, broken at blanks (a word wider than that is a line of
+  // its own), and no more than `most` of them: the last holds what is left.
+  std::vector<std::string_view> Wrapped(std::string_view note, double widest, int most);
 
   PageFonts& fonts_;
 };

@@ -5,7 +5,8 @@
 # With --phys, prints the image's pHYs chunk instead: "X Y UNIT" (pixels a unit; unit 1 is the
 # metre), or "none". With --dark-rows FROM TO FILE.png, the dark pixels of rows FROM to TO - 1.
 # With --ink-rows FROM FILE.png, "FIRST LAST": the first row from FROM down with a dark pixel and
-# the last row with a red one (-1 for none).
+# the last row with a red one (-1 for none). With --dark-box LEFT TOP RIGHT BOTTOM FILE.png, the
+# dark pixels of that box (columns LEFT to RIGHT - 1, rows TOP to BOTTOM - 1).
 import struct
 import sys
 import zlib
@@ -84,6 +85,13 @@ def pixels(path):
 if sys.argv[1] == '--dark-rows':
     width, height, at = pixels(sys.argv[4])
     print(sum(1 for y in range(int(sys.argv[2]), min(int(sys.argv[3]), height)) for x in range(width)
+              if max(at(x, y)) < 110))
+    sys.exit(0)
+
+if sys.argv[1] == '--dark-box':
+    width, height, at = pixels(sys.argv[6])
+    left, top, right, bottom = (int(arg) for arg in sys.argv[2:6])
+    print(sum(1 for y in range(top, min(bottom, height)) for x in range(left, min(right, width))
               if max(at(x, y)) < 110))
     sys.exit(0)
 

@@ -34,6 +34,17 @@ page 1: fits best with start row 4 and left margin 2, and with start row 3–4 a
   "$(cat out)" "the proof's report"
 [[ -s proof.png ]] || fail "no proof"
 
+# Titles wider than their labels: the advice is longer than the page is wide, and the proof wraps
+# it into a second row (0.3 inch + 10 points down: row 66 at 150 dpi) that ends a quarter inch
+# (37 pixels) from the page's right edge, as the first begins from its left, above the labels.
+wide=WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW
+run_batch --title "$wide" -o wide.png "${disks[@]:0:2}"
+assert_eq 0 "$status" "status of a proof with wide titles: $(cat err)"
+grep -q "^page 1: nothing fits; at best " out || fail "the advice for wide titles: $(cat out)"
+box() { python3 "$(dirname "$0")/png_ink.py" --dark-box "$@" wide.png; }
+(($(box 0 56 1275 72) > 100)) || fail "the advice has no second row in the proof"
+assert_eq 0 "$(box 1238 0 1275 150)" "ink right of the advice's rows"
+
 # --fit: the values the proof names best, to a print file and to a proof that finds nothing outside.
 run_batch --fit -o fit.pcl "${disks[@]}"
 assert_eq 0 "$status" "status of --fit: $(cat err)"

@@ -400,7 +400,8 @@ TEST_F(ProofTest, LabelsThatLeaveNamesOutAreToldBelowTheStock) {
 // The lines of names left out stand clear of every word of the page, as poppler reads the proof
 // drawn into a PDF back: below the labels and the names spilled past the lowest ones, in more
 // columns where the page leaves fewer rows there, or in the top margin when the names run to the
-// foot of the page.
+// foot of the page. A first line wider than the page is wrapped in the margin above the labels,
+// and the lines in the top margin stand below it.
 TEST_F(ProofTest, NamesLeftOutAreToldClearOfThePagesText) {
   struct Case {
     const char* what;
@@ -421,6 +422,12 @@ TEST_F(ProofTest, NamesLeftOutAreToldClearOfThePagesText) {
   };
   // The first line's baseline is 0.3 inch down.
   constexpr double kNoteFirstLineBottomPt = 24;
+  // What a first line may say, at its longest: wider than the page.
+  const std::string kShortFirstLine = "page 1: the count and the advice";
+  const std::string kLongFirstLine =
+      "page 1: 132 of 132 text lines outside their own label; nothing fits; at best 12 lines stay outside "
+      "their own label, best with start row 14 and left margin 15, and with start row 13\u201315 and left "
+      "margin 14\u201315 (F6, Set 5\u00BC\" Label Margins)";
   const auto intersect = [](const PdfWord& a, const PdfWord& b) {
     return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax;
   };
@@ -435,8 +442,6 @@ TEST_F(ProofTest, NamesLeftOutAreToldClearOfThePagesText) {
       settings = program.settings;
     });
     const PageNote pageNote = NoteFor(labels, settings);
-    std::string note = "page 1: the count and the advice";
-    for (const std::string& line : pageNote.leftOut) note += "\n" + line;
     const PclPage page = Pages(bytes).at(0);
     LineJudge judge(*fonts, SheetStock(c.sheet));
     const PageVerdict verdict = judge.Judge(page, Placement{pageNote.startRow, pageNote.leftMargin});
@@ -448,8 +453,7 @@ TEST_F(ProofTest, NamesLeftOutAreToldClearOfThePagesText) {
       EXPECT_NE(pdf, nullptr) << error;
       if (!pdf) return std::vector<PdfWord>{};
       pdf->AddPage([&](PageCanvas& canvas) {
-        painter.DrawProof(canvas, page, SheetStock(c.sheet).Labels(), verdict.runOutside, margin,
-                          kLetter.heightPt);
+        painter.DrawProof(canvas, page, SheetStock(c.sheet).Labels(), verdict.runOutside, margin, kLetter);
       });
       EXPECT_EQ(pdf->Commit(), 0);
       const std::vector<std::vector<PdfWord>> pages = PdfWords(path);
@@ -457,37 +461,69 @@ TEST_F(ProofTest, NamesLeftOutAreToldClearOfThePagesText) {
     };
     const std::vector<PdfWord> pageWords = wordsOf("plain.pdf", "");
     ASSERT_GT(pageWords.size(), 20u) << c.what;
-    std::vector<PdfWord> noteWords;
-    for (const PdfWord& word : wordsOf("noted.pdf", note)) {
-      const bool onThePage = std::any_of(pageWords.begin(), pageWords.end(), [&](const PdfWord& other) {
+    const auto among = [](const std::vector<PdfWord>& words, const PdfWord& word) {
+      return std::any_of(words.begin(), words.end(), [&](const PdfWord& other) {
         return other.text == word.text && std::abs(other.xMin - word.xMin) < 0.01 &&
                std::abs(other.yMin - word.yMin) < 0.01;
       });
-      if (!onThePage) noteWords.push_back(word);
-    }
-    // Every word of the note is there to read, on the page.
-    std::string told;
-    for (const PdfWord& word : noteWords) told += word.text + " ";
-    for (const std::string& line : pageNote.leftOut) {
-      EXPECT_NE(told.find(line.substr(0, line.find(' ', 7))), std::string::npos) << c.what << ": " << line;
-    }
-    size_t expectedWords = 0;
-    for (size_t at = 0; at < note.size(); ++at) expectedWords += note[at] == ' ' || note[at] == '\n';
-    EXPECT_EQ(noteWords.size(), expectedWords + 1) << c.what << ": " << told;
-    // Drawn smaller only where a column needs it, and never much smaller than the first line.
-    const double firstHeight = noteWords.front().yMax - noteWords.front().yMin;
-    const double labelsTop = SheetStock(c.sheet).Labels().front().y;
-    for (const PdfWord& word : noteWords) {
-      if (word.yMin > kNoteFirstLineBottomPt) {
-        EXPECT_EQ(word.yMax < labelsTop, c.inTopMargin) << c.what << ": " << word.text << " at " << word.yMin;
+    };
+    // The words a note adds to the page.
+    const auto noted = [&](const std::string& name, const std::string& note) {
+      std::vector<PdfWord> added;
+      for (const PdfWord& word : wordsOf(name, note))
+        if (!among(pageWords, word)) added.push_back(word);
+      return added;
+    };
+    double usualHeight = 0;  // of the short first line's words
+    for (const std::string& firstLine : {kShortFirstLine, kLongFirstLine}) {
+      SCOPED_TRACE(firstLine == kShortFirstLine ? "a short first line" : "a first line wider than the page");
+      std::string note = firstLine;
+      for (const std::string& line : pageNote.leftOut) note += "\n" + line;
+      const std::vector<PdfWord> firstWords = noted("first.pdf", firstLine);
+      const std::vector<PdfWord> noteWords = noted("noted.pdf", note);
+      // Every word of the note is there to read, on the page.
+      std::string told;
+      for (const PdfWord& word : noteWords) told += word.text + " ";
+      for (const std::string& line : pageNote.leftOut) {
+        EXPECT_NE(told.find(line.substr(0, line.find(' ', 7))), std::string::npos) << c.what << ": " << line;
       }
-      EXPECT_GE(word.yMax - word.yMin, 0.6 * firstHeight) << c.what << ": " << word.text;
-      EXPECT_LE(word.xMax, kLetter.widthPt) << c.what << ": " << word.text;
-      EXPECT_LE(word.yMax, kLetter.heightPt) << c.what << ": " << word.text;
-      for (const PdfWord& other : pageWords) {
-        EXPECT_FALSE(intersect(word, other))
-            << c.what << ": the note's '" << word.text << "' at " << word.xMin << "," << word.yMin
-            << " lies on '" << other.text << "' at " << other.xMin << "," << other.yMin;
+      size_t expectedWords = 0;
+      for (size_t at = 0; at < note.size(); ++at) expectedWords += note[at] == ' ' || note[at] == '\n';
+      EXPECT_EQ(noteWords.size(), expectedWords + 1) << c.what << ": " << told;
+      // Drawn smaller only where a column needs it, and never much smaller than the first line.
+      const double firstHeight = noteWords.front().yMax - noteWords.front().yMin;
+      if (firstLine == kShortFirstLine) usualHeight = firstHeight;
+      const double labelsTop = SheetStock(c.sheet).Labels().front().y;
+      for (const PdfWord& word : noteWords) {
+        if (among(firstWords, word)) {
+          EXPECT_LT(word.yMax, labelsTop)
+              << c.what << ": the first line's " << word.text << " at " << word.yMin;
+          // A quarter inch from the page's right edge, as from its left.
+          EXPECT_LE(word.xMax, kLetter.widthPt - 18 + 0.5) << c.what << ": " << word.text;
+          // Wrapped, not drawn smaller to fit.
+          EXPECT_NEAR(word.yMax - word.yMin, usualHeight, 0.02 * usualHeight) << c.what << ": " << word.text;
+        } else {
+          EXPECT_GT(word.yMin, kNoteFirstLineBottomPt) << c.what << ": " << word.text;
+          // Under a first line of two rows the top margin holds no more rows than the foot of
+          // any of these pages.
+          if (firstLine == kShortFirstLine) {
+            EXPECT_EQ(word.yMax < labelsTop, c.inTopMargin)
+                << c.what << ": " << word.text << " at " << word.yMin;
+          }
+        }
+        EXPECT_GE(word.yMax - word.yMin, 0.6 * firstHeight) << c.what << ": " << word.text;
+        EXPECT_LE(word.xMax, kLetter.widthPt) << c.what << ": " << word.text;
+        EXPECT_LE(word.yMax, kLetter.heightPt) << c.what << ": " << word.text;
+        for (const PdfWord& other : pageWords) {
+          EXPECT_FALSE(intersect(word, other))
+              << c.what << ": the note's '" << word.text << "' at " << word.xMin << "," << word.yMin
+              << " lies on '" << other.text << "' at " << other.xMin << "," << other.yMin;
+        }
+        for (const PdfWord& other : noteWords) {
+          EXPECT_TRUE(&other == &word || !intersect(word, other))
+              << c.what << ": the note's '" << word.text << "' at " << word.xMin << "," << word.yMin
+              << " lies on its '" << other.text << "' at " << other.xMin << "," << other.yMin;
+        }
       }
     }
   }
