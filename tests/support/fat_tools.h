@@ -29,7 +29,7 @@ std::vector<ToolEntry> ToolListing(const std::string& image, const std::string& 
 // One entry of a whole disk's tree as the tools list it: `mdir -/ -a` (every directory, hidden
 // and system entries too) for the names, sizes, dates and long names, `mattrib -/` for the bits.
 struct ToolTreeEntry {
-  std::string path;      // DOS path from the root, "\GAMES\TETRIS.EXE"
+  std::string path;      // DOS path from the root, "\GAMES\BRIXEL.EXE"
   std::string name;      // the 8.3 name in capitals
   std::string longName;  // the long name mdir shows, or the short name in the case it shows it
                          // when that is not capitals; empty when neither
