@@ -2,7 +2,8 @@
 # collection (under XDG_DATA_HOME, or ~/.local/share), find answers a mask three levels down and a
 # word, in lines and in JSON; the same disk from another path and as an ImageDisk file is one disk;
 # Ctrl+C in the middle of a run, or while its last disk is read, leaves the collection whole and
-# unchanged; --catalogue FILE.sqlite with --digests and find --catalogue; an image written again;
+# unchanged; --catalogue FILE.sqlite with --digests and find --catalogue; an image written again
+# (the same diskette changed, another diskette over it);
 # a libsqlite3 that cannot be loaded.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -89,8 +90,9 @@ assert_eq "tagmora find: no collection yet at $E2E_WORK/new.sqlite: tagmora batc
   "$(cat "$E2E_WORK/err")" "find's words for a collection never made"
 
 # --catalogue FILE.sqlite with --digests, searched with find --catalogue: each file's digests
-# are those of its bytes; a file deleted from the image and the image catalogued again is told
-# as last seen there.
+# are those of its bytes; a file deleted from the image and the image catalogued again is gone
+# from the collection (the same diskette, changed); another diskette imaged over the file is another
+# disk, and the one before is told as last seen there.
 cp "$box/work.img" "$E2E_WORK/letters.img"
 echo "a second letter" >"$E2E_WORK/second"
 mcopy -i "$E2E_WORK/letters.img" "$E2E_WORK/second" ::/SECOND.DOC
@@ -107,9 +109,17 @@ grep -qF "  $E2E_WORK/letters.img  not printed  \\SECOND.DOC  16  " "$E2E_WORK/o
 mdel -i "$E2E_WORK/letters.img" ::/SECOND.DOC
 "$E2E_BIN" batch --dry-run --catalogue "$E2E_WORK/own.sqlite" "$E2E_WORK/letters.img" >/dev/null 2>&1 </dev/null ||
   fail "batch again"
-"$E2E_BIN" find --catalogue "$E2E_WORK/own.sqlite" second >"$E2E_WORK/out" 2>"$E2E_WORK/err" || fail "find second"
-grep -qF "  last seen at $E2E_WORK/letters.img on $(date -u +%Y-%m-%d)  not printed  \\SECOND.DOC" "$E2E_WORK/out" ||
-  fail "the file deleted is not told as last seen there: $(cat "$E2E_WORK/out")"
+status=0
+"$E2E_BIN" find --catalogue "$E2E_WORK/own.sqlite" second >"$E2E_WORK/out" 2>"$E2E_WORK/err" || status=$?
+assert_eq 1 "$status" "find of the file deleted: $(cat "$E2E_WORK/out")"
+assert_eq 1 "$(sqlite3 "$E2E_WORK/own.sqlite" 'SELECT count(*) FROM disks')" "disks after the diskette changed"
+mformat -f 720 -C -N 5EC0DD15 -v WORK -i "$E2E_WORK/letters.img" ::
+mcopy -i "$E2E_WORK/letters.img" "$E2E_WORK/save" ::/MEMO.DOC
+"$E2E_BIN" batch --dry-run --catalogue "$E2E_WORK/own.sqlite" "$E2E_WORK/letters.img" >/dev/null 2>&1 </dev/null ||
+  fail "batch of another diskette"
+"$E2E_BIN" find --catalogue "$E2E_WORK/own.sqlite" letter >"$E2E_WORK/out" 2>"$E2E_WORK/err" || fail "find letter"
+grep -qF "  last seen at $E2E_WORK/letters.img on $(date -u +%Y-%m-%d)  not printed  \\LETTER.DOC" "$E2E_WORK/out" ||
+  fail "the diskette imaged over is not told as last seen there: $(cat "$E2E_WORK/out")"
 
 # Without XDG_DATA_HOME, the user's collection is under ~/.local/share.
 home="$E2E_WORK/home"

@@ -510,46 +510,63 @@ TEST_F(CollectionTest, ACollectionOfSchemaOneIsReadAndBroughtUpToDate) {
   EXPECT_EQ(Sql(Db(), "SELECT count(*) FROM sqlite_schema WHERE name = 'paths_by_path'"), "1\n");
 }
 
-// An image file written again is another disk at the same path: the one seen there before lies
-// there no more, and find tells it as last seen there. A drive (a folder or a device) is where
-// every disk of a box may be read, one after another.
-TEST_F(CollectionTest, ADiskWrittenAgainNoLongerLiesWhereItWasRead) {
+// An image file written again holds the same diskette changed (its volume serial as before): that
+// disk's entry is replaced by the new one, its old files gone and its labels kept. Another diskette
+// imaged over the file (another serial) is another disk: the one seen there before lies there no
+// more, and find tells it as last seen there. A drive (a folder or a device) is where every disk of
+// a box may be read, one after another.
+TEST_F(CollectionTest, AnImageWrittenAgainReplacesItsDiskOrLeavesAnotherOneSeenThere) {
   const std::string image = temp.path() + "/work.img";
   const std::string i = " -i " + Quoted(image) + " ";
-  Shell("mformat -C -f 720 -v WORK" + i + "::");
+  Shell("mformat -C -f 720 -N 1111AAAA -v WORK" + i + "::");
   const std::string file = temp.File("f.txt", "x");
   Shell("mcopy" + i + Quoted(file) + " ::/LETTER.DOC");
   Shell("mcopy" + i + Quoted(file) + " ::/NOTES.TXT");
   const std::string folder = temp.Folder("mounted");
   temp.File("mounted/A.TXT", "a");
-  ASSERT_EQ(RunBatch({"--dry-run", "--catalogue", Db(), image, folder}).status, 0);
-  Sql(Db(), "UPDATE disks SET last_seen = '2024-05-01T10:00:00Z'");
+  ASSERT_EQ(RunBatch({"-o", temp.path() + "/out.pcl", "--catalogue", Db(), image, folder}).status, 0);
+  const std::string at = std::filesystem::canonical(image).string();
+  const std::string date =
+      Sql(Db(), "SELECT date || ' ' || substr(time, 1, 5) FROM files WHERE name = 'NOTES.TXT' LIMIT 1")
+          .substr(0, 16);
+  const auto notesLine = [&](const std::string& serial, const std::string& where, const std::string& label) {
+    return "WORK  " + serial + "  " + where + "  " + label + "  \\NOTES.TXT  1  " + date + "\n";
+  };
+  const std::string orphans =
+      "SELECT (SELECT count(*) FROM files WHERE disk_id NOT IN (SELECT id FROM disks)) + "
+      "(SELECT count(*) FROM words WHERE file_id NOT IN (SELECT id FROM files)) + "
+      "(SELECT count(*) FROM labels WHERE disk_id NOT IN (SELECT id FROM disks)) + "
+      "(SELECT count(*) FROM paths WHERE disk_id NOT IN (SELECT id FROM disks))";
+
+  // The same diskette with a file deleted, and the mounted one changed.
   Shell("mdel" + i + "::/LETTER.DOC");
   std::filesystem::remove(folder + "/A.TXT");
   temp.File("mounted/B.TXT", "b");
   ASSERT_EQ(RunBatch({"--dry-run", "--catalogue", Db(), image, folder}).status, 0);
-  EXPECT_EQ(Sql(Db(), "SELECT count(*) FROM disks"), "4\n");
-  const std::string at = std::filesystem::canonical(image).string();
-  const FindOutcome gone = Find({"--catalogue", Db(), "letter"});
-  EXPECT_EQ(gone.status, 0);
-  EXPECT_NE(gone.out.find("  last seen at " + at + " on 2024-05-01  not printed  \\LETTER.DOC"),
-            std::string::npos)
-      << gone.out;
-  const FindOutcome json = Find({"--catalogue", Db(), "--json", "letter"});
-  EXPECT_NE(json.out.find("\"last_seen\": \"2024-05-01\""), std::string::npos) << json.out;
-  // Both disks hold NOTES.TXT: the new one where it was read, the old one nowhere.
-  const FindOutcome notes = Find({"--catalogue", Db(), "notes"});
-  const std::string serial = Sql(Db(), "SELECT serial FROM disks WHERE label = 'WORK' LIMIT 1").substr(0, 9);
-  const std::string date =
-      Sql(Db(), "SELECT date || ' ' || substr(time, 1, 5) FROM files WHERE name = 'NOTES.TXT' LIMIT 1")
-          .substr(0, 16);
-  const auto notesLine = [&](const std::string& where) {
-    return "WORK  " + serial + "  " + where + "  not printed  \\NOTES.TXT  1  " + date + "\n";
-  };
-  EXPECT_EQ(notes.out, notesLine("last seen at " + at + " on 2024-05-01") + notesLine(at));
+  EXPECT_EQ(Sql(Db(), "SELECT label, serial FROM disks WHERE file_system <> 'folder'"), "WORK|1111-AAAA\n");
+  EXPECT_EQ(Sql(Db(), "SELECT count(*) FROM disks"), "3\n");
+  EXPECT_EQ(Sql(Db(), orphans), "0\n");
+  EXPECT_EQ(Find({"--catalogue", Db(), "letter"}).status, 1);
+  EXPECT_EQ(Find({"--catalogue", Db(), "notes"}).out, notesLine("1111-AAAA", at, "page 1 position 1"));
   const FindOutcome old = Find({"--catalogue", Db(), "A.TXT"});
   EXPECT_EQ(old.status, 0);
   EXPECT_EQ(old.out.find("last seen"), std::string::npos) << old.out;
+
+  // Another diskette imaged over the file, of the same label.
+  Sql(Db(), "UPDATE disks SET last_seen = '2024-05-01T10:00:00Z'");
+  Shell("mformat -C -f 720 -N 2222BBBB -v WORK" + i + "::");
+  Shell("mcopy" + i + Quoted(file) + " ::/NOTES.TXT");
+  Shell("mcopy" + i + Quoted(file) + " ::/OTHER.TXT");
+  ASSERT_EQ(RunBatch({"--dry-run", "--catalogue", Db(), image}).status, 0);
+  EXPECT_EQ(Sql(Db(), "SELECT count(*) FROM disks"), "4\n");
+  EXPECT_EQ(Sql(Db(), orphans), "0\n");
+  const std::string notes = Find({"--catalogue", Db(), "notes"}).out;
+  const std::string newDate =
+      Sql(Db(), "SELECT date || ' ' || substr(time, 1, 5) FROM files WHERE name = 'OTHER.TXT'").substr(0, 16);
+  EXPECT_EQ(notes, notesLine("1111-AAAA", "last seen at " + at + " on 2024-05-01", "page 1 position 1") +
+                       "WORK  2222-BBBB  " + at + "  not printed  \\NOTES.TXT  1  " + newDate + "\n");
+  const FindOutcome json = Find({"--catalogue", Db(), "--json", "notes"});
+  EXPECT_NE(json.out.find("\"last_seen\": \"2024-05-01\""), std::string::npos) << json.out;
 }
 
 TEST(NameMatchTest, CapitalsAreUnicodesOneLetterCapitals) {
