@@ -1,5 +1,6 @@
 // The launcher: reads the platform variables, answers --help and --version, builds the
 // terminal platform and runs the program on it.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -265,6 +266,9 @@ extern "C" const char* __lsan_default_options() {
 #endif
 
 int main(int argc, char** argv) {
+  // A file that may grow no further (`ulimit -f`) fails its write, which every writer reports and
+  // takes back, instead of ending the program with a print or proof cut short.
+  std::signal(SIGXFSZ, SIG_IGN);
   return Dispatch(Arguments(argv + 1, static_cast<size_t>(argc > 0 ? argc - 1 : 0)));
 }
 

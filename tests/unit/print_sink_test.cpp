@@ -19,6 +19,7 @@
 #include "platform/sinks/device_sink.h"
 #include "platform/sinks/file_sink.h"
 #include "print/sink_made_beside.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace tagmora::testing {
@@ -116,6 +117,53 @@ TEST(FileSinkTest, AFileThatCannotBeCreatedFailsEveryWrite) {
   EXPECT_EQ(WriteText(printer, "A", accepted), 6);
   EXPECT_EQ(accepted, 0u);
   EXPECT_EQ(WriteText(printer, "B", accepted), 6);
+}
+
+// A run that a full disk (here a file size limit) cuts short is taken back when it ends: the file
+// keeps the runs before it, whole, or is not there when none came before; a later run that fits
+// follows them.
+TEST(FileSinkTest, ARunCutShortByAFullDiskIsTakenBack) {
+  // The runs' pages and whether each goes out whole, then what the file holds.
+  struct Case {
+    const char* what;
+    std::vector<size_t> runs;  // bytes of each run
+    std::string earlier;       // the file before the session ("": none)
+    std::vector<size_t> kept;  // the runs the file holds whole at the end; none: no file
+    bool fileThere;
+  };
+  const std::vector<Case> cases = {
+      {"the second run is cut", {20000, 20000}, "", {20000}, true},
+      {"the first run is cut", {40000}, "", {}, false},
+      {"the first run is cut, over an earlier file", {40000}, "EARLIER", {}, false},
+      {"a cut run, then a smaller one", {20000, 20000, 5000}, "", {20000, 5000}, true},
+  };
+  for (const Case& c : cases) {
+    const std::string said = WithFileSizeLimit(30000, [&] {
+      TempDir dir;
+      const std::string path = c.earlier.empty() ? dir.path() + "/LPT1.PCL" : dir.File("LPT1.PCL", c.earlier);
+      std::string expected;
+      {
+        FileSink printer(path);
+        size_t held = 0;
+        for (const size_t bytes : c.runs) {
+          if (printer.BeginRun(kJob) != 0) return std::string("a run did not begin");
+          size_t accepted = 0;
+          const int error = WriteText(printer, std::string(bytes, 'p'), accepted);
+          const bool whole = held + bytes <= 30000;
+          if (whole != (error == 0))
+            return "a run of " + std::to_string(bytes) + " gave " + std::to_string(error);
+          if (printer.EndRun(!whole) != 0) return std::string("the end of a run failed");
+          if (whole) held += bytes;
+        }
+      }
+      for (const size_t bytes : c.kept) expected += std::string(bytes, 'p');
+      if (fs::exists(path) != c.fileThere) return std::string(c.fileThere ? "no file" : "a file is left");
+      if (c.fileThere && dir.Read("LPT1.PCL") != expected)
+        return "the file holds " + std::to_string(dir.Read("LPT1.PCL").size()) + " bytes";
+      return std::string();
+    });
+    EXPECT_EQ(said, "") << c.what;
+  }
 }
 
 TEST(DeviceSinkTest, CharacterDevices) {

@@ -47,6 +47,9 @@ int FileSink::Open() {
     return FileErrorCode(error);
   }
   fd_ = fd;
+  opened_ = *followed;
+  written_ = 0;
+  runStart_ = 0;
   return 0;
 }
 
@@ -67,11 +70,41 @@ int FileSink::Write(std::span<const uint8_t> bytes, size_t& accepted, int /*wait
     const ssize_t n = write(fd_, bytes.data() + accepted, bytes.size() - accepted);
     if (n > 0) {
       accepted += static_cast<size_t>(n);
+      written_ += static_cast<size_t>(n);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
+    runCut_ = true;
     return n == 0 ? kDiskWriteError : FileErrorCode(errno);
   }
+  return 0;
+}
+
+int FileSink::BeginRun(const PrintJob& /*job*/) {
+  runStart_ = written_;
+  runCut_ = false;
+  return 0;
+}
+
+int FileSink::EndRun(bool cancelled) {
+  const bool takeBack = cancelled && runCut_ && fd_ >= 0;
+  runCut_ = false;
+  if (!takeBack) return 0;
+  struct stat file {};
+  if (fstat(fd_, &file) != 0 || !S_ISREG(file.st_mode)) return 0;
+  if (runStart_ == 0) {
+    // Nothing whole was written: no file is left, as long as the path still leads to this one.
+    struct stat there {};
+    if (stat(opened_.c_str(), &there) == 0 && SameFile(file, there)) unlink(opened_.c_str());
+    close(fd_);
+    fd_ = -1;
+    written_ = 0;
+    return 0;
+  }
+  if (ftruncate(fd_, static_cast<off_t>(runStart_)) != 0 ||
+      lseek(fd_, static_cast<off_t>(runStart_), SEEK_SET) < 0)
+    return FileErrorCode(errno);
+  written_ = runStart_;
   return 0;
 }
 
