@@ -22,7 +22,8 @@
 // the asking instead (its malloc limit is its RSS limit, 2 GB, and it looks at an allocation made,
 // which returning null does not stop): here an allocation of more than 1 GB is refused before it is
 // made, as the system refuses a larger one, so what libarchive then does with the refusal is what
-// is tried.
+// is tried. errno is left as each input leaves it for the next, as one archive's walk leaves it for
+// the next archive's in a batch run.
 extern "C" const char* __asan_default_options() {
   return "allocator_may_return_null=1:max_allocation_size_mb=1024";
 }

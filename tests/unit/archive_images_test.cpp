@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -287,6 +288,23 @@ TEST_F(ArchiveImagesTest, NamesAreKeptAsTheArchiveGivesThem) {
   const std::string latin =
       Packed(Path("latin.tar"), "tar --format=v7 -cf OUT FILES", {{"D\xE9j\xE0.img", raw}});
   EXPECT_EQ(Walked(latin), (std::vector<Met>{{"D\xE9j\xE0.img", "NAMED"}}));
+}
+
+// A zip's name in bytes that are not UTF-8, without the zip's UTF-8 flag, is kept as its bytes,
+// whatever an earlier failure left in errno: libarchive takes an ENOMEM that it finds there after
+// a name it could not convert for its own, and ends the process ("No memory"). A damaged 7z's
+// allocation of gigabytes, refused, leaves it so for the next archive of a batch run.
+TEST_F(ArchiveImagesTest, ANameThatIsNotUtf8EndsNothingAfterAFailedAllocation) {
+  const std::string raw = Disk("NAMED");
+  for (const char* name : {"D\xF7sk.img", "DISK.IMA\xC3"}) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(name)));
+    const std::string box = Packed(Path("bytes.zip"), "zip -q OUT FILES", {{name, raw}});
+    errno = ENOMEM;
+    EXPECT_EQ(Walked(box), (std::vector<Met>{{name, "NAMED"}}));
+    errno = ENOMEM;
+    EXPECT_EQ(Served(box + ":" + name), "NAMED");
+    std::filesystem::remove(box);
+  }
 }
 
 // An encrypted image cannot be read, and says so: zip's ZipCrypto and AES, 7z's AES, and a 7z

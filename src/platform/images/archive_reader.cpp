@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/dos_errors.h"
@@ -29,6 +30,14 @@ void MakeRoom(std::vector<uint8_t>& bytes, size_t needed, size_t most) {
   bytes.reserve(std::max(needed, std::min(room, most)));
 }
 constexpr char kEncrypted[] = "encrypted";
+
+// libarchive ends the process ("No memory") when, after a name it could not convert (bytes that
+// are not in the locale's characters), it finds errno at ENOMEM, whoever left it there: an earlier
+// allocation refused, by libarchive itself for another archive's damaged header, say. errno is
+// cleared before each call that reads a header or a name, so that only its own failure counts.
+void ClearErrno() {
+  errno = 0;
+}
 
 // While it lives, this thread reads and writes characters as UTF-8 (libarchive turns an archive's
 // names into the locale's characters, and a name it cannot turn is lost).
@@ -145,6 +154,7 @@ int ArchiveReader::Next(std::string& name) {
   const Utf8Names names(utf8_);
   while (true) {
     struct archive_entry* entry = nullptr;
+    ClearErrno();
     const int status = calls.nextHeader(archive_, &entry);
     if (status == ARCHIVE_EOF) return kNoMoreFiles;
     if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
@@ -152,8 +162,12 @@ int ArchiveReader::Next(std::string& name) {
       return kGeneralFailure;
     }
     if (calls.entryFiletype(entry) != AE_IFREG) continue;
+    ClearErrno();
     const char* path = calls.entryPathnameUtf8(entry);
-    if (path == nullptr) path = calls.entryPathname(entry);
+    if (path == nullptr) {
+      ClearErrno();
+      path = calls.entryPathname(entry);
+    }
     // A compressed stream's one file, which libarchive calls "data", has no name of its own.
     name = path != nullptr && !IsStream() ? path : "";
     declaredSize_ = calls.entrySizeIsSet(entry) != 0 ? calls.entrySize(entry) : -1;
@@ -165,6 +179,7 @@ int ArchiveReader::Next(std::string& name) {
 ptrdiff_t ArchiveReader::ReadPiece(uint8_t* into, size_t length) {
   if (!direct_) {
     const Utf8Names names(utf8_);
+    ClearErrno();
     return libarchive_->readData(archive_, into, length);
   }
   if (aheadTaken_ < ahead_.size()) {
