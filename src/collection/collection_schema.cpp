@@ -285,7 +285,7 @@ std::string DatabaseProblem(const std::string& path, DatabaseError error, const 
       return "the collection needs SQLite, whose library libsqlite3.so.0 cannot be loaded (Debian: "
              "libsqlite3-0)";
     case DatabaseError::Busy:
-      return path + " is being written by another run (waited " +
+      return path + " is in use by another run or program (waited " +
              std::to_string(kCollectionWaitMilliseconds / 1000) + " seconds)";
     case DatabaseError::NotADatabase: return path + " is not a Tagmora collection (not an SQLite database)";
     case DatabaseError::Unfinished:

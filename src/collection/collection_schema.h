@@ -14,7 +14,7 @@ namespace tagmora {
 // A-Z only; schema 2 folds the other letters too (name_match.h), in the same tables.
 inline constexpr int64_t kCollectionApplicationId = 0x54474D52;
 inline constexpr int64_t kCollectionSchemaVersion = 2;
-// How long a run waits for a collection another run is writing.
+// How long a run waits for a collection another run is writing, or another program holds.
 inline constexpr int kCollectionWaitMilliseconds = 5000;
 
 // What a database opened as a collection is.
@@ -45,7 +45,8 @@ struct CollectionCheck {
 // the caller's transaction, and makes again any of its indexes that was dropped.
 [[nodiscard]] DatabaseError UpgradeCollection(Database& db, int64_t version);
 
-// The words of a database error for `path` ("the collection X is being written by another run").
+// The words of a database error for `path` ("X is in use by another run or program (waited 5
+// seconds)": a run writing it, or a program such as sqlite3 holding it while a run would write).
 std::string DatabaseProblem(const std::string& path, DatabaseError error, const std::string& message);
 
 }  // namespace tagmora

@@ -233,36 +233,51 @@ TEST_F(CollectionTest, FindReadsItsCommandLineAsEveryModeDoes) {
 // It waits out the real wait, twice.
 class CollectionSlowTest : public CollectionTest {};
 
-TEST_F(CollectionSlowTest, ACollectionAnotherRunIsWritingIsWaitedForThenTold) {
+TEST_F(CollectionSlowTest, ACollectionHeldByAnotherRunOrProgramIsWaitedForThenTold) {
   const std::string image = Disk("a.img", "BOXA");
   ASSERT_EQ(RunBatch({"--dry-run", "--catalogue", Db(), image}).status, 0);
   const std::vector<uint8_t> before = testing::FileBytes(Db());
-  // Another writer holds the database for longer than the wait.
-  const std::string ready = temp.path() + "/locked";
-  const pid_t holder = fork();
-  if (holder == 0) {
-    execlp("python3", "python3", "-c",
-           "import sqlite3, sys, time\n"
-           "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-           "db.execute('BEGIN EXCLUSIVE')\n"
-           "open(sys.argv[2], 'w').close()\n"
-           "time.sleep(60)\n",
-           Db().c_str(), ready.c_str(), nullptr);
-    _exit(127);
+  struct Case {
+    const char* what;
+    const char* hold;  // the holder's statements
+    bool findWaits;    // a reader waits too (a writer's lock), or reads beside it (another reader's)
+  };
+  const Case cases[] = {
+      {"another run writing", "db.execute('BEGIN EXCLUSIVE')", true},
+      {"another program reading", "db.execute('BEGIN'); db.execute('SELECT count(*) FROM files').fetchall()",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string ready = temp.path() + "/held";
+    std::filesystem::remove(ready);
+    const pid_t holder = fork();
+    if (holder == 0) {
+      const std::string script = std::string(
+                                     "import sqlite3, sys, time\n"
+                                     "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n") +
+                                 c.hold + "\nopen(sys.argv[2], 'w').close()\ntime.sleep(60)\n";
+      execlp("python3", "python3", "-c", script.c_str(), Db().c_str(), ready.c_str(), nullptr);
+      _exit(127);
+    }
+    while (!std::filesystem::exists(ready)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto start = std::chrono::steady_clock::now();
+    const testing::BatchOutcome run = RunBatch({"--dry-run", "--catalogue", Db(), image});
+    const FindOutcome found = Find({"--catalogue", Db(), "BRIXEL"});
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    kill(holder, SIGTERM);
+    waitpid(holder, nullptr, 0);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("is in use by another run or program (waited 5 seconds)"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(found.status, c.findWaits ? 2 : 0) << found.err;
+    if (c.findWaits) {
+      EXPECT_NE(found.err.find("is in use by another run or program"), std::string::npos) << found.err;
+    }
+    EXPECT_GE(waited, c.findWaits ? 9.5 : 4.5);  // each that was held out waited its 5 seconds
+    EXPECT_LT(waited, 30);
+    EXPECT_EQ(testing::FileBytes(Db()), before);
   }
-  while (!std::filesystem::exists(ready)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  const auto start = std::chrono::steady_clock::now();
-  const testing::BatchOutcome run = RunBatch({"--dry-run", "--catalogue", Db(), image});
-  const FindOutcome found = Find({"--catalogue", Db(), "BRIXEL"});
-  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  kill(holder, SIGTERM);
-  waitpid(holder, nullptr, 0);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("is being written by another run (waited 5 seconds)"), std::string::npos) << run.err;
-  EXPECT_EQ(found.status, 2);
-  EXPECT_NE(found.err.find("is being written by another run"), std::string::npos) << found.err;
-  EXPECT_GE(waited, 9.5);  // each waited its 5 seconds
-  EXPECT_EQ(testing::FileBytes(Db()), before);
 }
 
 TEST_F(CollectionTest, ARunThatFailsLeavesTheCollectionAsItWas) {
