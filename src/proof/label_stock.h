@@ -21,10 +21,18 @@ struct LabelRect {
 
   // True when the box lies wholly inside the label (edges included, to a hundredth of a point).
   bool Holds(double left, double top, double right, double bottom) const {
-    constexpr double kSlack = 0.01;
-    return left >= x - kSlack && right <= x + width + kSlack && top >= y - kSlack &&
-           bottom <= y + height + kSlack;
+    return HoldsAcross(left, right) && HoldsDown(top, bottom);
   }
+  // The two halves of Holds: across the label, and down it.
+  bool HoldsAcross(double left, double right) const {
+    return left >= x - kSlack && right <= x + width + kSlack;
+  }
+  bool HoldsDown(double top, double bottom) const {
+    return top >= y - kSlack && bottom <= y + height + kSlack;
+  }
+
+ private:
+  static constexpr double kSlack = 0.01;
 };
 
 // The margins of a page that its printer cannot print, in points.

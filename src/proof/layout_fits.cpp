@@ -1,5 +1,6 @@
 #include "proof/layout_fits.h"
 
+#include <array>
 #include <chrono>
 #include <exception>
 #include <new>
@@ -74,7 +75,13 @@ struct MovedLine {
   int label;
   double lowestFeed;  // TextRun::lowestFeed before it
   InkBox ink;
+  size_t line;   // of the first layout
+  bool clipped;  // characters of it dropped at the right edge, which may change its ink down the page
 };
+
+// The start rows, as bits from kMarginLowest up.
+using Rows = uint16_t;
+static_assert(kMarginValues <= 16);
 
 // The page's lines as the first layout put them, ready to be moved.
 class FirstLayout {
@@ -87,14 +94,18 @@ class FirstLayout {
   // The inked lines as `leftMargin` puts them, into `moved`; false when moving them does not
   // give the printer's answer and the page is to be laid out again with that margin.
   bool Move(int leftMargin, std::vector<MovedLine>& moved) const;
-  // Whether the line lies inside its own label, `startRow` moving it down: on the first sheet
-  // (no line feed before it went below the text area) and within the label's outline.
-  bool Inside(const MovedLine& line, int startRow) const {
-    const double dy = (startRow - kFirstLayout.startRow) * kRowPt;
-    return line.lowestFeed + dy <= textBottom_ &&
-           labels_[static_cast<size_t>(line.label - 1)].Holds(line.ink.left, line.ink.top + dy,
-                                                              line.ink.right, line.ink.bottom + dy);
+  // A line lies inside its own label with a start row when it lies inside across it (which no
+  // start row changes) and down it with that row: on the first sheet (no line feed before it
+  // went below the text area) and within the label's outline.
+  bool InsideAcross(const MovedLine& line) const {
+    return labels_[static_cast<size_t>(line.label - 1)].HoldsAcross(line.ink.left, line.ink.right);
   }
+  // The start rows with which the line lies inside its label down the page. A line moved whole
+  // has the first layout's (DownOfFirst).
+  Rows InsideDown(int label, double lowestFeed, const InkBox& ink) const;
+  Rows InsideDown(const MovedLine& line) const { return InsideDown(line.label, line.lowestFeed, line.ink); }
+  // InsideDown of each line of the first layout.
+  std::vector<Rows> DownOfFirst() const;
   // How far inside its own label the line lies, `startRow` moving it down.
   DistanceTable::Distances Distances(const MovedLine& line, int startRow) const {
     const double dy = (startRow - kFirstLayout.startRow) * kRowPt;
@@ -207,19 +218,39 @@ bool FirstLayout::Clipped(const Line& line, double dx, bool& hasInk, InkBox& ink
 
 bool FirstLayout::Move(int leftMargin, std::vector<MovedLine>& moved) const {
   moved.clear();
-  for (const Line& line : lines_) {
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const Line& line = lines_[i];
     const double dx = Shift(line.label, leftMargin);
     bool hasInk = line.hasInk;
     InkBox ink = line.ink;
-    if (line.end + dx > rightEdge_ + kEdgeSlack) {
+    const bool clipped = line.end + dx > rightEdge_ + kEdgeSlack;
+    if (clipped) {
       if (!Clipped(line, dx, hasInk, ink)) return false;
     } else {
       ink.left += dx;
       ink.right += dx;
     }
-    if (hasInk) moved.push_back({line.label, line.lowestFeed, ink});
+    if (hasInk) moved.push_back({line.label, line.lowestFeed, ink, i, clipped});
   }
   return true;
+}
+
+Rows FirstLayout::InsideDown(int label, double lowestFeed, const InkBox& ink) const {
+  const LabelRect& rect = labels_[static_cast<size_t>(label - 1)];
+  Rows rows = 0;
+  for (int row = kMarginLowest; row <= kMarginHighest; ++row) {
+    const double dy = (row - kFirstLayout.startRow) * kRowPt;
+    if (lowestFeed + dy <= textBottom_ && rect.HoldsDown(ink.top + dy, ink.bottom + dy))
+      rows |= static_cast<Rows>(1U << (row - kMarginLowest));
+  }
+  return rows;
+}
+
+std::vector<Rows> FirstLayout::DownOfFirst() const {
+  std::vector<Rows> down;
+  down.reserve(lines_.size());
+  for (const Line& line : lines_) down.push_back(InsideDown(line.label, line.lowestFeed, line.ink));
+  return down;
 }
 
 }  // namespace
@@ -230,18 +261,24 @@ FitTable FitsByLayout(const Relayout& relayout, PageFonts& fonts, const LabelSto
   const std::optional<FirstLayout> first = FirstLayout::Read(relayout, metrics, fonts, stock);
   FitTable table;
   std::vector<MovedLine> moved;
+  const std::vector<Rows> down = first ? first->DownOfFirst() : std::vector<Rows>();
   for (int margin = kMarginLowest; margin <= kMarginHighest; ++margin) {
-    const bool movable = first && first->Move(margin, moved);
-    for (int row = kMarginLowest; row <= kMarginHighest; ++row) {
-      if (!movable) {
+    if (!first || !first->Move(margin, moved)) {
+      for (int row = kMarginLowest; row <= kMarginHighest; ++row) {
         table.At(row, margin) = OutsideByLayout(relayout, metrics, fonts, stock, Placement{row, margin});
         if (laidOutAgain != nullptr) ++*laidOutAgain;
-        continue;
       }
-      int outside = 0;
-      for (const MovedLine& line : moved) outside += first->Inside(line, row) ? 0 : 1;
-      table.At(row, margin) = outside;
+      continue;
     }
+    std::array<int, kMarginValues> outside{};
+    for (const MovedLine& line : moved) {
+      const Rows inside = !first->InsideAcross(line) ? 0
+                          : line.clipped             ? first->InsideDown(line)
+                                                     : down[line.line];
+      for (size_t i = 0; i < outside.size(); ++i) outside[i] += (inside >> i & 1U) != 0 ? 0 : 1;
+    }
+    for (int row = kMarginLowest; row <= kMarginHighest; ++row)
+      table.At(row, margin) = outside[static_cast<size_t>(row - kMarginLowest)];
   }
   return table;
 }

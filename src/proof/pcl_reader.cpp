@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "platform/dos/cp437.h"
 
@@ -510,12 +511,66 @@ size_t PclReader::SpotSet::Find(const Spot& spot, uint32_t hash, const PclPage& 
   }
 }
 
-bool PclReader::SpotSet::Contains(const Spot& spot, const PclPage& page) const {
+PclReader::SpotSet::Edge* PclReader::SpotSet::EdgeOf(const Spot& spot) {
+  // Baselines compared as the spots are: 0 and -0 are one, and NaN is none.
+  if (!(spot.baseline == spot.baseline)) return nullptr;
+  if (lastEdge_ < edges_.size() && edges_[lastEdge_].baseline == spot.baseline) return &edges_[lastEdge_];
+  const auto at =
+      std::lower_bound(edges_.begin(), edges_.end(), spot.baseline,
+                       [](const Edge& edge, double baseline) { return edge.baseline < baseline; });
+  lastEdge_ = static_cast<size_t>(at - edges_.begin());
+  if (at != edges_.end() && at->baseline == spot.baseline) return &*at;
+  if (edges_.size() == kMostEdges) return nullptr;
+  // Left of every spot: the first character on the baseline is past its edge.
+  return &*edges_.insert(at, {spot.baseline, -std::numeric_limits<double>::infinity(), kNoRun});
+}
+
+std::optional<bool> PclReader::SpotSet::HeldOnRuns(const Spot& spot, const Edge& edge, const PclPage& page) {
+  for (uint32_t r = edge.lastRun; r != kNoRun; r = runBefore_[r]) {
+    const TextRun& run = page.runs[r];
+    if (run.font != spot.font) continue;
+    looked_ += run.glyphs.size();
+    if (looked_ > kMostLooked) return std::nullopt;
+    for (const PclGlyph& glyph : run.glyphs)
+      if (glyph.x == spot.x && glyph.ch == spot.ch) return true;
+  }
+  return false;
+}
+
+void PclReader::SpotSet::Index(const PclPage& page) {
+  indexed_ = true;
+  edges_.clear();
+  runBefore_.clear();
+  Rehash(page);
+}
+
+bool PclReader::SpotSet::Contains(const Spot& spot, const PclPage& page) {
+  if (!indexed_) Index(page);
   return !slots_.empty() && slots_[Find(spot, Hash(spot), page)] != 0;
 }
 
+std::optional<bool> PclReader::SpotSet::ListedAlone(const Spot& spot, Place place, const PclPage& page) {
+  Edge* const edge = EdgeOf(spot);
+  if (edge == nullptr || (place.glyph == 0 && place.run != runBefore_.size())) return std::nullopt;
+  if (!(spot.x > edge->x)) {
+    const std::optional<bool> held = HeldOnRuns(spot, *edge, page);
+    if (!held || *held) return held;
+  }
+  places_.push_back(place);
+  edge->x = std::max(edge->x, spot.x);
+  if (place.glyph == 0) {
+    runBefore_.push_back(edge->lastRun);
+    edge->lastRun = place.run;
+  }
+  return false;
+}
+
 bool PclReader::SpotSet::Insert(const Spot& spot, Place place, const PclPage& page) {
-  if ((places_.size() + 1) * 2 > slots_.size()) Grow(page);
+  if (!indexed_) {
+    if (const std::optional<bool> held = ListedAlone(spot, place, page)) return !*held;
+    Index(page);
+  }
+  if ((places_.size() + 1) * 2 > slots_.size()) Rehash(page);
   const uint32_t hash = Hash(spot);
   uint64_t& slot = slots_[Find(spot, hash, page)];
   if (slot != 0) return false;
@@ -524,9 +579,10 @@ bool PclReader::SpotSet::Insert(const Spot& spot, Place place, const PclPage& pa
   return true;
 }
 
-void PclReader::SpotSet::Grow(const PclPage& page) {
+void PclReader::SpotSet::Rehash(const PclPage& page) {
   // Room for a full sheet of labels (fewer than 8,000 characters) from the start.
-  const size_t capacity = std::max<size_t>(16384, slots_.size() * 2);
+  size_t capacity = std::max<size_t>(16384, slots_.size());
+  while ((places_.size() + 1) * 2 > capacity) capacity *= 2;
   slots_.assign(capacity, 0);
   const size_t mask = capacity - 1;
   for (size_t number = 0; number < places_.size(); ++number) {
@@ -538,9 +594,12 @@ void PclReader::SpotSet::Grow(const PclPage& page) {
 }
 
 void PclReader::SpotSet::Clear() {
-  if (places_.empty()) return;
   places_.clear();
-  std::fill(slots_.begin(), slots_.end(), 0);
+  indexed_ = false;
+  edges_.clear();
+  lastEdge_ = 0;
+  runBefore_.clear();
+  looked_ = 0;
 }
 
 }  // namespace tagmora

@@ -11,6 +11,7 @@
 // no stream makes a page larger than that.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -78,25 +79,55 @@ class PclReader {
   // the spot's hash beside the character's number, so that a page of thousands of characters
   // makes no allocation for each and a probe rarely reads a character that is not the one sought.
   // The page itself holds the spots: each character added goes on it at its place.
+  // Most pages are printed line by line from left to right: a character right of every one held
+  // on its baseline is on no spot held, and one that is not is looked for among the runs on its
+  // baseline. Until those looks have read kMostLooked characters, or the baselines are more than
+  // kMostEdges, the spots are only listed; then the table is made from them.
   class SpotSet {
    public:
-    // Adds the spot of the character that goes on `page` at `place`; false when the spot is held
-    // already.
+    // Adds the spot of the character that goes on `page` at `place` (a run's first character
+    // begins a run of its own, as it then does on the page); false when the spot is held already.
     bool Insert(const Spot& spot, Place place, const PclPage& page);
-    bool Contains(const Spot& spot, const PclPage& page) const;
+    bool Contains(const Spot& spot, const PclPage& page);
     size_t Size() const { return places_.size(); }
     void Clear();
 
    private:
+    // The characters held on a baseline: the rightmost one's place across, and its runs.
+    struct Edge {
+      double baseline, x;
+      uint32_t lastRun;  // its runs go back from there through runBefore_
+    };
+    static constexpr size_t kMostEdges = 256;
+    static constexpr size_t kMostLooked = size_t{1} << 20;
+    static constexpr uint32_t kNoRun = UINT32_MAX;
+
     static uint32_t Hash(const Spot& spot);
     static Spot SpotAt(Place place, const PclPage& page);
+    // The edge of the spot's baseline, made when there is none; null when it cannot be followed.
+    Edge* EdgeOf(const Spot& spot);
+    // Whether the spot is held, looked for on its baseline's runs; nothing once the looks have
+    // read too many characters.
+    std::optional<bool> HeldOnRuns(const Spot& spot, const Edge& edge, const PclPage& page);
+    // Whether the spot is held, told without the table, the spot listed when it is not; nothing
+    // when it cannot be told so.
+    std::optional<bool> ListedAlone(const Spot& spot, Place place, const PclPage& page);
+    // Makes the table of the spots listed; from then on each spot is looked up in it.
+    void Index(const PclPage& page);
     // The slot of `spot`, whose hash is `hash`: the one that holds it, or the empty one where it
     // goes.
     size_t Find(const Spot& spot, uint32_t hash, const PclPage& page) const;
-    void Grow(const PclPage& page);
+    // Makes the table anew, with room for one spot more than are listed.
+    void Rehash(const PclPage& page);
 
     std::vector<Place> places_;
     std::vector<uint64_t> slots_;  // the hash << 32 | 1 + the character's number; 0 when empty
+    bool indexed_ = false;         // whether slots_ holds every spot listed (else it is stale)
+    // Until indexed_:
+    std::vector<Edge> edges_;          // by baseline
+    size_t lastEdge_ = 0;              // the edge a character was last placed against
+    std::vector<uint32_t> runBefore_;  // by run: the one before it on its baseline, or kNoRun
+    size_t looked_ = 0;                // characters read looking on the runs
   };
 
   void Byte(uint8_t b);

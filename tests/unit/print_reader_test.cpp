@@ -283,13 +283,20 @@ size_t GlyphCount(const PclPage& page) {
 }
 
 // HMI 0 or VMI 0 prints every character on one spot; a printer shows it once, and so does the
-// page, however long the stream.
+// page, however long the stream, and whether the spot is found among the runs of its line or,
+// past as many lines or looks as are followed so, in the page's table of spots.
 TEST_F(PclReaderTest, ACharacterOverprintedOnItsSpotIsHeldOnce) {
   struct Case {
     const char* what;
     std::string bytes;
     size_t glyphs;
   };
+  std::string lines;  // 300 baselines a dot apart
+  for (int y = 0; y < 300; ++y) lines += Esc("*p0x" + std::to_string(y) + "Y") + "X";
+  std::string runs;  // a run a character on one line, 1/7200 inch apart
+  for (int x = 1; x <= 3000; ++x) runs += Esc("*p" + std::to_string(x) + "X") + "A";
+  std::string others;  // another character on the first 1000 of them
+  for (int x = 1; x <= 1000; ++x) others += Esc("*p" + std::to_string(x) + "X") + "B";
   const std::vector<Case> cases = {
       {"HMI 0", Esc("&k0H") + std::string(200000, 'A'), 1},
       {"VMI 0, a line at a time", Esc("&l0C") + pcl_bytes::Repeat("A\r\n", 200000), 1},
@@ -297,6 +304,11 @@ TEST_F(PclReaderTest, ACharacterOverprintedOnItsSpotIsHeldOnce) {
       {"bold by overprinting, then on", "A\bAB", 2},
       {"another font on the same spot", "A\b" + Esc("(s3B") + "A", 2},
       {"the same character a hair to the right", "A\b" + Esc("&a+0.1H") + "A", 2},
+      {"a line printed again from its start", "ABC DEF\rABC DEF", 7},
+      {"a line printed again a hair to the right", "ABC DEF\r" + Esc("&a+0.1H") + "ABC DEF", 14},
+      {"back to the first of 300 lines, and on", lines + Esc("*p0x0Y") + "XY", 301},
+      {"back along a line of 3000 runs, over and over",
+       Esc("&u7200D") + runs + others + Esc("*p1X") + "B" + Esc("*p2X") + "A" + Esc("*p3001X") + "A", 4001},
   };
   for (const Case& c : cases) {
     const std::vector<PclPage> pages = Read(c.bytes);
