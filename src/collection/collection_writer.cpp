@@ -173,8 +173,8 @@ DatabaseError CollectionWriter::UpdateContents(int64_t diskId, const CollectedDi
 
 // The disks read at the image file before this one lie there no more. One that is this diskette
 // as it was (the same volume serial; without one, the same volume label) and lies nowhere else is
-// replaced by it: its files go, its labels are this disk's. Another diskette imaged over the file
-// is kept, as last seen there.
+// replaced by it: its files go, its labels and the day it was first seen are this disk's. Another
+// diskette imaged over the file is kept, as last seen there.
 DatabaseError CollectionWriter::LeaveThePath(int64_t diskId, const CollectedDisk& disk) {
   const SqlValue serial = disk.volume.serial ? SqlValue(SerialText(*disk.volume.serial)) : SqlValue();
   const SqlValue label = TextOrNull(Utf8FromCp437(disk.volume.label));
@@ -198,8 +198,12 @@ DatabaseError CollectionWriter::LeaveThePath(int64_t diskId, const CollectedDisk
     if ((error = DropFiles(old)) != DatabaseError::None) return error;
     const SqlValue moved[] = {diskId, old};
     if ((error = db_->Execute("UPDATE labels SET disk_id = ? WHERE disk_id = ?", moved)) !=
-        DatabaseError::None)
+            DatabaseError::None ||
+        (error = db_->Execute("UPDATE disks SET first_seen = min(first_seen, (SELECT first_seen FROM disks "
+                              "WHERE id = ?2)) WHERE id = ?1",
+                              moved)) != DatabaseError::None) {
       return error;
+    }
     const SqlValue gone[] = {old};
     if ((error = db_->Execute("DELETE FROM disks WHERE id = ?", gone)) != DatabaseError::None) return error;
   }

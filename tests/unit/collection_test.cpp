@@ -553,12 +553,15 @@ TEST_F(CollectionTest, AnImageWrittenAgainReplacesItsDiskOrLeavesAnotherOneSeenT
       "(SELECT count(*) FROM labels WHERE disk_id NOT IN (SELECT id FROM disks)) + "
       "(SELECT count(*) FROM paths WHERE disk_id NOT IN (SELECT id FROM disks))";
 
-  // The same diskette with a file deleted, and the mounted one changed.
+  // The same diskette with a file deleted, and the mounted one changed: the diskette keeps the day
+  // it was first seen.
+  Sql(Db(), "UPDATE disks SET first_seen = '2024-04-01T10:00:00Z'");
   Shell("mdel" + i + "::/LETTER.DOC");
   std::filesystem::remove(folder + "/A.TXT");
   temp.File("mounted/B.TXT", "b");
   ASSERT_EQ(RunBatch({"--dry-run", "--catalogue", Db(), image, folder}).status, 0);
-  EXPECT_EQ(Sql(Db(), "SELECT label, serial FROM disks WHERE file_system <> 'folder'"), "WORK|1111-AAAA\n");
+  EXPECT_EQ(Sql(Db(), "SELECT label, serial, first_seen FROM disks WHERE file_system <> 'folder'"),
+            "WORK|1111-AAAA|2024-04-01T10:00:00Z\n");
   EXPECT_EQ(Sql(Db(), "SELECT count(*) FROM disks"), "3\n");
   EXPECT_EQ(Sql(Db(), orphans), "0\n");
   EXPECT_EQ(Find({"--catalogue", Db(), "letter"}).status, 1);
