@@ -36,9 +36,13 @@ void FileRow(SqlRows& rows, FoundFile& file) {
 }
 
 // The SQL that narrows the files to those a mask may match, its parameters added to `values`.
-std::string MaskCondition(const DosMask& mask, std::vector<SqlValue>& values) {
+// `firsts`: the characters the bases of the files begin with, by which a base that begins with one
+// "?" and then a literal is looked up as a range of the index for each.
+std::string MaskCondition(const DosMask& mask, const std::vector<std::string>& firsts,
+                          std::vector<SqlValue>& values) {
   const MaskLookup lookup = LookupOf(mask);
   std::vector<std::string> terms;
+  const bool byFirsts = !lookup.baseAfterFirst.empty();
   const auto part = [&](const char* column, const std::string& value, bool exact) {
     if (exact) {
       terms.push_back(std::string(column) + " = ?");
@@ -48,8 +52,19 @@ std::string MaskCondition(const DosMask& mask, std::vector<SqlValue>& values) {
       values.emplace_back(value);
     }
   };
-  part("f.extension", lookup.extension, lookup.extensionExact);
+  // Looked up by the base's ranges, the extension is tested on the rows they give ("+": not by its
+  // own index).
+  part(byFirsts ? "+f.extension" : "f.extension", lookup.extension, lookup.extensionExact);
   part("f.base", lookup.base, lookup.baseExact);
+  if (byFirsts) {
+    std::string ranges;
+    for (const std::string& first : firsts) {
+      ranges += (ranges.empty() ? "" : " OR ") + std::string("(f.base >= ? AND f.base < ?)");
+      values.emplace_back(first + lookup.baseAfterFirst);
+      values.emplace_back(PrefixEnd(first + lookup.baseAfterFirst));
+    }
+    terms.push_back(ranges.empty() ? "0" : "(" + ranges + ")");
+  }
   if (!lookup.baseExact && !lookup.basePrefix.empty()) {
     // The prefix as a range, which the base's index answers whatever the GLOB is bound to.
     terms.push_back("f.base >= ? AND f.base < ?");
@@ -134,6 +149,27 @@ DatabaseError CollectionReader::ReadDisk(FoundFile& file, bool& known) {
   return rows->Error();
 }
 
+DatabaseError CollectionReader::FirstCharacters(std::vector<std::string>& firsts) {
+  // A step through the index of bases from one first character to the next. Each step's start is
+  // past the base it found, so a crafted file's bytes that are no UTF-8 end it too.
+  std::string after;
+  for (;;) {
+    const SqlValue from[] = {after};
+    std::unique_ptr<SqlRows> rows;
+    if (const DatabaseError error = db_->Query(
+            "SELECT base, substr(base, 1, 1) FROM files WHERE base > ? ORDER BY base LIMIT 1", from, rows);
+        error != DatabaseError::None) {
+      return error;
+    }
+    if (!rows->Next()) return rows->Error();
+    const std::string base = TextOf(rows->Column(0));
+    std::string first = TextOf(rows->Column(1));
+    if (base <= after) return DatabaseError::None;  // a value of no text
+    after = std::max(base, first.empty() ? base : PrefixEnd(first));
+    if (!first.empty() && (firsts.empty() || firsts.back() != first)) firsts.push_back(std::move(first));
+  }
+}
+
 bool CollectionReader::Find(const std::vector<std::string>& patterns, const FoundVisitor& each,
                             std::string& problem) {
   std::vector<DosMask> masks;
@@ -145,9 +181,18 @@ bool CollectionReader::Find(const std::vector<std::string>& patterns, const Foun
       for (std::string& word : PatternWords(pattern)) words.push_back(std::move(word));
     }
   }
+  std::vector<std::string> firsts;
+  if (std::any_of(masks.begin(), masks.end(),
+                  [](const DosMask& mask) { return !LookupOf(mask).baseAfterFirst.empty(); })) {
+    if (const DatabaseError error = FirstCharacters(firsts); error != DatabaseError::None) {
+      problem = DatabaseProblem(path_, error, db_->Message());
+      return false;
+    }
+  }
   std::vector<SqlValue> values;
   std::string where;
-  for (const DosMask& mask : masks) where += (where.empty() ? "" : " OR ") + MaskCondition(mask, values);
+  for (const DosMask& mask : masks)
+    where += (where.empty() ? "" : " OR ") + MaskCondition(mask, firsts, values);
   if (!where.empty()) where = "(" + where + ")";
   // The longest word narrows the files most, by the index of words. Schema 1 kept the letters
   // outside A-Z as the names had them, so there only a key's start in ASCII is looked up.

@@ -53,6 +53,8 @@ class CollectionReader {
   // Fills in the disk's half of `file` (the disk of its diskId); `known` tells whether there is
   // such a disk.
   [[nodiscard]] DatabaseError ReadDisk(FoundFile& file, bool& known);
+  // The first characters of the files' bases, each once, in order.
+  [[nodiscard]] DatabaseError FirstCharacters(std::vector<std::string>& firsts);
 
   std::unique_ptr<Database> db_;
   std::string path_;

@@ -41,13 +41,17 @@ char32_t Paired(char32_t c, bool smallOdd) {
 
 // What a padded part of a mask asks, as GLOB says it: the padding dropped, a "?" that may match
 // padding (one at the end) as "*", a "[" as itself.
-void PartLookup(std::string_view part, std::string& glob, bool& exact, std::string* prefix) {
+void PartLookup(std::string_view part, std::string& glob, bool& exact, std::string* prefix,
+                std::string* afterFirst) {
   size_t length = part.size();
   while (length > 0 && part[length - 1] == ' ') --length;
   part = part.substr(0, length);
   exact = part.find('?') == std::string_view::npos;
   const size_t literal = std::min(part.find('?'), part.size());
   if (prefix != nullptr) *prefix = Utf8FromCp437(part.substr(0, literal));
+  if (afterFirst != nullptr && literal == 0 && part.size() > 1 && part[1] != '?') {
+    *afterFirst = Utf8FromCp437(part.substr(1, std::min(part.find('?', 1), part.size()) - 1));
+  }
   if (exact) {
     glob = Utf8FromCp437(part);
     return;
@@ -122,8 +126,10 @@ bool AnyWordBegins(const std::vector<std::string>& words, std::string_view key) 
 MaskLookup LookupOf(const DosMask& mask) {
   const PaddedName& pattern = mask.Pattern();
   MaskLookup lookup;
-  PartLookup(std::string_view(pattern.data(), 8), lookup.base, lookup.baseExact, &lookup.basePrefix);
-  PartLookup(std::string_view(pattern.data() + 8, 3), lookup.extension, lookup.extensionExact, nullptr);
+  PartLookup(std::string_view(pattern.data(), 8), lookup.base, lookup.baseExact, &lookup.basePrefix,
+             &lookup.baseAfterFirst);
+  PartLookup(std::string_view(pattern.data() + 8, 3), lookup.extension, lookup.extensionExact, nullptr,
+             nullptr);
   return lookup;
 }
 

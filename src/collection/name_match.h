@@ -37,6 +37,9 @@ struct MaskLookup {
   std::string base;  // likewise for the base
   bool baseExact = false;
   std::string basePrefix;  // the literal characters every matching base begins with
+  // For a base that begins with one "?" and then a literal ("?EPHYR"): the literal, which every
+  // matching base holds from its second character on; else empty.
+  std::string baseAfterFirst;
 };
 MaskLookup LookupOf(const DosMask& mask);
 
