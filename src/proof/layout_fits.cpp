@@ -59,13 +59,14 @@ DistanceTable::Distances DistancesByLayout(const Relayout& relayout, PageFontMet
     const std::vector<PageLine> lines = LinesOf(page, fonts);
     const PageVerdict verdict = judge.Judge(page, lines, placement);
     for (size_t i = 0; i < lines.size(); ++i) {
-      if (!lines[i].hasInk) continue;
-      if (page.continuesPrevious) {
+      if (!lines[i].hasInk && !lines[i].clipped) continue;
+      if (page.continuesPrevious || lines[i].clipped) {
         least = {kOffTheSheet, kOffTheSheet};
         continue;
       }
       Nearer(least, InsideBy(labels[static_cast<size_t>(verdict.lineLabels[i] - 1)], lines[i].ink));
     }
+    if (page.linesDropped > 0) least = {kOffTheSheet, kOffTheSheet};
   }
   return least;
 }
@@ -77,6 +78,7 @@ struct MovedLine {
   InkBox ink;
   size_t line;   // of the first layout
   bool clipped;  // characters of it dropped at the right edge, which may change its ink down the page
+  bool cut;      // an inked one among them: the line is cut short, outside with every start row
 };
 
 // The start rows, as bits from kMarginLowest up.
@@ -109,7 +111,7 @@ class FirstLayout {
   // How far inside its own label the line lies, `startRow` moving it down.
   DistanceTable::Distances Distances(const MovedLine& line, int startRow) const {
     const double dy = (startRow - kFirstLayout.startRow) * kRowPt;
-    if (line.lowestFeed + dy > textBottom_) return {kOffTheSheet, kOffTheSheet};
+    if (line.cut || line.lowestFeed + dy > textBottom_) return {kOffTheSheet, kOffTheSheet};
     const InkBox ink{line.ink.left, line.ink.top + dy, line.ink.right, line.ink.bottom + dy};
     return InsideBy(labels_[static_cast<size_t>(line.label - 1)], ink);
   }
@@ -140,8 +142,9 @@ class FirstLayout {
     return (LabelColumn(layout_, leftMargin, label) - LabelColumn(layout_, kFirstLayout.leftMargin, label)) *
            kColumnPt;
   }
-  // The line's ink `dx` further right, its characters past the edge dropped; false when none is left.
-  bool Clipped(const Line& line, double dx, bool& hasInk, InkBox& ink) const;
+  // The line's ink `dx` further right, its characters past the edge dropped (`cut`: an inked one
+  // among them); false when none is left.
+  bool Clipped(const Line& line, double dx, bool& hasInk, InkBox& ink, bool& cut) const;
 
   const SheetLayout& layout_;
   std::vector<LabelRect> labels_;
@@ -196,12 +199,16 @@ std::optional<FirstLayout> FirstLayout::Read(const Relayout& relayout, PageFontM
   return first;
 }
 
-bool FirstLayout::Clipped(const Line& line, double dx, bool& hasInk, InkBox& ink) const {
+bool FirstLayout::Clipped(const Line& line, double dx, bool& hasInk, InkBox& ink, bool& cut) const {
   double x = line.x + dx;
   bool placed = false;
   hasInk = false;
+  cut = false;
   for (const Glyph& glyph : line.glyphs) {
-    if (x + glyph.advance > rightEdge_ + kEdgeSlack) continue;
+    if (x + glyph.advance > rightEdge_ + kEdgeSlack) {
+      cut = cut || glyph.inked;
+      continue;
+    }
     placed = true;
     if (glyph.inked) {
       const double left = x + glyph.inkX;
@@ -224,13 +231,14 @@ bool FirstLayout::Move(int leftMargin, std::vector<MovedLine>& moved) const {
     bool hasInk = line.hasInk;
     InkBox ink = line.ink;
     const bool clipped = line.end + dx > rightEdge_ + kEdgeSlack;
+    bool cut = false;
     if (clipped) {
-      if (!Clipped(line, dx, hasInk, ink)) return false;
+      if (!Clipped(line, dx, hasInk, ink, cut)) return false;
     } else {
       ink.left += dx;
       ink.right += dx;
     }
-    if (hasInk) moved.push_back({line.label, line.lowestFeed, ink, i, clipped});
+    if (hasInk || cut) moved.push_back({line.label, line.lowestFeed, ink, i, clipped, cut});
   }
   return true;
 }
@@ -272,9 +280,9 @@ FitTable FitsByLayout(const Relayout& relayout, PageFonts& fonts, const LabelSto
     }
     std::array<int, kMarginValues> outside{};
     for (const MovedLine& line : moved) {
-      const Rows inside = !first->InsideAcross(line) ? 0
-                          : line.clipped             ? first->InsideDown(line)
-                                                     : down[line.line];
+      const Rows inside = line.cut || !first->InsideAcross(line) ? 0
+                          : line.clipped                         ? first->InsideDown(line)
+                                                                 : down[line.line];
       for (size_t i = 0; i < outside.size(); ++i) outside[i] += (inside >> i & 1U) != 0 ? 0 : 1;
     }
     for (int row = kMarginLowest; row <= kMarginHighest; ++row)

@@ -168,19 +168,24 @@ PageVerdict LineJudge::Judge(const PclPage& page, const std::vector<PageLine>& l
     // A move to a row places a line from the top of the page the printer is on, wherever the
     // lines before it went: from here on this page lies where the first one would.
     if (line.PlacedByRow()) pageTop_ = 0;
-    if (!line.hasInk) continue;
+    if (!line.hasInk && !line.clipped) continue;
     ++verdict.count.lines;
-    const bool outside = page.continuesPrevious || !Inside(line.ink, label, 0, 0);
+    // A line cut short at the right edge has lost ink, wherever the ink it keeps lies.
+    const bool outside = page.continuesPrevious || line.clipped || !Inside(line.ink, label, 0, 0);
     if (outside) {
       ++verdict.count.outside;
       std::fill(verdict.runOutside.begin() + static_cast<std::ptrdiff_t>(line.firstRun),
                 verdict.runOutside.begin() + static_cast<std::ptrdiff_t>(line.endRun), true);
     }
+    if (!line.hasInk) continue;
     InkBox unfolded = line.ink;
     unfolded.top += pageTop_;
     unfolded.bottom += pageTop_;
-    sheet_.push_back({label, line.baseline + pageTop_, unfolded, pagePlaceable_});
+    sheet_.push_back({label, line.baseline + pageTop_, unfolded, pagePlaceable_, line.clipped});
   }
+  // Lines the right edge took whole belong to no label: outside.
+  verdict.count.lines += page.linesDropped;
+  verdict.count.outside += page.linesDropped;
   verdict.labelsByPlacement = labelsByPlace_;
   return verdict;
 }
@@ -198,7 +203,10 @@ std::optional<FitTable> LineJudge::ShiftedFits() const {
                           kColumnPt;
         // A line below the text area is on a later page, off the labels.
         const bool onFirstPage = line.placeable && line.baseline + dy <= textBottom_;
-        if (!onFirstPage || !Inside(line.ink, line.label, dx, dy)) ++outside;
+        // A line cut short stays cut at its margin and further right; what a margin further
+        // left would bring back of it is not known, and the ink it kept is judged.
+        const bool cut = line.clipped && dx >= 0;
+        if (!onFirstPage || cut || !Inside(line.ink, line.label, dx, dy)) ++outside;
       }
       table.At(row, margin) = outside;
     }

@@ -5,7 +5,8 @@
 // headers of a row of labels (the names) belong to the label whose header starts furthest
 // right at or before their own start (the leftmost, for a line that starts before them all). A line is
 // outside when any of its ink lies outside its label: in a gap, in another label, off the stock, or on a page
-// after the first of its sheet.
+// after the first of its sheet; or when the printer's right edge cut it short (dropped an inked
+// character of it), wherever the ink it kept lies.
 #include <optional>
 #include <set>
 #include <string>
@@ -101,6 +102,7 @@ class LineJudge {
     double baseline;
     InkBox ink;
     bool placeable;  // false on a page a form feed began: no move brings it back
+    bool clipped;    // cut short at the right edge
   };
 
   void BeginSheet(const std::optional<Placement>& placement);

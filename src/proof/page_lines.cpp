@@ -21,10 +21,12 @@ std::vector<PageLine> LinesOf(const PclPage& page, PageFonts& fonts) {
     const bool continues = previous != nullptr && previous->baseline == run.baseline &&
                            std::abs(run.glyphs.front().x - previous->end) < 0.01;
     if (!continues) {
-      lines.push_back(PageLine{i, i, run.glyphs.front().x, run.baseline, run.row, run.column, false, {}});
+      lines.push_back(
+          PageLine{i, i, run.glyphs.front().x, run.baseline, run.row, run.column, false, false, {}});
     }
     PageLine& line = lines.back();
     line.endRun = i + 1;
+    line.clipped = line.clipped || run.clipped;
     const PageFace face = FaceOf(run.font);
     const double size = run.font.sizePt;
     for (const PclGlyph& glyph : run.glyphs) {

@@ -22,6 +22,7 @@ struct PageLine {
   double x = 0, baseline = 0;       // where its first character starts
   double row = -1, column = -1;     // where the cursor was placed for it (TextRun)
   bool hasInk = false;              // some character of it is not a blank
+  bool clipped = false;             // cut short at the right edge (TextRun::clipped)
   InkBox ink{};                     // the box around the ink of all its characters
 
   // Placed by a move to a row (a title, a comment or a separator), not by a line feed.

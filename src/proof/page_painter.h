@@ -18,6 +18,9 @@ class PageFontMetrics : public FontMetrics {
   double Advance(const PclFont& font, char32_t ch) override {
     return fonts_.Glyph(FaceOf(font), ch).advance * font.sizePt;
   }
+  bool Inked(const PclFont& font, char32_t ch) override {
+    return fonts_.Glyph(FaceOf(font), ch).inkWidth > 0;
+  }
 
  private:
   PageFonts& fonts_;

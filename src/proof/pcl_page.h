@@ -41,6 +41,9 @@ struct TextRun {
   // The lowest the cursor was moved to by a line feed on the page before the run's first
   // character (points from the sheet's top edge; 0 for none).
   double lowestFeed = 0;
+  // An inked character printed after its last one on its line would have ended past the logical
+  // page's right edge, and the printer dropped it: the line is cut short.
+  bool clipped = false;
 };
 
 // The most characters one page holds, each on a spot of its own (a character printed again on
@@ -60,6 +63,9 @@ struct PclPage {
   // More than kMaxPageGlyphs characters were printed on it: those past the limit were dropped,
   // and the page is not to be drawn.
   bool overfull = false;
+  // Lines whose every inked character the printer dropped past the right edge: text the page lost
+  // whole, which has no run.
+  int linesDropped = 0;
 };
 
 // Advance widths of the fonts the pages are drawn with, for proportional text.
@@ -68,6 +74,8 @@ class FontMetrics {
   virtual ~FontMetrics() = default;
   // The advance of `ch` in `font`, in points.
   virtual double Advance(const PclFont& font, char32_t ch) = 0;
+  // Whether `ch` leaves ink in `font` (a blank does not).
+  virtual bool Inked(const PclFont& /*font*/, char32_t ch) { return ch != U' ' && ch != U'\u00A0'; }
 };
 
 }  // namespace tagmora

@@ -394,6 +394,7 @@ void PclReader::StartPage(bool continues) {
   spots_.Clear();
   page_.continuesPrevious = continues;
   lowestFeed_ = 0;
+  droppedLine_.reset();
   MoveToY(FirstLine());
   if (!continues) MoveToX(leftMargin_);
 }
@@ -453,15 +454,27 @@ void PclReader::Print(uint8_t code) {
   const bool fixed = font.typeface == PclTypeface::Courier;
   const double advance = fixed || ch == U' ' ? hmi_ : metrics_.Advance(font, ch);
   const bool beyond = cursor_.x + advance > paper_.logicalWidthPt + 0.01;
-  if (beyond && pastRightEdge_ == PastRightEdge::Drop) return;  // not printed
-
   const double x = paper_.logicalLeftPt + cursor_.x;
+  TextRun* run = page_.runs.empty() ? nullptr : &page_.runs.back();
+  // The line the character continues, in any font.
+  const bool continues = run != nullptr && run->baseline == cursor_.y && std::abs(run->end - x) <= 0.01;
+  const std::pair<double, double> spot{x, cursor_.y};
+  if (beyond && pastRightEdge_ == PastRightEdge::Drop) {
+    // Not printed, and the cursor stays: the line is cut short, or lost whole.
+    if (!metrics_.Inked(font, ch)) return;
+    if (continues) {
+      run->clipped = true;
+    } else if (droppedLine_ != spot) {
+      droppedLine_ = spot;
+      ++page_.linesDropped;
+    }
+    return;
+  }
+
   const double column = placedColumn_;
   cursor_.x += advance;
   placedColumn_ = -1;
-  TextRun* run = page_.runs.empty() ? nullptr : &page_.runs.back();
-  const bool newRun =
-      run == nullptr || run->font != font || run->baseline != cursor_.y || std::abs(run->end - x) > 0.01;
+  const bool newRun = !continues || run->font != font;
   const Place place =
       newRun ? Place{static_cast<uint32_t>(page_.runs.size()), 0}
              : Place{static_cast<uint32_t>(page_.runs.size() - 1), static_cast<uint32_t>(run->glyphs.size())};
@@ -469,6 +482,12 @@ void PclReader::Print(uint8_t code) {
   if (newRun) {
     page_.runs.push_back(TextRun{font, cursor_.y, {}, x, placedRow_, column, lowestFeed_});
     run = &page_.runs.back();
+    if (!continues && droppedLine_ == spot) {
+      // A narrower character after those dropped: the line was cut short, not lost.
+      droppedLine_.reset();
+      --page_.linesDropped;
+      run->clipped = true;
+    }
   }
   run->glyphs.push_back(PclGlyph{ch, x});
   run->end = x + advance;

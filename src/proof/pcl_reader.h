@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "proof/pcl_page.h"
@@ -190,6 +191,9 @@ class PclReader {
   std::vector<Cursor> cursorStack_;
   double placedRow_ = -1, placedColumn_ = -1;  // see TextRun
   double lowestFeed_ = 0;                      // see TextRun
+  // Where the page's last line of which nothing was printed lost an inked character past the
+  // right edge (PclPage::linesDropped), as the sheet's x and baseline.
+  std::optional<std::pair<double, double>> droppedLine_;
 
   // Font: the characteristics asked for and the font they select, resolved when first used.
   FontRequest request_;

@@ -26,11 +26,12 @@ grep -qaF $'\x1b&a4R\x1b&a3C' margins.pcl || fail "label 1 is not at row 4, colu
 grep -qaF $'\x1b&a4R\x1b&a44C' margins.pcl || fail "label 2 is not at row 4, column 44"
 [[ ! -e TAGMORA.DTA ]] || fail "a settings file was written"
 
-# A full sheet to a PNG proof at the defaults: 3 name lines of each label run into the next.
+# A full sheet to a PNG proof at the defaults: 3 name lines of each label run into the next, and
+# the right-hand column's separators lose their last character at the printer's right edge.
 run_batch -o proof.png "${disks[@]}"
 assert_eq 0 "$status" "status of a proof: $(cat err)"
-assert_eq "page 1: 36 of 132 text lines outside their own label
-page 1: fits best with start row 4 and left margin 2, and with start row 3–4 and left margin 2–3 (F6, Set 5¼\" Label Margins)" \
+assert_eq "page 1: 42 of 132 text lines outside their own label
+page 1: fits best with start row 4 and left margin 2, and with start row 3–4 and left margin 2 (F6, Set 5¼\" Label Margins)" \
   "$(cat out)" "the proof's report"
 [[ -s proof.png ]] || fail "no proof"
 
@@ -45,10 +46,21 @@ box() { python3 "$(dirname "$0")/png_ink.py" --dark-box "$@" wide.png; }
 (($(box 0 56 1275 72) > 100)) || fail "the advice has no second row in the proof"
 assert_eq 0 "$(box 1238 0 1275 150)" "ink right of the advice's rows"
 
+# A lone label of the right-hand column at left margin 15: its separator and its name lines end
+# past the printer's right edge, which cuts them short, and its label reaches further than the
+# edge, so the ink they keep lies on it. Cut short, they are outside (red), and the advice no
+# longer takes margins up to 15.
+run_batch --start 2 --start-row 4 --left-margin 15 -o cut.png DISK01
+assert_eq 0 "$status" "status of a proof cut at the right edge: $(cat err)"
+assert_eq "page 1: 10 of 11 text lines outside their own label
+page 1: fits best with start row 4 and left margin 2, and with start row 3–4 and left margin 2 (F6, Set 5¼\" Label Margins)" \
+  "$(cat out)" "the report of a proof cut at the right edge"
+(($(python3 "$(dirname "$0")/png_ink.py" cut.png | cut -d' ' -f2) > 5000)) || fail "the lines cut short are not red"
+
 # --fit: the values the proof names best, to a print file and to a proof that finds nothing outside.
 run_batch --fit -o fit.pcl "${disks[@]}"
 assert_eq 0 "$status" "status of --fit: $(cat err)"
-assert_eq "page 1: printed with start row 4 and left margin 2, which fit the page and lie nearest the middle of the labels (start row 3–4 and left margin 2–3 fit)" \
+assert_eq "page 1: printed with start row 4 and left margin 2, which fit the page and lie nearest the middle of the labels (start row 3–4 and left margin 2 fit)" \
   "$(cat out)" "what --fit says"
 grep -qaF $'\x1b&a4R\x1b&a0C' fit.pcl || fail "--fit did not print label 1 at row 4, column 0"
 "$E2E_BIN" --render fit.pcl fit.png >out
@@ -64,7 +76,7 @@ grep -qaF $'\x1b&a49R\x1b&a41C' lone.pcl || fail "--fit did not print label 12 a
 mkdir -p DISK13 && : >DISK13/ONE.TXT
 run_batch --fit -o fit13.pcl "${disks[@]}" DISK13
 assert_eq 0 "$status" "status of --fit for 13 disks: $(cat err)"
-assert_eq "pages 1–2: printed with start row 4 and left margin 2, which fit every page and lie nearest the middle of the labels (start row 3–4 and left margin 2–3 fit)" \
+assert_eq "pages 1–2: printed with start row 4 and left margin 2, which fit every page and lie nearest the middle of the labels (start row 3–4 and left margin 2 fit)" \
   "$(cat out)" "what --fit says of two sheets"
 assert_eq 2 "$(grep -aoF $'\x1b&a4R\x1b&a0C' fit13.pcl | wc -l)" "sheets with label 1 at row 4, column 0"
 
@@ -92,7 +104,7 @@ grep -q -- "--fit chooses the start row and left margin itself" err || fail "the
 # A dry run tells the values it would print with after the table's lines.
 run_batch --fit --dry-run "${disks[@]:0:2}"
 assert_eq 0 "$status" "status of a dry run with --fit"
-assert_eq "page 1: to be printed with start row 4 and left margin 2, which fit the page and lie nearest the middle of the labels (start row 3–4 and left margin 2–3 fit)" \
+assert_eq "page 1: to be printed with start row 4 and left margin 2, which fit the page and lie nearest the middle of the labels (start row 3–4 and left margin 2 fit)" \
   "$(tail -n 1 out)" "what a dry run with --fit says"
 
 # Ctrl+C while the pages go out to a slow printer (a FIFO read a kilobyte at a time) ends the

@@ -38,7 +38,7 @@ for locale in C C.UTF-8; do
   else
     dash=$'\xe2\x80\x93' quarter=$'\xc2\xbc' name=Müller
   fi
-  grep -qF "page 1: fits with start row 3${dash}9 and left margin 2${dash}3 (F6, Set 5${quarter}\" Label Margins)" render.out ||
+  grep -qF "page 1: fits with start row 3${dash}9 and left margin 2 (F6, Set 5${quarter}\" Label Margins)" render.out ||
     fail "the advice of --render in $locale: $(cat render.out)"
   grep -qF "page 1: fits best with start row " batch.out || fail "the advice of batch in $locale: $(cat batch.out)"
   grep -qF "(F6, Set 5${quarter}\" Label Margins)" batch.out || fail "the sheet of batch in $locale: $(cat batch.out)"

@@ -13,10 +13,12 @@ out=$("$E2E_BIN" --render "$pcl" "$E2E_WORK/page.pdf" 2>"$E2E_WORK/err")
 assert_eq 0 "$?" "status of a render to PDF"
 # At the default start row each of the 12 labels runs its last three of 9 name lines past its
 # bottom edge: 36 of 132 lines (12 titles, 12 separators, 12 x 9 name lines) are outside their
-# own label. Start rows 3 and 4 bring them up, and left
-# margins 2 and 3 keep both columns' separators (38 characters of 1/10 inch) on their labels.
-assert_eq "page 1: 36 of 132 text lines outside their own label
-page 1: fits with start row 3–4 and left margin 2–3 (F6, Set 5¼\" Label Margins)" "$out" "report"
+# own label, and the right-hand column's 6 separators (a half-width blank and 38 characters of
+# 1/10 inch) would end past the printer's right edge, which drops their last character: 42 of 132
+# lines (12 titles, 12 separators, 12 x 9 name lines) are outside their own label. Start rows 3
+# and 4 bring the names up, and left margin 2 keeps both columns' separators whole on their labels.
+assert_eq "page 1: 42 of 132 text lines outside their own label
+page 1: fits with start row 3–4 and left margin 2 (F6, Set 5¼\" Label Margins)" "$out" "report"
 assert_eq "" "$(cat "$E2E_WORK/err")" "stderr"
 pdfinfo "$E2E_WORK/page.pdf" | grep -q "^Pages: *1$" || fail "pdfinfo: $(pdfinfo "$E2E_WORK/page.pdf" 2>&1)"
 pdfinfo "$E2E_WORK/page.pdf" | grep -q "612 x 792 pts" || fail "not letter size"

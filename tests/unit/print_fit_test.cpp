@@ -7,6 +7,7 @@
 // their own below.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -67,8 +68,9 @@ struct Count {
 // The lines of a drawn print as poppler reads them, judged against the maker's outlines. A word
 // belongs to the label its letter names; a separator (no letter) to the label whose title
 // starts where it does, nearest above it. A line is a label's words on one baseline; it is
-// outside when one of its words' boxes leaves the label, or when it is on a later page (unless
-// each page is a sheet of its own: a batch run's).
+// outside when one of its words' boxes leaves the label, when a word of it is cut short (a name
+// without its ".TXT", a separator shorter than the page's longest), or when it is on a later
+// page (unless each page is a sheet of its own: a batch run's).
 Count PopplerCount(const std::string& pdf, DiskSize sheet, bool pagesAreSheets = false) {
   const Stock& stock = StockOf(sheet);
   Count count;
@@ -77,6 +79,14 @@ Count PopplerCount(const std::string& pdf, DiskSize sheet, bool pagesAreSheets =
     std::map<int, PdfWord> titles;  // by label
     for (const PdfWord& word : pages[page])
       if (word.text.starts_with("DISK")) titles[word.text[4] - 'A' + 1] = word;
+    const auto characters = [](const std::string& text) {
+      return std::count_if(text.begin(), text.end(),
+                           [](char c) { return (static_cast<uint8_t>(c) & 0xC0) != 0x80; });
+    };
+    std::ptrdiff_t separator = 0;  // the longest separator's characters
+    for (const PdfWord& word : pages[page])
+      if (!word.text.starts_with("DISK") && !word.text.starts_with("F"))
+        separator = std::max(separator, characters(word.text));
     std::map<std::pair<int, long>, bool> lines;  // (label, baseline) -> outside
     for (const PdfWord& word : pages[page]) {
       int label = 0;
@@ -99,7 +109,10 @@ Count PopplerCount(const std::string& pdf, DiskSize sheet, bool pagesAreSheets =
       }
       const Stock::Box box = stock.Label(label);
       constexpr double kSlack = 0.01;
-      const bool inside = (page == 0 || pagesAreSheets) && word.xMin >= box.left - kSlack &&
+      const bool cut = word.text.starts_with("F")
+                           ? !word.text.ends_with(".TXT")
+                           : !word.text.starts_with("DISK") && characters(word.text) < separator;
+      const bool inside = (page == 0 || pagesAreSheets) && !cut && word.xMin >= box.left - kSlack &&
                           word.xMax <= box.right + kSlack && word.yMin >= box.top - kSlack &&
                           word.yMax <= box.bottom + kSlack;
       bool& outside = lines[{label, std::lround(word.yMax * 100)}];
@@ -519,6 +532,62 @@ TEST(LabelFitterTest, ThePagesAdviceIsWhatEachPageAloneGives) {
         << "page " << i + 1 << ": " << AdviceText(*page, DiskSize::Size525);
   }
   EXPECT_TRUE(same(*run, Advise(outside, distances))) << AdviceText(*run, DiskSize::Size525);
+}
+
+// A line that the printer's right edge cuts short is outside its label, though the ink it keeps
+// lies inside: the labels of the right-hand column reach past the edge (by 4.5 points on the
+// 5.25-inch sheet, 9 on the 3.5-inch one). A lone label there, full, printed with every left
+// margin and drawn to a PDF: wherever poppler reads fewer characters than the label holds, the
+// advice counts a line outside; some margin keeps them all and fits.
+TEST(StockFitTest, ALineTheRightEdgeCutsShortIsOutside) {
+  std::string error;
+  const std::unique_ptr<PageFonts> fonts = CairoDrawing().LoadFonts(error);
+  ASSERT_NE(fonts, nullptr) << error;
+  for (const DiskSize sheet : {DiskSize::Size525, DiskSize::Size35}) {
+    const int label = sheet == DiskSize::Size525 ? 2 : 3;
+    const auto print = [&](int row, int margin, LabelPage* filled, Settings* settings) {
+      return PrintedPage([&](Program& program) {
+        program.settings.diskSize = sheet;
+        std::vector<Name> names;
+        for (int i = 1; i <= 45; ++i)
+          names.push_back(
+              {std::string("F") + Letter(label) + (i < 10 ? "0" : "") + std::to_string(i) + ".TXT"});
+        FillLabel(program, label, std::string("DISK") + Letter(label), names);
+        if (row != 0) SetMargins(program.settings, row, margin);
+        if (filled != nullptr) *filled = program.page;
+        if (settings != nullptr) *settings = program.settings;
+      });
+    };
+    LabelPage filled;
+    Settings settings;
+    print(0, 0, &filled, &settings);
+    const Relayout relayout = NoteFor(filled, settings).relayout;
+    const LabelStock& stock = SheetStock(sheet);
+    const FitTable fits = FitsByLayout(relayout, *fonts, stock);
+    const FitTable full = FitsByFullLayout(relayout, *fonts, stock);
+    TempDir dir;
+    size_t whole = 0;  // the characters of the label, as poppler reads them at the first margin
+    int cut = 0;       // margins that cut it short
+    int fitting = 0;   // margins the advice finds nothing outside with
+    const int row = sheet == DiskSize::Size525 ? 4 : 3;
+    for (int margin = kMarginLowest; margin <= kMarginHighest; ++margin) {
+      size_t characters = 0;
+      for (const std::vector<PdfWord>& page :
+           PdfWords(DrawnPdf(dir, print(row, margin, nullptr, nullptr), sheet, "m.pdf")))
+        for (const PdfWord& word : page) characters += word.text.size();
+      if (margin == kMarginLowest) whole = characters;
+      const bool shortened = characters < whole;
+      cut += shortened ? 1 : 0;
+      const std::string what = std::string(SheetName(sheet)) + ", left margin " + std::to_string(margin) +
+                               ": " + std::to_string(characters) + " of " + std::to_string(whole) +
+                               " bytes of text";
+      EXPECT_TRUE(!shortened || fits.At(row, margin) > 0) << what << ", counted inside";
+      fitting += fits.At(row, margin) == 0 ? 1 : 0;
+      EXPECT_EQ(full.At(row, margin), fits.At(row, margin)) << what;
+    }
+    EXPECT_GT(cut, 0) << SheetName(sheet) << ": no left margin cuts the label short";
+    EXPECT_GT(fitting, 0) << SheetName(sheet) << ": no left margin fits";
+  }
 }
 
 // Where moving the lines cannot stand for the printer, the pair is laid out again: a line of

@@ -544,12 +544,11 @@ TEST_F(ProofTest, RenderPlacesASheetByAllItsPages) {
   });
   const CommandOutcome done = RenderCommand({dir.File("LPT1.PCL", bytes), dir.path() + "/out.pdf"}, Linked());
   ASSERT_EQ(done.status, 0) << done.error;
-  EXPECT_EQ(
-      done.out,
-      "page 1: 4 of 4 text lines outside their own label\n"
-      "page 1: fits with start row 3\u20138 and left margin 2\u20133 (F6, Set 5\u00BC\" Label Margins)\n"
-      "page 2: 2 of 2 text lines outside their own label\n"
-      "page 3: 2 of 2 text lines outside their own label\n");
+  EXPECT_EQ(done.out,
+            "page 1: 4 of 4 text lines outside their own label\n"
+            "page 1: fits with start row 3\u20138 and left margin 2 (F6, Set 5\u00BC\" Label Margins)\n"
+            "page 2: 2 of 2 text lines outside their own label\n"
+            "page 3: 2 of 2 text lines outside their own label\n");
 }
 
 TEST_F(ProofTest, TheRenderCommand) {

@@ -209,10 +209,45 @@ TEST_F(PclReaderTest, APageThatRanOverLiesBelowTheOneBefore) {
   for (const PclPage& page : pages) EXPECT_GE(page.unfoldedTop, 0);
 }
 
+// Columns 78 and 79 are the last of the 80 on 8 inches: a character past them is dropped, and the
+// line it belongs to is cut short (or, with nothing printed of it, lost whole), unless it was blank.
 TEST_F(PclReaderTest, TextBeyondTheLogicalPageIsNotPrinted) {
-  const std::vector<PclPage> pages = Read(Esc("&a78C") + "ABCD");
-  ASSERT_EQ(pages.size(), 1u);
-  EXPECT_EQ(pages[0].runs[0].glyphs.size(), 2u) << "columns 78 and 79 of the 80 on 8 inches";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<size_t> glyphs;  // of each run
+    std::vector<bool> clipped;   // of each run
+    int linesDropped;
+  };
+  const std::vector<Case> cases = {
+      {"a line cut short", Esc("&a78C") + "ABCD", {2}, {true}, 0},
+      {"blanks past the edge", Esc("&a78C") + "AB  ", {2}, {false}, 0},
+      {"a font change at the edge", Esc("&a78C") + "AB" + Esc("(s1S") + "C", {2}, {true}, 0},
+      {"a line lost whole",
+       Esc("&a1R") + Esc("&a78C") + "AB" + Esc("&a2R") + Esc("&a80C") + "XYZ",
+       {2},
+       {false},
+       1},
+      {"two lines lost whole",
+       Esc("&a1R") + Esc("&a80C") + "X" + Esc("&a2R") + Esc("&a81C") + "Y" + "A",
+       {},
+       {},
+       2},
+  };
+  for (const Case& c : cases) {
+    const std::vector<PclPage> pages = Read(Esc("E") + c.bytes + "\f");
+    ASSERT_FALSE(pages.empty()) << c.what;
+    const PclPage& page = pages[0];
+    std::vector<size_t> glyphs;
+    std::vector<bool> clipped;
+    for (const TextRun& run : page.runs) {
+      glyphs.push_back(run.glyphs.size());
+      clipped.push_back(run.clipped);
+    }
+    EXPECT_EQ(glyphs, c.glyphs) << c.what;
+    EXPECT_EQ(clipped, c.clipped) << c.what;
+    EXPECT_EQ(page.linesDropped, c.linesDropped) << c.what;
+  }
 }
 
 TEST_F(PclReaderTest, UnknownAndDataCarryingCommandsAreSkipped) {
