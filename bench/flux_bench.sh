@@ -14,10 +14,8 @@
 #   5. flux images inside archives, decoded as they come: the fixtures as the independent tool
 #      packed them (the SCP file in xz, the stream set in zip) and the SCP file in a zip and in
 #      gzip: the time of one batch --dry-run and its peak memory;
-#   6. hostile files against the good one: an SCP file whose boot track holds the most flux a track
-#      may (8 Mi intervals, all of one length: cells but no sync mark), one of 10^8 intervals, a
-#      stream file of 4 MB of noise, an HFE file of noise: each one's time and peak memory to its
-#      error.
+#   6. hostile files against the good one (bench/flux_hostile_bench.sh): each one's time and peak
+#      memory to its error.
 # Needs strace, xz and GNU time (/usr/bin/time). Usage: bench/flux_bench.sh [RUNS] [BINARY]
 set -euo pipefail
 
@@ -69,26 +67,21 @@ PY
 done
 
 echo "== batch --dry-run, the whole process: median of $runs interleaved runs, peak memory =="
-BIN="$bin" WORK="$work" RUNS="$runs" FORMS="${forms[*]}" python3 - <<'PY'
-import os, resource, statistics, subprocess, time
+BIN="$bin" WORK="$work" RUNS="$runs" FORMS="${forms[*]}" PYTHONPATH="$repo/bench" python3 - <<'PY'
+import os, subprocess
+from timing import dry_run_medians
 bin_path, work, runs, forms = os.environ["BIN"], os.environ["WORK"], int(os.environ["RUNS"]), os.environ["FORMS"].split()
-times = {form: [] for form in forms}
+medians = dry_run_medians(bin_path, work, forms, runs)
 peaks = {}
-for _ in range(runs):
-    for form in forms:
-        start = time.perf_counter()
-        subprocess.run([bin_path, "batch", "--dry-run", os.path.join(work, form)], stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, check=True)
-        times[form].append(time.perf_counter() - start)
 for form in forms:
     # One more run on its own, for its peak resident memory.
     timing = os.path.join(work, "time")
     subprocess.run(["/usr/bin/time", "-f", "%M", "-o", timing, bin_path, "batch", "--dry-run",
                     os.path.join(work, form)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
     peaks[form] = int(open(timing).read().split()[-1])
-raw = statistics.median(times[forms[0]])
+raw = medians[forms[0]]
 for form in forms:
-    median = statistics.median(times[form])
+    median = medians[form]
     print(f"{form:24} {median * 1000:7.2f} ms  {median / raw:5.2f}x the raw image's  peak {peaks[form]:6d} KiB")
 PY
 
@@ -126,38 +119,5 @@ for form in hd144.scp.xz scp.zip hd144.scp.gz hd144-kf.zip; do
 done
 xz -lvv "$work/hd144.scp.xz" | sed -n 's/^ *Memory needed: */  (the xz stream itself needs /p' | sed 's/$/ to unpack)/'
 
-echo "== hostile files, one batch --dry-run each =="
-python3 - "$work" <<'PY'
-import os, random, struct, sys
-work = sys.argv[1]
-rnd = random.Random(1)
-def scp(path, revolutions):
-    table = [0] * 168
-    body = b""
-    table[0] = 0x2b0
-    header = b"TRK\0"
-    data = b""
-    for count, values in revolutions:
-        header += struct.pack("<3I", 0, count, 4 + 12 * len(revolutions) + len(data))
-        data += values
-    body = header + data
-    rest = struct.pack("<168I", *table) + body
-    open(path, "wb").write(b"SCP" + bytes([0x19, 0x80, len(revolutions), 0, 0, 0, 0, 0, 0]) +
-                           struct.pack("<I", 0) + rest)
-scp(os.path.join(work, "most-flux.scp"), [(1 << 19, struct.pack(">H", 80) * (1 << 19))] * 4)
-scp(os.path.join(work, "huge-count.scp"), [(10 ** 8, b"")])
-os.makedirs(os.path.join(work, "noise"), exist_ok=True)
-open(os.path.join(work, "noise", "track00.0.raw"), "wb").write(bytes([0x0D, 0x04, 4, 0]) + b"sck=" +
-    bytes(rnd.getrandbits(8) for _ in range(4 * 1024 * 1024 - 8)))
-hfe = bytearray(b"HXCPICFE" + bytes([0, 80, 2, 0xFF]) + struct.pack("<HH", 500, 0) + bytes([0xFF, 1, 1, 0]))
-hfe += b"\xff" * (512 - len(hfe))
-lst = b"".join(struct.pack("<HH", 2 + 100 * c, 50000) for c in range(80))
-hfe += lst + b"\xff" * (512 - len(lst))
-hfe += bytes(rnd.getrandbits(8) for _ in range(80 * 100 * 512))
-open(os.path.join(work, "noise.hfe"), "wb").write(hfe)
-PY
-for form in hd144.scp most-flux.scp huge-count.scp noise/track00.0.raw noise.hfe; do
-  /usr/bin/time -f '%e %M' -o "$work/time" "$bin" batch --dry-run "$work/$form" >/dev/null 2>"$work/err" || true
-  read -r elapsed peak < <(tail -n 1 "$work/time")
-  echo "$form ($(stat -c %s "$work/$form") bytes): ${elapsed} s, peak RSS ${peak} KiB: $(grep -v '^$' "$work/err" | head -n 1 | sed 's|.*/||')"
-done
+echo "== hostile files =="
+bash "$repo/bench/flux_hostile_bench.sh" "$(( (runs + 1) / 2 ))" "$bin"

@@ -81,19 +81,14 @@ cc -O2 -o "$work/empty" "$work/empty.c"
 cc -O2 -o "$work/with" "$work/with.c" -larchive
 
 echo "== whole process, batch --dry-run, median of $runs interleaved runs =="
-BIN="$bin" WORK="$work" RUNS="$runs" FORMS="${forms[*]}" python3 - <<'PY'
+BIN="$bin" WORK="$work" RUNS="$runs" FORMS="${forms[*]}" PYTHONPATH="$repo/bench" python3 - <<'PY'
 import os, statistics, subprocess, time
+from timing import dry_run_medians
 bin_path, work, runs, forms = os.environ["BIN"], os.environ["WORK"], int(os.environ["RUNS"]), os.environ["FORMS"].split()
-times = {form: [] for form in forms}
-for _ in range(runs):
-    for form in forms:
-        start = time.perf_counter()
-        subprocess.run([bin_path, "batch", "--dry-run", os.path.join(work, form)], stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, check=False)
-        times[form].append(time.perf_counter() - start)
-raw = statistics.median(times[forms[0]])
+medians = dry_run_medians(bin_path, work, forms, runs)
+raw = medians[forms[0]]
 for form in forms:
-    median = statistics.median(times[form])
+    median = medians[form]
     print(f"{form:14} {median * 1000:7.2f} ms  {median / raw:5.2f}x the raw image")
 version = []
 for _ in range(runs):

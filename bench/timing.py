@@ -20,6 +20,19 @@ def timed(argv, **run):
     return (time.perf_counter() - start) * 1000.0
 
 
+def dry_run_medians(binary, work, forms, runs):
+    """The median seconds of `runs` runs of `binary batch --dry-run` on each of `forms` (paths under
+    `work`), taken by turns; a run that fails counts as it took."""
+    times = {form: [] for form in forms}
+    for _ in range(runs):
+        for form in forms:
+            start = time.perf_counter()
+            subprocess.run([binary, "batch", "--dry-run", os.path.join(work, form)], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, check=False)
+            times[form].append(time.perf_counter() - start)
+    return {form: statistics.median(taken) for form, taken in times.items()}
+
+
 def interleaved(name, runs, ours, peer):
     """Prints the medians of `runs` timings (ms) of the program (`ours`) and its peer, taken by
     turns, and their ratio."""
