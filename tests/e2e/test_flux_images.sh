@@ -4,7 +4,8 @@
 # stream set named by one of its files; the SCP file in an xz stream and the set in a zip, as
 # the tool packed them. batch lists each as mtools lists its raw image (names, label, serial),
 # and --images takes a folder of them with a stream set as one disk; a worn read
-# made by flux_noise.py lists whole, and a disk recorded in FM is not a PC disk. As drive A:, an
+# made by flux_noise.py lists whole, and so does a capture not cued to the index (scp_turned.py),
+# in batch and as drive A:; a disk recorded in FM is not a PC disk. As drive A:, an
 # SCP file fills a label, F2 shows its names and F7 reaches its subdirectory; the FM disk is media
 # DOS does not know.
 source "$(dirname "$0")/lib.sh"
@@ -103,6 +104,22 @@ run_batch --dry-run --catalogue worn.csv "$E2E_WORK/worn.scp"
 assert_eq 0 "$status" "status of the worn disk's run ($(cat "$E2E_WORK/err"))"
 grep -qF "FLUXHD" "$E2E_WORK/out" || fail "the worn disk's label: $(cat "$E2E_WORK/out")"
 grep -qF "FILE30.TXT" worn.csv || fail "the worn disk's names: $(cat worn.csv)"
+
+# The same cylinders as a capture that did not wait for the index reads them: every revolution
+# begins just past the index, in the middle of the boot sector, which is read across the seam of
+# two revolutions. It lists in batch and as drive A: as the disk does.
+python3 "$support/scp_turned.py" "$E2E_WORK/first.scp" "$E2E_WORK/turned.scp" 0.05
+run_batch --dry-run --catalogue turned.csv "$E2E_WORK/turned.scp"
+assert_eq 0 "$status" "status of the capture not cued to the index ($(cat "$E2E_WORK/err"))"
+grep -qF "FILE30.TXT" turned.csv || fail "the names of the capture not cued to the index: $(cat turned.csv)"
+start_app TAGMORA_DRIVE_A="$E2E_WORK/turned.scp" TAGMORA_PRINTER="$E2E_WORK/out.pcl"
+wait_for_text "F7   Change Directory"
+send_keys F2
+wait_for_text "FILE29.TXT"
+screen_lacks "Error" || fail "a disk error listing the capture not cued to the index"
+send_keys Escape
+wait_for_gone "FILE29.TXT"
+quit_app
 
 # As drive A:: a label, F2, and F7 to GAMES.
 start_app TAGMORA_DRIVE_A="$box/hd144.scp" TAGMORA_PRINTER="$E2E_WORK/out.pcl"

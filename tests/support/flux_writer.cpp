@@ -53,42 +53,72 @@ Track TrackOf(const Bytes& raw, const ImdGeometry& g, int cylinder, int head) {
 
 // An SCP file of `revolutions` revolutions of each track's cells (a track of no cells left out of
 // the table), `sides` in its header (0 both heads, 1 the first only).
+// The flux of `flux` as an SCP file's 16-bit big-endian intervals, and their ticks.
+Bytes ScpIntervals(const std::vector<uint32_t>& flux, uint32_t& ticks) {
+  // Written in place: the tests write millions of these.
+  Bytes data(flux.size() * 2 + 2);
+  size_t at = 0;
+  ticks = 0;
+  for (uint32_t value : flux) {
+    ticks += value;
+    for (; value > 0xFFFF; value -= 0x10000) {
+      data.resize(data.size() + 2);
+      data[at++] = 0, data[at++] = 0;
+    }
+    data[at++] = static_cast<uint8_t>(value >> 8);
+    data[at++] = static_cast<uint8_t>(value);
+  }
+  data.resize(at);
+  return data;
+}
+
+// How the revolutions of an SCP file begin: at the index (flags 1, a track's cells from its
+// first), or anywhere (flags 0, the cells turned), each revolution after the first with the time
+// since the last transition of the one before it (`carried`), or without it, as a capture that
+// keeps no time across its revolutions' ends writes them.
+struct ScpTurns {
+  uint8_t flags = 0x01;
+  bool carried = true;
+};
+
 std::string ScpFile(const std::vector<Track>& tracks, uint32_t revolutions, const std::string& out,
-                    uint8_t sides = 0) {
+                    uint8_t sides = 0, ScpTurns turns = {}) {
+  const uint8_t flags = turns.flags;
   Bytes file = {'S',   'C',
                 'P',   0x19,
                 0x80,  static_cast<uint8_t>(revolutions),
                 0,     static_cast<uint8_t>(tracks.size() - 1),
-                0x01,  0,
+                flags, 0,
                 sides, 0};
   Le32(file, 0);
   file.resize(16 + 168 * 4);
   for (size_t number = 0; number < tracks.size(); ++number) {
     if (tracks[number].cells.count == 0 && sides != 0) continue;
-    const std::vector<uint32_t> flux = CellsAsFlux(tracks[number].cells, tracks[number].cellNs, 25);
-    // Written in place: the tests write millions of these.
-    Bytes data(flux.size() * 2 + 2);
-    size_t at = 0;
+    const Track& track = tracks[number];
+    std::vector<uint32_t> flux = CellsAsFlux(track.cells, track.cellNs, 25);
     uint32_t ticks = 0;
-    for (uint32_t value : flux) {
-      ticks += value;
-      for (; value > 0xFFFF; value -= 0x10000) {
-        data.resize(data.size() + 2);
-        data[at++] = 0, data[at++] = 0;
-      }
-      data[at++] = static_cast<uint8_t>(value >> 8);
-      data[at++] = static_cast<uint8_t>(value);
+    const Bytes data = ScpIntervals(flux, ticks);
+    // The revolutions after the first: their first interval from the last transition before it.
+    Bytes later = data;
+    uint32_t laterTicks = ticks;
+    if (turns.carried && !flux.empty()) {
+      size_t last = track.cells.count;
+      while (last > 0 && ((track.cells.bytes[(last - 1) / 8] >> (7 - (last - 1) % 8)) & 1) == 0) --last;
+      flux[0] += static_cast<uint32_t>(std::lround((track.cells.count - last) * track.cellNs / 25));
+      later = ScpIntervals(flux, laterTicks);
     }
-    data.resize(at);
     PutLe32(file, 16 + 4 * number, static_cast<uint32_t>(file.size()));
     file.insert(file.end(), {'T', 'R', 'K', static_cast<uint8_t>(number)});
     for (uint32_t revolution = 0; revolution < revolutions; ++revolution) {
-      Le32(file, ticks);
+      Le32(file, revolution == 0 ? ticks : laterTicks);
       Le32(file, static_cast<uint32_t>(flux.size()));
-      Le32(file, static_cast<uint32_t>(4 + revolutions * 12 + revolution * data.size()));
+      Le32(file, static_cast<uint32_t>(4 + revolutions * 12 + (revolution == 0 ? 0 : data.size()) +
+                                       (revolution > 1 ? (revolution - 1) * later.size() : 0)));
     }
-    for (uint32_t revolution = 0; revolution < revolutions; ++revolution)
-      file.insert(file.end(), data.begin(), data.end());
+    for (uint32_t revolution = 0; revolution < revolutions; ++revolution) {
+      const Bytes& each = revolution == 0 ? data : later;
+      file.insert(file.end(), each.begin(), each.end());
+    }
   }
   uint32_t sum = 0;
   for (size_t n = 16; n < file.size(); ++n) sum += file[n];
@@ -106,6 +136,17 @@ std::string Scp(const Bytes& raw, const ImdGeometry& g, const std::string& out, 
       tracks.push_back(h < g.heads ? TrackOf(raw, g, c, h) : Track{{}, 2000});
   }
   return ScpFile(tracks, 2, out, g.heads == 1 ? 1 : 0);
+}
+
+// The cells of a turn that begins `turn` of it past where `cells` begin.
+CellStream Turned(const CellStream& cells, double turn) {
+  CellStream turned;
+  const auto from = static_cast<size_t>(turn * static_cast<double>(cells.count));
+  for (size_t n = 0; n < cells.count; ++n) {
+    const size_t at = (from + n) % cells.count;
+    turned.Push(((cells.bytes[at / 8] >> (7 - at % 8)) & 1) != 0);
+  }
+  return turned;
 }
 
 std::string Hfe(const Bytes& raw, const ImdGeometry& g, bool v3, const std::string& out) {
@@ -201,6 +242,19 @@ std::string KryoFlux(const Bytes& raw, const ImdGeometry& g, const std::string& 
 }
 
 }  // namespace
+
+std::string ScpNotIndexCued(const std::vector<uint8_t>& raw, ImdGeometry g, double turn, uint32_t revolutions,
+                            bool carried, const std::string& out) {
+  std::vector<Track> tracks;
+  for (int c = 0; c < g.cylinders; ++c) {
+    for (int h = 0; h < g.heads; ++h) {
+      Track track = TrackOf(raw, g, c, h);
+      track.cells = Turned(track.cells, turn);
+      tracks.push_back(std::move(track));
+    }
+  }
+  return ScpFile(tracks, revolutions, out, g.heads == 1 ? 1 : 0, {0, carried});
+}
 
 std::string ScpOfCells(const std::vector<CellStream>& tracks, double cellNs, const std::string& out) {
   std::vector<Track> written;

@@ -22,6 +22,15 @@ enum class FluxWriting { Scp, ScpLegacySingleSided, Hfe, HfeV3, KryoFlux };
 std::string WriteFluxImage(const std::vector<uint8_t>& raw, ImdGeometry geometry, FluxWriting form,
                            const std::string& out);
 
+// A SuperCard Pro file of `raw` (of two heads, or one) captured without waiting for the index, as
+// its flags say: each of its `revolutions` begins `turn` of a revolution past the index, so a
+// sector there lies across the end of each revolution and the start of the next. A revolution's
+// first interval after the first holds the time since the last transition of the one before when
+// `carried`; else that time is lost, as in a capture that splits the interval at the revolution's
+// end.
+std::string ScpNotIndexCued(const std::vector<uint8_t>& raw, ImdGeometry geometry, double turn,
+                            uint32_t revolutions, bool carried, const std::string& out);
+
 // A SuperCard Pro file of one revolution of each of `tracks` (cylinder * 2 + head), its cells
 // written `cellNs` a cell: a disk of any kind (an FM one, mfm_track.h). Returns `out`.
 std::string ScpOfCells(const std::vector<CellStream>& tracks, double cellNs, const std::string& out);

@@ -359,6 +359,31 @@ TEST_F(FluxDiskTest, ASingleSidedScpFileListsAsItsRawImageInEitherLayout) {
   }
 }
 
+// A capture that does not begin at the index: the sector the end of each revolution cuts is read
+// across the seam of one revolution and the next (of a capture of one revolution, of its end and
+// its start), wherever the turn began, and whether or not the capture kept the time across the
+// seam.
+TEST_F(FluxDiskTest, AnScpFileNotCuedToTheIndexReadsEverySector) {
+  const std::vector<uint8_t> raw = Raw("dd360.img");
+  const Shown expected = ShownBy(std::make_shared<SectorImage>(raw));
+  for (const uint32_t revolutions : {2u, 1u}) {
+    for (const bool carried : {true, false}) {
+      for (const double turn : {0.03, 0.2, 0.5, 0.97}) {
+        if (revolutions == 1 && !carried) continue;  // one revolution has no seam to carry time across
+        SCOPED_TRACE(std::to_string(revolutions) + " revolutions, " + std::to_string(turn) +
+                     (carried ? "" : ", the time across the seam lost"));
+        const std::string scp =
+            testing::ScpNotIndexCued(raw, {40, 2, 9}, turn, revolutions, carried, temp.path() + "/nocue.scp");
+        ASSERT_EQ(FileBytes(scp)[8] & 1, 0);
+        EXPECT_EQ(ShownAt(scp), expected);
+        std::unique_ptr<SectorSource> disk;
+        ASSERT_EQ(OpenDiskImage(scp, nullptr, disk), 0);
+        EXPECT_EQ(SectorsUnlike(*disk, raw), 0u);
+      }
+    }
+  }
+}
+
 TEST_F(FluxDiskTest, EveryRevolutionIsReadUntilASectorReadsWell) {
   const std::vector<uint8_t> raw = Raw("hd144.img");
   const Shown expected = ShownBy(std::make_shared<SectorImage>(raw));
@@ -388,6 +413,26 @@ TEST_F(FluxDiskTest, EveryRevolutionIsReadUntilASectorReadsWell) {
     if (c == 0 && h == 0) sectors[0].badData = true;
   });
   EXPECT_EQ(ShownOn(badBoot).code, kDataError);
+}
+
+// A track bad on every turn is read no longer than a worn disk's capture needs, however many
+// revolutions the file holds of it: the boot sector's data bad on each of 3 revolutions, and on
+// each of 40, is a data error either way, and the 40 cost at most twice the flux of the 3.
+TEST_F(FluxDiskTest, ATrackBadOnEveryTurnCostsNoMoreForMoreRevolutions) {
+  const std::vector<uint8_t> raw = Raw("hd144.img");
+  size_t decoded[2] = {};
+  for (const size_t revolutions : {3u, 40u}) {
+    WrittenTracks tracks(raw, 18, 2, [](uint32_t c, uint32_t h, std::vector<WrittenSector>& sectors) {
+      if (c == 0 && h == 0) sectors[0].badData = true;
+    });
+    const TrackImage one = tracks.At(0, 0);
+    for (size_t n = 1; n < revolutions; ++n) tracks.AddRevolution(0, 0, one);
+    const auto disk = std::make_shared<FluxDisk>(std::make_unique<Borrowed>(tracks));
+    EXPECT_EQ(ShownBy(disk).code, kDataError);
+    decoded[revolutions == 3 ? 0 : 1] = disk->Transitions();
+  }
+  EXPECT_GT(decoded[0], 0u);
+  EXPECT_LE(decoded[1], 2 * decoded[0]);
 }
 
 // Only a disk whose cylinder 0 shows no IBM MFM anywhere is of another kind: a PC disk whose

@@ -9,14 +9,17 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/fat/disk_image.h"
 #include "platform/fat/fat_search.h"
+#include "platform/images/flux/flux_disk.h"
 #include "support/fat_tools.h"
 #include "support/flux_files.h"
 #include "support/image_files.h"
+#include "support/mfm_track.h"
 #include "support/temp_dir.h"
 
 namespace tagmora {
@@ -232,6 +235,124 @@ TEST_F(FluxHostileTest, AKryoFluxSetWithDamagedStreamsIsAnErrorOfItsDisk) {
   // So it is inside an archive, where it is read no further than past the bound.
   testing::Shell("cd " + testing::Quoted(temp.path()) + " && zip -qr set.zip hd144-kf");
   EXPECT_EQ(ListedAt(temp.path() + "/set.zip").code, kGeneralFailure);
+}
+
+// The flux transitions a listing of the root and GAMES decodes of the disk at `path`, and its code.
+size_t TransitionsOfListing(const std::string& path, int& code) {
+  std::unique_ptr<SectorSource> opened;
+  if ((code = OpenDiskImage(path, nullptr, opened)) != 0) return 0;
+  const auto* flux = dynamic_cast<const FluxDisk*>(opened.get());
+  EXPECT_NE(flux, nullptr);
+  const std::shared_ptr<SectorSource> source(std::move(opened));
+  for (const std::vector<Text>& directories : {std::vector<Text>{}, std::vector<Text>{"GAMES"}}) {
+    SearchPath search;
+    search.drive = 'A';
+    search.directories = directories;
+    search.mask = "*.*";
+    std::unique_ptr<DiskListing> listing;
+    if ((code = FindFirstOnFat(source, search, 0x37, listing)) != 0) break;
+    SearchRecord record;
+    while ((code = listing->Next(record)) == 0) {
+    }
+    if (code != kNoMoreFiles) break;
+    code = 0;
+  }
+  return flux != nullptr ? flux->Transitions() : 0;
+}
+
+// An SCP file of one track, cylinder 0 head 0, of `revolutions` (25 ns ticks, each below 65,536).
+Bytes ScpOfRevolutions(const std::vector<std::vector<uint32_t>>& revolutions) {
+  Bytes file = {'S', 'C', 'P', 0x19, 0x80, static_cast<uint8_t>(revolutions.size()), 0, 0, 1, 0, 0,
+                0,   0,   0,   0,    0};
+  file.resize(16 + 168 * 4);
+  PutLe32(file, 16, static_cast<uint32_t>(file.size()));
+  const size_t header = file.size();
+  file.insert(file.end(), {'T', 'R', 'K', 0});
+  file.resize(file.size() + 12 * revolutions.size());
+  for (size_t n = 0; n < revolutions.size(); ++n) {
+    PutLe32(file, header + 4 + 12 * n + 4, static_cast<uint32_t>(revolutions[n].size()));
+    PutLe32(file, header + 4 + 12 * n + 8, static_cast<uint32_t>(file.size() - header));
+    for (const uint32_t ticks : revolutions[n]) {
+      file.push_back(static_cast<uint8_t>(ticks >> 8));
+      file.push_back(static_cast<uint8_t>(ticks));
+    }
+  }
+  return file;
+}
+
+// Flux made to cost: revolutions fifteen times a turn's length of a recording without a sync
+// mark, revolutions of intervals so short that a turn's time holds millions, sixteen revolutions
+// of nothing but sync marks and IDs whose CRC fails, a stream of many turns without an index
+// pulse, a stream with a pulse at every flux. Each is an error of its disk after decoding no more
+// flux than a listing of a good disk does.
+TEST_F(FluxHostileTest, FluxMadeToCostDecodesNoMoreThanAGoodDisksListing) {
+  int code = -1;
+  const size_t good = TransitionsOfListing(
+      testing::ScpFirstTracks(FluxFixture(temp, "hd144.scp"), temp.path() + "/t.scp", 4), code);
+  ASSERT_EQ(code, 0);
+  std::mt19937 random(3);
+  // Two, three or four 2 us cells at random: 512 Ki of them, 3 s of flux a revolution.
+  std::vector<uint32_t> noise(size_t{1} << 19);
+  for (uint32_t& ticks : noise) ticks = 80 * (2 + random() % 3);
+  const std::string scp = temp.path() + "/noise.scp";
+  const Bytes scpBytes = ScpOfRevolutions({noise, noise, noise, noise});
+  testing::WriteBytes(scp, std::string(scpBytes.begin(), scpBytes.end()));
+  // 75 ns intervals: the cells of a width of 37.5 ns, 512 Ki intervals a revolution.
+  const std::vector<uint32_t> short75(size_t{1} << 19, 3);
+  const std::string allShort = temp.path() + "/short.scp";
+  const Bytes shortBytes = ScpOfRevolutions({short75, short75, short75, short75});
+  testing::WriteBytes(allShort, std::string(shortBytes.begin(), shortBytes.end()));
+  // Records of a gap's zeros, three A1 sync marks and an ID whose CRC fails, in 1 us cells.
+  CellStream records;
+  bool last = false;
+  const auto put = [&](uint8_t byte) {
+    for (int bit = 7; bit >= 0; --bit) {
+      const bool one = ((byte >> bit) & 1) != 0;
+      records.Push(!one && !last);
+      records.Push(one);
+      last = one;
+    }
+  };
+  while (records.count < 3 * (size_t{1} << 17)) {
+    for (int n = 0; n < 12; ++n) put(0);
+    for (int n = 0; n < 3; ++n) records.PushBits(0x4489, 16);
+    last = true;
+    for (const uint8_t byte : {0xFE, 0, 0, 1, 2, 0xDE, 0xAD}) put(byte);
+  }
+  std::vector<uint32_t> syncs = testing::CellsAsFlux(records, 1000, 25);
+  syncs.resize(size_t{1} << 17);
+  const std::string endlessSync = temp.path() + "/syncs.scp";
+  const Bytes syncBytes = ScpOfRevolutions(std::vector<std::vector<uint32_t>>(16, syncs));
+  testing::WriteBytes(endlessSync, std::string(syncBytes.begin(), syncBytes.end()));
+  // KryoFlux streams: 3 Mi flux codes of two to four 1 us cells, 9 s; a pulse at every flux.
+  const std::string info = "sck=24027428.5714285";
+  Bytes stream = {0x0D, 0x04, static_cast<uint8_t>(info.size()), 0};
+  stream.insert(stream.end(), info.begin(), info.end());
+  Bytes pulsed = stream;
+  for (size_t n = 0; n < 3 * 1024 * 1024; ++n)
+    stream.push_back(static_cast<uint8_t>(24 * (2 + random() % 3)));
+  for (uint32_t position = 0; pulsed.size() < 4000000; ++position) {
+    pulsed.insert(pulsed.end(), {0x0D, 0x02, 12, 0});
+    for (int n = 0; n < 4; ++n) pulsed.push_back(static_cast<uint8_t>(position >> (8 * n)));
+    pulsed.resize(pulsed.size() + 8);
+    pulsed.push_back(0x30);
+  }
+  const std::string unpulsed = temp.Folder("unpulsed") + "/track00.0.raw";
+  const std::string everyFlux = temp.Folder("pulsed") + "/track00.0.raw";
+  testing::WriteBytes(unpulsed, std::string(stream.begin(), stream.end()));
+  testing::WriteBytes(everyFlux, std::string(pulsed.begin(), pulsed.end()));
+  struct Case {
+    std::string path;
+    int code;
+  };
+  for (const Case& c :
+       {Case{scp, kUnknownMedia}, Case{allShort, kUnknownMedia}, Case{endlessSync, kSectorNotFound},
+        Case{unpulsed, kUnknownMedia}, Case{everyFlux, kUnknownMedia}}) {
+    SCOPED_TRACE(c.path);
+    const size_t decoded = TransitionsOfListing(c.path, code);
+    EXPECT_EQ(code, c.code);
+    EXPECT_LE(decoded, good);
+  }
 }
 
 }  // namespace

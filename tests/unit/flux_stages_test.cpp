@@ -297,12 +297,20 @@ TEST(FluxStagesTest, KryoFluxCodesAndBlocks) {
   EXPECT_EQ(track.revolutions[0].intervals, (std::vector<uint32_t>{0x20, 258, 65536 + 258, 0x30}));
   EXPECT_DOUBLE_EQ(track.revolutions[0].tickNs, 40);  // 25 MHz, from the info block
 
-  // Index pulses at stream positions 0, 3 and 13 (before the last flux): two revolutions.
-  ASSERT_EQ(ReadKryoFluxStream(Stream({Index(0), flux, Index(3)}), track), 0);
-  ASSERT_EQ(ReadKryoFluxStream(Stream({Index(0), flux, Index(3), Index(12)}), track), 0);
+  // A revolution from each index pulse to the next, the flux before the first and after the last
+  // left out; a pulse sooner than any drive turns after the one before (here 1.3 us) is none.
+  // The long flux: 40 overflows and a Flux1, 105 ms of 40 ns ticks, at stream positions 0 and 42.
+  std::vector<uint8_t> turns(40, 0x0B);
+  turns.push_back(0x20);
+  turns.push_back(0x30);
+  turns.insert(turns.end(), 40, 0x0B);
+  turns.push_back(0x20);
+  turns.push_back(0x31);
+  const uint32_t longFlux = 40 * 65536 + 0x20;
+  ASSERT_EQ(ReadKryoFluxStream(Stream({info, Index(0), turns, Index(41), Index(42), Index(83)}), track), 0);
   ASSERT_EQ(track.revolutions.size(), 2u);
-  EXPECT_EQ(track.revolutions[0].intervals, (std::vector<uint32_t>{0x20, 258}));
-  EXPECT_EQ(track.revolutions[1].intervals, (std::vector<uint32_t>{65536 + 258}));
+  EXPECT_EQ(track.revolutions[0].intervals, std::vector<uint32_t>{longFlux});
+  EXPECT_EQ(track.revolutions[1].intervals, (std::vector<uint32_t>{0x30, longFlux}));
 
   // Stream end where the stream is, and where it is not.
   const std::vector<uint8_t> end = {0x0D, 0x03, 8, 0, 13, 0, 0, 0, 0, 0, 0, 0};

@@ -66,6 +66,7 @@ const DecodedTrack& FluxDisk::Keep(uint32_t cylinder, uint32_t head, DecodedTrac
     keptBytes_ = 0;
   }
   for (const TrackSector& sector : track.sectors) keptBytes_ += sector.data.size();
+  track.tail = {};  // no more of it is decoded
   return tracks_[cylinder * 2 + head] = std::move(track);
 }
 
@@ -112,18 +113,22 @@ int FluxDisk::Start() {
   // lies and how many sectors a track holds come from what they hold.
   const uint32_t heads = std::min<uint32_t>(source_->Heads(), 2);
   DecodedTrack tracks[2];
+  const auto decode = [&](uint32_t head, const std::function<bool(const DecodedTrack&)>& done) {
+    const size_t before = tracks[head].transitions;
+    const int code = source_->Decode(0, head, tracks[head], done);
+    transitions_ += tracks[head].transitions - before;
+    return code;
+  };
   for (uint32_t head = 0; head < heads; ++head) {
-    if (const int code = source_->Decode(0, head, tracks[head], AllGood); code != 0) return code;
+    if (const int code = decode(head, AllGood); code != 0) return code;
   }
   if (const int code = CylinderZeroGeometry(tracks[0], heads == 2 ? &tracks[1] : nullptr, geometry_);
       code != 0)
     return code;
   for (uint32_t head = 0; head < heads; ++head) {
-    if (const int code = source_->Decode(0, head, tracks[head],
-                                         [&](const DecodedTrack& each) { return Complete(each, 0, head); });
+    if (const int code = decode(head, [&](const DecodedTrack& each) { return Complete(each, 0, head); });
         code != 0)
       return code;
-    transitions_ += tracks[head].transitions;
     Keep(0, head, std::move(tracks[head]));
   }
   volumeSectors_ = VolumeSectors(

@@ -25,6 +25,13 @@ constexpr uint8_t kEndOfFile = 0x0D;
 // A first block longer than this is no stream file's (its info text is a line of a few words).
 constexpr size_t kLongestFirstBlock = 1024;
 
+// The most flux kept of a stream: ten turns of a high-density track, more than a track's decoding
+// ever takes (a stream made of nothing but the shortest flux holds 4 Mi).
+constexpr size_t kMostKeptFlux = size_t{1} << 20;
+
+// A revolution lasts longer than this in any drive (a 360 rpm turn is 166.7 ms).
+constexpr double kShortestRevolutionNs = 100e6;
+
 // The board's sample clock unless its info block says otherwise: 18.432 MHz x 73 / 14 / 4.
 constexpr double kSampleClockHz = 18432000.0 * 73 / 14 / 4;
 
@@ -44,21 +51,23 @@ struct Walked {
 };
 
 // Walks the stream's codes, handing on each flux (its ticks, and the stream position of its first
-// code byte) to `flux`. False for a damaged stream.
+// code byte) to `flux`, until it returns false. False for a damaged stream (of what was walked).
 template <typename Flux>
 bool Walk(std::span<const uint8_t> stream, Walked& walked, const Flux& flux) {
   uint64_t position = 0, carry = 0;
   size_t at = 0;
   uint64_t start = 0;  // of the flux being read, with its overflows
   bool started = false;
+  bool more = true;
   const auto add = [&](uint32_t value, size_t bytes) {
-    flux(static_cast<uint32_t>(std::min<uint64_t>(carry + value, UINT32_MAX)), started ? start : position);
+    more = flux(static_cast<uint32_t>(std::min<uint64_t>(carry + value, UINT32_MAX)),
+                started ? start : position);
     carry = 0;
     started = false;
     position += bytes;
     at += bytes;
   };
-  while (at < stream.size()) {
+  while (more && at < stream.size()) {
     const uint8_t code = stream[at];
     const size_t left = stream.size() - at;
     if (code <= kHighestFlux2) {
@@ -115,25 +124,42 @@ int ReadKryoFluxStream(std::span<const uint8_t> stream, TrackImage& track) {
   if (stream.size() > kLargestKryoFluxStream) return kGeneralFailure;
   Walked walked;
   size_t fluxCount = 0;
-  if (!Walk(stream, walked, [&](uint32_t, uint64_t) { ++fluxCount; })) return kGeneralFailure;
+  const auto count = [&](uint32_t, uint64_t) {
+    ++fluxCount;
+    return true;
+  };
+  if (!Walk(stream, walked, count)) return kGeneralFailure;
   if (fluxCount == 0) return 0;
   std::vector<uint64_t> indexes = std::move(walked.indexes);
   std::sort(indexes.begin(), indexes.end());
   const double tickNs = 1e9 / walked.clockHz;
   // With two pulses or more, a revolution from each to the next; else the whole stream as one.
+  // A pulse sooner after the last one taken than any drive turns is no index: the revolution
+  // goes on past it.
   const bool whole = indexes.size() < 2;
-  track.revolutions.resize(whole ? 1 : indexes.size() - 1);
-  for (Revolution& revolution : track.revolutions) revolution.tickNs = tickNs;
-  if (whole) track.revolutions[0].intervals.reserve(fluxCount);
-  size_t next = 0;  // the first pulse not passed yet
+  const double shortestTicks = kShortestRevolutionNs / tickNs;
+  if (whole) {
+    track.revolutions.emplace_back().tickNs = tickNs;
+    track.revolutions[0].intervals.reserve(std::min(fluxCount, kMostKeptFlux));
+  }
+  size_t kept = 0;
+  size_t next = 0;    // the first pulse not passed yet
+  double turned = 0;  // the ticks of the revolution being read
   Walked again;
   static_cast<void>(Walk(stream, again, [&](uint32_t ticks, uint64_t position) {
-    while (next < indexes.size() && position >= indexes[next]) ++next;
-    if (whole) {
-      track.revolutions[0].intervals.push_back(ticks);
-    } else if (next >= 1 && next < indexes.size()) {
-      track.revolutions[next - 1].intervals.push_back(ticks);
+    bool passed = false;
+    for (; next < indexes.size() && position >= indexes[next]; ++next) passed = true;
+    if (!whole) {
+      if (next == 0) return true;                // before the first pulse
+      if (next == indexes.size()) return false;  // after the last
+      if (passed && (track.revolutions.empty() || turned >= shortestTicks)) {
+        track.revolutions.emplace_back().tickNs = tickNs;
+        turned = 0;
+      }
+      turned += ticks;
     }
+    track.revolutions.back().intervals.push_back(ticks);
+    return ++kept < kMostKeptFlux;
   }));
   return 0;
 }

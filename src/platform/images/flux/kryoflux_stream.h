@@ -18,7 +18,9 @@ inline constexpr size_t kLargestKryoFluxStream = size_t{4} * 1024 * 1024;
 bool IsKryoFluxStream(std::span<const uint8_t> start);
 
 // The revolutions of the stream file `stream`: its flux from one index pulse to the next (all of
-// it as one revolution when it holds fewer than two). Returns 0, or kGeneralFailure when the file
+// it as one revolution when it holds fewer than two; a pulse less than 100 ms after the one
+// before is passed over, as no drive turns so fast; the flux past its first 1 Mi intervals, ten
+// turns of a high-density track, is left out). Returns 0, or kGeneralFailure when the file
 // is damaged (a block or code cut short, a stream position that does not match the flux) or
 // larger than kLargestKryoFluxStream.
 [[nodiscard]] int ReadKryoFluxStream(std::span<const uint8_t> stream, TrackImage& track);

@@ -18,6 +18,10 @@ constexpr uint8_t kDeletedDataMark = 0xF8;
 constexpr size_t kCellsPerByte = 16;
 constexpr size_t kIdBytes = 6;  // cylinder, head, number, size code, CRC
 constexpr size_t kFarthestData = 64 * kCellsPerByte;
+constexpr size_t kSyncCells = 3 * kCellsPerByte;
+// A pass that goes on from where another ended starts this far before the sync marks it reads
+// again: the gap's zeros before them, for the data separator to lock on to.
+constexpr size_t kLeadIn = 16 * kCellsPerByte;
 
 // The data bits of 16 MFM cells: every second cell, the clock bits between them dropped.
 uint8_t DataBits(uint16_t cells) {
@@ -42,7 +46,8 @@ uint16_t MarkCrc(uint8_t mark) {
 
 struct PendingId {
   SectorRead sector;
-  size_t end;  // the cell after its CRC
+  size_t sync;  // the cell its sync marks begin at
+  size_t end;   // the cell after its CRC
 };
 
 }  // namespace
@@ -56,29 +61,42 @@ MfmPass ReadMfmPass(const CellStream& cells) {
   };
   uint64_t shift = 0;
   size_t at = 0;
+  // The sync marks of what the end cuts short, when it cuts anything.
+  size_t cut = SIZE_MAX;
   while (at < cells.count && pass.sectors.size() < kMostTrackSectors) {
     shift = shift << 1 | ((cells.bytes[at / 8] >> (7 - at % 8)) & 1u);
     ++at;
     if ((shift & kSyncMask) != kSync) continue;
     ++pass.syncs;
     shift = 0;
+    const size_t sync = at - kSyncCells;
     uint8_t mark = 0;
-    if (!ReadBytes(cells, at, 1, &mark)) break;
+    if (!ReadBytes(cells, at, 1, &mark)) {
+      cut = id ? id->sync : sync;
+      break;
+    }
     at += kCellsPerByte;
     if (mark == kIdMark) {
       flush();
       std::array<uint8_t, kIdBytes> bytes{};
-      if (!ReadBytes(cells, at, bytes.size(), bytes.data())) break;
+      if (!ReadBytes(cells, at, bytes.size(), bytes.data())) {
+        cut = sync;
+        break;
+      }
       if (Crc16(bytes, MarkCrc(mark)) != 0 || bytes[3] > kLargestMfmSizeCode) continue;
       at += bytes.size() * kCellsPerByte;
-      id = PendingId{{bytes[0], bytes[1], bytes[2], bytes[3], false, false, false, {}}, at};
+      id = PendingId{{bytes[0], bytes[1], bytes[2], bytes[3], false, false, false, {}}, sync, at};
     } else if ((mark == kDataMark || mark == kDeletedDataMark) && id && at - id->end <= kFarthestData) {
       SectorRead& sector = id->sector;
       sector.dataFound = true;
       sector.deleted = mark == kDeletedDataMark;
       const size_t size = size_t{128} << sector.sizeCode;
       std::vector<uint8_t> data(size + 2);
-      sector.dataGood = ReadBytes(cells, at, data.size(), data.data()) && Crc16(data, MarkCrc(mark)) == 0;
+      if (!ReadBytes(cells, at, data.size(), data.data())) {
+        cut = id->sync;
+        break;
+      }
+      sector.dataGood = Crc16(data, MarkCrc(mark)) == 0;
       // Bad data is searched on for marks: what went wrong may have moved the next ones.
       if (sector.dataGood) {
         at += data.size() * kCellsPerByte;
@@ -88,7 +106,13 @@ MfmPass ReadMfmPass(const CellStream& cells) {
       flush();
     }
   }
+  // An ID whose data mark may lie past the end.
+  if (cut == SIZE_MAX && id && cells.count - id->end <= kFarthestData + kSyncCells + kCellsPerByte)
+    cut = id->sync;
   flush();
+  const size_t last = cells.count > kSyncCells + kCellsPerByte ? cells.count - kSyncCells - kCellsPerByte : 0;
+  pass.cut = cut != SIZE_MAX;
+  pass.resumeAt = !pass.cut ? last : (cut > kLeadIn ? cut - kLeadIn : 0);
   return pass;
 }
 

@@ -28,6 +28,13 @@ struct SectorRead {
 struct MfmPass {
   std::vector<SectorRead> sectors;  // every good ID, in the order found
   size_t syncs = 0;                 // runs of three A1 sync marks
+  // Where a pass over these cells joined to those that follow them (the next revolution's, a
+  // flux image's revolutions following one another) should begin to read whole what these end in
+  // the middle of: a little before the sync marks of the last ID, or of its data, that the end
+  // cuts short, or of an ID whose data may lie past the end (`cut`); else a sync run's length
+  // before the end.
+  size_t resumeAt = 0;
+  bool cut = false;
 };
 
 // Reads the IDs and data of `cells`. An ID whose CRC fails, or whose size code is past

@@ -1,6 +1,9 @@
 #include "platform/images/flux/track_decoder.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
+#include <span>
 
 #include "platform/images/flux/flux_cells.h"
 
@@ -52,23 +55,117 @@ void AddPass(DecodedTrack& track, MfmPass pass) {
   }
 }
 
-void AddRevolution(DecodedTrack& track, const Revolution& revolution) {
-  if (revolution.intervals.empty() && revolution.cells.count == 0) return;
-  track.flux = true;
-  const bool flux = !revolution.intervals.empty();
-  const CellStream cells = CellsOf(revolution);
+namespace {
+
+// How a pass of flux ended: the intervals at its end that the next pass should begin with, and
+// whether the end cut a sector short.
+struct PassEnd {
+  size_t tail = 0;
+  bool cut = false;
+};
+
+// Counts a pass over the whole track: one more, and one more in a row that found no sector, or
+// none in a row.
+void CountPass(DecodedTrack& track, const MfmPass& read) {
+  ++track.passes;
+  track.silent = read.sectors.empty() ? track.silent + 1 : 0;
+}
+
+// Decodes `flux` (ticks of `tickNs`) as one pass over the track; `counted` passes count towards
+// the track's passes.
+PassEnd DecodeFlux(DecodedTrack& track, std::span<const uint32_t> flux, double tickNs, bool counted) {
+  const double cellNs = MfmCellNs(flux, tickNs);
+  const CellStream cells = cellNs == 0 ? CellStream() : FluxCells(flux, tickNs, cellNs);
   // A flux's cells hold a transition for each interval the data separator kept.
-  size_t ones = 0;
-  if (flux) {
-    ones = cells.count == 0 ? 0 : revolution.intervals.size();
-  } else {
-    for (const uint8_t byte : cells.bytes) ones += static_cast<size_t>(std::popcount(byte));
-  }
-  track.transitions += flux ? revolution.intervals.size() : ones;
+  const size_t ones = cells.count == 0 ? 0 : flux.size();
+  track.transitions += flux.size();
   track.recorded = track.recorded || ones >= kLeastRecording;
-  MfmPass pass = ReadMfmPass(cells);
-  track.silent = pass.syncs == 0 ? track.silent + 1 : 0;
-  AddPass(track, std::move(pass));
+  MfmPass read = ReadMfmPass(cells);
+  if (counted) CountPass(track, read);
+  // About one interval for each transition in the cells from where the next pass should begin,
+  // and some to spare for those the data separator merged.
+  size_t after = 0;
+  for (size_t at = read.resumeAt; at < cells.count; ++at) after += (cells.bytes[at / 8] >> (7 - at % 8)) & 1u;
+  const PassEnd end{std::min(flux.size(), after + after / 8 + 16), read.cut};
+  AddPass(track, std::move(read));
+  return end;
+}
+
+// Passes over the seam between the revolution `tail` ended (in the middle of a sector) and `next`,
+// whose start goes on from it. Unless `asRecorded` is false (a pass of `next` tried that already)
+// they are read as they are; then for a capture that kept no time across the seam, where the first
+// interval of `next` lacks the time from the last transition before it to the seam, with that
+// interval as each longer length of IBM MFM's intervals (two to four cells) that it may have been,
+// over the tail and the start of `next` that ends the sector.
+void SeamPasses(DecodedTrack& track, const std::vector<uint32_t>& tail, const Revolution& next,
+                bool asRecorded, const std::function<bool(const DecodedTrack&)>& done) {
+  uint8_t sizeCode = 2;
+  for (const TrackSector& sector : track.sectors) sizeCode = std::max(sizeCode, sector.sizeCode);
+  // MFM's intervals are two cells or more: half a cell's count of them holds the sector's rest.
+  const size_t rest = ((size_t{128} << sizeCode) + 128) * 16 / 2;
+  std::vector<uint32_t> window = tail;
+  window.insert(window.end(), next.intervals.begin(),
+                next.intervals.begin() + static_cast<std::ptrdiff_t>(std::min(rest, next.intervals.size())));
+  if (window.size() == tail.size()) return;
+  const double cellNs = MfmCellNs(window, next.tickNs);
+  if (cellNs == 0) return;
+  if (asRecorded) {
+    static_cast<void>(DecodeFlux(track, window, next.tickNs, false));
+    if (done(track)) return;
+  }
+  const double recorded = window[tail.size()] * next.tickNs / cellNs;
+  for (const int cells : {2, 3, 4}) {
+    // As recorded it was tried; and it is never longer than it was.
+    if (cells == std::lround(recorded) || cells < recorded - 0.5) continue;
+    window[tail.size()] = static_cast<uint32_t>(std::lround(cells * cellNs / next.tickNs));
+    static_cast<void>(DecodeFlux(track, window, next.tickNs, false));
+    if (done(track)) return;
+  }
+}
+
+}  // namespace
+
+void AddRevolution(DecodedTrack& track, const Revolution& revolution) {
+  if (revolution.intervals.empty()) {
+    track.resume = 0;
+    track.tail.clear();
+    if (revolution.cells.count == 0) return;
+    track.flux = true;
+    size_t ones = 0;
+    for (const uint8_t byte : revolution.cells.bytes) ones += static_cast<size_t>(std::popcount(byte));
+    track.transitions += ones;
+    track.recorded = track.recorded || ones >= kLeastRecording;
+    MfmPass pass = ReadMfmPass(revolution.cells);
+    CountPass(track, pass);
+    AddPass(track, std::move(pass));
+    return;
+  }
+  track.flux = true;
+  // This pass's flux: the tail the last one left, then this revolution's from where it was left,
+  // for kLongestPassNs and kMostPassFlux at most.
+  const std::span<const uint32_t> intervals(revolution.intervals);
+  const size_t from = std::min(track.resume, intervals.size());
+  const auto mostTicks = static_cast<uint64_t>(kLongestPassNs / revolution.tickNs);
+  const size_t last = std::min(intervals.size(), from + kMostPassFlux);
+  uint64_t ticks = 0;
+  size_t to = from;
+  while (to < last && ticks <= mostTicks) ticks += intervals[to++];
+  track.resume = to < intervals.size() ? to : 0;
+  std::span<const uint32_t> pass = intervals.subspan(from, to - from);
+  std::vector<uint32_t> joined;
+  if (!track.tail.empty() && track.tailTickNs == revolution.tickNs) {
+    joined = std::move(track.tail);
+    joined.insert(joined.end(), pass.begin(), pass.end());
+    pass = joined;
+  }
+  const PassEnd end = DecodeFlux(track, pass, revolution.tickNs, true);
+  // The next pass goes on from this one within the revolution, and across its end from a sector
+  // it cut.
+  track.tail.clear();
+  if (track.resume != 0 || end.cut) {
+    track.tail.assign(pass.end() - static_cast<std::ptrdiff_t>(end.tail), pass.end());
+    track.tailTickNs = revolution.tickNs;
+  }
 }
 
 int DecodeRevolutions(TrackFile& file, uint32_t cylinder, uint32_t head, DecodedTrack& track,
@@ -77,11 +174,28 @@ int DecodeRevolutions(TrackFile& file, uint32_t cylinder, uint32_t head, Decoded
   size_t count = 0;
   if (const int code = file.Revolutions(cylinder, head, count); code != 0) return code;
   Revolution revolution;
-  constexpr size_t kSilentRevolutions = 2;
-  while (track.decoded < count && track.silent < kSilentRevolutions && !done(track)) {
-    if (const int code = file.ReadRevolution(cylinder, head, track.decoded++, revolution); code != 0)
-      return code;
+  bool held = false;  // `revolution` is the one decoding goes on in
+  constexpr size_t kSilentPasses = 2;
+  while (track.silent < kSilentPasses && track.passes < kMostPasses && !done(track)) {
+    if (track.resume == 0 || !held) {
+      if (track.resume == 0 && track.decoded >= count) break;
+      const size_t number = track.resume == 0 ? track.decoded++ : track.decoded - 1;
+      if (const int code = file.ReadRevolution(cylinder, head, number, revolution); code != 0) return code;
+      held = true;
+    }
+    // A revolution that begins in the middle of a sector the one before it ended in.
+    const bool seam = track.resume == 0 && !track.tail.empty() && track.tailTickNs == revolution.tickNs;
+    std::vector<uint32_t> tail = seam ? track.tail : std::vector<uint32_t>();
     AddRevolution(track, revolution);
+    if (seam && !done(track)) SeamPasses(track, tail, revolution, false, done);
+  }
+  // The last revolution ended in the middle of a sector: the first begins one turn later, at the
+  // same place on the disk, with the rest of it (a capture of one revolution, not begun at the
+  // index, has no other).
+  if (track.resume == 0 && track.decoded >= count && !track.tail.empty() && !track.wrapped && !done(track)) {
+    track.wrapped = true;
+    if (const int code = file.ReadRevolution(cylinder, head, 0, revolution); code != 0) return code;
+    if (track.tailTickNs == revolution.tickNs) SeamPasses(track, track.tail, revolution, true, done);
   }
   return 0;
 }
