@@ -181,9 +181,9 @@ bool CollectionReader::Find(const std::vector<std::string>& patterns, const Foun
       for (std::string& word : PatternWords(pattern)) words.push_back(std::move(word));
     }
   }
+  const auto byFirsts = [](const DosMask& mask) { return !LookupOf(mask).baseAfterFirst.empty(); };
   std::vector<std::string> firsts;
-  if (std::any_of(masks.begin(), masks.end(),
-                  [](const DosMask& mask) { return !LookupOf(mask).baseAfterFirst.empty(); })) {
+  if (std::any_of(masks.begin(), masks.end(), byFirsts)) {
     if (const DatabaseError error = FirstCharacters(firsts); error != DatabaseError::None) {
       problem = DatabaseProblem(path_, error, db_->Message());
       return false;
@@ -210,11 +210,15 @@ bool CollectionReader::Find(const std::vector<std::string>& patterns, const Foun
     values.emplace_back(key);
     values.emplace_back(PrefixEnd(key));
   }
+  // The files come in the order of the disks' index, as it reads them, but for masks that are all
+  // looked up by their first characters' ranges: their few matches are sorted ("+": not by the
+  // index), where a planner that weighs the ranges' cost would read the whole index in order.
+  const char* order = !masks.empty() && std::all_of(masks.begin(), masks.end(), byFirsts)
+                          ? " ORDER BY +f.disk_id, +f.path"
+                          : " ORDER BY f.disk_id, f.path";
   std::unique_ptr<SqlRows> rows;
-  if (const DatabaseError error =
-          db_->Query(std::string(kFileColumns) + (where.empty() ? "" : " WHERE " + where) +
-                         " ORDER BY f.disk_id, f.path",
-                     values, rows);
+  if (const DatabaseError error = db_->Query(
+          std::string(kFileColumns) + (where.empty() ? "" : " WHERE " + where) + order, values, rows);
       error != DatabaseError::None) {
     problem = DatabaseProblem(path_, error, db_->Message());
     return false;
