@@ -2,12 +2,17 @@
 // read back whole, in ranges and at offsets, across where the file ends and memory begins.
 #include "platform/host/byte_spool.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/file_size_limit.h"
+#include "support/temp_dir.h"
 
 namespace tagmora {
 namespace {
@@ -79,6 +84,66 @@ TEST(ByteSpoolTest, EveryByteComesBackWhereverTheFileStopsTakingThem) {
   for (const auto& c : cases) {
     EXPECT_EQ(testing::WithFileSizeLimit(c.fileLimit, [&] { return SpoolAndReadBack(c.total, c.piece); }), "")
         << c.what;
+  }
+}
+
+// The files this process holds open, where their links in /proc lead.
+std::vector<std::string> OpenFiles() {
+  std::vector<std::string> files;
+  DIR* fds = opendir("/proc/self/fd");
+  if (fds == nullptr) return files;
+  while (const dirent* entry = readdir(fds)) {
+    char target[4096];
+    const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+    const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+    if (n > 0) files.emplace_back(target, static_cast<size_t>(n));
+  }
+  closedir(fds);
+  return files;
+}
+
+// The spool's file is made where TMPDIR says (a small file system, or one with room), else in
+// /tmp; a TMPDIR that is no folder is passed over.
+TEST(ByteSpoolTest, TheFileIsMadeInTheFolderTmpdirNames) {
+  const char* was = std::getenv("TMPDIR");
+  const std::optional<std::string> before = was != nullptr ? std::optional<std::string>(was) : std::nullopt;
+  testing::TempDir dir;
+  const auto heldIn = [](const std::string& folder) {
+    for (const std::string& file : OpenFiles())
+      if (file.starts_with(folder + "/")) return true;
+    return false;
+  };
+  struct Case {
+    const char* what;
+    std::string tmpdir;  // empty: unset
+    std::string folder;  // where the file is
+  };
+  const std::vector<Case> cases = {
+      {"TMPDIR a folder", dir.path(), dir.path()},
+      {"TMPDIR unset", "", "/tmp"},
+      {"TMPDIR no folder", dir.File("plain"), "/tmp"},
+  };
+  for (const Case& c : cases) {
+    if (c.tmpdir.empty()) {
+      unsetenv("TMPDIR");
+    } else {
+      setenv("TMPDIR", c.tmpdir.c_str(), 1);
+    }
+    ByteSpool spool;
+    EXPECT_TRUE(heldIn(c.folder)) << c.what;
+    if (c.folder != dir.path()) {
+      EXPECT_FALSE(heldIn(dir.path())) << c.what;
+    }
+    const std::vector<uint8_t> bytes(200000, 7);
+    spool.Append(bytes);
+    std::vector<uint8_t> back(bytes.size());
+    EXPECT_EQ(spool.ReadAt(0, back), bytes.size()) << c.what;
+    EXPECT_EQ(back, bytes) << c.what;
+  }
+  if (before) {
+    setenv("TMPDIR", before->c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
   }
 }
 

@@ -1,9 +1,13 @@
 #include "platform/host/byte_spool.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace tagmora {
@@ -11,19 +15,40 @@ namespace {
 
 constexpr size_t kPiece = size_t{64} * 1024;  // bytes gathered in memory before they go to the file
 
+// The folder temporary files go in: the one TMPDIR names, else /tmp.
+std::string TemporaryFolder() {
+  const char* named = std::getenv("TMPDIR");
+  struct stat folder {};
+  if (named != nullptr && named[0] == '/' && stat(named, &folder) == 0 && S_ISDIR(folder.st_mode))
+    return named;
+  return "/tmp";
+}
+
+// A file there without a name, to read and write; -1 when none can be made.
+int UnnamedFile() {
+  const std::string folder = TemporaryFolder();
+  const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  // A file system without unnamed files: a fresh name, let go at once.
+  std::string name = folder + "/tagmora-spool-XXXXXX";
+  const int named = mkostemp(name.data(), O_CLOEXEC);
+  if (named >= 0) unlink(name.c_str());
+  return named;
+}
+
 }  // namespace
 
-ByteSpool::ByteSpool() : file_(std::tmpfile()), fileTakes_(file_ != nullptr) {}
+ByteSpool::ByteSpool() : fd_(UnnamedFile()), fileTakes_(fd_ >= 0) {}
 
 ByteSpool::~ByteSpool() {
-  if (file_ != nullptr) std::fclose(file_);
+  if (fd_ >= 0) close(fd_);
 }
 
 size_t ByteSpool::ToFile(std::span<const uint8_t> bytes) {
   size_t written = 0;
   while (fileTakes_ && written < bytes.size()) {
     const ssize_t n =
-        pwrite(fileno(file_), bytes.data() + written, bytes.size() - written, static_cast<off_t>(inFile_));
+        pwrite(fd_, bytes.data() + written, bytes.size() - written, static_cast<off_t>(inFile_));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       fileTakes_ = false;  // full, or too large: the rest stays in memory
@@ -58,8 +83,7 @@ void ByteSpool::Cut(size_t size) {
 
 bool ByteSpool::FromFile(size_t from, std::span<uint8_t> into) const {
   for (size_t got = 0; got < into.size();) {
-    const ssize_t n =
-        pread(fileno(file_), into.data() + got, into.size() - got, static_cast<off_t>(from + got));
+    const ssize_t n = pread(fd_, into.data() + got, into.size() - got, static_cast<off_t>(from + got));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     got += static_cast<size_t>(n);

@@ -1,11 +1,10 @@
 #pragma once
-// Bytes put aside to be read again later, kept in an unnamed temporary file so that keeping them
-// costs no memory. What the file does not take (no temporary file could be made, the file
-// system is full, the file may grow no further) stays in memory, every byte of it: the spool
-// never loses one. The file goes with the spool, and with the process if it ends first.
+// Bytes put aside to be read again later, kept in an unnamed temporary file (in the folder TMPDIR
+// names, else /tmp) so that keeping them costs no memory. What the file does not take (no temporary file
+// could be made, the file system is full, the file may grow no further) stays in memory, every byte of it:
+// the spool never loses one. The file goes with the spool, and with the process if it ends first.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <span>
 #include <string>
@@ -38,7 +37,7 @@ class ByteSpool {
   // Reads [from, from + into.size()) of the file's part: whether all of it was read.
   bool FromFile(size_t from, std::span<uint8_t> into) const;
 
-  std::FILE* file_;         // null when none could be made; written and read past stdio
+  int fd_;                  // the file; -1 when none could be made
   bool fileTakes_ = false;  // the file still takes bytes
   size_t inFile_ = 0;       // bytes [0, inFile_) are in the file
   std::string memory_;      // the bytes after them, [inFile_, size_)
