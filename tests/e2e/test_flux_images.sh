@@ -107,11 +107,14 @@ grep -qF "FILE30.TXT" worn.csv || fail "the worn disk's names: $(cat worn.csv)"
 
 # The same cylinders as a capture that did not wait for the index reads them: every revolution
 # begins just past the index, in the middle of the boot sector, which is read across the seam of
-# two revolutions. It lists in batch and as drive A: as the disk does.
+# two revolutions. It lists in batch, also in an xz stream, and as drive A: as the disk does.
 python3 "$support/scp_turned.py" "$E2E_WORK/first.scp" "$E2E_WORK/turned.scp" 0.05
-run_batch --dry-run --catalogue turned.csv "$E2E_WORK/turned.scp"
-assert_eq 0 "$status" "status of the capture not cued to the index ($(cat "$E2E_WORK/err"))"
-grep -qF "FILE30.TXT" turned.csv || fail "the names of the capture not cued to the index: $(cat turned.csv)"
+xz -0 -k "$E2E_WORK/turned.scp"
+for turned in turned.scp turned.scp.xz; do
+  run_batch --dry-run --catalogue turned.csv "$E2E_WORK/$turned"
+  assert_eq 0 "$status" "status of $turned, not cued to the index ($(cat "$E2E_WORK/err"))"
+  grep -qF "FILE30.TXT" turned.csv || fail "the names of $turned, not cued to the index: $(cat turned.csv)"
+done
 start_app TAGMORA_DRIVE_A="$E2E_WORK/turned.scp" TAGMORA_PRINTER="$E2E_WORK/out.pcl"
 wait_for_text "F7   Change Directory"
 send_keys F2

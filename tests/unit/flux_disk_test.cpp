@@ -362,7 +362,7 @@ TEST_F(FluxDiskTest, ASingleSidedScpFileListsAsItsRawImageInEitherLayout) {
 // A capture that does not begin at the index: the sector the end of each revolution cuts is read
 // across the seam of one revolution and the next (of a capture of one revolution, of its end and
 // its start), wherever the turn began, and whether or not the capture kept the time across the
-// seam.
+// seam; in an xz stream, read front to back, as well.
 TEST_F(FluxDiskTest, AnScpFileNotCuedToTheIndexReadsEverySector) {
   const std::vector<uint8_t> raw = Raw("dd360.img");
   const Shown expected = ShownBy(std::make_shared<SectorImage>(raw));
@@ -376,6 +376,8 @@ TEST_F(FluxDiskTest, AnScpFileNotCuedToTheIndexReadsEverySector) {
             testing::ScpNotIndexCued(raw, {40, 2, 9}, turn, revolutions, carried, temp.path() + "/nocue.scp");
         ASSERT_EQ(FileBytes(scp)[8] & 1, 0);
         EXPECT_EQ(ShownAt(scp), expected);
+        testing::Shell("xz -0 -kf " + testing::Quoted(scp));
+        EXPECT_EQ(ShownAt(scp + ".xz"), expected);
         std::unique_ptr<SectorSource> disk;
         ASSERT_EQ(OpenDiskImage(scp, nullptr, disk), 0);
         EXPECT_EQ(SectorsUnlike(*disk, raw), 0u);

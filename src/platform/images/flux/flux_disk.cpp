@@ -66,7 +66,7 @@ const DecodedTrack& FluxDisk::Keep(uint32_t cylinder, uint32_t head, DecodedTrac
     keptBytes_ = 0;
   }
   for (const TrackSector& sector : track.sectors) keptBytes_ += sector.data.size();
-  track.tail = {};  // no more of it is decoded
+  track.DropFlux();  // no more of it is decoded
   return tracks_[cylinder * 2 + head] = std::move(track);
 }
 

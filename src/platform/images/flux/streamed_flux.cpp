@@ -77,7 +77,7 @@ int StreamedTracks::Add(TrackFile& file, uint32_t cylinder, uint32_t head) {
   const int code = learnt_ ? DecodeRevolutions(file, cylinder, head, track, holds)
                            : DecodeRevolutions(file, cylinder, head, track, Never);
   if (code != 0) return code;
-  track.tail = {};  // no more of it is decoded
+  track.DropFlux();  // no more of it is decoded
   kept_[{cylinder, head}] = std::move(track);
   if (!learnt_ && cylinder == 0) {
     const auto first = kept_.find({0, 0}), second = kept_.find({0, 1});

@@ -91,34 +91,38 @@ PassEnd DecodeFlux(DecodedTrack& track, std::span<const uint32_t> flux, double t
   return end;
 }
 
-// Passes over the seam between the revolution `tail` ended (in the middle of a sector) and `next`,
-// whose start goes on from it. Unless `asRecorded` is false (a pass of `next` tried that already)
-// they are read as they are; then for a capture that kept no time across the seam, where the first
-// interval of `next` lacks the time from the last transition before it to the seam, with that
-// interval as each longer length of IBM MFM's intervals (two to four cells) that it may have been,
-// over the tail and the start of `next` that ends the sector.
-void SeamPasses(DecodedTrack& track, const std::vector<uint32_t>& tail, const Revolution& next,
-                bool asRecorded, const std::function<bool(const DecodedTrack&)>& done) {
+// The intervals of a revolution's start that hold the rest of a sector the seam before it cuts:
+// half its cells, as MFM's intervals are two cells or more, for the largest sector found.
+size_t SeamFlux(const DecodedTrack& track) {
   uint8_t sizeCode = 2;
   for (const TrackSector& sector : track.sectors) sizeCode = std::max(sizeCode, sector.sizeCode);
-  // MFM's intervals are two cells or more: half a cell's count of them holds the sector's rest.
-  const size_t rest = ((size_t{128} << sizeCode) + 128) * 16 / 2;
+  return ((size_t{128} << sizeCode) + 128) * 16 / 2;
+}
+
+// Passes over the seam between the revolution `tail` ended (in the middle of a sector) and `next`
+// (ticks of `tickNs`), whose start goes on from it. Unless `asRecorded` is false (a pass of `next`
+// tried that already) they are read as they are; then for a capture that kept no time across the
+// seam, where the first interval of `next` lacks the time from the last transition before it to
+// the seam, with that interval as each longer length of IBM MFM's intervals (two to four cells)
+// that it may have been, over the tail and the start of `next` that ends the sector.
+void SeamPasses(DecodedTrack& track, const std::vector<uint32_t>& tail, std::span<const uint32_t> next,
+                double tickNs, bool asRecorded, const std::function<bool(const DecodedTrack&)>& done) {
   std::vector<uint32_t> window = tail;
-  window.insert(window.end(), next.intervals.begin(),
-                next.intervals.begin() + static_cast<std::ptrdiff_t>(std::min(rest, next.intervals.size())));
+  const std::span<const uint32_t> rest = next.first(std::min(SeamFlux(track), next.size()));
+  window.insert(window.end(), rest.begin(), rest.end());
   if (window.size() == tail.size()) return;
-  const double cellNs = MfmCellNs(window, next.tickNs);
+  const double cellNs = MfmCellNs(window, tickNs);
   if (cellNs == 0) return;
   if (asRecorded) {
-    static_cast<void>(DecodeFlux(track, window, next.tickNs, false));
+    static_cast<void>(DecodeFlux(track, window, tickNs, false));
     if (done(track)) return;
   }
-  const double recorded = window[tail.size()] * next.tickNs / cellNs;
+  const double recorded = window[tail.size()] * tickNs / cellNs;
   for (const int cells : {2, 3, 4}) {
     // As recorded it was tried; and it is never longer than it was.
     if (cells == std::lround(recorded) || cells < recorded - 0.5) continue;
-    window[tail.size()] = static_cast<uint32_t>(std::lround(cells * cellNs / next.tickNs));
-    static_cast<void>(DecodeFlux(track, window, next.tickNs, false));
+    window[tail.size()] = static_cast<uint32_t>(std::lround(cells * cellNs / tickNs));
+    static_cast<void>(DecodeFlux(track, window, tickNs, false));
     if (done(track)) return;
   }
 }
@@ -177,25 +181,34 @@ int DecodeRevolutions(TrackFile& file, uint32_t cylinder, uint32_t head, Decoded
   bool held = false;  // `revolution` is the one decoding goes on in
   constexpr size_t kSilentPasses = 2;
   while (track.silent < kSilentPasses && track.passes < kMostPasses && !done(track)) {
+    bool first = false;  // the first pass of the file's first revolution
     if (track.resume == 0 || !held) {
       if (track.resume == 0 && track.decoded >= count) break;
       const size_t number = track.resume == 0 ? track.decoded++ : track.decoded - 1;
       if (const int code = file.ReadRevolution(cylinder, head, number, revolution); code != 0) return code;
       held = true;
+      first = number == 0 && track.resume == 0;
     }
     // A revolution that begins in the middle of a sector the one before it ended in.
     const bool seam = track.resume == 0 && !track.tail.empty() && track.tailTickNs == revolution.tickNs;
     std::vector<uint32_t> tail = seam ? track.tail : std::vector<uint32_t>();
     AddRevolution(track, revolution);
-    if (seam && !done(track)) SeamPasses(track, tail, revolution, false, done);
+    if (first) {
+      // Kept, as a file read front to back cannot give it again.
+      const std::span<const uint32_t> start(revolution.intervals);
+      track.opening.assign(start.begin(), start.begin() + static_cast<std::ptrdiff_t>(
+                                                              std::min(SeamFlux(track), start.size())));
+      track.openingTickNs = revolution.tickNs;
+    }
+    if (seam && !done(track)) SeamPasses(track, tail, revolution.intervals, revolution.tickNs, false, done);
   }
   // The last revolution ended in the middle of a sector: the first begins one turn later, at the
   // same place on the disk, with the rest of it (a capture of one revolution, not begun at the
   // index, has no other).
-  if (track.resume == 0 && track.decoded >= count && !track.tail.empty() && !track.wrapped && !done(track)) {
+  if (track.resume == 0 && track.decoded >= count && !track.tail.empty() && !track.wrapped && !done(track) &&
+      track.openingTickNs == track.tailTickNs) {
     track.wrapped = true;
-    if (const int code = file.ReadRevolution(cylinder, head, 0, revolution); code != 0) return code;
-    if (track.tailTickNs == revolution.tickNs) SeamPasses(track, track.tail, revolution, true, done);
+    SeamPasses(track, track.tail, track.opening, track.openingTickNs, true, done);
   }
   return 0;
 }

@@ -35,10 +35,19 @@ struct DecodedTrack {
   size_t resume = 0;
   std::vector<uint32_t> tail;
   double tailTickNs = 0;
-  bool wrapped = false;  // the last revolution's tail was read on into the first
+  // The start of the file's first revolution (ticks of `openingTickNs`), and whether the last
+  // revolution's tail was read on into it.
+  std::vector<uint32_t> opening;
+  double openingTickNs = 0;
+  bool wrapped = false;
 
   // The sector with that ID; null when no revolution found it.
   const TrackSector* Find(uint8_t cylinder, uint8_t head, uint8_t number, uint8_t sizeCode) const;
+  // Lets go of the flux kept for decoding to go on, once no more of the track is decoded.
+  void DropFlux() {
+    tail = {};
+    opening = {};
+  }
 };
 
 // A revolution whose cells hold fewer transitions than this holds no recording (a real track
