@@ -75,24 +75,10 @@ void PagePainter::DrawProof(PageCanvas& canvas, const PclPage& page, const std::
     top = std::min(top, ink.top);
     bottom = std::max(bottom, ink.bottom);
   }
-  // The first line in as many rows as it needs, clear of the labels and the ink: from its usual
-  // baseline, or where that leaves too few rows, from higher up the margin; a line that needs
-  // more rows still is drawn smaller in its last.
-  const double widest = paper.widthPt - 2 * kNoteLeftPt;
-  const double lowest = top - kNoteClearPt - kNoteDescentPt;
+  // The first line clear of the labels and the ink.
   const size_t firstEnd = std::min(note.find('\n'), note.size());
-  const std::string_view firstLine = note.substr(0, firstEnd);
-  double firstBaseline = kNoteBaselinePt;
-  std::vector<std::string_view> first = Wrapped(firstLine, widest, kBelowRows);
-  const auto rowsFrom = [&](double baseline) { return std::max(1, BandOf(baseline, lowest).rows); };
-  if (static_cast<int>(first.size()) > rowsFrom(firstBaseline)) {
-    const double higher = lowest - static_cast<double>(first.size() - 1) * kBelowLeadingPt;
-    firstBaseline = std::min(kNoteBaselinePt, std::max(kNoteClearPt + kNoteAscentPt, higher));
-    if (static_cast<int>(first.size()) > rowsFrom(firstBaseline))
-      first = Wrapped(firstLine, widest, rowsFrom(firstBaseline));
-  }
-  for (size_t i = 0; i < first.size(); ++i)
-    DrawNote(canvas, first[i], kNoteLeftPt, firstBaseline + static_cast<double>(i) * kBelowLeadingPt, widest);
+  const NoteRows first = DrawWrappedNote(canvas, note.substr(0, firstEnd), paper.widthPt - 2 * kNoteLeftPt,
+                                         top - kNoteClearPt - kNoteDescentPt);
   if (firstEnd == note.size() || labels.empty()) return;
 
   std::vector<std::string_view> below;
@@ -103,7 +89,7 @@ void PagePainter::DrawProof(PageCanvas& canvas, const PclPage& page, const std::
   }
   const NoteBand under =
       BandOf(bottom + kNoteClearPt + kNoteAscentPt, pageHeightPt - kNoteClearPt - kNoteDescentPt);
-  const NoteBand over = BandOf(firstBaseline + static_cast<double>(first.size()) * kBelowLeadingPt, lowest);
+  const NoteBand over = BandOf(first.firstBaseline + first.rows * kBelowLeadingPt, first.lowest);
   NoteBand band = under;
   if (over.rows > 0 && (under.rows == 0 || ColumnsFor(below.size(), over) < ColumnsFor(below.size(), under)))
     band = over;
@@ -148,7 +134,9 @@ void PagePainter::DrawLabelProof(PageCanvas& canvas, const PclPage& label, const
                                  std::string_view note) {
   canvas.Paint(kPaper);
   canvas.StrokeRectangle(labelAt.x, labelAt.y, labelAt.width, labelAt.height, kOutlineWidthPt, kOutline);
-  DrawNote(canvas, note, kNoteLeftPt, kNoteBaselinePt, 0);
+  // The sheet is the label's outline with as wide a margin either side.
+  DrawWrappedNote(canvas, note, labelAt.width + 2 * (labelAt.x - kNoteLeftPt),
+                  labelAt.y - kNoteClearPt - kNoteDescentPt);
   canvas.Transform({1, 0, 0, 1, labelAt.x, labelAt.y});
   canvas.Transform(toFrame);
   DrawText(canvas, label, &runOutside);
@@ -184,6 +172,22 @@ void PagePainter::DrawNote(PageCanvas& canvas, std::string_view note, double lef
   const double size = widest > 0 && x * kNoteSizePt > widest ? widest / x : kNoteSizePt;
   for (PlacedGlyph& glyph : glyphs) glyph.x = left + glyph.x * size;
   canvas.ShowGlyphs(face, size, kInk, glyphs);
+}
+
+PagePainter::NoteRows PagePainter::DrawWrappedNote(PageCanvas& canvas, std::string_view line, double widest,
+                                                   double lowest) {
+  double baseline = kNoteBaselinePt;
+  std::vector<std::string_view> rows = Wrapped(line, widest, kBelowRows);
+  const auto rowsFrom = [&](double from) { return std::max(1, BandOf(from, lowest).rows); };
+  if (static_cast<int>(rows.size()) > rowsFrom(baseline)) {
+    // From higher up the margin, as high as a line's ink may start.
+    const double higher = lowest - static_cast<double>(rows.size() - 1) * kBelowLeadingPt;
+    baseline = std::min(kNoteBaselinePt, std::max(kNoteClearPt + kNoteAscentPt, higher));
+    if (static_cast<int>(rows.size()) > rowsFrom(baseline)) rows = Wrapped(line, widest, rowsFrom(baseline));
+  }
+  for (size_t i = 0; i < rows.size(); ++i)
+    DrawNote(canvas, rows[i], kNoteLeftPt, baseline + static_cast<double>(i) * kBelowLeadingPt, widest);
+  return {baseline, static_cast<int>(rows.size()), lowest};
 }
 
 double PagePainter::NoteWidth(std::string_view note) {

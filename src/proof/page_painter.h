@@ -46,7 +46,8 @@ class PagePainter {
   void DrawLabel(PageCanvas& canvas, const PclPage& label, const PageTransform& toPage);
   // A proof of such a label, as one reads it: a white sheet, the label's outline in light grey
   // at `labelAt` on it, the runs through `toFrame` and then to the label's corner, black or red
-  // as `runOutside` marks them, and `note` in the margin above.
+  // as `runOutside` marks them, and `note` in the margin above, wrapped within the sheet (the
+  // outline with as wide a margin either side as on its left).
   void DrawLabelProof(PageCanvas& canvas, const PclPage& label, const LabelRect& labelAt,
                       const PageTransform& toFrame, const std::vector<bool>& runOutside,
                       std::string_view note);
@@ -67,6 +68,18 @@ class PagePainter {
   // One line of a note from `left` on `baseline`, smaller than usual where it would be wider
   // than `widest` (0: as wide as it is).
   void DrawNote(PageCanvas& canvas, std::string_view note, double left, double baseline, double widest);
+  // Where a line of a note went: its first row's baseline, how many rows, the lowest baseline
+  // it was given.
+  struct NoteRows {
+    double firstBaseline;
+    int rows;
+    double lowest;
+  };
+  // `line` from the note's usual baseline, wrapped (Wrapped) into rows no wider than `widest`
+  // whose baselines go no lower than `lowest`: from higher up the margin where the usual
+  // baseline leaves too few rows, and a line that needs more rows still drawn smaller in its
+  // last.
+  NoteRows DrawWrappedNote(PageCanvas& canvas, std::string_view line, double widest, double lowest);
   // How wide a line of a note is drawn at its usual size.
   double NoteWidth(std::string_view note);
   // `note` in lines no wider than `widest`, broken at blanks (a word wider than that is a line of

@@ -50,6 +50,15 @@ assert_eq "proof-2.png proof-3.png proof.png" "$(echo proof*.png)" "the proofs, 
 for png in proof*.png; do file "$png" | grep -q "PNG image data" || fail "$png is not a PNG"; done
 # The proof outlines the label and draws nothing in red when all of it is inside.
 assert_eq 0 "$(python3 "$here/png_ink.py" proof.png | cut -d' ' -f2)" "red pixels of a proof that fits"
+# A note wider than the proof (a label drawn smaller that leaves names out) wraps into a second
+# row above the label (its ink from 51 to 62 pixels down at 150 dpi; the outline, light grey, at
+# 75), a quarter inch (37 pixels) from the proof's right edge as from its left.
+mkdir MANY && for n in $(seq 1 61); do : >"MANY/F$n.TXT"; done
+batch --stock dymo-30258 --sheet 5.25 -o wide.png MANY || fail "batch to a PNG of a wide note: $(cat "$err")"
+grep -q "^dymo-30258, label 1: drawn at .*; 45 of 61 names, 16 left out$" "$out" || fail "the wide note: $(cat "$out")"
+width=$(python3 -c 'import struct,sys; print(struct.unpack(">I", open(sys.argv[1],"rb").read(24)[16:20])[0])' wide.png)
+(($(python3 "$here/png_ink.py" --dark-box 0 51 "$width" 63 wide.png) > 50)) || fail "the note has no second row"
+assert_eq 0 "$(python3 "$here/png_ink.py" --dark-box $((width - 37)) 0 "$width" 75 wide.png)" "ink right of the note"
 
 # The diskette label is a 3.5-inch label: without --sheet the run lays out the 3.5-inch sheet's
 # labels, drawn at their own size; the shipping label and the roll keep the settings' sheet (a
