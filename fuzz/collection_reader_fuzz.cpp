@@ -33,7 +33,7 @@ bool Matches(const std::vector<std::string>& patterns, const tagmora::FoundFile&
   for (const std::string& pattern : patterns) {
     if (tagmora::IsMask(pattern)) {
       anyMask = true;
-      masked = masked || tagmora::DosMask(tagmora::Cp437(pattern)).Matches(tagmora::Cp437(file.name));
+      masked = masked || tagmora::FindMask(pattern).Matches(tagmora::Cp437(file.name));
       continue;
     }
     for (const std::string& word : tagmora::PatternWords(pattern)) {

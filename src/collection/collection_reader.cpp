@@ -176,7 +176,7 @@ bool CollectionReader::Find(const std::vector<std::string>& patterns, const Foun
   std::vector<std::string> words;
   for (const std::string& pattern : patterns) {
     if (IsMask(pattern)) {
-      masks.emplace_back(Cp437(pattern));
+      masks.push_back(FindMask(pattern));
     } else {
       for (std::string& word : PatternWords(pattern)) words.push_back(std::move(word));
     }

@@ -6,6 +6,7 @@
 
 #include "collection/label_svg.h"
 #include "platform/dos/cp437.h"
+#include "platform/dos/dos_name.h"
 #include "platform/dos_errors.h"
 
 namespace tagmora {
@@ -53,6 +54,10 @@ svg.label .s { font-family: 'Nimbus Sans', Helvetica, Arial, sans-serif; }
 constexpr const char* kTail = R"(</main>
 <script>
 "use strict";
+)";
+
+// What follows the DOS capitals (dosCapitals, which the program writes before it) in the script.
+constexpr const char* kScript = R"(
 const folded = [[0x20, 0x17f], [0x386, 0x3ce], [0x400, 0x52f]];
 function capitals(text) {
   let out = "";
@@ -72,7 +77,9 @@ function padded(name) {
   return (base + "        ").slice(0, 8) + (ext + "   ").slice(0, 3);
 }
 function maskOf(text) {
-  const upper = text.toUpperCase(), dot = upper.indexOf(".");
+  let upper = "";
+  for (const c of text) upper += c < "\x80" ? c.toUpperCase() : dosCapitals[c] || c;
+  const dot = upper.indexOf(".");
   const fill = (part, width) => {
     let out = "";
     for (const c of part) { if (out.length >= width) break; if (c === "*") return (out + "?".repeat(width)).slice(0, width); out += c; }
@@ -257,6 +264,22 @@ std::string EntriesJson(const std::vector<TreeEntry>& entries) {
   return out + "]";
 }
 
+// The capitals a mask's letters beyond ASCII take, as find's masks make them (DosUpper: the code
+// page's, "é" is "E"), for the page's search: "const dosCapitals = {"é": "E", ...};". A letter of
+// no code page 437 form keeps itself, which no name holds, as find's matches none.
+std::string DosCapitalsScript() {
+  std::string out = "const dosCapitals = {";
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    const uint8_t upper = DosUpper(static_cast<uint8_t>(byte));
+    if (upper == byte) continue;
+    if (out.back() != '{') out += ", ";
+    AppendJson(out, Utf8FromCp437(std::string(1, static_cast<char>(byte))));
+    out += ": ";
+    AppendJson(out, Utf8FromCp437(std::string(1, static_cast<char>(upper))));
+  }
+  return out + "};";
+}
+
 }  // namespace
 
 std::string CardHtml(const PageCard& card) {
@@ -303,7 +326,7 @@ int HtmlPageWriter::Add(const PageCard& card) {
 }
 
 int HtmlPageWriter::Close() {
-  if (const int code = Put(kTail); code != 0) return code;
+  if (const int code = Put(kTail + DosCapitalsScript() + kScript); code != 0) return code;
   const int handle = handle_;
   handle_ = -1;
   return files_.Close(handle);

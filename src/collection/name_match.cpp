@@ -77,6 +77,15 @@ bool IsMask(std::string_view pattern) {
   return pattern.find_first_of("*?.") != std::string_view::npos;
 }
 
+DosMask FindMask(std::string_view pattern) {
+  std::string bytes;
+  for (size_t i = 0; i < pattern.size();) {
+    const int byte = UnicodeToCp437(NextCodePoint(pattern, i));
+    bytes += static_cast<char>(byte < 0 ? 0 : byte);  // no name holds a zero byte
+  }
+  return DosMask(bytes);
+}
+
 char32_t Capital(char32_t c) {
   if (c < 0x80) return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
   if (c == 0xB5) return 0x39C;  // micro sign: Greek capital mu

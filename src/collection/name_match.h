@@ -16,6 +16,10 @@ namespace tagmora {
 
 bool IsMask(std::string_view pattern);
 
+// The DOS mask of a pattern (UTF-8) as find matches it: in code page 437, a character that has no
+// place there (which no DOS name can hold) matching none, not any as a "?" would.
+DosMask FindMask(std::string_view pattern);
+
 // The words of the two names (UTF-8), each once.
 std::vector<std::string> NameWords(std::string_view name, std::string_view longName);
 

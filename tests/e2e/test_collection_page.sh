@@ -129,6 +129,15 @@ check "#q=?ETTER.DOC" '
 assert [c["hidden"] for c in cards] == [True, False, True], cards
 assert cards[1]["hits"] == ["LETTER.DOC"], cards
 '
+# A mask's letters in capitals as find makes them (DOS's: é is E), and a letter DOS names cannot
+# hold matching none.
+check "#q=LETT%C3%A9R.DOC" '
+assert [c["hidden"] for c in cards] == [True, False, True], cards
+assert cards[1]["hits"] == ["LETTER.DOC"], cards
+'
+check "#q=%C5%81*.*" '
+assert all(c["hidden"] for c in cards), cards
+'
 # Words split as find splits them, in capitals beyond A-Z; a search address that is no escape.
 check "#q=caf%C3%89%20menu" '
 assert [c["hidden"] for c in cards] == [False, True, True], cards

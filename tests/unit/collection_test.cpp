@@ -140,6 +140,10 @@ TEST_F(CollectionTest, FindAnswersMasksAndWordsAtEveryDepth) {
        {"BOXA \\GAMES\\SAVES\\OLD\\SLOT1.SAV", "BOXA \\GAMES\\SAVES\\OLD\\ZZ\\SLOT10.SAV",
         "BOXB \\GAMES\\SAVES\\OLD\\SLOT1.SAV", "BOXB \\GAMES\\SAVES\\OLD\\ZZ\\SLOT10.SAV"}},
       {{"?RIXEL.COM"}, {}},
+      // DOS's capitals (é is E); a letter no DOS name can hold matches none, not any.
+      {{"brixél.exe"}, {"BOXA \\GAMES\\BRIXEL.EXE", "BOXB \\GAMES\\BRIXEL.EXE"}},
+      {{"\u0141*.*"}, {}},
+      {{"*.\u0141"}, {}},
       {{"SLOT1?.*"},
        {"BOXA \\GAMES\\SAVES\\OLD\\SLOT1.SAV", "BOXA \\GAMES\\SAVES\\OLD\\ZZ\\SLOT10.SAV",
         "BOXB \\GAMES\\SAVES\\OLD\\SLOT1.SAV", "BOXB \\GAMES\\SAVES\\OLD\\ZZ\\SLOT10.SAV"}},
