@@ -329,6 +329,38 @@ TEST_F(ArchiveImagesTest, AnEncryptedImageIsSaidToBe) {
   EXPECT_EQ(walk.problem, "encrypted");
 }
 
+// A drive serves an archive's first image in natural order whatever the order the archive holds
+// them in (the choice is made once for the file as it is, and again when it is replaced), and
+// the image of a name; an archive that cannot be read fails every search of a scan without being
+// walked again: a good archive put in its place shows at the next scan only.
+TEST_F(ArchiveImagesTest, ADriveChoosesTheFirstImageOnceAndWalksAFailedArchiveOncePerScan) {
+  const std::string box = Path("box.zip");
+  testing::Archive(box,
+                   {{"DISK10.IMA", Disk("TEN")}, {"DISK3.IMA", Disk("THREE")}, {"DISK2.IMA", Disk("TWO")}});
+  const std::unique_ptr<DiskDrive> drive = OpenDriveAt(box);
+  EXPECT_EQ(LabelOf(*drive), "TWO");
+  EXPECT_EQ(LabelOf(*drive), "TWO");
+  const std::string again = Path("again.zip");
+  testing::Archive(again, {{"DISK3.IMA", Disk("THREE")}, {"DISK1.IMA", Disk("ONE")}});
+  std::filesystem::rename(again, box);
+  EXPECT_EQ(LabelOf(*drive), "ONE");
+
+  const std::vector<uint8_t> good = FileBytes(box);
+  WriteBytes(box, std::string(good.begin(), good.begin() + 40));  // a zip cut inside its first file
+  drive->BeginScan();
+  EXPECT_EQ(LabelOf(*drive), "error 162: ");
+  WriteBytes(box, std::string(good.begin(), good.end()));
+  std::unique_ptr<DiskListing> listing;
+  SearchPath root;
+  root.drive = 'A';
+  root.mask = "*.*";
+  EXPECT_EQ(drive->FindFirst(root, 0x37, listing), 162);
+  drive->EndScan();
+  drive->BeginScan();
+  EXPECT_EQ(LabelOf(*drive), "ONE");
+  drive->EndScan();
+}
+
 // A walk looks at 10,000 files at most, and says when there were more.
 TEST_F(ArchiveImagesTest, AWalkEndsAtItsBoundAndSaysSo) {
   const std::string raw = Disk("LAST");

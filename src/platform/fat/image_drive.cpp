@@ -10,15 +10,22 @@ int ImageDrive::Source(std::shared_ptr<SectorSource>& source) {
     source = kept_;
     return 0;
   }
+  if (keptError_ != 0) return keptError_;
   std::unique_ptr<SectorSource> opened;
-  if (const int code = open_(opened); code != 0) return code;
+  if (const int code = open_(opened); code != 0) {
+    if (scans_ > 0) keptError_ = code;
+    return code;
+  }
   source = std::move(opened);
   if (scans_ > 0) kept_ = source;
   return 0;
 }
 
 void ImageDrive::EndScan() {
-  if (scans_ > 0 && --scans_ == 0) kept_.reset();
+  if (scans_ > 0 && --scans_ == 0) {
+    kept_.reset();
+    keptError_ = 0;
+  }
 }
 
 int ImageDrive::FindFirst(const SearchPath& path, uint8_t attributes, std::unique_ptr<DiskListing>& listing) {

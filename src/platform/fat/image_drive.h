@@ -1,7 +1,8 @@
 #pragma once
 // A drive served by a FAT volume: a disk image or a block device, opened afresh (read-only) for
-// every search, or once for all the searches of a scan, so a replaced image or a swapped
-// diskette shows at the next search or scan.
+// every search, or once for all the searches of a scan (an opening that failed fails the scan's
+// other searches too, untried: an archive that cannot be read is walked once), so a replaced
+// image or a swapped diskette shows at the next search or scan.
 #include "platform/disk_drive.h"
 #include "platform/images/sector_source.h"
 
@@ -27,6 +28,7 @@ class ImageDrive : public DiskDrive {
   SectorSourceOpener open_;
   int scans_ = 0;
   std::shared_ptr<SectorSource> kept_;  // during a scan, once it has opened the disk
+  int keptError_ = 0;                   // during a scan, the error its opening failed with
 };
 
 }  // namespace tagmora
