@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::string path = "/proc/self/fd/" + std::to_string(fd);
   std::vector<std::string> names;
-  const ArchiveWalk walk = WalkImagesIn(path, [&names](const ArchivedImage& image) {
+  const ArchiveWalk walk = WalkImagesIn(path, {}, [&names](const ArchivedImage& image) {
     names.push_back(image.name);
     VolumeInfo volume;
     static_cast<void>(image.drive.Volume(volume));

@@ -147,19 +147,60 @@ int BatchRun::BeforeDisk() {
   return 0;
 }
 
+DiskReading BatchRun::ReadImage(const ArchivedImage& image, const std::string& collected) {
+  DiskReading reading = ReadDisk(image.drive, collected);
+  if (reading.error != 0 && !image.problem.empty()) reading.problem = image.problem;
+  return reading;
+}
+
 int BatchRun::LabelPath(const std::string& path) {
+  std::string archive, image;
+  if (SplitArchivedImagePath(path, archive, image)) return LabelArchived(path, archive, image);
   if (const int status = BeforeDisk(); status != 0) return status;
   ++disksRead_;
   const std::unique_ptr<DiskDrive> drive = OpenDriveAt(path);
   DiskReading reading = ReadDisk(*drive, ResolvedHostPath(path));
   if (const int status = Ended("while reading " + DiskOfRun(disksRead_), false); status != 0) return status;
-  std::string archive, image;
-  const bool archived = SplitArchivedImagePath(path, archive, image);
-  if (archived && reading.error == kDriveNotReady && DiskPathProblem(archive).empty())
-    reading.problem = "no image " + image + " in the archive";
-  const std::string name =
-      archived ? DiskName(image, true) : DiskName(path, KindOfHostPath(path) == HostPathKind::RegularFile);
-  return Place(path, name, reading);
+  return Place(path, DiskName(path, KindOfHostPath(path) == HostPathKind::RegularFile), reading);
+}
+
+WalkStop BatchRun::WalkEnds() const {
+  return [this] { return endSignal_() != 0; };
+}
+
+std::string BatchRun::WalkProblem(const std::string& path, const ArchiveWalk& walk) const {
+  if (!walk.problem.empty()) return walk.problem;
+  return DiskProblem(path, walk.code, settings_.fileMask);
+}
+
+int BatchRun::LabelArchived(const std::string& path, const std::string& archive, const std::string& image) {
+  if (const int status = BeforeDisk(); status != 0) return status;
+  ++disksRead_;
+  if (image.empty()) return LeaveOut(path, "no image named after the colon (ARCHIVE:NAME names one)");
+  DiskReading reading;
+  bool found = false;
+  const ArchiveWalk walk = WalkImagesIn(archive, {&image, WalkEnds()}, [&](const ArchivedImage& met) {
+    reading = ReadImage(met, ResolvedHostPath(path));
+    found = true;
+    return false;
+  });
+  if (const int status = Ended("while reading " + DiskOfRun(disksRead_), false); status != 0) return status;
+  if (!found) {
+    if (walk.code != 0) return LeaveOut(path, WalkProblem(archive, walk));
+    if (walk.bounded == ArchiveWalk::Bound::Files)
+      return LeaveOut(path, "not among the first " + std::to_string(kMostArchiveFiles) +
+                                " files, the most that are looked through");
+    if (walk.bounded == ArchiveWalk::Bound::Unpacked)
+      return LeaveOut(path, "not found before " + PassedOverWords() + ", the most that is unpacked to look");
+    if (walk.stream)
+      return LeaveOut(path, "no image " + image + ": a compressed file holds one image, named by the file");
+    return LeaveOut(path, "no image " + image + " in the archive");
+  }
+  return Place(path, DiskName(image, true), reading);
+}
+
+std::string BatchRun::PassedOverWords() {
+  return "the files passed over unpacked to more than " + std::to_string(kMostBytesPassedOver >> 30) + " GB";
 }
 
 int BatchRun::LabelFile(const std::string& path) {
@@ -170,38 +211,40 @@ int BatchRun::LabelFile(const std::string& path) {
   std::vector<Read> images;
   int status = 0;
   const std::string resolved = ResolvedHostPath(path);
-  const ArchiveWalk walk = WalkImagesIn(path, [&](const ArchivedImage& image) {
+  const ArchiveWalk walk = WalkImagesIn(path, {nullptr, WalkEnds()}, [&](const ArchivedImage& image) {
     if (!images.empty()) ++disksKnown_;  // the archive was one of the disks known
     if ((status = BeforeDisk()) != 0) return false;
     ++disksRead_;
-    DiskReading reading = ReadDisk(image.drive, image.name.empty() ? resolved : resolved + ":" + image.name);
+    DiskReading reading = ReadImage(image, image.name.empty() ? resolved : resolved + ":" + image.name);
     if ((status = Ended("while reading " + DiskOfRun(disksRead_), false)) != 0) return false;
-    if (reading.error != 0 && !image.problem.empty()) reading.problem = image.problem;
     images.push_back({image.name, std::move(reading)});
     return true;
   });
   if (status != 0) return status;
+  if (walk.stopped) {
+    // Stopped between two images, or inside one: the next disk was being read.
+    if (!images.empty()) ++disksKnown_;
+    if ((status = Ended("while reading " + DiskOfRun(disksRead_ + 1), false)) != 0) return status;
+  }
   std::stable_sort(images.begin(), images.end(),
                    [](const Read& a, const Read& b) { return NaturalLess(a.name, b.name); });
   // A file that is no archive, or an archive of one image, is one disk named by the file.
-  const bool one = images.size() == 1 && walk.code == 0 && !walk.bounded;
+  const bool one = images.size() == 1 && walk.code == 0 && walk.bounded == ArchiveWalk::Bound::None;
   for (Read& image : images) {
     if (one && image.reading.whole) image.reading.whole->path = CleanUtf8(resolved);
     status = one ? Place(path, DiskName(path, true), image.reading)
                  : Place(path + ":" + image.name, DiskName(image.name, true), image.reading);
     if (status != 0) return status;
   }
-  if (walk.code != 0) {
-    const std::string why =
-        !walk.problem.empty() ? walk.problem : DiskProblem(path, walk.code, settings_.fileMask);
-    return LeaveOut(path, images.empty()
-                              ? why
-                              : why + " after its first " + Count(static_cast<int>(images.size()), "image"));
-  }
-  if (walk.bounded) {
+  const std::string after =
+      images.empty() ? "" : " after its first " + Count(static_cast<int>(images.size()), "image");
+  if (walk.code != 0) return LeaveOut(path, WalkProblem(path, walk) + after);
+  if (walk.bounded == ArchiveWalk::Bound::Files) {
     return LeaveOut(path, "more than " + std::to_string(kMostArchiveFiles) +
                               " files: only the first ones were looked through");
   }
+  if (walk.bounded == ArchiveWalk::Bound::Unpacked)
+    return LeaveOut(path, PassedOverWords() + ": the rest was not looked through");
   if (images.empty()) return LeaveOut(path, "no diskette image in the archive");
   return 0;
 }

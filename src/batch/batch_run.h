@@ -101,8 +101,20 @@ class BatchRun {
   // The scan of one disk as drive A:, and with collectors its tree, in one opening; `collected`
   // is the disk's path as the collection keeps it.
   DiskReading ReadDisk(DiskDrive& drive, const std::string& collected);
+  // ReadDisk of an archive's image, with the walk's words for why it cannot be read.
+  DiskReading ReadImage(const ArchivedImage& image, const std::string& collected);
   // Reads the disk at `path` (a folder, a device, ARCHIVE:NAME) and places it.
   [[nodiscard]] int LabelPath(const std::string& path);
+  // Reads the image `image` of the archive at `archive` (`path` is "ARCHIVE:NAME") through a walk
+  // that looks for it alone, and places it, or leaves it out in the walk's words.
+  [[nodiscard]] int LabelArchived(const std::string& path, const std::string& archive,
+                                  const std::string& image);
+  // What ends an archive's walk: a signal that ends the run.
+  WalkStop WalkEnds() const;
+  // Why the walk of the archive at `path` failed, in words.
+  std::string WalkProblem(const std::string& path, const ArchiveWalk& walk) const;
+  // The bound on what a walk unpacks of the files it passes over, in words.
+  static std::string PassedOverWords();
   // Reads every image of the host file at `path` (an archive's, or the file's own) in one walk,
   // then places them.
   [[nodiscard]] int LabelFile(const std::string& path);

@@ -161,19 +161,25 @@ class DriveLetters {
   virtual DiskDrive* DriveFor(char letter) = 0;
 };
 
+// What ends an archive's walk from outside (a signal, Ctrl+C): asked between the pieces the
+// archive is read and unpacked in, true ends the walk there. Null: nothing does.
+using WalkStop = std::function<bool()>;
+
 // The drive served by a host path: a folder, a disk image file (of any form of the image forms
 // table, image_forms.h; an archive or compressed stream serves its first image in natural order
-// of names) or a block device; or, where no file has that name, one image of an archive named as
-// "ARCHIVE:NAME" (see SplitArchivedImagePath). What the path is gets decided at every search, so a
-// path that appears, vanishes or is replaced later is served as it is then; a path that is none
-// of these is a drive not ready (kDriveNotReady), and so is an archive that holds no image NAME.
-std::unique_ptr<DiskDrive> OpenDriveAt(const std::string& hostPath);
+// of names, the choice kept for as long as the file's device, inode, size and modification time
+// stay the same) or a block device; or, where no file has that name, one image of an archive
+// named as "ARCHIVE:NAME" (see SplitArchivedImagePath). What the path is gets decided at every
+// search, so a path that appears, vanishes or is replaced later is served as it is then; a path
+// that is none of these is a drive not ready (kDriveNotReady), and so is an archive that holds no
+// image NAME. `stop` ends a walk through an archive where it is: the search then fails.
+std::unique_ptr<DiskDrive> OpenDriveAt(const std::string& hostPath, WalkStop stop = nullptr);
 
 // Whether `hostPath` names one image of an archive, "box.zip:DISK2.IMA" (as batch mode names
 // the disks it finds in archives): true with the archive's host path and the image's name in it
-// when no file has the name `hostPath` itself (an existing file whose name has a colon is that
-// file) and, before one of its colons (the first that fits), there is a regular file that holds
-// an archive or compressed stream.
+// (which may be empty) when no file has the name `hostPath` itself (an existing file whose name
+// has a colon is that file) and, before one of its colons (the first that fits), there is a
+// regular file that holds an archive or compressed stream.
 bool SplitArchivedImagePath(const std::string& hostPath, std::string& archive, std::string& name);
 
 // The host file that holds the disk at `hostPath`: the archive of "ARCHIVE:NAME", else the path.
@@ -194,30 +200,53 @@ std::string ArchiveLibraryProblem(const std::string& hostPath);
 // ends the walk there.
 inline constexpr size_t kMostArchiveFiles = 10000;
 
+// The bytes a walk unpacks, at most, of the files it passes over (files that are no images, the
+// rest of one larger than any diskette) where passing over a file means unpacking it: in a
+// compressed tar and a 7z (a zip's or a plain tar's files are passed over unread). A walk that
+// would unpack more ends there, so a few hundred kilobytes that unpack to gigabytes of zeros
+// cost a second or two, not minutes.
+inline constexpr uint64_t kMostBytesPassedOver = uint64_t{1} << 30;
+
+// The words of an image that is itself an archive or compressed stream.
+inline constexpr char kArchiveInArchive[] = "an archive inside an archive is not read";
+
 // One image of an archive, as a walk through the archive meets it.
 struct ArchivedImage {
-  // Its path in the archive as the archive gives it; "" for a compressed stream's one file, and
-  // for a file that is no archive.
+  // Its path in the archive as the archive gives it (UTF-8 where the archive says so, else its
+  // bytes as they are); "" for a compressed stream's one file, and for a file that is no archive.
   const std::string& name;
   // The disk, decoded into memory (a raw image file or a device: read where it lies): its
   // searches, the whole tree's too, read no more of the archive. It lives for the visit only.
   DiskDrive& drive;
   // Why its searches fail, in words, where the archive tells more than their DOS error does
-  // ("encrypted", "larger than any diskette"); empty otherwise.
+  // ("encrypted", "larger than any diskette", kArchiveInArchive); empty otherwise.
   const std::string& problem;
+};
+
+// What a walk is asked for.
+struct ImageWalkRequest {
+  // The one image wanted, by its path in the archive: that file alone is unpacked, whatever its
+  // content, and the walk ends with it; the others are passed over by their names. A compressed
+  // stream's one file has no name, so no name finds it. Null: every image.
+  const std::string* name = nullptr;
+  WalkStop stop;
 };
 
 // What a walk did.
 struct ArchiveWalk {
-  // 0 when it reached the archive's end or the visitor ended it; else the DOS error that ended
-  // it (162: the archive is damaged after the images visited, or cannot be read at all; that of
-  // opening the file).
+  // 0 when it reached the archive's end, the visitor ended it, a bound or the request's stop
+  // did; else the DOS error that ended it (162: the archive is damaged after the images
+  // visited, or cannot be read at all; that of opening the file).
   int code = 0;
   std::string problem;   // the words for `code`, where its own do not say it all
   size_t images = 0;     // how many images were visited
   bool archive = false;  // the file is an archive or compressed stream (else: its own one image)
   bool stream = false;   // a compressed stream: its one file has no name of its own
-  bool bounded = false;  // ended after kMostArchiveFiles files, with more left unseen
+  // Where it stopped looking with more of the archive left unseen: after kMostArchiveFiles files,
+  // or where passing over one more file would unpack more than kMostBytesPassedOver in all.
+  enum class Bound { None, Files, Unpacked };
+  Bound bounded = Bound::None;
+  bool stopped = false;  // the request's stop ended it
 };
 
 // Visits each disk image the host file at `hostPath` holds, in one opening of it. A file that is
@@ -228,10 +257,12 @@ struct ArchiveWalk {
 // image_forms.h), is unpacked whole (at most 40 MB), decoded and handed to `visit` before the
 // walk reads on (a flux image is decoded as it comes, a track at a time, whatever its size; a
 // KryoFlux stream set's files, each a track, are one image named by its first file, handed on
-// when the walk ends); other files are passed over after their first few kilobytes. The images
+// when the walk ends; a file that is an archive itself is handed on as one that cannot be read,
+// kArchiveInArchive); other files are passed over after their first few kilobytes. The images
 // come in the archive's own order, not sorted: a visitor that wants them in natural order of
 // names sorts what it keeps. Only one image is held at a time, whatever the archive's size (and
 // a stream set's decoded sectors); `visit` returns false to end the walk there.
-ArchiveWalk WalkImagesIn(const std::string& hostPath, const std::function<bool(const ArchivedImage&)>& visit);
+ArchiveWalk WalkImagesIn(const std::string& hostPath, const ImageWalkRequest& request,
+                         const std::function<bool(const ArchivedImage&)>& visit);
 
 }  // namespace tagmora

@@ -8,6 +8,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 export MTOOLS_SKIP_CHECK=1
 fixtures="$(cd "$(dirname "$0")/../fixtures/round3" && pwd)"
+support="$(cd "$(dirname "$0")/../support" && pwd)"
 for tool in mformat 7zz zip tar xz zstd; do command -v "$tool" >/dev/null || fail "$tool is not installed"; done
 set -e
 
@@ -74,6 +75,29 @@ grep -qE "^ +1 +1 +1 +0  DISK10 +$box/two.zip:DISK10.IMA\$" "$E2E_WORK/out" || f
 run_batch --dry-run "$box/two.zip:DISK7.IMA"
 grep -qxF "tagmora: $box/two.zip:DISK7.IMA: no image DISK7.IMA in the archive" "$E2E_WORK/err" ||
   fail "an image the archive does not hold: $(cat "$E2E_WORK/err")"
+
+# A compressed file holds one image without a name of its own: a name after it is refused in
+# words, not taken for that image; nor is a file of an archive that is no disk image.
+run_batch --dry-run "$box/bg.img.gz:DISK1.IMA" "$box/two.zip:README.TXT"
+assert_eq 2 "$status" "status of names that are no images ($(cat "$E2E_WORK/err"))"
+cat >"$E2E_WORK/expected" <<EOF
+tagmora: $box/bg.img.gz:DISK1.IMA: no image DISK1.IMA: a compressed file holds one image, named by the file
+tagmora: $box/two.zip:README.TXT: not a disk image
+EOF
+diff "$E2E_WORK/expected" "$E2E_WORK/err" >&2 || fail "what names that are no images say"
+
+# Ctrl+C while a tar.gz is unpacked (its first file: 1,000 MB of zeros) ends the run there, with
+# 130, naming the disk it was reading, not once the archive was read.
+python3 "$support/zeros_tar.py" "$E2E_WORK/zeros.tgz" ZEROS.BIN:1000 "DISK1.IMA=$images/DISK1.IMA"
+env -u TAGMORA_PRINTER "$E2E_BIN" batch --dry-run "$E2E_WORK/zeros.tgz" >"$E2E_WORK/out" 2>"$E2E_WORK/err" </dev/null &
+run=$!
+wait_until "the run reading the archive" -- bash -c "ls -l /proc/$run/fd 2>/dev/null | grep -q zeros.tgz"
+kill -INT "$run"
+status=0
+wait "$run" || status=$?
+assert_eq 130 "$status" "status of a walk ended by Ctrl+C ($(cat "$E2E_WORK/err"))"
+grep -qxF "tagmora: ended by signal 2 while reading disk 1 of 1: the sheet being filled was not printed" \
+  "$E2E_WORK/err" || fail "what a walk ended by Ctrl+C says: $(cat "$E2E_WORK/err")"
 
 # A libarchive that cannot be loaded is named: a file of that name first in the library path.
 mkdir -p "$E2E_WORK/lib"

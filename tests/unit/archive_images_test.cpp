@@ -58,7 +58,7 @@ class ArchiveImagesTest : public ::testing::Test {
 
   std::vector<Met> Walked(const std::string& path, ArchiveWalk* walk = nullptr) {
     std::vector<Met> met;
-    const ArchiveWalk walked = WalkImagesIn(path, [&met](const ArchivedImage& image) {
+    const ArchiveWalk walked = WalkImagesIn(path, {}, [&met](const ArchivedImage& image) {
       met.push_back({image.name, LabelOf(image.drive, image.problem)});
       return true;
     });
@@ -108,7 +108,7 @@ TEST_F(ArchiveImagesTest, OneWalkMeetsEveryImageOfEveryForm) {
     EXPECT_EQ(walk.images, 3u);
     EXPECT_TRUE(walk.archive);
     EXPECT_FALSE(walk.stream);
-    EXPECT_FALSE(walk.bounded);
+    EXPECT_EQ(walk.bounded, ArchiveWalk::Bound::None);
     EXPECT_TRUE(IsArchiveAt(box));
     EXPECT_EQ(Served(box), "TWO");
     EXPECT_EQ(Served(box + ":DISKS/DISK10.IMA"), "TEN");
@@ -376,7 +376,7 @@ TEST_F(ArchiveImagesTest, AWalkEndsAtItsBoundAndSaysSo) {
         Quoted(box) + " " + std::to_string(files) + " " + Quoted(raw));
     ArchiveWalk walk;
     const std::vector<Met> met = Walked(box, &walk);
-    EXPECT_EQ(walk.bounded, files > 10000);
+    EXPECT_EQ(walk.bounded, files > 10000 ? ArchiveWalk::Bound::Files : ArchiveWalk::Bound::None);
     EXPECT_EQ(met.size(), files > 10000 ? 0u : 1u);
   }
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -921,6 +922,90 @@ TEST_F(BatchRunTest, AnArchiveSaysWhatItCouldNotGive) {
   EXPECT_NE(console.table[6].find("INSIDE" + std::string(30, ' ') + "  " + one), std::string::npos)
       << console.table[6];
   EXPECT_NE(console.table[7].find(many + ":DISK1.IMA"), std::string::npos) << console.table[7];
+}
+
+// ARCHIVE:NAME is that one image, or says in words why there is none: no such file in the
+// archive, a file that is no disk image, no name at all, and a compressed file (of one image,
+// which has no name of its own) given a name.
+TEST_F(BatchRunTest, AnImageNamedInAnArchiveIsThatImageOrSaysWhyNot) {
+  const std::string raw = dir.path() + "/DISK1.IMA";
+  testing::Shell("mformat -f 360 -C -i " + testing::Quoted(raw) + " -v INSIDE ::");
+  testing::Shell("mcopy -i " + testing::Quoted(raw) + " " + testing::Quoted(dir.File("host/A.TXT")) + " ::/");
+  const std::string box =
+      testing::Packed(dir.path() + "/box.zip", "zip -q OUT FILES",
+                      {{"DISK1.IMA", raw}, {"README.TXT", dir.File("readme", "not a disk")}});
+  testing::Shell("gzip -k " + testing::Quoted(raw));
+  const std::string stream = raw + ".gz";
+  const struct {
+    std::string disk;
+    std::string said;  // empty: labelled
+  } cases[] = {
+      {box + ":DISK1.IMA", ""},
+      {box + ":DISK7.IMA", "no image DISK7.IMA in the archive"},
+      {box + ":README.TXT", "not a disk image"},
+      {box + ":", "no image named after the colon (ARCHIVE:NAME names one)"},
+      {stream + ":DISK1.IMA", "no image DISK1.IMA: a compressed file holds one image, named by the file"},
+      {stream, ""},
+  };
+  options.dryRun = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.disk);
+    console = RecordingConsole();
+    EXPECT_EQ(Run({c.disk}), c.said.empty() ? 0 : 2);
+    EXPECT_EQ(console.errors,
+              c.said.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.disk + ": " + c.said});
+    ASSERT_EQ(console.table.size(), 2u);
+    EXPECT_EQ(console.table[1].find("INSIDE") != std::string::npos, c.said.empty()) << console.table[1];
+  }
+}
+
+// A tar.gz whose first file unpacks to 900 MB of zeros (a few hundred kilobytes of it), then an
+// image; the same with 1,100 MB.
+std::string ZerosThenImage(const std::string& out, int megabytes, const std::string& image) {
+  testing::Shell("python3 " +
+                 testing::Quoted(std::string(TAGMORA_SOURCE_DIR) + "/tests/support/zeros_tar.py") + " " +
+                 testing::Quoted(out) + " ZEROS.BIN:" + std::to_string(megabytes) +
+                 " DISK1.IMA=" + testing::Quoted(image));
+  return out;
+}
+
+// A signal while an archive is unpacked ends the run there, not once the whole archive was read:
+// the walk asks at every piece it reads, and the disk it was reading is the one named.
+TEST_F(BatchRunTest, ASignalEndsTheWalkOfAnArchiveWhereItIs) {
+  const std::string raw = dir.path() + "/raw.img";
+  testing::Shell("mformat -f 360 -C -i " + testing::Quoted(raw) + " -v INSIDE ::");
+  const std::string zeros = ZerosThenImage(dir.path() + "/zeros.tgz", 900, raw);
+  options.dryRun = true;
+  // Gunzip alone takes seconds for the zeros; the signal comes after a tenth of that.
+  for (const std::string& disk : {zeros, zeros + ":DISK1.IMA"}) {
+    SCOPED_TRACE(disk);
+    const auto started = std::chrono::steady_clock::now();
+    const auto signalled = [&] {
+      return std::chrono::steady_clock::now() - started > std::chrono::milliseconds(300) ? 2 : 0;
+    };
+    RecordingConsole said;
+    BatchRun run(options, settings, said, nullptr, nullptr, signalled);
+    EXPECT_EQ(run.Run({disk}), 128 + 2);
+    EXPECT_EQ(said.errors,
+              std::vector<std::string>{"ended by signal 2 while reading disk 1 of 1: the sheet being "
+                                       "filled was not printed"});
+    EXPECT_EQ(said.table.size(), 1u);  // the heading alone: no disk was placed
+  }
+}
+
+// What a walk unpacks of the files it passes over is bounded (a compressed tar must unpack a file
+// to go past it): an archive of more is looked through as far as the bound, and says so.
+TEST_F(BatchRunTest, AnArchiveWhoseFilesPassedOverUnpackToGigabytesSaysSo) {
+  const std::string raw = dir.path() + "/raw.img";
+  testing::Shell("mformat -f 360 -C -i " + testing::Quoted(raw) + " -v INSIDE ::");
+  const std::string zeros = ZerosThenImage(dir.path() + "/zeros.tgz", 1100, raw);
+  options.dryRun = true;
+  EXPECT_EQ(Run({zeros, zeros + ":DISK1.IMA"}), 2);
+  EXPECT_EQ(console.errors,
+            (std::vector<std::string>{
+                zeros + ": the files passed over unpacked to more than 1 GB: the rest was not looked through",
+                zeros + ":DISK1.IMA: not found before the files passed over unpacked to more than 1 GB, the "
+                        "most that is unpacked to look"}));
 }
 
 // The table tells each disk's page, position, names printed and names left out (past the 45, or

@@ -18,6 +18,7 @@ namespace tagmora {
 namespace {
 
 constexpr char kTooLarge[] = "larger than any diskette (more than 40 MB unpacked)";
+constexpr char kNotAnImage[] = "not a disk image";
 
 // What other systems leave in archives beside a file: a Macintosh's resource fork ("._NAME",
 // or under __MACOSX/), named as the file is.
@@ -36,6 +37,17 @@ bool NamedAsImage(const std::string& name) {
 bool IsImage(const std::string& name, std::span<const uint8_t> start) {
   if (FormOfImage(start).kind == ImageKind::Format) return true;
   return StartsWithFatVolume(start) || NamedAsImage(name);
+}
+
+// Whether a walk that took every image would take the current file of `archive`, named `name`,
+// that begins with `start`, and unpack it whole: a flux image (decoded as it comes, whatever its
+// size), or an image the archive says is no larger than the largest.
+bool WholeWalkTakes(const ArchiveReader& archive, const std::string& name, std::span<const uint8_t> start) {
+  const ImageForm& form = FormOfImage(start.first(std::min(start.size(), kFormBytes)));
+  if (form.kind == ImageKind::Flux) return true;
+  const int64_t size = archive.DeclaredSize();
+  return !form.HoldsImages() && IsImage(name, start) && size >= 0 &&
+         static_cast<uint64_t>(size) <= kLargestImageBytes;
 }
 
 // The form of `file` by its first bytes; null for a device or a file that cannot be read.
@@ -87,18 +99,35 @@ enum class Look {
   Take,   // unpacks it as an image, whatever it is
 };
 
+// How the walk takes the file of a name (null: a compressed stream's one file, which has none).
+using Looker = std::function<Look(const std::string* name)>;
+
 // Walks the archive in `file`: each regular file is looked at as `look` says from its name, and
-// each image unpacked is handed to `visit`, which returns false to end the walk.
-ArchiveWalk Walk(DiskFile& file, const std::function<Look(const std::string& name)>& look,
+// each image unpacked is handed to `visit`, which returns false to end the walk; `stop` ends it
+// between any two pieces read.
+ArchiveWalk Walk(DiskFile& file, const WalkStop& stop, const Looker& look,
                  const std::function<bool(WalkedImage& image)>& visit) {
   ArchiveWalk walk;
   walk.archive = true;
   ArchiveReader archive;
-  if (const int code = archive.Open(file); code != 0) {
-    walk.code = code;
-    walk.problem = archive.Problem();
+  archive.StopWhen(stop);
+  const auto ended = [&](int code) {
+    walk.stopped = archive.Stopped();
+    if (archive.PassedMost()) {
+      walk.bounded = ArchiveWalk::Bound::Unpacked;
+    } else if (!walk.stopped && code != 0) {
+      walk.code = code;
+      walk.problem = archive.Problem();
+    }
     return walk;
-  }
+  };
+  // An image is handed on unless the stop cut its reading: the walk ends there.
+  const auto handed = [&](WalkedImage& image) {
+    if (archive.Stopped()) return false;
+    ++walk.images;
+    return visit(image);
+  };
+  if (const int code = archive.Open(file); code != 0) return ended(code);
   // An image's form names the archive's too: "raw in zip".
   const ImageForm* archiveForm = FormOf(file);
   const std::string in = " in " + std::string(archiveForm != nullptr ? archiveForm->name : "archive");
@@ -108,32 +137,40 @@ ArchiveWalk Walk(DiskFile& file, const std::function<Look(const std::string& nam
   for (size_t files = 0;; ++files) {
     int code = archive.Next(image.name);
     if (code == 0 && files == kMostArchiveFiles) {
-      walk.bounded = true;
-      return walk;
+      walk.bounded = ArchiveWalk::Bound::Files;
+      return ended(0);
     }
     if (code == kNoMoreFiles) {
       // The stream sets, each one disk once all its files have been met.
       for (StreamedSets::Set& set : sets.Finish()) {
-        if (look(set.name) == Look::Pass) continue;
+        if (look(&set.name) == Look::Pass) continue;
         image.name = set.name;
         image.code = set.code;
         image.problem.clear();
+        image.nested = false;
         image.source = std::move(set.disk);
         if (image.code == 0) image.source->form = "KryoFlux stream set" + in;
-        ++walk.images;
-        if (!visit(image)) return walk;
+        if (!handed(image)) return ended(0);
       }
-      return walk;
+      return ended(0);
     }
-    if (code != 0) {
-      walk.code = code;
-      walk.problem = archive.Problem();
-      return walk;
-    }
-    // What a compressed stream holds is its one image, whatever it is.
+    if (code != 0) return ended(code);
+    // What a compressed stream holds is its one file, and the walk ends with it.
     walk.stream = archive.IsStream();
-    const Look how = walk.stream ? Look::Take : look(DiskNameOf(image.name));
-    if (how == Look::Pass) continue;
+    const std::string disk = DiskNameOf(image.name);
+    Look how = look(walk.stream ? nullptr : &disk);
+    if (walk.stream && how == Look::Judge) how = Look::Take;
+    if (how == Look::Pass) {
+      if (walk.stream) return ended(0);
+      // Where passing over costs unpacking, an image passed over by its name alone is not one of
+      // the files the bound is for.
+      bytes.clear();
+      if (!archive.SkipsUnread() && archive.ReadUpTo(kImageStartBytes, bytes) == 0 &&
+          WholeWalkTakes(archive, disk, bytes))
+        archive.PassUncounted();
+      continue;
+    }
+    image.nested = false;
     bytes.clear();
     code = archive.ReadUpTo(kImageStartBytes, bytes);
     const ImageForm& form =
@@ -158,26 +195,127 @@ ArchiveWalk Walk(DiskFile& file, const std::function<Look(const std::string& nam
         if (code == 0) image.source->form = std::string(form.name) + in;
       }
       image.code = code;
-      ++walk.images;
-      if (!visit(image)) return walk;
+      if (!handed(image) || walk.stream) return ended(0);
       continue;
     }
-    // A file that cannot be read is an image only by its name.
-    const bool isImage =
-        how == Look::Take || (code == 0 ? IsImage(image.name, bytes) : NamedAsImage(image.name));
-    if (!isImage) continue;
+    // A file that cannot be read is an image only by its name; one that is an archive itself is
+    // handed on as one that is not read.
+    image.nested = code == 0 && form.HoldsImages();
+    const bool judged = code == 0 ? IsImage(image.name, bytes) : NamedAsImage(image.name);
+    const bool isImage = how == Look::Take || image.nested || judged;
+    if (!isImage) {
+      if (archive.Stopped()) return ended(code);
+      continue;
+    }
+    if (image.nested) code = kUnknownMedia;
     if (code == 0) code = archive.ReadRest(bytes);
     image.code = code;
-    image.problem = code == kUnknownMedia ? kTooLarge : archive.Problem();
+    image.problem = image.nested ? kArchiveInArchive : code == kUnknownMedia ? kTooLarge : archive.Problem();
     image.source.reset();
     if (code == 0) {
       image.code = DecodeDisk(std::exchange(bytes, {}), image.source);
-      image.problem.clear();
+      // A file taken by its name alone that neither its content nor its name make an image.
+      image.problem = image.code == kUnknownMedia && !judged ? kNotAnImage : "";
       if (image.code == 0) image.source->form += in;
     }
-    ++walk.images;
-    if (!visit(image)) return walk;
+    if (!handed(image) || walk.stream) return ended(0);
   }
+}
+
+// How a walk for `request` takes each file: the one named alone, or every image.
+Looker LookFor(const ImageWalkRequest& request) {
+  if (request.name == nullptr) return [](const std::string*) { return Look::Judge; };
+  return [&wanted = *request.name](const std::string* met) {
+    return met != nullptr && *met == wanted ? Look::Take : Look::Pass;
+  };
+}
+
+// Whether the archive in `file` passes over a file without unpacking it (see
+// ArchiveReader::Next): a look at its names alone costs little.
+bool NamesCostLittle(const DiskFile& file) {
+  const ImageForm* form = FormOf(file);
+  return form != nullptr && (form->name == "zip" || form->name == "tar");
+}
+
+// The first of the archive's files named as an image is, in natural order of names, found by
+// their names alone (null: none is, or the walk did not end well). No image can come after it.
+std::optional<std::string> FirstNamedAsImage(DiskFile& file, const WalkStop& stop) {
+  std::optional<std::string> first;
+  const ArchiveWalk walk = Walk(
+      file, stop,
+      [&first](const std::string* name) {
+        if (name != nullptr && NamedAsImage(*name) && (!first || NaturalLess(*name, *first))) first = *name;
+        return Look::Pass;
+      },
+      [](WalkedImage&) { return true; });
+  if (walk.code != 0 || walk.stopped) return std::nullopt;
+  return first;
+}
+
+// The disk of a walk's image, or the error of the walk that did not find it.
+int Served(const ArchiveWalk& walk, bool found, WalkedImage& image, std::unique_ptr<SectorSource>& source) {
+  if (walk.stopped) return kGeneralFailure;
+  if (!found) return walk.code;
+  if (image.code != 0) return image.code;
+  source = std::move(image.source);
+  return 0;
+}
+
+// The image called `name`.
+int OpenImageNamed(DiskFile& file, const std::string& name, const WalkStop& stop,
+                   std::unique_ptr<SectorSource>& source) {
+  WalkedImage wanted;
+  bool found = false;
+  ArchiveWalk walk = WalkImages(file, {&name, stop}, [&](WalkedImage& image) {
+    wanted = std::move(image);
+    found = true;
+    return false;
+  });
+  // A name past the files looked at is not known to be missing.
+  if (!found && walk.code == 0)
+    walk.code = walk.bounded != ArchiveWalk::Bound::None ? kGeneralFailure : kDriveNotReady;
+  return Served(walk, found, wanted, source);
+}
+
+// The name of the first image in natural order of names (none: the archive holds no image), with
+// its image; false when the walk failed before it could tell.
+int OpenFirstImage(DiskFile& file, const WalkStop& stop, std::optional<std::string>& name,
+                   std::unique_ptr<SectorSource>& source) {
+  // Where the names cost little, the first named as an image bounds the files to look into.
+  const std::optional<std::string> last =
+      NamesCostLittle(file) ? FirstNamedAsImage(file, stop) : std::nullopt;
+  WalkedImage first;
+  bool found = false;
+  bool lastMet = false;
+  const auto walkFor = [&](bool bounded) {
+    return Walk(
+        file, stop,
+        [&](const std::string* met) {
+          if (met == nullptr) return Look::Take;
+          if (bounded && NaturalLess(*last, *met)) return Look::Pass;
+          // Only a file that would come before the first so far may be the first.
+          return !found || NaturalLess(*met, first.name) ? Look::Judge : Look::Pass;
+        },
+        [&](WalkedImage& image) {
+          if (image.nested) return true;
+          lastMet = lastMet || image.name == last;
+          first = std::move(image);
+          image = WalkedImage();
+          found = true;
+          return true;
+        });
+  };
+  ArchiveWalk walk = walkFor(last.has_value());
+  // The one named as an image was none after all (an archive itself): every file may be first.
+  if (last && !lastMet && walk.code == 0 && !walk.stopped) {
+    found = false;
+    walk = walkFor(false);
+  }
+  // A damaged archive may hide an image that comes first.
+  if (walk.code != 0 || walk.stopped) return Served(walk, false, first, source);
+  if (!found) return kUnknownMedia;
+  name = first.name;
+  return Served(walk, found, first, source);
 }
 
 // An image held in memory, handed to every search of its drive.
@@ -202,31 +340,31 @@ std::unique_ptr<DiskFile> ArchiveAt(const std::string& hostPath) {
 
 }  // namespace
 
-ArchiveWalk WalkImages(DiskFile& file, const std::function<bool(WalkedImage& image)>& visit) {
-  return Walk(
-      file, [](const std::string&) { return Look::Judge; }, visit);
+ArchiveWalk WalkImages(DiskFile& file, const ImageWalkRequest& request,
+                       const std::function<bool(WalkedImage& image)>& visit) {
+  // The image of a name ends the walk.
+  const bool one = request.name != nullptr;
+  return Walk(file, request.stop, LookFor(request), [&](WalkedImage& image) { return visit(image) && !one; });
 }
 
-int OpenArchivedImage(DiskFile& file, const std::string* name, std::unique_ptr<SectorSource>& source) {
-  WalkedImage first;
-  bool found = false;
-  const auto look = [&](const std::string& met) {
-    if (name != nullptr) return met == *name ? Look::Take : Look::Pass;
-    // Only a file that would come before the first so far may be the first.
-    return !found || NaturalLess(met, first.name) ? Look::Judge : Look::Pass;
-  };
-  const ArchiveWalk walk = Walk(file, look, [&](WalkedImage& image) {
-    first = std::move(image);
-    image = WalkedImage();
-    found = true;
-    return name == nullptr;
-  });
-  // A damaged archive may hide an image that comes first; the one asked for by name was found.
-  if (walk.code != 0 && !(found && name != nullptr)) return walk.code;
-  if (!found) return name != nullptr ? kDriveNotReady : kUnknownMedia;
-  if (first.code != 0) return first.code;
-  source = std::move(first.source);
-  return 0;
+int OpenArchivedImage(DiskFile& file, const std::string* name, const ArchiveOpening& opening,
+                      std::unique_ptr<SectorSource>& source) {
+  ArchiveMemory* memory = opening.memory;
+  if (name != nullptr) return OpenImageNamed(file, *name, opening.stop, source);
+  const FileStamp stamp = file.Stamp();
+  if (memory != nullptr && memory->chosenIn == stamp) {
+    if (!memory->first) return kUnknownMedia;
+    return OpenImageNamed(file, *memory->first, opening.stop, source);
+  }
+  std::optional<std::string> first;
+  const int code = OpenFirstImage(file, opening.stop, first, source);
+  // What the file holds is known once the walk has told it: its first image, however it reads,
+  // or none. (A compressed stream's one file, which no name finds, costs no choice.)
+  if (memory != nullptr && (first ? !first->empty() : code == kUnknownMedia)) {
+    memory->chosenIn = stamp;
+    memory->first = first;
+  }
+  return code;
 }
 
 bool IsArchiveAt(const std::string& hostPath) {
@@ -238,7 +376,7 @@ std::string ArchiveLibraryProblem(const std::string& hostPath) {
   return file ? ArchiveReader::LibraryProblem(*file) : "";
 }
 
-ArchiveWalk WalkImagesIn(const std::string& hostPath,
+ArchiveWalk WalkImagesIn(const std::string& hostPath, const ImageWalkRequest& request,
                          const std::function<bool(const ArchivedImage&)>& visit) {
   const auto visitHeld = [&visit](WalkedImage& image) {
     std::shared_ptr<SectorSource> held = std::move(image.source);
@@ -255,10 +393,12 @@ ArchiveWalk WalkImagesIn(const std::string& hostPath,
     walk.code = code;
     return walk;
   }
-  if (HoldsImages(*file)) return WalkImages(*file, visitHeld);
+  if (HoldsImages(*file)) return WalkImages(*file, request, visitHeld);
+  // A file that is no archive holds no image of a name.
+  if (request.name != nullptr) return walk;
   // Any other file is its own one disk, read through this opening.
   WalkedImage itself;
-  itself.code = OpenDiskIn(std::move(file), hostPath, nullptr, itself.source);
+  itself.code = OpenDiskIn(std::move(file), hostPath, nullptr, {}, itself.source);
   walk.images = 1;
   static_cast<void>(visitHeld(itself));
   return walk;

@@ -46,14 +46,15 @@ int DecodeDisk(std::vector<uint8_t> bytes, std::unique_ptr<SectorSource>& source
   return Decode(form, std::move(bytes), source);
 }
 
-int OpenDiskImage(const std::string& path, const std::string* image, std::unique_ptr<SectorSource>& source) {
+int OpenDiskImage(const std::string& path, const std::string* image, std::unique_ptr<SectorSource>& source,
+                  const ArchiveOpening& archive) {
   std::unique_ptr<DiskFile> file;
   if (const int code = DiskFile::Open(path, file); code != 0) return code;
-  return OpenDiskIn(std::move(file), path, image, source);
+  return OpenDiskIn(std::move(file), path, image, archive, source);
 }
 
 int OpenDiskIn(std::unique_ptr<DiskFile> file, const std::string& path, const std::string* image,
-               std::unique_ptr<SectorSource>& source) {
+               const ArchiveOpening& archive, std::unique_ptr<SectorSource>& source) {
   if (file->IsDevice()) {
     if (image != nullptr) return kDriveNotReady;
     source = std::make_unique<FileSectorSource>(std::move(file));
@@ -81,7 +82,7 @@ int OpenDiskIn(std::unique_ptr<DiskFile> file, const std::string& path, const st
     source = std::move(raw);
     return 0;
   }
-  if (form.HoldsImages()) return OpenArchivedImage(host, image, source);
+  if (form.HoldsImages()) return OpenArchivedImage(host, image, archive, source);
   // An image file of a format holds its disk and little more.
   if (host.Size() > kLargestImageBytes + kLargestImageBytes / 8) return kUnknownMedia;
   std::vector<uint8_t> bytes(static_cast<size_t>(host.Size()));

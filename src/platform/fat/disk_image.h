@@ -9,23 +9,26 @@
 #include <string>
 #include <vector>
 
+#include "platform/fat/archive_images.h"
 #include "platform/images/disk_file.h"
 #include "platform/images/sector_source.h"
 
 namespace tagmora {
 
 // Opens the disk at `path`; of an archive, the image called `image` (null: the first image in
-// natural order of names). Returns 0 with the source, or the DOS error: kAccessDenied or
-// kDriveNotReady when the file cannot be opened; kUnknownMedia for a raw file shorter than a boot
-// sector, an archive without images or an image of more than 40 MB; kGeneralFailure for a damaged
-// image file or archive (an image file of one of the formats that ends before its volume does was
-// cut short); kDriveNotReady when the archive holds no image `image`.
+// natural order of names), walked as `archive` says (see OpenArchivedImage). Returns 0 with the
+// source, or the DOS error: kAccessDenied or kDriveNotReady when the file cannot be opened;
+// kUnknownMedia for a raw file shorter than a boot sector, an archive without images or an image
+// of more than 40 MB; kGeneralFailure for a damaged image file or archive (an image file of one of
+// the formats that ends before its volume does was cut short); kDriveNotReady when the archive
+// holds no image `image`.
 [[nodiscard]] int OpenDiskImage(const std::string& path, const std::string* image,
-                                std::unique_ptr<SectorSource>& source);
+                                std::unique_ptr<SectorSource>& source, const ArchiveOpening& archive = {});
 
 // The disk in `file`, opened already from `path`, as OpenDiskImage opens it.
 [[nodiscard]] int OpenDiskIn(std::unique_ptr<DiskFile> file, const std::string& path,
-                             const std::string* image, std::unique_ptr<SectorSource>& source);
+                             const std::string* image, const ArchiveOpening& archive,
+                             std::unique_ptr<SectorSource>& source);
 
 // Decodes the bytes of a whole image file of any form but an archive (an archive inside an
 // archive is kUnknownMedia) into the source, as OpenDiskImage does.

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/disk_drive.h"
+#include "platform/fat/archive_images.h"
 #include "platform/fat/disk_image.h"
 #include "platform/fat/image_drive.h"
 #include "platform/host/folder_drive.h"
@@ -15,16 +16,17 @@ namespace {
 
 class HostPathDrive : public DiskDrive {
  public:
-  explicit HostPathDrive(const std::string& hostPath)
+  HostPathDrive(const std::string& hostPath, WalkStop stop)
       : hostPath_(hostPath),
         folder_(hostPath),
         folderDrive_(folder_),
         imageDrive_([this](std::unique_ptr<SectorSource>& source) {
-          return OpenDiskImage(hostPath_, nullptr, source);
+          return OpenDiskImage(hostPath_, nullptr, source, {stop_, &archiveMemory_});
         }),
         archivedDrive_([this](std::unique_ptr<SectorSource>& source) {
-          return OpenDiskImage(archive_, &image_, source);
-        }) {}
+          return OpenDiskImage(archive_, &image_, source, {stop_, &archivedMemory_});
+        }),
+        stop_(std::move(stop)) {}
   HostPathDrive(const HostPathDrive&) = delete;
   HostPathDrive& operator=(const HostPathDrive&) = delete;
 
@@ -66,12 +68,15 @@ class HostPathDrive : public DiskDrive {
   std::string archive_;  // of "ARCHIVE:NAME", as the last search found them
   std::string image_;
   ImageDrive archivedDrive_;
+  WalkStop stop_;
+  ArchiveMemory archiveMemory_;   // of the archive the path holds
+  ArchiveMemory archivedMemory_;  // of the archive of "ARCHIVE:NAME"
 };
 
 }  // namespace
 
-std::unique_ptr<DiskDrive> OpenDriveAt(const std::string& hostPath) {
-  return std::make_unique<HostPathDrive>(hostPath);
+std::unique_ptr<DiskDrive> OpenDriveAt(const std::string& hostPath, WalkStop stop) {
+  return std::make_unique<HostPathDrive>(hostPath, std::move(stop));
 }
 
 bool SplitArchivedImagePath(const std::string& hostPath, std::string& archive, std::string& name) {

@@ -1,11 +1,10 @@
 #include "platform/images/archive_reader.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "platform/disk_drive.h"
 #include "platform/dos_errors.h"
 #include "platform/image_forms.h"
 #include "platform/images/archive_forms.h"
@@ -116,21 +115,65 @@ int ArchiveReader::OpenInLibarchive(DiskFile& file, bool overGzip) {
   calls.supportTar(archive_);
   // What a compressed stream holds: one file, taken as it is.
   calls.supportRaw(archive_);
+  block_.resize(kReadBlock);
   if (overGzip) {
-    block_.resize(kReadBlock);
-    return calls.openCallbacks(archive_, this, nullptr, ReadGzip, nullptr) == ARCHIVE_OK ? 0
-                                                                                         : kGeneralFailure;
+    calls.setReadCallback(archive_, ReadGzip);
+  } else {
+    calls.supportBzip2(archive_);
+    calls.supportXz(archive_);
+    calls.supportZstd(archive_);
+    file_ = &file;
+    offset_ = 0;
+    calls.setReadCallback(archive_, ReadFile);
+    calls.setSkipCallback(archive_, SkipFile);
+    // A zip is read by its central directory, at the end of the file.
+    calls.setSeekCallback(archive_, SeekFile);
   }
-  calls.supportBzip2(archive_);
-  calls.supportXz(archive_);
-  calls.supportZstd(archive_);
-  // libarchive reads the descriptor from where it stands; the image's own reads use pread.
-  if (lseek(file.Descriptor(), 0, SEEK_SET) != 0) return kGeneralFailure;
-  return calls.openFd(archive_, file.Descriptor(), kReadBlock) == ARCHIVE_OK ? 0 : kGeneralFailure;
+  calls.setCallbackData(archive_, this);
+  return calls.open(archive_) == ARCHIVE_OK ? 0 : kGeneralFailure;
+}
+
+bool ArchiveReader::StopAsked() {
+  if (!stopped_ && stop_ && stop_()) stopped_ = true;
+  return stopped_;
+}
+
+la_ssize_t ArchiveReader::ReadFile(struct archive* /*archive*/, void* reader, const void** block) {
+  auto& self = *static_cast<ArchiveReader*>(reader);
+  if (self.StopAsked()) return -1;
+  *block = self.block_.data();
+  const uint64_t size = self.file_->Size();
+  const auto length =
+      static_cast<size_t>(std::min<uint64_t>(size > self.offset_ ? size - self.offset_ : 0, kReadBlock));
+  if (length == 0) return 0;
+  if (self.file_->Read(self.offset_, self.block_.data(), length) != 0) return -1;
+  self.offset_ += length;
+  return static_cast<la_ssize_t>(length);
+}
+
+la_int64_t ArchiveReader::SkipFile(struct archive* /*archive*/, void* reader, la_int64_t request) {
+  auto& self = *static_cast<ArchiveReader*>(reader);
+  const uint64_t size = self.file_->Size();
+  if (request <= 0 || self.StopAsked()) return 0;
+  const uint64_t skipped =
+      std::min<uint64_t>(static_cast<uint64_t>(request), size > self.offset_ ? size - self.offset_ : 0);
+  self.offset_ += skipped;
+  return static_cast<la_int64_t>(skipped);
+}
+
+la_int64_t ArchiveReader::SeekFile(struct archive* /*archive*/, void* reader, la_int64_t offset, int whence) {
+  auto& self = *static_cast<ArchiveReader*>(reader);
+  int64_t base = 0;
+  if (whence == SEEK_CUR) base = static_cast<int64_t>(self.offset_);
+  if (whence == SEEK_END) base = static_cast<int64_t>(self.file_->Size());
+  if (offset < -base) return ARCHIVE_FATAL;
+  self.offset_ = static_cast<uint64_t>(base + offset);
+  return static_cast<la_int64_t>(self.offset_);
 }
 
 la_ssize_t ArchiveReader::ReadGzip(struct archive* /*archive*/, void* reader, const void** block) {
   auto& self = *static_cast<ArchiveReader*>(reader);
+  if (self.StopAsked()) return -1;
   *block = self.block_.data();
   if (self.aheadTaken_ < self.ahead_.size()) {
     const size_t length = self.ahead_.size() - self.aheadTaken_;
@@ -141,13 +184,48 @@ la_ssize_t ArchiveReader::ReadGzip(struct archive* /*archive*/, void* reader, co
   return self.gzip_->Read(self.block_.data(), self.block_.size());
 }
 
+bool ArchiveReader::SkipsUnread() const {
+  const int format = libarchive_->format(archive_) & ARCHIVE_FORMAT_BASE_MASK;
+  // A tar's filters: the file itself, and a compression when there is one.
+  return format == ARCHIVE_FORMAT_ZIP ||
+         (format == ARCHIVE_FORMAT_TAR && !gzip_ && libarchive_->filterCount(archive_) == 1);
+}
+
+int ArchiveReader::PassOver() {
+  if (!inFile_) return 0;
+  inFile_ = false;
+  // libarchive skips an encrypted file as it can (it cannot be unpacked).
+  if (direct_ || encrypted_ || SkipsUnread()) return 0;
+  const Utf8Names names(utf8_);
+  while (true) {
+    // The pieces as libarchive unpacks them, where they lie.
+    if (StopAsked()) return kGeneralFailure;
+    const void* piece = nullptr;
+    size_t size = 0;
+    la_int64_t offset = 0;
+    ClearErrno();
+    const int status = libarchive_->readDataBlock(archive_, &piece, &size, &offset);
+    if (status == ARCHIVE_EOF) return 0;
+    if (status != ARCHIVE_OK && status != ARCHIVE_WARN) return kGeneralFailure;
+    if (uncounted_) continue;
+    passedOver_ += size;
+    if (passedOver_ > kMostBytesPassedOver) {
+      passedMost_ = true;
+      return kGeneralFailure;
+    }
+  }
+}
+
 int ArchiveReader::Next(std::string& name) {
   problem_.clear();
+  if (const int code = PassOver(); code != 0) return code;
   encrypted_ = false;
+  uncounted_ = false;
   declaredSize_ = -1;
   if (direct_) {
     if (directFiles_++ > 0) return kNoMoreFiles;
     name.clear();
+    inFile_ = true;
     return 0;
   }
   const LibarchiveCalls& calls = *libarchive_;
@@ -158,7 +236,7 @@ int ArchiveReader::Next(std::string& name) {
     const int status = calls.nextHeader(archive_, &entry);
     if (status == ARCHIVE_EOF) return kNoMoreFiles;
     if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
-      if (calls.hasEncryptedEntries(archive_) > 0) problem_ = kEncrypted;
+      if (!stopped_ && calls.hasEncryptedEntries(archive_) > 0) problem_ = kEncrypted;
       return kGeneralFailure;
     }
     if (calls.entryFiletype(entry) != AE_IFREG) continue;
@@ -172,23 +250,28 @@ int ArchiveReader::Next(std::string& name) {
     name = path != nullptr && !IsStream() ? path : "";
     declaredSize_ = calls.entrySizeIsSet(entry) != 0 ? calls.entrySize(entry) : -1;
     encrypted_ = calls.entryIsDataEncrypted(entry) > 0;
+    inFile_ = true;
     return 0;
   }
 }
 
 ptrdiff_t ArchiveReader::ReadPiece(uint8_t* into, size_t length) {
+  if (StopAsked()) return -1;
+  ptrdiff_t got = 0;
   if (!direct_) {
     const Utf8Names names(utf8_);
     ClearErrno();
-    return libarchive_->readData(archive_, into, length);
-  }
-  if (aheadTaken_ < ahead_.size()) {
+    got = libarchive_->readData(archive_, into, length);
+  } else if (aheadTaken_ < ahead_.size()) {
     const size_t taken = std::min(length, ahead_.size() - aheadTaken_);
     std::memcpy(into, ahead_.data() + aheadTaken_, taken);
     aheadTaken_ += taken;
-    return static_cast<ptrdiff_t>(taken);
+    got = static_cast<ptrdiff_t>(taken);
+  } else {
+    got = gzip_->Read(into, length);
   }
-  return gzip_->Read(into, length);
+  if (got <= 0) inFile_ = false;
+  return got;
 }
 
 int ArchiveReader::ReadUpTo(size_t most, std::vector<uint8_t>& bytes) {

@@ -4,10 +4,13 @@
 // read twice, and no file is read past the largest image. A gzip file is unpacked by zlib, member
 // by member, each held to its trailer (libarchive does not look); the rest by libarchive. Both
 // libraries are loaded when first needed (a plain gzip stream never loads libarchive). Names are
-// read as UTF-8 whatever the process's locale, and kept as the archive gives them.
+// read as UTF-8 whatever the process's locale, and kept as the archive gives them. Every piece
+// read from the file or unpacked asks the reader's stop first, so a signal ends a read of
+// gigabytes of zeros at once.
 #include <locale.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -27,15 +30,32 @@ class ArchiveReader {
   ArchiveReader(const ArchiveReader&) = delete;
   ArchiveReader& operator=(const ArchiveReader&) = delete;
 
+  // Asked before every piece read from the file or unpacked from it: true fails that read (and
+  // every one after it), and Stopped says why. Null (the default): nothing stops a read.
+  void StopWhen(std::function<bool()> stop) { stop_ = std::move(stop); }
   // Starts reading the archive in `file`, which must outlive the reader, from its first byte.
   // Returns 0, or kGeneralFailure when it is none of the kinds read here, is damaged from its start, or the
   // library it needs cannot be loaded (Problem says which).
   [[nodiscard]] int Open(DiskFile& file);
-  // Moves on to the next regular file (folders and links are passed over). Returns 0 with its
-  // path in the archive (UTF-8 where the archive says what its names are, else its bytes as
-  // they are), kNoMoreFiles after the last, or kGeneralFailure for a damaged archive (Problem says
-  // "encrypted" for one that hides its names).
+  // Moves on to the next regular file (folders and links are passed over), past the rest of the
+  // current one: skipped unread where the archive allows (a zip, a plain tar), else unpacked and
+  // dropped, the bytes counted against kMostBytesPassedOver (disk_drive.h) over the reader's
+  // life. Returns 0 with its path in the archive (UTF-8 where the archive says what its names are,
+  // else its bytes as they are), kNoMoreFiles after the last, or
+  // kGeneralFailure for a damaged archive (Problem says "encrypted" for one that hides its names),
+  // a stop (Stopped) or the bound met (PassedMost).
   [[nodiscard]] int Next(std::string& name);
+  // Whether Next passes over a file without unpacking it: a zip's (its sizes are in its central
+  // directory) and a tar's without compression.
+  bool SkipsUnread() const;
+  // The current file, an image that a walk passes over only because it looks for another, is not
+  // counted against kMostBytesPassedOver (a walk that took every image would have unpacked it).
+  void PassUncounted() { uncounted_ = true; }
+  // Whether the stop ended a read (every read after it fails too).
+  bool Stopped() const { return stopped_; }
+  // Whether Next failed because passing over the current file would unpack more than
+  // kMostBytesPassedOver.
+  bool PassedMost() const { return passedMost_; }
   // Whether the archive is a compressed stream, whose one file has no name of its own; known once
   // Next has found its first file.
   bool IsStream() const {
@@ -69,23 +89,40 @@ class ArchiveReader {
   static bool IsGzip(const DiskFile& file);
   // Opens the archive in libarchive, on the file itself or on the gzip stream's bytes.
   [[nodiscard]] int OpenInLibarchive(DiskFile& file, bool overGzip);
-  // libarchive's read callback over the gzip stream.
+  // libarchive's callbacks: over the file (read, skip and seek, all at the reader's own offset,
+  // with pread), or over the gzip stream (read).
+  static la_ssize_t ReadFile(struct archive* archive, void* reader, const void** block);
+  static la_int64_t SkipFile(struct archive* archive, void* reader, la_int64_t request);
+  static la_int64_t SeekFile(struct archive* archive, void* reader, la_int64_t offset, int whence);
   static la_ssize_t ReadGzip(struct archive* archive, void* reader, const void** block);
-  // One more piece of the current file into `into`: its size, 0 at the file's end, -1 damaged.
+  // Whether the stop asks the reading to end (once it has, for good).
+  bool StopAsked();
+  // One more piece of the current file into `into`: its size, 0 at the file's end, -1 damaged
+  // or stopped.
   ptrdiff_t ReadPiece(uint8_t* into, size_t length);
+  // Goes past the rest of the current file, as Next says; 0 or kGeneralFailure.
+  [[nodiscard]] int PassOver();
 
   std::unique_ptr<ZlibCalls> zlib_;
   std::unique_ptr<GzipStream> gzip_;
   std::vector<uint8_t> ahead_;  // the gzip stream's first bytes, read to see what it holds
   size_t aheadTaken_ = 0;
-  std::vector<uint8_t> block_;  // what ReadGzip hands libarchive
+  std::vector<uint8_t> block_;  // what the callbacks hand libarchive
   bool direct_ = false;         // a gzip stream of one file, read without libarchive
   int directFiles_ = 0;         // how many times Next has been called on it
 
   std::unique_ptr<LibarchiveCalls> libarchive_;
   struct archive* archive_ = nullptr;
   locale_t utf8_ = nullptr;  // the locale libarchive reads names in, when the system has it
+  const DiskFile* file_ = nullptr;
+  uint64_t offset_ = 0;  // of the file's next byte libarchive takes
 
+  std::function<bool()> stop_;
+  bool stopped_ = false;
+  bool inFile_ = false;      // Next has found a file that has not been read to its end
+  bool uncounted_ = false;   // the current file, passed over, is not counted
+  uint64_t passedOver_ = 0;  // bytes unpacked and dropped
+  bool passedMost_ = false;
   int64_t declaredSize_ = -1;  // the current file's size as the archive says it, -1: not said
   bool encrypted_ = false;
   std::string problem_;

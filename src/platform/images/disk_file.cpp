@@ -28,6 +28,14 @@ int OpenErrorOf(int error) {
 
 }  // namespace
 
+FileStamp DiskFile::Stamp() const {
+  struct stat info {};
+  if (fstat(fd_, &info) != 0) return {};
+  return {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+          static_cast<uint64_t>(info.st_size),
+          static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
 int DiskFile::Open(const std::string& path, std::unique_ptr<DiskFile>& file) {
   // Opened without blocking first, so that a pipe put in the image's place cannot hang the
   // open; a block device is then opened once more as usual (the same node, through the open

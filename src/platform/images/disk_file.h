@@ -8,6 +8,14 @@
 
 namespace tagmora {
 
+// Which file a host file is, and as it was: a file put in its place or changed since (by its size
+// or modification time) has another stamp.
+struct FileStamp {
+  uint64_t device = 0, inode = 0, size = 0;
+  int64_t modifiedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
 class DiskFile {
  public:
   // Opens `path`. Returns 0 with the file, kAccessDenied when the user may not read it, or
@@ -22,7 +30,8 @@ class DiskFile {
 
   uint64_t Size() const { return size_; }
   bool IsDevice() const { return device_; }
-  int Descriptor() const { return fd_; }
+  // The file's stamp as it is now.
+  FileStamp Stamp() const;
 
   // Reads `length` bytes at `offset`. Returns 0, kSectorNotFound when any of them lies beyond the
   // end (or the file shrank since it was opened), kDriveNotReady when the drive holds no disk,
