@@ -3,7 +3,7 @@
 # word, in lines and in JSON; the same disk from another path and as an ImageDisk file is one disk;
 # Ctrl+C in the middle of a run, or while its last disk is read, leaves the collection whole and
 # unchanged; --catalogue FILE.sqlite with --digests and find --catalogue; an image written again
-# (the same diskette changed, another diskette over it);
+# (the same diskette changed, another diskette over it); a collection a sqlite3 session holds;
 # a libsqlite3 that cannot be loaded.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -120,6 +120,37 @@ mcopy -i "$E2E_WORK/letters.img" "$E2E_WORK/save" ::/MEMO.DOC
 "$E2E_BIN" find --catalogue "$E2E_WORK/own.sqlite" letter >"$E2E_WORK/out" 2>"$E2E_WORK/err" || fail "find letter"
 grep -qF "  last seen at $E2E_WORK/letters.img on $(date -u +%Y-%m-%d)  not printed  \\LETTER.DOC" "$E2E_WORK/out" ||
   fail "the diskette imaged over is not told as last seen there: $(cat "$E2E_WORK/out")"
+
+# A sqlite3 session holding the collection in a transaction while a run would write it: the run
+# shows its disks, waits 5 seconds and ends with status 1 in words, the collection as it was; a
+# session that writes it keeps find out as long, and find says so.
+held() {  # held STATEMENT: a python3 sqlite3 session that runs it and holds on
+  rm -f "$E2E_WORK/held"
+  python3 -c 'import sqlite3, sys, time
+db = sqlite3.connect(sys.argv[1], isolation_level=None)
+for statement in sys.argv[2].split(";"): db.execute(statement).fetchall()
+open(sys.argv[3], "w").close()
+time.sleep(60)' "$collection" "$1" "$E2E_WORK/held" &
+  holder=$!
+  wait_until "the session to hold the collection" 30 -- test -f "$E2E_WORK/held"
+}
+before=$(sha256sum "$collection")
+held "BEGIN;SELECT count(*) FROM files"
+start_app -c "$E2E_WORK" XDG_DATA_HOME="$data" -- batch --collect --dry-run box/work.img
+wait_for_text "box/work.img"
+assert_eq 1 "$(wait_exit 30)" "status of a run held out"
+grep -qF "tagmora: $collection is in use by another run or program (waited 5 seconds)" "$E2E_STDERR_FILE" ||
+  fail "stderr of a run held out: $(stderr_text)"
+kill "$holder"
+wait "$holder" 2>/dev/null || true
+assert_eq "$before" "$(sha256sum "$collection")" "the collection after a run held out"
+held "BEGIN EXCLUSIVE"
+start_app -c "$E2E_WORK" XDG_DATA_HOME="$data" -- find letter
+assert_eq 2 "$(wait_exit 30)" "status of find held out"
+grep -qF "tagmora find: $collection is in use by another run or program (waited 5 seconds)" "$E2E_STDERR_FILE" ||
+  fail "stderr of find held out: $(stderr_text)"
+kill "$holder"
+wait "$holder" 2>/dev/null || true
 
 # Without XDG_DATA_HOME, the user's collection is under ~/.local/share.
 home="$E2E_WORK/home"
