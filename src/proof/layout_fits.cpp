@@ -336,28 +336,50 @@ std::string Failure(const std::exception& failure) {
 
 }  // namespace
 
+int LabelFitter::DefaultThreads() {
+  return std::thread::hardware_concurrency() > 2 ? 2 : 1;
+}
+
 std::unique_ptr<LabelFitter> LabelFitter::Start(Modules& modules, Relayout fullSheet, DiskSize sheet,
-                                                std::string& error) {
+                                                std::string& error, int threads) {
   std::unique_ptr<LabelFitter> fitter(new LabelFitter(std::move(fullSheet), sheet));
-  std::unique_ptr<PageFonts> first;
   if (!modules.DrawingInstalled()) {
     std::string unread;
     fitter->shared_ = modules.LayoutFonts(unread);
     fitter->sharing_ = Sharing::Done;
-    if (!fitter->shared_) first = DrawingFonts(modules, error);
-    if (!fitter->shared_ && !first) return nullptr;
+    if (!fitter->shared_) fitter->unclaimed_ = DrawingFonts(modules, error);
+    if (!fitter->shared_ && !fitter->unclaimed_) return nullptr;
   }
-  const int threads = std::thread::hardware_concurrency() > 2 ? 2 : 1;
   LabelFitter* self = fitter.get();
   fitter->loading_ = threads;
   for (int i = 0; i < threads; ++i) {
-    auto work = [self, modules = &modules,
-                 fonts = std::make_shared<std::unique_ptr<PageFonts>>(std::move(first))] {
-      self->Work(modules, std::move(*fonts));
-    };
-    fitter->work_.push_back(std::make_unique<BackgroundWork>(std::move(work)));
+    std::unique_ptr<BackgroundWork> work =
+        BackgroundWork::OnThread([self, modules = &modules] { self->Work(modules); });
+    if (work) {
+      fitter->work_.push_back(std::move(work));
+      continue;
+    }
+    const std::lock_guard<std::mutex> lock(fitter->mutex_);
+    --fitter->loading_;
   }
+  if (fitter->work_.empty() && !fitter->CallerFonts(modules, error)) return nullptr;
   return fitter;
+}
+
+bool LabelFitter::CallerFonts(Modules& modules, std::string& error) {
+  PageFonts* fonts = nullptr;
+  try {
+    fonts = SharedFonts(modules);
+    if (fonts == nullptr) {
+      shared_ = unclaimed_ ? std::move(unclaimed_) : DrawingFonts(modules, error);
+      fonts = shared_.get();
+    }
+  } catch (const std::bad_alloc&) {
+    error = "out of memory";
+    return false;
+  }
+  callerWorks_ = fonts != nullptr;
+  return callerWorks_;
 }
 
 LabelFitter::~LabelFitter() {
@@ -390,7 +412,12 @@ PageFonts* LabelFitter::SharedFonts(Modules& modules) {
   return shared_.get();
 }
 
-void LabelFitter::Work(Modules* modules, std::unique_ptr<PageFonts> own) {
+void LabelFitter::Work(Modules* modules) {
+  std::unique_ptr<PageFonts> own;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    own = std::move(unclaimed_);
+  }
   std::string error;
   PageFonts* fonts = own.get();
   try {
@@ -511,7 +538,11 @@ std::optional<Advice> LabelFitter::RunAdvice(std::string& error, const Ended& en
   // What is left the caller works out beside the threads, with the fonts they share, asking
   // between pages whether a signal ends the wait.
   PageFonts* const fonts = sharing_ == Sharing::Done ? shared_.get() : nullptr;
-  while (fonts != nullptr && SomethingToDo() && (!ended || ended() == 0) && WorkOutOne(lock, *fonts)) {
+  while (fonts != nullptr && SomethingToDo() && (!ended || ended() == 0)) {
+    if (!WorkOutOne(lock, *fonts)) {
+      callerWorks_ = false;  // what failed the caller, no thread is left to do
+      break;
+    }
   }
   if (!WaitUntil(
           lock, [&] { return (doneCount_ == added_ && (stock_ || added_ == 0)) || NoneWorking(); }, ended))

@@ -43,7 +43,7 @@ FitTable FitsByFullLayout(const Relayout& relayout, PageFonts& fonts, const Labe
 DistanceTable DistancesByLayout(const Relayout& relayout, PageFonts& fonts, const LabelStock& stock);
 
 // Works out the advice for the pages of a run beside the caller: on threads of their own
-// (BackgroundWork; two where the machine has cores to spare), which share the page fonts'
+// (BackgroundWork::OnThread; two where the machine has cores to spare), which share the page fonts'
 // metrics read from their files (Modules::LayoutFonts; else each loads the drawing module's
 // fonts of its own) and work out the pages handed over, while the caller goes on filling the
 // next; and the advice for the run as a whole: the pairs that fit every page, and of those the
@@ -55,8 +55,12 @@ class LabelFitter {
   // page comes. Null when the page fonts cannot be had, with `error` saying so. Where
   // Modules::DrawingInstalled finds the fonts' files they open beside the caller, and a load
   // that fails after all is told by AdviceFor; elsewhere they load now, to say why they cannot.
+  // With `threads` threads at most; where none can be had, the fonts load now and the caller
+  // works every page out when it asks for the run's advice.
   static std::unique_ptr<LabelFitter> Start(Modules& modules, Relayout fullSheet, DiskSize sheet,
-                                            std::string& error);
+                                            std::string& error, int threads = DefaultThreads());
+  // Two where the machine has more than two cores, else one.
+  static int DefaultThreads();
   ~LabelFitter();
   LabelFitter(const LabelFitter&) = delete;
   LabelFitter& operator=(const LabelFitter&) = delete;
@@ -85,14 +89,17 @@ class LabelFitter {
   enum class Sharing : uint8_t { Untried, Loading, Done };
 
   LabelFitter(Relayout fullSheet, DiskSize sheet) : sheet_(sheet), fullSheet_(std::move(fullSheet)) {}
-  // One thread's work: with `own` fonts, else the shared ones, else the drawing module's loaded
-  // through `modules` for this thread alone.
-  void Work(Modules* modules, std::unique_ptr<PageFonts> own);
+  // One thread's work: with the fonts Start loaded (unclaimed_) when no other thread took them,
+  // else the shared ones, else the drawing module's loaded through `modules` for this thread alone.
+  void Work(Modules* modules);
+  // The fonts the caller works the pages out with where no thread could be had: false, with
+  // `error` saying why, when there are none.
+  bool CallerFonts(Modules& modules, std::string& error);
   // The fonts the threads share (Modules::LayoutFonts, which any thread may ask), loaded by the
   // first thread to ask while the others wait; null where they cannot be had.
   PageFonts* SharedFonts(Modules& modules);
-  // Whether no thread is left to work the pages out.
-  bool NoneWorking() const { return loading_ == 0 && working_ == 0; }
+  // Whether no thread is left to work the pages out, nor the caller.
+  bool NoneWorking() const { return loading_ == 0 && working_ == 0 && !callerWorks_; }
   // Waits until `done` holds, or `ended` names a signal: whether `done` holds.
   bool WaitUntil(std::unique_lock<std::mutex>& lock, const std::function<bool()>& done, const Ended& ended);
   // Whether the stock's distances or a page wait to be worked out (mutex_ held).
@@ -105,6 +112,8 @@ class LabelFitter {
   std::condition_variable changed_;
   std::unique_ptr<PageFonts> shared_;
   Sharing sharing_ = Sharing::Untried;
+  std::unique_ptr<PageFonts> unclaimed_;  // the drawing module's, loaded by Start, for a thread
+  bool callerWorks_ = false;              // no thread could be had: the caller works the pages out
   std::deque<Page> waiting_;
   size_t added_ = 0;
   const DiskSize sheet_;

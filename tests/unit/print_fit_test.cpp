@@ -486,8 +486,8 @@ INSTANTIATE_TEST_SUITE_P(SheetsAndComments, MovedLinesTest,
                          SheetAndCommentsName);
 
 // The fitter's threads, and the caller that works out what still waits when it asks for the
-// run's advice, give each page and the run what the page's lines worked out alone with the
-// drawing module's fonts give.
+// run's advice (every page, where no thread could be had), give each page and the run what the
+// page's lines worked out alone with the drawing module's fonts give.
 TEST(LabelFitterTest, ThePagesAdviceIsWhatEachPageAloneGives) {
   std::string error;
   const std::unique_ptr<PageFonts> fonts = CairoDrawing().LoadFonts(error);
@@ -509,29 +509,39 @@ TEST(LabelFitterTest, ThePagesAdviceIsWhatEachPageAloneGives) {
   const Relayout fullSheet = NoteFor(FullSheet(settings), settings).relayout;
   const LabelStock& stock = SheetStock(settings.diskSize);
   const DistanceTable distances = DistancesByLayout(fullSheet, *fonts, stock);
-  std::unique_ptr<LabelFitter> fitter =
-      LabelFitter::Start(testing::Linked(), fullSheet, settings.diskSize, error);
-  ASSERT_NE(fitter, nullptr) << error;
-  for (const Relayout& page : pages) fitter->Add(page);
-  const std::optional<Advice> run = fitter->RunAdvice(error);
-  ASSERT_TRUE(run) << error;
-  FitTable outside;
   const auto same = [](const Advice& a, const Advice& b) {
     return a.fits == b.fits && a.outside == b.outside && a.rowFrom == b.rowFrom && a.rowTo == b.rowTo &&
            a.marginFrom == b.marginFrom && a.marginTo == b.marginTo && a.best == b.best &&
            a.bestForStock == b.bestForStock;
   };
-  for (size_t i = 0; i < pages.size(); ++i) {
-    const FitTable fits = FitsByLayout(pages[i], *fonts, stock);
+  FitTable outside;
+  std::vector<Advice> alone;
+  for (const Relayout& page : pages) {
+    const FitTable fits = FitsByLayout(page, *fonts, stock);
     for (int row = kMarginLowest; row <= kMarginHighest; ++row)
       for (int margin = kMarginLowest; margin <= kMarginHighest; ++margin)
         outside.At(row, margin) += fits.At(row, margin);
-    const std::optional<Advice> page = fitter->AdviceFor(i, error);
-    ASSERT_TRUE(page) << error;
-    EXPECT_TRUE(same(*page, Advise(fits, distances)))
-        << "page " << i + 1 << ": " << AdviceText(*page, DiskSize::Size525);
+    alone.push_back(Advise(fits, distances));
   }
-  EXPECT_TRUE(same(*run, Advise(outside, distances))) << AdviceText(*run, DiskSize::Size525);
+  for (const int threads : {0, 1, 2}) {
+    std::unique_ptr<LabelFitter> fitter =
+        LabelFitter::Start(testing::Linked(), fullSheet, settings.diskSize, error, threads);
+    ASSERT_NE(fitter, nullptr) << threads << " threads: " << error;
+    for (const Relayout& page : pages) {
+      fitter->Add(page);
+      EXPECT_FALSE(fitter->CannotWork(error)) << threads << " threads: " << error;
+    }
+    const std::optional<Advice> run = fitter->RunAdvice(error);
+    ASSERT_TRUE(run) << threads << " threads: " << error;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      const std::optional<Advice> page = fitter->AdviceFor(i, error);
+      ASSERT_TRUE(page) << threads << " threads: " << error;
+      EXPECT_TRUE(same(*page, alone[i]))
+          << threads << " threads, page " << i + 1 << ": " << AdviceText(*page, DiskSize::Size525);
+    }
+    EXPECT_TRUE(same(*run, Advise(outside, distances)))
+        << threads << " threads: " << AdviceText(*run, DiskSize::Size525);
+  }
 }
 
 // A line that the printer's right edge cuts short is outside its label, though the ink it keeps

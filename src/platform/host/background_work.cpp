@@ -6,7 +6,16 @@
 
 namespace tagmora {
 
-BackgroundWork::BackgroundWork(std::function<void()> work) {
+BackgroundWork::BackgroundWork(const std::function<void()>& work) {
+  if (!Begin(work)) work();  // no thread to be had: the work is done here and now
+}
+
+std::unique_ptr<BackgroundWork> BackgroundWork::OnThread(const std::function<void()>& work) {
+  std::unique_ptr<BackgroundWork> begun(new BackgroundWork());
+  return begun->Begin(work) ? std::move(begun) : nullptr;
+}
+
+bool BackgroundWork::Begin(const std::function<void()>& work) {
   // A new thread starts with its maker's signal mask: every signal blocked while it is made.
   sigset_t all;
   sigset_t before;
@@ -18,7 +27,7 @@ BackgroundWork::BackgroundWork(std::function<void()> work) {
     thread_ = std::thread();
   }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  if (!thread_.joinable()) work();  // no thread to be had: the work is done here and now
+  return thread_.joinable();
 }
 
 void BackgroundWork::Wait() {
