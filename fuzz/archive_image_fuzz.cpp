@@ -65,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The last image by its name (in a damaged archive, passing over a file, as a look by name
   // does, may lose the way where reading it did not: it need not be found).
   if (!names.empty()) static_cast<void>(OpenDiskImage(path, &names.back(), source));
+  // The start's look at the names for one that is not there.
+  static_cast<void>(ArchivedImageProblem(path + ":NOT/THERE.IMA"));
   close(fd);
   return 0;
 }

@@ -172,18 +172,21 @@ std::vector<tagmora::KeptFile> KeptFiles(const tagmora::TerminalConfig& config,
 // A drive naming a path that cannot be read is told on stderr before the screen starts, one line
 // each; the program still starts (an unplugged floppy drive's device node comes back when it is
 // plugged in), and the drive answers "not ready" until then. So is an archive whose library cannot
-// be loaded (the drive cannot read it at all), and a settings file named with --settings that is
+// be loaded (the drive cannot read it at all), an ARCHIVE:NAME whose archive's names hold no
+// NAME, and a settings file named with --settings that is
 // not there: the program starts on the defaults, and Save Current Settings writes it.
 void NoticePaths(const tagmora::TerminalConfig& config, const ProgramSettings& settings) {
   const auto notice = [](const std::string& from, char letter, const std::string& path) {
-    const std::string problem = tagmora::DiskPathProblem(path);
+    std::string problem = tagmora::DiskPathProblem(path);
     if (problem.empty()) {
       const std::string library = tagmora::ArchiveLibraryProblem(tagmora::DiskHostFile(path));
       if (!library.empty()) {
         std::fprintf(stderr, "tagmora: %s: %s: %s (drive %c: cannot read the archive)\n", from.c_str(),
                      Shown(path).c_str(), Shown(library).c_str(), letter);
+        return;
       }
-      return;
+      problem = tagmora::ArchivedImageProblem(path);
+      if (problem.empty()) return;
     }
     std::fprintf(stderr, "tagmora: %s: %s: %s (drive %c: is not ready until it can be read)\n", from.c_str(),
                  Shown(path).c_str(), Shown(problem).c_str(), letter);

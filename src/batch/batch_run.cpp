@@ -176,7 +176,7 @@ std::string BatchRun::WalkProblem(const std::string& path, const ArchiveWalk& wa
 int BatchRun::LabelArchived(const std::string& path, const std::string& archive, const std::string& image) {
   if (const int status = BeforeDisk(); status != 0) return status;
   ++disksRead_;
-  if (image.empty()) return LeaveOut(path, "no image named after the colon (ARCHIVE:NAME names one)");
+  if (image.empty()) return LeaveOut(path, NoArchivedImageWords(image, false));
   DiskReading reading;
   bool found = false;
   const ArchiveWalk walk = WalkImagesIn(archive, {&image, WalkEnds()}, [&](const ArchivedImage& met) {
@@ -192,9 +192,7 @@ int BatchRun::LabelArchived(const std::string& path, const std::string& archive,
                                 " files, the most that are looked through");
     if (walk.bounded == ArchiveWalk::Bound::Unpacked)
       return LeaveOut(path, "not found before " + PassedOverWords() + ", the most that is unpacked to look");
-    if (walk.stream)
-      return LeaveOut(path, "no image " + image + ": a compressed file holds one image, named by the file");
-    return LeaveOut(path, "no image " + image + " in the archive");
+    return LeaveOut(path, NoArchivedImageWords(image, walk.stream));
   }
   return Place(path, DiskName(image, true), reading);
 }

@@ -196,6 +196,15 @@ bool IsArchiveAt(const std::string& hostPath);
 // and for a file that is no archive.
 std::string ArchiveLibraryProblem(const std::string& hostPath);
 
+// Why the ARCHIVE:NAME `hostPath` names no image, in words, where a look at the archive's names
+// tells it at little cost (a zip's, a plain tar's; a compressed file, whose one image has no name
+// of its own); empty when it names one, or when only unpacking the archive could tell.
+std::string ArchivedImageProblem(const std::string& hostPath);
+
+// The words for NAME that names no image of the archive (`stream`: of a compressed file), or for
+// an empty NAME.
+std::string NoArchivedImageWords(const std::string& name, bool stream);
+
 // The files of an archive that a walk looks at, at most: one of many thousands of tiny files
 // ends the walk there.
 inline constexpr size_t kMostArchiveFiles = 10000;

@@ -119,6 +119,15 @@ wait_for_text "DISK5.TXT"
 send_keys Escape
 wait_for_gone "DISK5.TXT"
 quit_app
+# As drive A:, an ARCHIVE:NAME that names no image is said before the screen, in batch mode's words.
+start_app TAGMORA_DRIVE_A="$box/two.zip:DISK7.IMA" TAGMORA_DRIVE_B="$box/bg.img.gz:DISK1.IMA"
+wait_for_text "F7   Change Directory"
+quit_app
+cat >"$E2E_WORK/expected" <<EOF
+tagmora: TAGMORA_DRIVE_A: $box/two.zip:DISK7.IMA: no image DISK7.IMA in the archive (drive A: is not ready until it can be read)
+tagmora: TAGMORA_DRIVE_B: $box/bg.img.gz:DISK1.IMA: no image DISK1.IMA: a compressed file holds one image, named by the file (drive B: is not ready until it can be read)
+EOF
+diff "$E2E_WORK/expected" "$E2E_STDERR_FILE" >&2 || fail "the start's words for images that are not there"
 # And without libarchive, the start says so before the screen.
 start_app TAGMORA_DRIVE_A="$box/two.zip" LD_LIBRARY_PATH="$E2E_WORK/lib"
 wait_for_text "F7   Change Directory"

@@ -376,6 +376,36 @@ std::string ArchiveLibraryProblem(const std::string& hostPath) {
   return file ? ArchiveReader::LibraryProblem(*file) : "";
 }
 
+std::string NoArchivedImageWords(const std::string& name, bool stream) {
+  if (name.empty()) return "no image named after the colon (ARCHIVE:NAME names one)";
+  if (stream) return "no image " + name + ": a compressed file holds one image, named by the file";
+  return "no image " + name + " in the archive";
+}
+
+std::string ArchivedImageProblem(const std::string& hostPath) {
+  std::string archive, name;
+  if (!SplitArchivedImagePath(hostPath, archive, name)) return "";
+  if (name.empty()) return NoArchivedImageWords(name, false);
+  const std::unique_ptr<DiskFile> file = ArchiveAt(archive);
+  if (!file) return "";
+  const ImageForm* form = FormOf(*file);
+  const bool cheap = NamesCostLittle(*file);
+  if (!cheap && (form == nullptr || form->kind != ImageKind::Stream)) return "";
+  // A compressed file that holds a tar would be unpacked to its end: the look stops at its first
+  // name.
+  bool met = false, named = false;
+  const ArchiveWalk walk = Walk(
+      *file, [&] { return named && !cheap; },
+      [&](const std::string* each) {
+        named = named || each != nullptr;
+        met = met || (each != nullptr && *each == name);
+        return Look::Pass;
+      },
+      [](WalkedImage&) { return true; });
+  if (met || walk.code != 0 || walk.stopped || walk.bounded != ArchiveWalk::Bound::None) return "";
+  return NoArchivedImageWords(name, walk.stream);
+}
+
 ArchiveWalk WalkImagesIn(const std::string& hostPath, const ImageWalkRequest& request,
                          const std::function<bool(const ArchivedImage&)>& visit) {
   const auto visitHeld = [&visit](WalkedImage& image) {
