@@ -205,6 +205,21 @@ TEST_F(ArchiveImagesTest, AStreamHoldsOneImageAndAnyOtherFileIsItsOwn) {
   EXPECT_EQ(walk.code, 152);
 }
 
+// An archive inside an archive (a zip of zips, an image gzip'ed before it was packed) is not read:
+// it is met as an image that cannot be, in words, and a drive's first image is among the others.
+TEST_F(ArchiveImagesTest, AnArchiveInsideAnArchiveIsSaidNotToBeRead) {
+  const std::string inner = testing::Archive(Path("inner.zip"), {{"DISK1.IMA", Disk("ONE")}});
+  Shell("gzip -k " + Quoted(Disk("ZIPPED")));
+  const std::string box = testing::Archive(
+      Path("box.zip"), {{"A.ZIP", inner}, {"B.IMA.GZ", Path("ZIPPED.raw.gz")}, {"C.IMA", Disk("THREE")}});
+  EXPECT_EQ(Walked(box),
+            (std::vector<Met>{{"A.ZIP", "error 157: an archive inside an archive is not read"},
+                              {"B.IMA.GZ", "error 157: an archive inside an archive is not read"},
+                              {"C.IMA", "THREE"}}));
+  EXPECT_EQ(Served(box), "THREE");
+  EXPECT_EQ(Served(box + ":A.ZIP"), "error 157: ");
+}
+
 // bgzip's blocks and gzip files put together with cat are one stream to gunzip, and so here; each
 // member is held to its own trailer, so a CRC or a length that does not match is damage, while
 // zero bytes after the last member are not.
