@@ -119,6 +119,21 @@ wait_for_text "DISK5.TXT"
 send_keys Escape
 wait_for_gone "DISK5.TXT"
 quit_app
+# Ctrl+C while drive A:'s archive is walked ends the program there with 130: a tar.gz of 300 images
+# of 32 MB of zeros in reverse order of names, each of which may be the first until the last.
+big=()
+for n in $(seq 300 -1 1); do big+=("DISK$n.IMA:32"); done
+python3 "$support/zeros_tar.py" "$E2E_WORK/big.tgz" "${big[@]}"
+start_app TAGMORA_DRIVE_A="$E2E_WORK/big.tgz"
+wait_for_text "F7   Change Directory"
+send_keys F2
+shell=$(tmx display-message -p -t "$E2E_TARGET" '#{pane_pid}')
+wait_until "the program reading the archive" -- bash -c \
+  "for p in \$(pgrep -P $shell); do ls -l /proc/\$p/fd 2>/dev/null; done | grep -q big.tgz"
+send_keys C-c
+assert_eq 130 "$(wait_exit)" "status after Ctrl+C while the archive is walked"
+tmx kill-server
+
 # As drive A:, an ARCHIVE:NAME that names no image is said before the screen, in batch mode's words.
 start_app TAGMORA_DRIVE_A="$box/two.zip:DISK7.IMA" TAGMORA_DRIVE_B="$box/bg.img.gz:DISK1.IMA"
 wait_for_text "F7   Change Directory"

@@ -109,8 +109,8 @@ bool LeavesNotice(uint8_t key) {
 
 TerminalPlatform::TerminalPlatform(const TerminalConfig& config, std::unique_ptr<PrinterSink> printer)
     : config_(config),
-      driveA_(OpenDriveAt(config.driveA)),
-      driveB_(config.driveB ? OpenDriveAt(*config.driveB) : nullptr),
+      driveA_(OpenDriveAt(config.driveA, [this] { return EndAsked(); })),
+      driveB_(config.driveB ? OpenDriveAt(*config.driveB, [this] { return EndAsked(); }) : nullptr),
       files_(config.startupDirectory, config.settingsFile.value_or(""), config.settingsCheck),
       printer_(std::move(printer)) {}
 
@@ -339,7 +339,22 @@ void TerminalPlatform::EndIfSignalled() const {
   if (signal != 0) throw ProgramEnd{128 + signal};
 }
 
+bool TerminalPlatform::EndAsked() {
+  if (PendingEndSignal() != 0 || breakPending_ || endDeferred_) return true;
+  if (screen_ == nullptr) return false;
+  const long long now = MonotonicMs();
+  if (now - lastEndLookMs_ < kEndLookMs) return false;
+  lastEndLookMs_ = now;
+  try {
+    Pump(false);
+  } catch (const ProgramEnd& end) {
+    endDeferred_ = end;
+  }
+  return breakPending_ || endDeferred_;
+}
+
 void TerminalPlatform::EndIfBreak() {
+  if (endDeferred_) throw *endDeferred_;
   if (!breakPending_) return;
   decoder_.DiscardBytes();
   throw ProgramEnd{kCtrlBreakStatus};

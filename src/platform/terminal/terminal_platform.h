@@ -103,9 +103,16 @@ class TerminalPlatform : public Platform {
   bool ReadInput(bool block);
   void RingOwedBell();
   bool CtrlHeldOnConsole() const;
-  // Ends the run when a signal asked for it, or a Ctrl-Break is pending at a key read.
+  // Ends the run when a signal asked for it, or a Ctrl-Break (or an end EndAsked met) is pending
+  // at a key read.
   void EndIfSignalled() const;
   void EndIfBreak();
+  // Asked by a long read (an archive's walk) between its pieces: whether a signal or a Ctrl+C
+  // typed meanwhile asks the program to end. The keys typed are looked at every kEndLookMs at
+  // most; what else was typed stays for the next key read, and an end that looking met (a lost
+  // terminal, say) waits for it too: nothing is thrown through the reader. The key read that
+  // follows the read's failure ends the program, before anything is drawn.
+  bool EndAsked();
 
   TerminalConfig config_;
   UndoStack undo_;
@@ -128,6 +135,9 @@ class TerminalPlatform : public Platform {
 
   KeyDecoder decoder_;
   bool breakPending_ = false;
+  static constexpr long long kEndLookMs = 10;
+  long long lastEndLookMs_ = 0;
+  std::optional<ProgramEnd> endDeferred_;
 
   std::unique_ptr<DiskDrive> driveA_;
   std::unique_ptr<DiskDrive> driveB_;
