@@ -8,7 +8,8 @@
 #      default) of 60 of them;
 #   2. 200 CopyQM files against the same 200 disks as ImageDisk files (dsktrans);
 #   3. one archive of 1,000 and of 5,000 360 KB images, as a zip, a solid 7z and a tar.xz: the
-#      time and the peak memory (RSS) of each, and per image.
+#      time and the peak memory (RSS) of each, and per image; the zip with its files in reverse
+#      order of names, in batch mode and as drive A: (bench/scan_bench), beside the one in order.
 # Needs 7zz (7zip), zip, xz-utils and, for row 2, libdsk-utils. Usage: [COUNTS="1000 5000"]
 # bench/archive_bench.sh [RUNS [BINARY]]
 # (run from anywhere; builds the release copy in build-bench, or measures BINARY)
@@ -22,6 +23,7 @@ export MTOOLS_SKIP_CHECK=1
 
 source "$repo/bench/release_build.sh"
 bench_binary "${2:-}"
+release_build scan_bench
 cc -O2 -o "$work/libarchive_read" "$repo/bench/libarchive_read.c" -larchive
 
 # make_images FOLDER COUNT KILOBYTES: DISK1.IMA ... DISK<COUNT>.IMA, each its own.
@@ -112,7 +114,8 @@ for count in ${COUNTS:-1000 5000}; do
   make_images "$work/raw" "$count" 360
   (cd "$work/raw" && ls | sort -V >"$work/list" && zip -q -6 "$work/box$count.zip" -@ <"$work/list" &&
     7zz a -bd -bso0 "$work/box$count.7z" @"$work/list" &&
-    XZ_OPT=-6 tar -cJf "$work/box$count.tar.xz" -T "$work/list")
+    XZ_OPT=-6 tar -cJf "$work/box$count.tar.xz" -T "$work/list" &&
+    sort -V -r "$work/list" | zip -q -6 "$work/reversed$count.zip" -@)
   rm -rf "$work/raw"
   for form in zip 7z tar.xz; do
     archive="$work/box$count.$form"
@@ -121,5 +124,11 @@ for count in ${COUNTS:-1000 5000}; do
     echo "$count images, $form ($(($(stat -c %s "$archive") / 1024)) KiB): tagmora $ours ($(labelled "$archive"));" \
       "libarchive alone $floor"
   done
-  rm -f "$work/box$count".*
+  # The same zip with its files in reverse order of names: batch mode, and drive A:'s searches
+  # (the first chooses the archive's first image, the others keep the choice).
+  echo "$count images, zip in reverse order: tagmora $(peak "$bin" batch --dry-run "$work/reversed$count.zip")"
+  for order in box reversed; do
+    echo "$count images, zip ($order order), drive A: $("$build/bench/scan_bench" "$work/$order$count.zip" 5 | grep runs:)"
+  done
+  rm -f "$work/box$count".* "$work/reversed$count.zip"
 done

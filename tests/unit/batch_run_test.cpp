@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -976,13 +975,12 @@ TEST_F(BatchRunTest, ASignalEndsTheWalkOfAnArchiveWhereItIs) {
   testing::Shell("mformat -f 360 -C -i " + testing::Quoted(raw) + " -v INSIDE ::");
   const std::string zeros = ZerosThenImage(dir.path() + "/zeros.tgz", 900, raw);
   options.dryRun = true;
-  // Gunzip alone takes seconds for the zeros; the signal comes after a tenth of that.
   for (const std::string& disk : {zeros, zeros + ":DISK1.IMA"}) {
     SCOPED_TRACE(disk);
-    const auto started = std::chrono::steady_clock::now();
-    const auto signalled = [&] {
-      return std::chrono::steady_clock::now() - started > std::chrono::milliseconds(300) ? 2 : 0;
-    };
+    // The signal comes once the run has looked for one a hundred times: a run that looks only
+    // between its disks never sees it in a run of one disk.
+    int asked = 0;
+    const auto signalled = [&asked] { return ++asked > 100 ? 2 : 0; };
     RecordingConsole said;
     BatchRun run(options, settings, said, nullptr, nullptr, signalled);
     EXPECT_EQ(run.Run({disk}), 128 + 2);
