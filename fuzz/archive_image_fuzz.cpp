@@ -65,8 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The last image by its name (in a damaged archive, passing over a file, as a look by name
   // does, may lose the way where reading it did not: it need not be found).
   if (!names.empty()) static_cast<void>(OpenDiskImage(path, &names.back(), source));
-  // The start's look at the names for one that is not there.
-  static_cast<void>(ArchivedImageProblem(path + ":NOT/THERE.IMA"));
+  // The start's look for an image that is not there, and at the first one's words.
+  bool missing = false;
+  static_cast<void>(ArchivedImageProblem(path + ":NOT/THERE.IMA", missing));
+  if (!names.empty()) static_cast<void>(ArchivedImageProblem(path + ":" + names.front(), missing));
   close(fd);
   return 0;
 }

@@ -173,7 +173,7 @@ std::vector<tagmora::KeptFile> KeptFiles(const tagmora::TerminalConfig& config,
 // each; the program still starts (an unplugged floppy drive's device node comes back when it is
 // plugged in), and the drive answers "not ready" until then. So is an archive whose library cannot
 // be loaded (the drive cannot read it at all), an ARCHIVE:NAME whose archive's names hold no
-// NAME, and a settings file named with --settings that is
+// NAME or whose file NAME cannot be read as a disk, and a settings file named with --settings that is
 // not there: the program starts on the defaults, and Save Current Settings writes it.
 void NoticePaths(const tagmora::TerminalConfig& config, const ProgramSettings& settings) {
   const auto notice = [](const std::string& from, char letter, const std::string& path) {
@@ -185,8 +185,14 @@ void NoticePaths(const tagmora::TerminalConfig& config, const ProgramSettings& s
                      Shown(path).c_str(), Shown(library).c_str(), letter);
         return;
       }
-      problem = tagmora::ArchivedImageProblem(path);
+      bool missing = true;
+      problem = tagmora::ArchivedImageProblem(path, missing);
       if (problem.empty()) return;
+      if (!missing) {
+        std::fprintf(stderr, "tagmora: %s: %s: %s (drive %c: cannot read it)\n", from.c_str(),
+                     Shown(path).c_str(), Shown(problem).c_str(), letter);
+        return;
+      }
     }
     std::fprintf(stderr, "tagmora: %s: %s: %s (drive %c: is not ready until it can be read)\n", from.c_str(),
                  Shown(path).c_str(), Shown(problem).c_str(), letter);

@@ -196,10 +196,12 @@ bool IsArchiveAt(const std::string& hostPath);
 // and for a file that is no archive.
 std::string ArchiveLibraryProblem(const std::string& hostPath);
 
-// Why the ARCHIVE:NAME `hostPath` names no image, in words, where a look at the archive's names
-// tells it at little cost (a zip's, a plain tar's; a compressed file, whose one image has no name
-// of its own); empty when it names one, or when only unpacking the archive could tell.
-std::string ArchivedImageProblem(const std::string& hostPath);
+// Why the ARCHIVE:NAME `hostPath` names no image that can be read, in words, where a look at the
+// archive's names tells it at little cost (a zip's, a plain tar's; a compressed file, whose one
+// image has no name of its own): `missing` when there is no file NAME, else the file's own words
+// (a zip's or tar's file NAME is unpacked: "not a disk image", "encrypted", ...). Empty when it
+// names one that reads, or when only unpacking the archive could tell.
+std::string ArchivedImageProblem(const std::string& hostPath, bool& missing);
 
 // The words for NAME that names no image of the archive (`stream`: of a compressed file), or for
 // an empty NAME.

@@ -143,6 +143,12 @@ tagmora: TAGMORA_DRIVE_A: $box/two.zip:DISK7.IMA: no image DISK7.IMA in the arch
 tagmora: TAGMORA_DRIVE_B: $box/bg.img.gz:DISK1.IMA: no image DISK1.IMA: a compressed file holds one image, named by the file (drive B: is not ready until it can be read)
 EOF
 diff "$E2E_WORK/expected" "$E2E_STDERR_FILE" >&2 || fail "the start's words for images that are not there"
+# And a zip's file that is no disk image.
+start_app TAGMORA_DRIVE_A="$box/two.zip:README.TXT"
+wait_for_text "F7   Change Directory"
+quit_app
+assert_eq "tagmora: TAGMORA_DRIVE_A: $box/two.zip:README.TXT: not a disk image (drive A: cannot read it)" \
+  "$(cat "$E2E_STDERR_FILE")" "the start's words for a file that is no disk image"
 # And without libarchive, the start says so before the screen.
 start_app TAGMORA_DRIVE_A="$box/two.zip" LD_LIBRARY_PATH="$E2E_WORK/lib"
 wait_for_text "F7   Change Directory"

@@ -382,7 +382,8 @@ std::string NoArchivedImageWords(const std::string& name, bool stream) {
   return "no image " + name + " in the archive";
 }
 
-std::string ArchivedImageProblem(const std::string& hostPath) {
+std::string ArchivedImageProblem(const std::string& hostPath, bool& missing) {
+  missing = true;
   std::string archive, name;
   if (!SplitArchivedImagePath(hostPath, archive, name)) return "";
   if (name.empty()) return NoArchivedImageWords(name, false);
@@ -402,8 +403,15 @@ std::string ArchivedImageProblem(const std::string& hostPath) {
         return Look::Pass;
       },
       [](WalkedImage&) { return true; });
-  if (met || walk.code != 0 || walk.stopped || walk.bounded != ArchiveWalk::Bound::None) return "";
-  return NoArchivedImageWords(name, walk.stream);
+  if (walk.code != 0 || walk.stopped || walk.bounded != ArchiveWalk::Bound::None) return "";
+  if (!met) return NoArchivedImageWords(name, walk.stream);
+  missing = false;
+  std::string problem;
+  static_cast<void>(WalkImages(*file, {&name, nullptr}, [&problem](WalkedImage& image) {
+    if (image.code != 0) problem = image.problem;
+    return false;
+  }));
+  return problem;
 }
 
 ArchiveWalk WalkImagesIn(const std::string& hostPath, const ImageWalkRequest& request,
