@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -120,27 +121,43 @@ TEST(FileSinkTest, AFileThatCannotBeCreatedFailsEveryWrite) {
 }
 
 // A run that a full disk (here a file size limit) cuts short is taken back when it ends: the file
-// keeps the runs before it, whole, or is not there when none came before; a later run that fits
-// follows them.
+// keeps the runs before it, whole, whatever names lead to it; a file the session made with none
+// before is not there; a file that was there before, or reached through a link, is never removed;
+// a later run that fits follows them.
 TEST(FileSinkTest, ARunCutShortByAFullDiskIsTakenBack) {
-  // The runs' pages and whether each goes out whole, then what the file holds.
+  enum class Reach { kItself, kSymlink, kHardLink };  // how LPT1.PCL leads to an earlier OLD.TXT
   struct Case {
     const char* what;
     std::vector<size_t> runs;  // bytes of each run
     std::string earlier;       // the file before the session ("": none)
-    std::vector<size_t> kept;  // the runs the file holds whole at the end; none: no file
-    bool fileThere;
+    Reach reach;
+    std::vector<size_t> kept;  // the runs the file holds whole at the end
+    bool fileThere;            // whether LPT1.PCL leads to a file at the end
   };
   const std::vector<Case> cases = {
-      {"the second run is cut", {20000, 20000}, "", {20000}, true},
-      {"the first run is cut", {40000}, "", {}, false},
-      {"the first run is cut, over an earlier file", {40000}, "EARLIER", {}, false},
-      {"a cut run, then a smaller one", {20000, 20000, 5000}, "", {20000, 5000}, true},
+      {"the second run is cut", {20000, 20000}, "", Reach::kItself, {20000}, true},
+      {"the first run is cut", {40000}, "", Reach::kItself, {}, false},
+      {"the first run is cut, then one fits", {40000, 5000}, "", Reach::kItself, {5000}, true},
+      {"the first run is cut, over an earlier file", {40000}, "EARLIER", Reach::kItself, {}, true},
+      {"the first run is cut, through a link", {40000}, "EARLIER", Reach::kSymlink, {}, true},
+      {"the first run is cut, through a hard link", {40000}, "EARLIER", Reach::kHardLink, {}, true},
+      {"the second run is cut, through a link", {20000, 20000}, "EARLIER", Reach::kSymlink, {20000}, true},
+      {"a cut run, then a smaller one", {20000, 20000, 5000}, "", Reach::kItself, {20000, 5000}, true},
   };
   for (const Case& c : cases) {
     const std::string said = WithFileSizeLimit(30000, [&] {
       TempDir dir;
-      const std::string path = c.earlier.empty() ? dir.path() + "/LPT1.PCL" : dir.File("LPT1.PCL", c.earlier);
+      const std::string path = dir.path() + "/LPT1.PCL";
+      const std::string old = dir.path() + "/OLD.TXT";
+      if (!c.earlier.empty()) {
+        if (c.reach == Reach::kItself) {
+          dir.File("LPT1.PCL", c.earlier);
+        } else {
+          dir.File("OLD.TXT", c.earlier);
+          if (c.reach == Reach::kSymlink) fs::create_symlink("OLD.TXT", path);
+          if (c.reach == Reach::kHardLink) fs::create_hard_link(old, path);
+        }
+      }
       std::string expected;
       {
         FileSink printer(path);
@@ -160,10 +177,38 @@ TEST(FileSinkTest, ARunCutShortByAFullDiskIsTakenBack) {
       if (fs::exists(path) != c.fileThere) return std::string(c.fileThere ? "no file" : "a file is left");
       if (c.fileThere && dir.Read("LPT1.PCL") != expected)
         return "the file holds " + std::to_string(dir.Read("LPT1.PCL").size()) + " bytes";
+      if (c.reach == Reach::kSymlink && !fs::is_symlink(path)) return std::string("the link is gone");
+      if (c.reach != Reach::kItself && (!fs::exists(old) || dir.Read("OLD.TXT") != expected))
+        return std::string("the linked file is gone or holds other bytes");
       return std::string();
     });
     EXPECT_EQ(said, "") << c.what;
   }
+}
+
+// A write that failed and was retried to the end leaves the run as whole as one that never
+// failed: cancelled then, it keeps its bytes as such a run does.
+TEST(FileSinkTest, ARunRetriedToTheEndIsNotTakenBack) {
+  const std::string said = WithFileSizeLimit(40000, [] {
+    TempDir dir;
+    const std::string path = dir.path() + "/LPT1.PCL";
+    rlimit limit{30000, 40000};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no lower limit");
+    FileSink printer(path);
+    if (printer.BeginRun(kJob) != 0) return std::string("the run did not begin");
+    const std::string run(35000, 'p');
+    size_t accepted = 0;
+    if (WriteText(printer, run, accepted) == 0) return std::string("the write was not cut");
+    limit.rlim_cur = 40000;  // room made, and the rest retried
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("the limit was not raised");
+    size_t rest = 0;
+    if (WriteText(printer, std::string_view(run).substr(accepted), rest) != 0)
+      return std::string("the retry failed");
+    if (printer.EndRun(true) != 0) return std::string("the end of the run failed");
+    if (dir.Read("LPT1.PCL") != run) return "the file holds " + std::to_string(dir.Read("LPT1.PCL").size());
+    return std::string();
+  });
+  EXPECT_EQ(said, "");
 }
 
 TEST(DeviceSinkTest, CharacterDevices) {

@@ -29,8 +29,10 @@ int FileSink::Open() {
   const std::optional<std::string> followed = FollowTrustedLinks(path_);
   if (!followed) return kAccessDenied;
   if (guard_ && !guard_->Allows(path_, *followed)) return kAccessDenied;
-  // Not emptied on opening: what was opened is judged first.
-  const int fd = OpenThroughTrustedLinks(path_, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  // Not emptied on opening: what was opened is judged first. Made here, or there before.
+  int fd = OpenThroughTrustedLinks(path_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const bool created = fd >= 0;
+  if (fd < 0 && errno == EEXIST) fd = OpenThroughTrustedLinks(path_, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return errno == EACCES ? kAccessDenied : kInvalidHandle;
   struct stat opened {};
   struct stat there {};
@@ -47,7 +49,7 @@ int FileSink::Open() {
     return FileErrorCode(error);
   }
   fd_ = fd;
-  opened_ = *followed;
+  created_ = created;
   written_ = 0;
   runStart_ = 0;
   return 0;
@@ -77,6 +79,8 @@ int FileSink::Write(std::span<const uint8_t> bytes, size_t& accepted, int /*wait
     runCut_ = true;
     return n == 0 ? kDiskWriteError : FileErrorCode(errno);
   }
+  // A write retried to the end leaves the run whole so far, as one that never failed.
+  runCut_ = false;
   return 0;
 }
 
@@ -92,18 +96,21 @@ int FileSink::EndRun(bool cancelled) {
   if (!takeBack) return 0;
   struct stat file {};
   if (fstat(fd_, &file) != 0 || !S_ISREG(file.st_mode)) return 0;
-  if (runStart_ == 0) {
-    // Nothing whole was written: no file is left, as long as the path still leads to this one.
-    struct stat there {};
-    if (stat(opened_.c_str(), &there) == 0 && SameFile(file, there)) unlink(opened_.c_str());
-    close(fd_);
-    fd_ = -1;
-    written_ = 0;
-    return 0;
-  }
+  // Taken back in the file itself, so no name that leads to it (a link, another hard link) sees
+  // it cut short.
   if (ftruncate(fd_, static_cast<off_t>(runStart_)) != 0 ||
       lseek(fd_, static_cast<off_t>(runStart_), SEEK_SET) < 0)
     return FileErrorCode(errno);
+  if (runStart_ == 0 && created_) {
+    // Nothing whole was written to a file this session made: it goes, as long as the name the
+    // user gave is still this file itself and its only name (no link to follow, none made since).
+    struct stat there {};
+    if (lstat(path_.c_str(), &there) == 0 && S_ISREG(there.st_mode) && SameFile(file, there) &&
+        there.st_nlink == 1 && unlink(path_.c_str()) == 0) {
+      close(fd_);
+      fd_ = -1;  // a later run makes the file again
+    }
+  }
   written_ = runStart_;
   return 0;
 }

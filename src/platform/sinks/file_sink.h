@@ -3,8 +3,11 @@
 // is written, so starting the program never destroys an earlier print file; later runs add
 // their pages after it, and what is written reaches the file at once. A run that a write failed
 // in (the disk full, the file at its size limit) and that ends cancelled is taken back, so the
-// file never holds a run cut short: it keeps the runs before, whole, or is removed when there
-// were none. A link to the file is followed only as link_policy.h allows.
+// file never holds a run cut short: it is truncated to the runs before, whole, whatever names
+// lead to it; when there were none and this session made the file, it is removed, but only
+// through the name the user gave, when that is no link and the file has no other name. A file
+// that was there before is never removed. A link to the file is followed only as link_policy.h
+// allows.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -42,11 +45,11 @@ class FileSink : public PrinterSink {
 
   std::string path_;
   std::shared_ptr<OutputGuard> guard_;
-  std::string opened_;  // the file the path led to when it was opened
   int fd_ = -1;
-  size_t written_ = 0;   // bytes in the file
-  size_t runStart_ = 0;  // of them, those of the runs before this one
-  bool runCut_ = false;  // a write of this run failed
+  size_t written_ = 0;    // bytes in the file
+  size_t runStart_ = 0;   // of them, those of the runs before this one
+  bool runCut_ = false;   // a write of this run failed, and was not retried to the end
+  bool created_ = false;  // the file was made by this session, not there before
   size_t writeCalls_ = 0;
 };
 
