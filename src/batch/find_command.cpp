@@ -26,9 +26,9 @@ constexpr const char* kFindIntroduction =
     "its disk.\n"
     "\n"
     "Each file found is a line: the disk's volume label, serial number and where it\n"
-    "was read from (or \"last seen at PATH on DATE\" when another diskette has been\n"
-    "imaged over its image file since), the page and position of its label when one\n"
-    "was printed, then the file's DOS path, size and date.\n"
+    "was read from (or \"last seen at PATH on DATE\" when another disk has been read\n"
+    "from its image file since), the page and position of its label when one was\n"
+    "printed, then the file's DOS path, size and date.\n"
     "\n"
     "Options:\n";
 

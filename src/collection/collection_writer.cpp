@@ -171,77 +171,6 @@ DatabaseError CollectionWriter::UpdateContents(int64_t diskId, const CollectedDi
   return DatabaseError::None;
 }
 
-// The disks read at the image file before this one lie there no more. One that is this diskette
-// as it was (the same volume serial; without one, the same volume label) and lies nowhere else is
-// replaced by it: its files go, its labels and the day it was first seen are this disk's. Another
-// diskette imaged over the file is kept, as last seen there.
-DatabaseError CollectionWriter::LeaveThePath(int64_t diskId, const CollectedDisk& disk) {
-  const SqlValue serial = disk.volume.serial ? SqlValue(SerialText(*disk.volume.serial)) : SqlValue();
-  const SqlValue label = TextOrNull(Utf8FromCp437(disk.volume.label));
-  const SqlValue at[] = {disk.path, diskId, serial, label};
-  std::vector<int64_t> replaced;
-  std::unique_ptr<SqlRows> rows;
-  DatabaseError error = db_->Query(
-      "SELECT d.id FROM paths p JOIN disks d ON d.id = p.disk_id WHERE p.path = ?1 AND p.disk_id <> ?2 "
-      "AND (d.serial = ?3 OR (?3 IS NULL AND d.serial IS NULL AND d.label = ?4)) "
-      "AND NOT EXISTS (SELECT 1 FROM paths q WHERE q.disk_id = d.id AND q.path <> ?1)",
-      at, rows);
-  if (error != DatabaseError::None) return error;
-  while (rows->Next()) replaced.push_back(std::get<int64_t>(rows->Column(0)));
-  if ((error = rows->Error()) != DatabaseError::None) return error;
-  rows.reset();
-  const SqlValue others[] = {disk.path, diskId};
-  if ((error = db_->Execute("DELETE FROM paths WHERE path = ? AND disk_id <> ?", others)) !=
-      DatabaseError::None)
-    return error;
-  for (const int64_t old : replaced) {
-    if ((error = DropFiles(old)) != DatabaseError::None) return error;
-    const SqlValue moved[] = {diskId, old};
-    if ((error = db_->Execute("UPDATE labels SET disk_id = ? WHERE disk_id = ?", moved)) !=
-            DatabaseError::None ||
-        (error = db_->Execute("UPDATE disks SET first_seen = min(first_seen, (SELECT first_seen FROM disks "
-                              "WHERE id = ?2)) WHERE id = ?1",
-                              moved)) != DatabaseError::None) {
-      return error;
-    }
-    const SqlValue gone[] = {old};
-    if ((error = db_->Execute("DELETE FROM disks WHERE id = ?", gone)) != DatabaseError::None) return error;
-  }
-  return DatabaseError::None;
-}
-
-// A disk's files and their words, each word by its key.
-DatabaseError CollectionWriter::DropFiles(int64_t diskId) {
-  struct Names {
-    int64_t id;
-    std::string name, longName;
-  };
-  std::vector<Names> files;
-  const SqlValue disk[] = {diskId};
-  std::unique_ptr<SqlRows> rows;
-  DatabaseError error =
-      db_->Query("SELECT id, name, ifnull(long_name, '') FROM files WHERE disk_id = ?", disk, rows);
-  if (error != DatabaseError::None) return error;
-  while (rows->Next()) {
-    const SqlValue id = rows->Column(0);
-    const SqlValue name = rows->Column(1), longName = rows->Column(2);
-    files.push_back({std::holds_alternative<int64_t>(id) ? std::get<int64_t>(id) : 0,
-                     std::holds_alternative<std::string>(name) ? std::get<std::string>(name) : "",
-                     std::holds_alternative<std::string>(longName) ? std::get<std::string>(longName) : ""});
-  }
-  if ((error = rows->Error()) != DatabaseError::None) return error;
-  rows.reset();
-  for (const Names& file : files) {
-    for (const std::string& word : NameWords(file.name, file.longName)) {
-      const SqlValue key[] = {word, file.id};
-      if ((error = db_->Execute("DELETE FROM words WHERE word = ? AND file_id = ?", key)) !=
-          DatabaseError::None)
-        return error;
-    }
-  }
-  return db_->Execute("DELETE FROM files WHERE disk_id = ?", disk);
-}
-
 int64_t CollectionWriter::AddDisk(const CollectedDisk& disk, std::string& problem) {
   const VolumeSurvey& survey = disk.survey;
   const std::string digest = DigestText(survey.digest);
@@ -314,9 +243,15 @@ int64_t CollectionWriter::AddDisk(const CollectedDisk& disk, std::string& proble
     return -1;
   }
   // An image file (or an archive's image) is the disk itself: another disk read there means the
-  // one seen there before was written over, and lies there no more. A device or a folder (a
-  // mounted diskette) is a drive that every disk of a box may pass through.
-  if (disk.form != "device" && disk.form != "folder" && Failed(LeaveThePath(id, disk), problem)) return -1;
+  // one seen there before was written over, and lies there no more; it stays in the collection,
+  // last seen there, whatever it shares with this one. A volume serial or label cannot tell the
+  // same diskette changed from another: diskettes formatted before DOS 4 have no serial and a box
+  // of them often one label, and diskettes written from one image share their serial. A device or a
+  // folder (a mounted diskette) is a drive that every disk of a box may pass through.
+  if (disk.form != "device" && disk.form != "folder") {
+    const SqlValue others[] = {disk.path, id};
+    if (Failed(db_->Execute("DELETE FROM paths WHERE path = ? AND disk_id <> ?", others), problem)) return -1;
+  }
   ++disks_;
   return id;
 }

@@ -81,8 +81,6 @@ class CollectionWriter {
   [[nodiscard]] bool Failed(DatabaseError error, std::string& problem);
   [[nodiscard]] DatabaseError AddFiles(int64_t diskId, const CollectedDisk& disk);
   [[nodiscard]] DatabaseError UpdateContents(int64_t diskId, const CollectedDisk& disk);
-  [[nodiscard]] DatabaseError LeaveThePath(int64_t diskId, const CollectedDisk& disk);
-  [[nodiscard]] DatabaseError DropFiles(int64_t diskId);
 
   std::unique_ptr<Database> db_;
   std::string path_;

@@ -3,7 +3,8 @@
 # word, in lines and in JSON; the same disk from another path and as an ImageDisk file is one disk;
 # Ctrl+C in the middle of a run, or while its last disk is read, leaves the collection whole and
 # unchanged; --catalogue FILE.sqlite with --digests and find --catalogue; an image written again
-# (the same diskette changed, another diskette over it); a collection a sqlite3 session holds;
+# (the same diskette changed, another diskette over it, diskettes without a serial of one label
+# imaged in turn to one file) keeps every disk; a collection a sqlite3 session holds;
 # a libsqlite3 that cannot be loaded.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -90,9 +91,9 @@ assert_eq "tagmora find: no collection yet at $E2E_WORK/new.sqlite: tagmora batc
   "$(cat "$E2E_WORK/err")" "find's words for a collection never made"
 
 # --catalogue FILE.sqlite with --digests, searched with find --catalogue: each file's digests
-# are those of its bytes; a file deleted from the image and the image catalogued again is gone
-# from the collection (the same diskette, changed); another diskette imaged over the file is another
-# disk, and the one before is told as last seen there.
+# are those of its bytes; a file deleted from the image and the image catalogued again is told as
+# last seen there (the same diskette, changed, is another disk), and so is a diskette another one
+# was imaged over.
 cp "$box/work.img" "$E2E_WORK/letters.img"
 echo "a second letter" >"$E2E_WORK/second"
 mcopy -i "$E2E_WORK/letters.img" "$E2E_WORK/second" ::/SECOND.DOC
@@ -109,10 +110,10 @@ grep -qF "  $E2E_WORK/letters.img  not printed  \\SECOND.DOC  16  " "$E2E_WORK/o
 mdel -i "$E2E_WORK/letters.img" ::/SECOND.DOC
 "$E2E_BIN" batch --dry-run --catalogue "$E2E_WORK/own.sqlite" "$E2E_WORK/letters.img" >/dev/null 2>&1 </dev/null ||
   fail "batch again"
-status=0
-"$E2E_BIN" find --catalogue "$E2E_WORK/own.sqlite" second >"$E2E_WORK/out" 2>"$E2E_WORK/err" || status=$?
-assert_eq 1 "$status" "find of the file deleted: $(cat "$E2E_WORK/out")"
-assert_eq 1 "$(sqlite3 "$E2E_WORK/own.sqlite" 'SELECT count(*) FROM disks')" "disks after the diskette changed"
+"$E2E_BIN" find --catalogue "$E2E_WORK/own.sqlite" second >"$E2E_WORK/out" 2>"$E2E_WORK/err" || fail "find second"
+grep -qF "  last seen at $E2E_WORK/letters.img on $(date -u +%Y-%m-%d)  not printed  \\SECOND.DOC" "$E2E_WORK/out" ||
+  fail "the file deleted is not told as last seen there: $(cat "$E2E_WORK/out")"
+assert_eq 2 "$(sqlite3 "$E2E_WORK/own.sqlite" 'SELECT count(*) FROM disks')" "disks after the diskette changed"
 mformat -f 720 -C -N 5EC0DD15 -v WORK -i "$E2E_WORK/letters.img" ::
 mcopy -i "$E2E_WORK/letters.img" "$E2E_WORK/save" ::/MEMO.DOC
 "$E2E_BIN" batch --dry-run --catalogue "$E2E_WORK/own.sqlite" "$E2E_WORK/letters.img" >/dev/null 2>&1 </dev/null ||
@@ -120,6 +121,33 @@ mcopy -i "$E2E_WORK/letters.img" "$E2E_WORK/save" ::/MEMO.DOC
 "$E2E_BIN" find --catalogue "$E2E_WORK/own.sqlite" letter >"$E2E_WORK/out" 2>"$E2E_WORK/err" || fail "find letter"
 grep -qF "  last seen at $E2E_WORK/letters.img on $(date -u +%Y-%m-%d)  not printed  \\LETTER.DOC" "$E2E_WORK/out" ||
   fail "the diskette imaged over is not told as last seen there: $(cat "$E2E_WORK/out")"
+
+# Diskettes formatted before DOS 4 (no extended boot record, so no serial) that share one label,
+# each imaged in turn to the same file: every one stays in the collection.
+unnumbered() {
+  rm -f "$1"
+  mkfs.fat -C -f 2 -n WORK "$1" 1440 >/dev/null
+  dd if=/dev/zero of="$1" bs=1 seek=38 count=5 conv=notrunc 2>/dev/null
+  echo x >"$E2E_WORK/$2"
+  mcopy -i "$1" "$E2E_WORK/$2" "::/$2"
+}
+unnumbered "$E2E_WORK/alpha.img" ALPHA.TXT
+unnumbered "$E2E_WORK/beta.img" BETA.TXT
+for disk in alpha beta; do
+  cp "$E2E_WORK/$disk.img" "$E2E_WORK/floppy.img"
+  "$E2E_BIN" batch --dry-run --catalogue "$E2E_WORK/box.db" "$E2E_WORK/floppy.img" >/dev/null 2>"$E2E_WORK/err" \
+    </dev/null || fail "batch of $disk: $(cat "$E2E_WORK/err")"
+done
+assert_eq "-|WORK
+-|WORK" "$(sqlite3 "$E2E_WORK/box.db" "SELECT ifnull(serial, '-'), label FROM disks ORDER BY id")" \
+  "the diskettes without a serial"
+"$E2E_BIN" find --catalogue "$E2E_WORK/box.db" ALPHA >"$E2E_WORK/out" 2>"$E2E_WORK/err" ||
+  fail "find ALPHA: $(cat "$E2E_WORK/out" "$E2E_WORK/err")"
+grep -qF "WORK  -  last seen at $E2E_WORK/floppy.img on $(date -u +%Y-%m-%d)  not printed  \\ALPHA.TXT  2  " \
+  "$E2E_WORK/out" || fail "the first diskette is not told as last seen there: $(cat "$E2E_WORK/out")"
+"$E2E_BIN" find --catalogue "$E2E_WORK/box.db" BETA >"$E2E_WORK/out" 2>"$E2E_WORK/err" || fail "find BETA"
+grep -qF "WORK  -  $E2E_WORK/floppy.img  not printed  \\BETA.TXT  2  " "$E2E_WORK/out" ||
+  fail "the second diskette is not where it was read: $(cat "$E2E_WORK/out")"
 
 # A sqlite3 session holding the collection in a transaction while a run would write it: the run
 # shows its disks, waits 5 seconds and ends with status 1 in words, the collection as it was; a

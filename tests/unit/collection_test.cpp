@@ -536,66 +536,73 @@ TEST_F(CollectionTest, ACollectionOfSchemaOneIsReadAndBroughtUpToDate) {
   EXPECT_EQ(Sql(Db(), "SELECT count(*) FROM sqlite_schema WHERE name = 'paths_by_path'"), "1\n");
 }
 
-// An image file written again holds the same diskette changed (its volume serial as before): that
-// disk's entry is replaced by the new one, its old files gone and its labels kept. Another diskette
-// imaged over the file (another serial) is another disk: the one seen there before lies there no
-// more, and find tells it as last seen there. A drive (a folder or a device) is where every disk of
-// a box may be read, one after another.
-TEST_F(CollectionTest, AnImageWrittenAgainReplacesItsDiskOrLeavesAnotherOneSeenThere) {
-  const std::string image = temp.path() + "/work.img";
-  const std::string i = " -i " + Quoted(image) + " ";
-  Shell("mformat -C -f 720 -N 1111AAAA -v WORK" + i + "::");
-  const std::string file = temp.File("f.txt", "x");
-  Shell("mcopy" + i + Quoted(file) + " ::/LETTER.DOC");
-  Shell("mcopy" + i + Quoted(file) + " ::/NOTES.TXT");
-  const std::string folder = temp.Folder("mounted");
-  temp.File("mounted/A.TXT", "a");
-  ASSERT_EQ(RunBatch({"-o", temp.path() + "/out.pcl", "--catalogue", Db(), image, folder}).status, 0);
-  const std::string at = std::filesystem::canonical(image).string();
-  const std::string date =
-      Sql(Db(), "SELECT date || ' ' || substr(time, 1, 5) FROM files WHERE name = 'NOTES.TXT' LIMIT 1")
-          .substr(0, 16);
-  const auto notesLine = [&](const std::string& serial, const std::string& where, const std::string& label) {
-    return "WORK  " + serial + "  " + where + "  " + label + "  \\NOTES.TXT  1  " + date + "\n";
+// An image file written again is another disk at the same path, whatever it holds: the one seen
+// there before lies there no more, and find tells it, its files and its printed label, as last seen
+// there. No diskette imaged over the file replaces the one before, however alike the two: diskettes
+// formatted before volume serials have none and a box of them often shares one label, and
+// diskettes written from one image share their serial. A drive (a folder or a device) is where
+// every disk of a box may be read, one after another.
+TEST_F(CollectionTest, EveryDisketteImagedToOneFileStaysInTheCollection) {
+  struct Case {
+    const char* what;
+    const char* serial;       // of the first diskette; "" for none
+    const char* otherSerial;  // of the diskette imaged over it; nullptr: the first one changed
+    const char* serials;      // the disks' serials, as find prints them
   };
-  const std::string orphans =
-      "SELECT (SELECT count(*) FROM files WHERE disk_id NOT IN (SELECT id FROM disks)) + "
-      "(SELECT count(*) FROM words WHERE file_id NOT IN (SELECT id FROM files)) + "
-      "(SELECT count(*) FROM labels WHERE disk_id NOT IN (SELECT id FROM disks)) + "
-      "(SELECT count(*) FROM paths WHERE disk_id NOT IN (SELECT id FROM disks))";
+  const Case cases[] = {
+      {"the same diskette, a file deleted and one added", "1111AAAA", nullptr, "1111-AAAA\n1111-AAAA\n"},
+      {"another diskette, neither with a serial, of the same label", "", "", "-\n-\n"},
+      {"another diskette of another serial and the same label", "1111AAAA", "2222BBBB",
+       "1111-AAAA\n2222-BBBB\n"},
+  };
+  const std::string file = temp.File("f.txt", "x");
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string image = temp.path() + "/work" + std::to_string(++n) + ".img";
+    const std::string db = temp.path() + "/box" + std::to_string(n) + ".sqlite";
+    const std::string i = " -i " + Quoted(image) + " ";
+    const auto format = [&](const std::string& serial) {
+      Shell("mformat -C -f 720 -v WORK" + std::string(serial.empty() ? "" : " -N " + serial) + i + "::");
+      // No extended boot record: a diskette formatted before DOS 4, its label in the root alone.
+      if (serial.empty())
+        Shell("dd if=/dev/zero of=" + Quoted(image) + " bs=1 seek=38 count=5 conv=notrunc 2>&1");
+    };
+    format(c.serial);
+    Shell("mcopy" + i + Quoted(file) + " ::/ALPHA.TXT");
+    const std::string folder = temp.Folder("mounted" + std::to_string(n));
+    temp.File("mounted" + std::to_string(n) + "/A.TXT", "a");
+    ASSERT_EQ(RunBatch({"-o", temp.path() + "/out.pcl", "--catalogue", db, image, folder}).status, 0);
+    Sql(db, "UPDATE disks SET last_seen = '2024-05-01T10:00:00Z'");
 
-  // The same diskette with a file deleted, and the mounted one changed: the diskette keeps the day
-  // it was first seen.
-  Sql(Db(), "UPDATE disks SET first_seen = '2024-04-01T10:00:00Z'");
-  Shell("mdel" + i + "::/LETTER.DOC");
-  std::filesystem::remove(folder + "/A.TXT");
-  temp.File("mounted/B.TXT", "b");
-  ASSERT_EQ(RunBatch({"--dry-run", "--catalogue", Db(), image, folder}).status, 0);
-  EXPECT_EQ(Sql(Db(), "SELECT label, serial, first_seen FROM disks WHERE file_system <> 'folder'"),
-            "WORK|1111-AAAA|2024-04-01T10:00:00Z\n");
-  EXPECT_EQ(Sql(Db(), "SELECT count(*) FROM disks"), "3\n");
-  EXPECT_EQ(Sql(Db(), orphans), "0\n");
-  EXPECT_EQ(Find({"--catalogue", Db(), "letter"}).status, 1);
-  EXPECT_EQ(Find({"--catalogue", Db(), "notes"}).out, notesLine("1111-AAAA", at, "page 1 position 1"));
-  const FindOutcome old = Find({"--catalogue", Db(), "A.TXT"});
-  EXPECT_EQ(old.status, 0);
-  EXPECT_EQ(old.out.find("last seen"), std::string::npos) << old.out;
+    if (c.otherSerial) {
+      format(c.otherSerial);
+    } else {
+      Shell("mdel" + i + "::/ALPHA.TXT");
+    }
+    Shell("mcopy" + i + Quoted(file) + " ::/BETA.TXT");
+    std::filesystem::remove(folder + "/A.TXT");
+    temp.File("mounted" + std::to_string(n) + "/B.TXT", "b");
+    ASSERT_EQ(RunBatch({"--dry-run", "--catalogue", db, image, folder}).status, 0);
 
-  // Another diskette imaged over the file, of the same label.
-  Sql(Db(), "UPDATE disks SET last_seen = '2024-05-01T10:00:00Z'");
-  Shell("mformat -C -f 720 -N 2222BBBB -v WORK" + i + "::");
-  Shell("mcopy" + i + Quoted(file) + " ::/NOTES.TXT");
-  Shell("mcopy" + i + Quoted(file) + " ::/OTHER.TXT");
-  ASSERT_EQ(RunBatch({"--dry-run", "--catalogue", Db(), image}).status, 0);
-  EXPECT_EQ(Sql(Db(), "SELECT count(*) FROM disks"), "4\n");
-  EXPECT_EQ(Sql(Db(), orphans), "0\n");
-  const std::string notes = Find({"--catalogue", Db(), "notes"}).out;
-  const std::string newDate =
-      Sql(Db(), "SELECT date || ' ' || substr(time, 1, 5) FROM files WHERE name = 'OTHER.TXT'").substr(0, 16);
-  EXPECT_EQ(notes, notesLine("1111-AAAA", "last seen at " + at + " on 2024-05-01", "page 1 position 1") +
-                       "WORK  2222-BBBB  " + at + "  not printed  \\NOTES.TXT  1  " + newDate + "\n");
-  const FindOutcome json = Find({"--catalogue", Db(), "--json", "notes"});
-  EXPECT_NE(json.out.find("\"last_seen\": \"2024-05-01\""), std::string::npos) << json.out;
+    EXPECT_EQ(Sql(db, "SELECT ifnull(serial, '-') FROM disks WHERE file_system <> 'folder' ORDER BY id"),
+              c.serials);
+    EXPECT_EQ(Sql(db, "SELECT count(*) FROM disks"), "4\n");
+    const std::string at = std::filesystem::canonical(image).string();
+    const FindOutcome alpha = Find({"--catalogue", db, "alpha"});
+    EXPECT_EQ(alpha.status, 0);
+    EXPECT_NE(alpha.out.find("  last seen at " + at + " on 2024-05-01  page 1 position 1  \\ALPHA.TXT  1  "),
+              std::string::npos)
+        << alpha.out;
+    const FindOutcome json = Find({"--catalogue", db, "--json", "alpha"});
+    EXPECT_NE(json.out.find("\"last_seen\": \"2024-05-01\""), std::string::npos) << json.out;
+    const FindOutcome beta = Find({"--catalogue", db, "beta"});
+    EXPECT_EQ(beta.status, 0);
+    EXPECT_NE(beta.out.find("  " + at + "  not printed  \\BETA.TXT  1  "), std::string::npos) << beta.out;
+    const FindOutcome old = Find({"--catalogue", db, "A.TXT"});
+    EXPECT_EQ(old.status, 0);
+    EXPECT_EQ(old.out.find("last seen"), std::string::npos) << old.out;
+  }
 }
 
 TEST(NameMatchTest, CapitalsAreUnicodesOneLetterCapitals) {
