@@ -133,8 +133,8 @@ int RunBatchCommand(std::vector<std::string> arguments, const char* printerVaria
   const char* source = options.output ? "-o: " : printerVariable != nullptr ? "TAGMORA_PRINTER: " : "";
   const std::string value =
       options.output.value_or(printerVariable != nullptr ? printerVariable : kDefaultPrinter);
-  Destination destination =
-      OpenDestination(value, files.StartupDirectory(), std::move(kept), modules, endSignal);
+  Destination destination = OpenDestination(value, files.StartupDirectory(), std::move(kept), modules,
+                                            endSignal, DrawingLoad::Now, PrintFileRuns::One);
   if (!destination.sink) {
     refuse(source + destination.refusal);
     // A signal that ended the check ends the program as that signal.

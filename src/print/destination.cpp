@@ -6,6 +6,7 @@
 #include "platform/host/host_path.h"
 #include "platform/sinks/device_sink.h"
 #include "platform/sinks/file_sink.h"
+#include "platform/sinks/one_run_file_sink.h"
 #include "platform/text.h"
 #include "print/cups_destination.h"
 #include "print/drawn_sinks.h"
@@ -55,7 +56,7 @@ std::string StockProblem(const std::string& stock, const Destination& destinatio
 
 Destination OpenDestination(const std::string& value, const std::string& startupDirectory,
                             std::vector<KeptFile> keptFiles, Modules& modules,
-                            const EndSignalCheck& endSignal, DrawingLoad drawing) {
+                            const EndSignalCheck& endSignal, DrawingLoad drawing, PrintFileRuns runs) {
   // A cups: queue prints each run drawn as a PDF; without the drawing module or the page fonts it
   // is refused.
   const bool drawnForCups = IsDrawnCupsQueue(value);
@@ -110,6 +111,8 @@ Destination OpenDestination(const std::string& value, const std::string& startup
     default: break;
   }
   if (std::string problem = OutputFileProblem(path, kept); !problem.empty()) return Refuse(problem);
+  if (runs == PrintFileRuns::One)
+    return {std::make_unique<OneRunFileSink>(path, guard), "", path, true, guard};
   return {std::make_unique<FileSink>(path, guard), "", path, true, guard};
 }
 

@@ -67,11 +67,13 @@ inline constexpr const char* kDefaultPrinter = "LPT1.PCL";
 // is not refused: it is the printer's not-ready error at a print run. `endSignal` names the signal that asks
 // the program to end: a wait for a CUPS scheduler, at the check or later, gives up at once when there is one.
 // The sink checks each file again with the guard before it writes into it, and refuses it with access denied
-// (5).
+// (5). A print file of `runs` Session grows by each run of the session (FileSink); of One, as batch mode
+// prints, the one run is written beside it and takes its place whole (OneRunFileSink).
 enum class DrawingLoad : uint8_t { Now, Beside };
+enum class PrintFileRuns : uint8_t { Session, One };
 Destination OpenDestination(const std::string& value, const std::string& startupDirectory,
                             std::vector<KeptFile> kept, Modules& modules,
-                            const EndSignalCheck& endSignal = nullptr,
-                            DrawingLoad drawing = DrawingLoad::Now);
+                            const EndSignalCheck& endSignal = nullptr, DrawingLoad drawing = DrawingLoad::Now,
+                            PrintFileRuns runs = PrintFileRuns::Session);
 
 }  // namespace tagmora

@@ -1,7 +1,7 @@
 # An output that cannot be written whole (the file at its size limit, `ulimit -f`, as a full disk
 # makes it) fails in words, never with success, and leaves no file cut short where it goes: batch
 # mode to a print file, a PDF, a PNG proof and with --fit says the write error with status 1 and
-# leaves no file, and never removes a file a link leads to; the interactive program's print file keeps the whole runs before the one cut.
+# leaves no file, or the earlier one as it was, wherever links lead; the interactive program's print file keeps the whole runs before the one cut.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 set -e
@@ -27,8 +27,8 @@ for output in cut.pcl cut.pdf cut.png; do
     [[ ! -e "$output" ]] || fail "$fit -o $output left $(stat -c %s "$output") bytes"
   done
 done
-# A print file reached through a link, or another name of a file, is the file the user named:
-# a cut print leaves it there, the link to it a link, and no cut print in it.
+# A print file is written beside its place and takes it only whole: a cut print leaves the file
+# as it was, an earlier print whole, the file a link leads to and another name of a file too.
 limited_batch() {
   status=0
   limited env -u TAGMORA_PRINTER "$E2E_BIN" batch "$@" >out 2>err </dev/null || status=$?
@@ -37,15 +37,23 @@ seq 1 5000 >target.txt
 ln -s target.txt link.pcl
 seq 1 5000 >precious.txt
 ln precious.txt named.pcl
-for output in link.pcl named.pcl; do
+seq 1 5000 >lines
+run_batch -o good.pcl "${disks[@]}"
+assert_eq 0 "$status" "status of the earlier print: $(cat err)"
+cp good.pcl earlier.pcl
+for output in link.pcl named.pcl good.pcl; do
   limited_batch -o "$output" "${disks[@]}"
   assert_eq 1 "$status" "status of -o $output at the size limit: $(cat err)"
 done
-[[ -L link.pcl && -f target.txt ]] || fail "the link or the file it leads to is gone: $(ls -l)"
-[[ -f named.pcl && -f precious.txt ]] || fail "a name of the hard-linked file is gone: $(ls -l)"
-for file in target.txt precious.txt; do
-  assert_eq 0 "$(stat -c %s "$file")" "bytes of $file after a cut print"
-done
+[[ -L link.pcl ]] || fail "the link is no link: $(ls -l)"
+cmp -s lines target.txt || fail "the file the link leads to holds $(stat -c %s target.txt) bytes"
+cmp -s lines precious.txt || fail "the hard-linked file holds $(stat -c %s precious.txt) bytes"
+cmp -s lines named.pcl || fail "the hard link holds $(stat -c %s named.pcl) bytes"
+cmp -s earlier.pcl good.pcl || fail "the earlier print is not kept whole: $(ls -l)"
+# Through a link, a print that fits goes where the link leads, and the link stays.
+run_batch -o link.pcl "${disks[@]}"
+assert_eq 0 "$status" "status of a print through the link: $(cat err)"
+[[ -L link.pcl ]] && cmp -s good.pcl target.txt || fail "the print through the link: $(ls -l)"
 # Without the limit the same runs write their files.
 run_batch -o whole.pcl "${disks[@]}"
 assert_eq 0 "$status" "status without the limit: $(cat err)"

@@ -19,6 +19,7 @@
 #include "platform/dos_errors.h"
 #include "platform/sinks/device_sink.h"
 #include "platform/sinks/file_sink.h"
+#include "platform/sinks/one_run_file_sink.h"
 #include "print/sink_made_beside.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
@@ -209,6 +210,66 @@ TEST(FileSinkTest, ARunRetriedToTheEndIsNotTakenBack) {
     return std::string();
   });
   EXPECT_EQ(said, "");
+}
+
+// Batch mode's print file, one run written beside it: a run cut short (here by a file size limit)
+// leaves the file as it was, an earlier print whole, whatever names lead to it; a run that fits
+// replaces it, through a link the file the link leads to; a run of no bytes makes no file.
+TEST(OneRunFileSinkTest, OnlyAWholeRunTakesTheFilesPlace) {
+  enum class Reach { kNone, kItself, kSymlink, kHardLink };  // how LPT1.PCL leads to an earlier file
+  struct Case {
+    const char* what;
+    Reach reach;
+    size_t bytes;          // of the run
+    std::string expected;  // what the file the name leads to holds at the end ("-": no file)
+  };
+  const std::string earlier = "EARLIER PRINT";
+  const std::string fits(20000, 'p');
+  const std::vector<Case> cases = {
+      {"a cut run, no file before", Reach::kNone, 40000, "-"},
+      {"a cut run over an earlier print", Reach::kItself, 40000, earlier},
+      {"a cut run through a link", Reach::kSymlink, 40000, earlier},
+      {"a cut run through a hard link", Reach::kHardLink, 40000, earlier},
+      {"a whole run, no file before", Reach::kNone, 20000, fits},
+      {"a whole run over an earlier print", Reach::kItself, 20000, fits},
+      {"a whole run through a link", Reach::kSymlink, 20000, fits},
+      {"a run of no bytes", Reach::kNone, 0, "-"},
+  };
+  for (const Case& c : cases) {
+    const std::string said = WithFileSizeLimit(30000, [&] {
+      TempDir dir;
+      const std::string path = dir.path() + "/LPT1.PCL";
+      const std::string old = dir.path() + "/OLD.TXT";
+      if (c.reach == Reach::kItself) dir.File("LPT1.PCL", earlier);
+      if (c.reach == Reach::kSymlink || c.reach == Reach::kHardLink) dir.File("OLD.TXT", earlier);
+      if (c.reach == Reach::kSymlink) fs::create_symlink("OLD.TXT", path);
+      if (c.reach == Reach::kHardLink) fs::create_hard_link(old, path);
+      OneRunFileSink printer(path);
+      if (printer.BeginRun(kJob) != 0) return std::string("the run did not begin");
+      size_t accepted = 0;
+      const int error = c.bytes == 0 ? 0 : WriteText(printer, std::string(c.bytes, 'p'), accepted);
+      const bool whole = c.bytes <= 30000;
+      if (whole != (error == 0)) return "the write gave " + std::to_string(error);
+      const int ended = printer.EndRun(!whole);
+      if (ended != error) return "the run ended with " + std::to_string(ended);
+      if (c.expected == "-") return fs::exists(path) ? std::string("a file is left") : std::string();
+      if (!fs::exists(path) || dir.Read("LPT1.PCL") != c.expected)
+        return std::string("the file does not hold what it should");
+      if (c.reach == Reach::kSymlink && (!fs::is_symlink(path) || dir.Read("OLD.TXT") != c.expected))
+        return std::string("the link or the file it leads to changed otherwise");
+      if (c.reach == Reach::kHardLink && dir.Read("OLD.TXT") != earlier)
+        return std::string("the hard link's other name changed");
+      const std::vector<std::string> left = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+        return names;
+      }();
+      if (left.size() != (c.reach == Reach::kSymlink || c.reach == Reach::kHardLink ? 2u : 1u))
+        return std::to_string(left.size()) + " files are left beside it";
+      return std::string();
+    });
+    EXPECT_EQ(said, "") << c.what;
+  }
 }
 
 TEST(DeviceSinkTest, CharacterDevices) {
