@@ -65,11 +65,12 @@ disk="$E2E_WORK/disk"
 two_label_disk "$disk" "$E2E_WORK/expected.pcl"
 page_bytes=$(stat -c %s "$E2E_WORK/expected.pcl")
 limit=$(((page_bytes * 3 / 2 + 1023) / 1024))
-cat >limited.sh <<EOF
-#!/bin/bash
-ulimit -f $limit && exec $(printf %q "$E2E_BIN") "\$@"
-EOF
-chmod +x limited.sh
+program=$E2E_BIN
+limit_to() {
+  printf '#!/bin/bash\nulimit -f %s && exec %q "$@"\n' "$1" "$program" >limited.sh
+  chmod +x limited.sh
+}
+limit_to "$limit"
 E2E_BIN="$E2E_WORK/limited.sh"
 start_app TAGMORA_DRIVE_A="$disk" TAGMORA_PRINTER="$E2E_WORK/lpt1.pcl"
 wait_for_text "Quorvelle Disk Labeler"
@@ -84,5 +85,21 @@ wait_for_gone "Disk Write Error!"
 cmp -s "$E2E_WORK/expected.pcl" "$E2E_WORK/lpt1.pcl" ||
   fail "the print file does not hold the first page alone ($(stat -c %s "$E2E_WORK/lpt1.pcl") bytes)"
 screen_has "Quorvelle Disk Labeler" || fail "the program did not stay: $(capture)"
+quit_app
+
+# Through a link, a first print cut short leaves the file the link leads to where it is, with no
+# cut print in it, and the link a link.
+seq 1 5000 >kept.txt
+ln -s kept.txt lpt1-link.pcl
+limit_to $((page_bytes / 2048))
+start_app TAGMORA_DRIVE_A="$disk" TAGMORA_PRINTER="$E2E_WORK/lpt1-link.pcl"
+wait_for_text "Quorvelle Disk Labeler"
+fill_two_labels
+begin_print
+wait_for_text "Disk Write Error!"
+send_keys Escape
+wait_for_gone "Disk Write Error!"
+[[ -L lpt1-link.pcl && -f kept.txt ]] || fail "the link or the file it leads to is gone: $(ls -l)"
+assert_eq 0 "$(stat -c %s kept.txt)" "bytes left in the file the link leads to"
 quit_app
 pass
