@@ -295,7 +295,7 @@ std::string DatabaseProblem(const std::string& path, DatabaseError error, const 
     case DatabaseError::NotFound: return path + ": no such file";
     case DatabaseError::NotAFile: return path + " is not a regular file";
     case DatabaseError::AccessDenied: return path + ": permission denied";
-    case DatabaseError::Full: return path + ": no space left on the device";
+    case DatabaseError::Full: return path + ": write error (the disk may be full)";
     case DatabaseError::Io: return path + ": the file could not be read or written";
     case DatabaseError::Other: break;
   }

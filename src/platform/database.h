@@ -24,7 +24,7 @@ enum class DatabaseError : uint8_t {
   NotFound,      // opened to read: no such file
   NotAFile,      // a folder, device or FIFO
   AccessDenied,  // the file or its folder may not be read or written
-  Full,          // no space left for it
+  Full,          // a write failed: no space left for it, or the file at its size limit
   Io,            // the file could not be read or written
   Other,
 };
@@ -58,7 +58,8 @@ class Database {
 enum class DatabaseAccess : uint8_t { Read, Write };
 
 // Opens the database file at `path`: to read (it must be there), or to write (made when it is
-// not there; an empty file counts as a new database). A connection waits `busyMilliseconds` for
+// not there, and removed again when the connection closes and it is still empty; an empty file
+// counts as a new database). A connection waits `busyMilliseconds` for
 // a lock another one holds, then fails with Busy. Nothing is written until a statement writes,
 // but the rollback of what a writer killed mid-run left, which any connection does first.
 // Triggers, views and extensions are off, and a database's schema may not ask for functions of

@@ -1,7 +1,9 @@
 # An output that cannot be written whole (the file at its size limit, `ulimit -f`, as a full disk
 # makes it) fails in words, never with success, and leaves no file cut short where it goes: batch
 # mode to a print file, a PDF, a PNG proof and with --fit says the write error with status 1 and
-# leaves no file, or the earlier one as it was, wherever links lead; the interactive program's print file keeps the whole runs before the one cut.
+# leaves no file, or the earlier one as it was, wherever links lead; a collection the run would make
+# is not left and one there before is as it was; the interactive program's print file keeps the whole
+# runs before the one cut.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 set -e
@@ -58,6 +60,25 @@ assert_eq 0 "$status" "status of a print through the link: $(cat err)"
 run_batch -o whole.pcl "${disks[@]}"
 assert_eq 0 "$status" "status without the limit: $(cat err)"
 (($(stat -c %s whole.pcl) > 8192)) || fail "the print is not larger than the limit"
+
+# A collection at the size limit: one the run would make is not left behind, empty; one there
+# before keeps its bytes. Either way the run says the write error with status 1.
+command -v sqlite3 >/dev/null || fail "sqlite3 is not installed"
+for collection in new.db old.db; do
+  if [[ $collection == old.db ]]; then
+    run_batch --dry-run --catalogue old.db "${disks[@]}"
+    assert_eq 0 "$status" "the collection without the limit: $(cat err)"
+    cp old.db before.db
+  fi
+  status=0
+  limited "$E2E_BIN" batch --dry-run --catalogue "$collection" "${disks[@]}" >out 2>err </dev/null || status=$?
+  assert_eq 1 "$status" "status of --catalogue $collection at the size limit: $(cat err)"
+  grep -q "^tagmora: .*$collection: write error (the disk may be full)$" err ||
+    fail "what --catalogue $collection says at the size limit: $(cat err)"
+  [[ ! -e "$collection-journal" ]] || fail "$collection's journal is left"
+done
+[[ ! -e new.db ]] || fail "the new collection is left, $(stat -c %s new.db) bytes"
+cmp -s before.db old.db || fail "the collection there before changed at the size limit"
 
 # The interactive program prints to a file that may hold one page and a half: the second F3 says
 # the disk write error, and the file keeps the first page whole.

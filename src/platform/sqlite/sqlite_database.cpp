@@ -1,7 +1,9 @@
 // OpenDatabase: a database file through the system's SQLite, loaded when one is opened.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -31,7 +33,9 @@ DatabaseError ErrorOf(int code) {
     case SQLITE_READONLY:
     case SQLITE_AUTH: return DatabaseError::AccessDenied;
     case SQLITE_FULL: return DatabaseError::Full;
-    case SQLITE_IOERR: return DatabaseError::Io;
+    // A write the file system refused: a full disk as SQLite tells it apart, or the file at its
+    // size limit (ulimit -f), which it does not.
+    case SQLITE_IOERR: return code == SQLITE_IOERR_WRITE ? DatabaseError::Full : DatabaseError::Io;
     default: return DatabaseError::Other;
   }
 }
@@ -74,10 +78,20 @@ class SqliteRows : public SqlRows {
   DatabaseError error_ = DatabaseError::None;
 };
 
+// Which file a path names.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
 class SqliteDatabase : public Database {
  public:
-  SqliteDatabase(std::unique_ptr<SqliteCalls> calls, sqlite3* db) : calls_(std::move(calls)), db_(db) {}
+  // `made`: the file this connection made at `path`, none when it was there before.
+  SqliteDatabase(std::unique_ptr<SqliteCalls> calls, sqlite3* db, std::string path,
+                 std::optional<FileIdentity> made)
+      : calls_(std::move(calls)), db_(db), path_(std::move(path)), made_(made) {}
   ~SqliteDatabase() override {
+    RemoveWhatWasNeverWritten();
     for (auto& [sql, statement] : statements_) calls_->finalize(statement);
     // Closing rolls back a transaction left open.
     calls_->close(db_);
@@ -139,15 +153,35 @@ class SqliteDatabase : public Database {
     return DatabaseError::None;
   }
 
+  // The file this connection made goes when nothing was ever written to it (a run that failed
+  // to write its first changes, its disk full, rolled back to nothing): taken under the write
+  // lock, and only while the path still names that empty file, so no other connection's work goes.
+  void RemoveWhatWasNeverWritten() {
+    if (!made_) return;
+    calls_->busyTimeout(db_, 0);
+    if (Execute("BEGIN IMMEDIATE", {}) != DatabaseError::None) return;
+    struct stat info {};
+    if (stat(path_.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0 &&
+        info.st_dev == made_->device && info.st_ino == made_->inode) {
+      unlink(path_.c_str());
+    }
+    static_cast<void>(Execute("ROLLBACK", {}));
+  }
+
   std::unique_ptr<SqliteCalls> calls_;
   sqlite3* db_;
+  std::string path_;
+  std::optional<FileIdentity> made_;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
 
-// What the host says the path is, before SQLite opens it: only a regular file (or, to write, none).
-DatabaseError HostCheck(const std::string& path, DatabaseAccess access) {
+// What the host says the path is, before SQLite opens it: only a regular file (or, to write, none,
+// and then `absent`).
+DatabaseError HostCheck(const std::string& path, DatabaseAccess access, bool& absent) {
   struct stat info {};
+  absent = false;
   if (stat(path.c_str(), &info) != 0) {
+    absent = errno == ENOENT;
     if (errno == ENOENT)
       return access == DatabaseAccess::Write ? DatabaseError::None : DatabaseError::NotFound;
     return errno == EACCES ? DatabaseError::AccessDenied : DatabaseError::Io;
@@ -160,7 +194,8 @@ DatabaseError HostCheck(const std::string& path, DatabaseAccess access) {
 std::unique_ptr<Database> OpenDatabase(const std::string& path, DatabaseAccess access, int busyMilliseconds,
                                        DatabaseError& error, std::string& message) {
   message.clear();
-  if ((error = HostCheck(path, access)) != DatabaseError::None) return nullptr;
+  bool absent = false;
+  if ((error = HostCheck(path, access, absent)) != DatabaseError::None) return nullptr;
   auto calls = std::make_unique<SqliteCalls>();
   if (!calls->loaded) {
     error = DatabaseError::NoLibrary;
@@ -189,7 +224,11 @@ std::unique_ptr<Database> OpenDatabase(const std::string& path, DatabaseAccess a
   calls->config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
   calls->config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
   calls->limit(db, SQLITE_LIMIT_LENGTH, kLargestValue);
-  return std::make_unique<SqliteDatabase>(std::move(calls), db);
+  // SQLite makes the file as it opens it.
+  std::optional<FileIdentity> made;
+  struct stat info {};
+  if (absent && stat(path.c_str(), &info) == 0) made = FileIdentity{info.st_dev, info.st_ino};
+  return std::make_unique<SqliteDatabase>(std::move(calls), db, path, made);
 }
 
 }  // namespace tagmora
