@@ -4,6 +4,7 @@
 // marks, IDs and data come from the cells and must be the raw image's sectors.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "platform/images/flux/track_decoder.h"
 #include "support/flux_files.h"
 #include "support/image_files.h"
+#include "support/mfm_track.h"
 #include "support/temp_dir.h"
 
 namespace tagmora {
@@ -352,6 +354,177 @@ TEST(FluxStagesTest, ARevolutionsFirstGoodReadOfASectorWins) {
   EXPECT_FALSE(first(4)->good);  // data bad on its only turn
   EXPECT_TRUE(first(4)->dataFound);
   EXPECT_EQ(track.Find(0, 0, 1, 3), nullptr);  // another size is another sector
+}
+
+// A clock cell written wrong changes no data bit, so the CRCs still check; the read says which
+// field's cells break MFM's clock rule.
+TEST(FluxStagesTest, ASectorReadSaysWhetherItsCellsKeepTheClockBits) {
+  struct Case {
+    const char* what;
+    size_t byte;  // of the track, whose first clock cell is turned over (0: none)
+    bool idKept, dataKept;
+  };
+  // 80 bytes of gap, the ID field's zeros and sync marks (15), its mark; its data field's mark 60
+  // bytes on.
+  constexpr size_t kIdMark = 80 + 15, kDataMark = kIdMark + 44;
+  for (const Case& each : {Case{"none", 0, true, true}, Case{"ID's mark", kIdMark, false, true},
+                           Case{"ID's cylinder", kIdMark + 1, false, true},
+                           Case{"a data byte", kDataMark + 1 + 100, true, false},
+                           Case{"the data's CRC", kDataMark + 1 + 512 + 1, true, false}}) {
+    SCOPED_TRACE(each.what);
+    const std::vector<uint8_t> data(512, 0x81);
+    CellStream cells = testing::MfmTrackCells({{0x81, 0, 1, 2, data}});
+    if (each.byte != 0) cells.bytes[each.byte * 2] ^= 0x80;  // the byte's first cell, a clock
+    const MfmPass pass = ReadMfmPass(cells);
+    ASSERT_EQ(pass.sectors.size(), 1u);
+    EXPECT_TRUE(pass.sectors[0].dataGood);
+    EXPECT_EQ(pass.sectors[0].idClocksKept, each.idKept);
+    EXPECT_EQ(pass.sectors[0].dataClocksKept, each.dataKept);
+  }
+}
+
+// Two revolutions of one track, as a file gives them.
+class TwoTurns : public TrackFile {
+ public:
+  explicit TwoTurns(Revolution turn) : turn_(std::move(turn)) {}
+  int Revolutions(uint32_t, uint32_t, size_t& count) override {
+    count = 2;
+    return 0;
+  }
+  int ReadRevolution(uint32_t, uint32_t, size_t, Revolution& read) override {
+    read = turn_;
+    return 0;
+  }
+  uint32_t Heads() const override { return 1; }
+
+ private:
+  Revolution turn_;
+};
+
+// The bits of a data field (its mark, data and CRC) read with the data bit at `dropped` left out,
+// as the cells of a seam guessed two cells shorter than it was give them: every bit after it one
+// earlier, the gap's first bit (0) last. Returns the CRC over them, A1h sync marks first: 0 when
+// the field read so checks.
+uint16_t CrcWithBitDropped(const std::vector<uint8_t>& field, size_t dropped) {
+  std::vector<uint8_t> read = {0xA1, 0xA1, 0xA1};
+  read.resize(3 + field.size());
+  const auto bit = [&](size_t n) { return n < field.size() * 8 && ((field[n / 8] >> (7 - n % 8)) & 1) != 0; };
+  for (size_t n = 0; n < field.size() * 8; ++n) {
+    if (bit(n < dropped ? n : n + 1)) read[3 + n / 8] |= static_cast<uint8_t>(0x80u >> (n % 8));
+  }
+  return Crc16(read);
+}
+
+// A data field of `data` (512 bytes), its mark and CRC.
+std::vector<uint8_t> DataField(const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> field = {0xFB};
+  field.insert(field.end(), data.begin(), data.end());
+  const std::vector<uint8_t> checked = [&] {
+    std::vector<uint8_t> all = {0xA1, 0xA1, 0xA1};
+    all.insert(all.end(), field.begin(), field.end());
+    return all;
+  }();
+  const uint16_t crc = Crc16(checked);
+  field.push_back(static_cast<uint8_t>(crc >> 8));
+  field.push_back(static_cast<uint8_t>(crc));
+  return field;
+}
+
+// Sets data bytes 200 and 201 so that the field checks read as it was and also with its bit
+// `dropped` left out: the CRC is affine in those 16 bits, so they are solved for over GF(2). (The
+// bytes after the bit cannot serve: the field's own CRC, shifted with them, undoes what they add.)
+bool CraftTwoWayData(std::vector<uint8_t>& data, size_t dropped) {
+  const auto crcOf = [&](uint16_t x) {
+    data[200] = static_cast<uint8_t>(x >> 8);
+    data[201] = static_cast<uint8_t>(x);
+    return CrcWithBitDropped(DataField(data), dropped);
+  };
+  const uint16_t base = crcOf(0);
+  // Rows of [column bits | value]: column i is what bit i of x adds to the CRC.
+  std::array<uint32_t, 16> rows{};
+  for (int i = 0; i < 16; ++i) {
+    const uint16_t column = crcOf(static_cast<uint16_t>(1u << i)) ^ base;
+    for (int r = 0; r < 16; ++r) rows[r] |= ((column >> r) & 1u) << i;
+  }
+  for (int r = 0; r < 16; ++r) rows[r] |= ((base >> r) & 1u) << 16;
+  // Reduced to echelon form; a column without a pivot is a bit left 0.
+  std::array<int, 16> pivotOf{};
+  int row = 0;
+  for (int col = 0; col < 16 && row < 16; ++col) {
+    int pivot = row;
+    while (pivot < 16 && ((rows[pivot] >> col) & 1u) == 0) ++pivot;
+    if (pivot == 16) continue;
+    std::swap(rows[row], rows[pivot]);
+    for (int r = 0; r < 16; ++r)
+      if (r != row && ((rows[r] >> col) & 1u) != 0) rows[r] ^= rows[row];
+    pivotOf[row++] = col;
+  }
+  uint16_t x = 0;
+  for (int r = 0; r < row; ++r) x |= static_cast<uint16_t>(((rows[r] >> 16) & 1u) << pivotOf[r]);
+  return crcOf(x) == 0;
+}
+
+// A capture that keeps no time across its revolutions' ends: the sector each end cuts is read
+// across the seam with the first interval after it at each length it may have had. A guess
+// reads the data shifted from the seam on; one whose CRC checks only by chance (here made to, a
+// field that checks both ways) is no sector: a track of sectors that read whole elsewhere keeps
+// the cut one bad rather than wrong. The same seam of plain data reads the sector.
+TEST(FluxStagesTest, ASectorReadAcrossAGuessedSeamIsNeverAnotherData) {
+  for (const bool crafted : {false, true}) {
+    SCOPED_TRACE(crafted ? "data that checks read shifted" : "plain data");
+    std::vector<testing::WrittenSector> sectors;
+    for (uint8_t n = 1; n <= 9; ++n) {
+      std::vector<uint8_t> data(512);
+      for (size_t b = 0; b < data.size(); ++b) data[b] = static_cast<uint8_t>(b * 7 + n * 13);
+      sectors.push_back({0, 0, n, 2, data});
+    }
+    // Sector 5's byte 300 begins 1, 0, 1: transitions 4 cells apart, the seam between them.
+    std::vector<uint8_t>& cut = sectors[4].data;
+    cut[300] = 0xA5;
+    // The data field's bit of byte 300's second data bit (after the mark's 8).
+    const size_t dropped = 8 + 300 * 8 + 1;
+    if (crafted) {
+      ASSERT_TRUE(CraftTwoWayData(cut, dropped));
+      ASSERT_EQ(CrcWithBitDropped(DataField(cut), dropped), 0);
+    } else {
+      ASSERT_NE(CrcWithBitDropped(DataField(cut), dropped), 0);
+    }
+    const CellStream cells = testing::MfmTrackCells(sectors);
+    // 80 bytes of gap, then each sector's 628: ID field 22, gap 22, the data field's zeros and
+    // sync marks 15, its mark 1.
+    const size_t byte300 = (80 + 4 * 628 + 22 + 22 + 15 + 1 + 300) * 16;
+    ASSERT_EQ(cells.Sixteen(byte300) >> 10, 0b010001u);  // clock 0, 1, clock 0, 0, clock 0, 1
+    // Each revolution begins at the second transition: the time from the one before is lost.
+    CellStream turned;
+    const size_t from = byte300 + 5;
+    for (size_t n = 0; n < cells.count; ++n) {
+      const size_t at = (from + n) % cells.count;
+      turned.Push(((cells.bytes[at / 8] >> (7 - at % 8)) & 1) != 0);
+    }
+    Revolution turn;
+    turn.tickNs = 25;
+    turn.intervals = testing::CellsAsFlux(turned, 2000, 25);
+    TwoTurns file(turn);
+    DecodedTrack track;
+    const auto allGood = [](const DecodedTrack& decoded) {
+      size_t good = 0;
+      for (const TrackSector& sector : decoded.sectors) good += sector.good ? 1 : 0;
+      return good == 9;
+    };
+    ASSERT_EQ(DecodeRevolutions(file, 0, 0, track, allGood), 0);
+    for (uint8_t n = 1; n <= 9; ++n) {
+      const TrackSector* sector = track.Find(0, 0, n, 2);
+      ASSERT_NE(sector, nullptr) << int{n};
+      if (n == 5 && crafted) {
+        // Read shifted, it checks as well as read right: no read of it is sure.
+        EXPECT_FALSE(sector->good) << (sector->data == sectors[4].data ? "read right" : "read as other data");
+        EXPECT_TRUE(sector->dataFound);
+        continue;
+      }
+      ASSERT_TRUE(sector->good) << int{n};
+      EXPECT_EQ(sector->data, sectors[n - 1].data) << int{n};
+    }
+  }
 }
 
 }  // namespace

@@ -39,6 +39,21 @@ bool ReadBytes(const CellStream& cells, size_t at, size_t count, uint8_t* into) 
   return true;
 }
 
+// Whether the cells of the `count` bytes at `at` hold MFM's clock bits, the data bit before them
+// a 1 (the last of an A1h sync mark).
+bool ClocksKept(const CellStream& cells, size_t at, size_t count) {
+  uint32_t before = 1;
+  for (size_t n = 0; n < count; ++n) {
+    const uint32_t word = cells.Sixteen(at + n * kCellsPerByte);
+    const uint32_t data = word & 0x5555u;
+    // A clock cell lies between the data cells above and below it.
+    const uint32_t clocks = ~(data >> 1 | before << 15 | data << 1) & 0xAAAAu;
+    if ((word & 0xAAAAu) != clocks) return false;
+    before = word & 1u;
+  }
+  return true;
+}
+
 uint16_t MarkCrc(uint8_t mark) {
   const std::array<uint8_t, 4> start{kSyncByte, kSyncByte, kSyncByte, mark};
   return Crc16(start);
@@ -86,6 +101,7 @@ MfmPass ReadMfmPass(const CellStream& cells) {
       if (Crc16(bytes, MarkCrc(mark)) != 0 || bytes[3] > kLargestMfmSizeCode) continue;
       at += bytes.size() * kCellsPerByte;
       id = PendingId{{bytes[0], bytes[1], bytes[2], bytes[3], false, false, false, {}}, sync, at};
+      id->sector.idClocksKept = ClocksKept(cells, sync + kSyncCells, 1 + bytes.size());
     } else if ((mark == kDataMark || mark == kDeletedDataMark) && id && at - id->end <= kFarthestData) {
       SectorRead& sector = id->sector;
       sector.dataFound = true;
@@ -99,6 +115,7 @@ MfmPass ReadMfmPass(const CellStream& cells) {
       sector.dataGood = Crc16(data, MarkCrc(mark)) == 0;
       // Bad data is searched on for marks: what went wrong may have moved the next ones.
       if (sector.dataGood) {
+        sector.dataClocksKept = ClocksKept(cells, at - kCellsPerByte, 1 + data.size());
         at += data.size() * kCellsPerByte;
         data.resize(size);
         sector.data = std::move(data);

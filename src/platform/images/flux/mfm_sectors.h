@@ -23,6 +23,11 @@ struct SectorRead {
   bool dataGood = false;                                     // and the data's CRC matched
   bool deleted = false;                                      // the data mark was F8h
   std::vector<uint8_t> data;                                 // 128 << sizeCode bytes, when dataGood
+  // The cells of its ID, and of its data when dataGood, hold the clock bit MFM writes between
+  // each two data bits (1 exactly between two 0s): cells read from where they were written. A read
+  // shifted by a cell or more shows where the rule breaks, whatever its CRC says.
+  bool idClocksKept = false;
+  bool dataClocksKept = false;
 };
 
 struct MfmPass {

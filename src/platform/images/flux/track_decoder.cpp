@@ -71,16 +71,28 @@ void CountPass(DecodedTrack& track, const MfmPass& read) {
   track.silent = read.sectors.empty() ? track.silent + 1 : 0;
 }
 
+// The cells of `flux` (ticks of `tickNs`) and the sectors in them, counted in the track's flux.
+struct FluxRead {
+  CellStream cells;
+  MfmPass pass;
+};
+FluxRead ReadFlux(DecodedTrack& track, std::span<const uint32_t> flux, double tickNs) {
+  const double cellNs = MfmCellNs(flux, tickNs);
+  FluxRead read{cellNs == 0 ? CellStream() : FluxCells(flux, tickNs, cellNs), {}};
+  // A flux's cells hold a transition for each interval the data separator kept.
+  const size_t ones = read.cells.count == 0 ? 0 : flux.size();
+  track.transitions += flux.size();
+  track.recorded = track.recorded || ones >= kLeastRecording;
+  read.pass = ReadMfmPass(read.cells);
+  return read;
+}
+
 // Decodes `flux` (ticks of `tickNs`) as one pass over the track; `counted` passes count towards
 // the track's passes.
 PassEnd DecodeFlux(DecodedTrack& track, std::span<const uint32_t> flux, double tickNs, bool counted) {
-  const double cellNs = MfmCellNs(flux, tickNs);
-  const CellStream cells = cellNs == 0 ? CellStream() : FluxCells(flux, tickNs, cellNs);
-  // A flux's cells hold a transition for each interval the data separator kept.
-  const size_t ones = cells.count == 0 ? 0 : flux.size();
-  track.transitions += flux.size();
-  track.recorded = track.recorded || ones >= kLeastRecording;
-  MfmPass read = ReadMfmPass(cells);
+  FluxRead decoded = ReadFlux(track, flux, tickNs);
+  const CellStream& cells = decoded.cells;
+  MfmPass& read = decoded.pass;
   if (counted) CountPass(track, read);
   // About one interval for each transition in the cells from where the next pass should begin,
   // and some to spare for those the data separator merged.
@@ -97,6 +109,55 @@ size_t SeamFlux(const DecodedTrack& track) {
   uint8_t sizeCode = 2;
   for (const TrackSector& sector : track.sectors) sizeCode = std::max(sizeCode, sector.sizeCode);
   return ((size_t{128} << sizeCode) + 128) * 16 / 2;
+}
+
+bool ReadAlike(const SectorRead& one, const SectorRead& other) {
+  return one.cylinder == other.cylinder && one.head == other.head && one.number == other.number &&
+         one.sizeCode == other.sizeCode && one.dataGood == other.dataGood && one.data == other.data;
+}
+
+// Adds the passes over a seam read with its first interval at each length it may have had. A
+// wrong length shifts every cell after the seam, so what a guess reads across it is held to more
+// than its CRC (which a shifted field passes once in 65,536): its cells must keep MFM's clock
+// bits, and no other guess may read anything across the seam that checks as well (a shift by a
+// whole data bit breaks no clock rule). The sectors that lie wholly before or after the seam read
+// alike in every guess.
+void AddGuesses(DecodedTrack& track, std::vector<MfmPass> guesses) {
+  for (MfmPass& guess : guesses) {
+    std::erase_if(guess.sectors, [](const SectorRead& read) { return !read.idClocksKept; });
+    for (SectorRead& read : guess.sectors) {
+      if (read.dataGood && !read.dataClocksKept) {
+        read.dataGood = false;
+        read.data.clear();
+      }
+    }
+  }
+  // The good reads of each guess that some other guess did not read alike.
+  std::vector<std::vector<size_t>> own(guesses.size());
+  size_t reading = 0;
+  for (size_t g = 0; g < guesses.size(); ++g) {
+    for (size_t n = 0; n < guesses[g].sectors.size(); ++n) {
+      const SectorRead& read = guesses[g].sectors[n];
+      if (!read.dataGood) continue;
+      for (size_t other = 0; other < guesses.size(); ++other) {
+        if (other == g || std::ranges::any_of(guesses[other].sectors,
+                                              [&](const SectorRead& each) { return ReadAlike(read, each); }))
+          continue;
+        own[g].push_back(n);
+        break;
+      }
+    }
+    reading += own[g].empty() ? 0 : 1;
+  }
+  for (size_t g = 0; g < guesses.size(); ++g) {
+    if (reading > 1) {
+      for (const size_t n : own[g]) {
+        guesses[g].sectors[n].dataGood = false;
+        guesses[g].sectors[n].data.clear();
+      }
+    }
+    AddPass(track, std::move(guesses[g]));
+  }
 }
 
 // Passes over the seam between the revolution `tail` ended (in the middle of a sector) and `next`
@@ -118,13 +179,14 @@ void SeamPasses(DecodedTrack& track, const std::vector<uint32_t>& tail, std::spa
     if (done(track)) return;
   }
   const double recorded = window[tail.size()] * tickNs / cellNs;
+  std::vector<MfmPass> guesses;
   for (const int cells : {2, 3, 4}) {
     // As recorded it was tried; and it is never longer than it was.
     if (cells == std::lround(recorded) || cells < recorded - 0.5) continue;
     window[tail.size()] = static_cast<uint32_t>(std::lround(cells * cellNs / tickNs));
-    static_cast<void>(DecodeFlux(track, window, tickNs, false));
-    if (done(track)) return;
+    guesses.push_back(ReadFlux(track, window, tickNs).pass);
   }
+  AddGuesses(track, std::move(guesses));
 }
 
 }  // namespace
