@@ -468,22 +468,25 @@ bool CraftTwoWayData(std::vector<uint8_t>& data, size_t dropped) {
 // across the seam with the first interval after it at each length it may have had. A guess
 // reads the data shifted from the seam on; one whose CRC checks only by chance (here made to, a
 // field that checks both ways) is no sector: a track of sectors that read whole elsewhere keeps
-// the cut one bad rather than wrong. The same seam of plain data reads the sector.
+// the cut one bad rather than wrong. The same seam of plain data reads the sector, and so does a
+// seam whose lost time held a clock's transition.
 TEST(FluxStagesTest, ASectorReadAcrossAGuessedSeamIsNeverAnotherData) {
-  for (const bool crafted : {false, true}) {
-    SCOPED_TRACE(crafted ? "data that checks read shifted" : "plain data");
+  enum class Seam { Plain, CheckingShifted, ClockLost };
+  for (const Seam seam : {Seam::Plain, Seam::CheckingShifted, Seam::ClockLost}) {
+    SCOPED_TRACE(static_cast<int>(seam));
     std::vector<testing::WrittenSector> sectors;
     for (uint8_t n = 1; n <= 9; ++n) {
       std::vector<uint8_t> data(512);
       for (size_t b = 0; b < data.size(); ++b) data[b] = static_cast<uint8_t>(b * 7 + n * 13);
       sectors.push_back({0, 0, n, 2, data});
     }
-    // Sector 5's byte 300 begins 1, 0, 1: transitions 4 cells apart, the seam between them.
+    // Sector 5's byte 300 begins 1, 0, 1: transitions 4 cells apart, the seam between them; or
+    // is 0: transitions of its clocks 2 cells apart, the seam after the third and one of them lost.
     std::vector<uint8_t>& cut = sectors[4].data;
-    cut[300] = 0xA5;
+    cut[300] = seam == Seam::ClockLost ? 0x00 : 0xA5;
     // The data field's bit of byte 300's second data bit (after the mark's 8).
     const size_t dropped = 8 + 300 * 8 + 1;
-    if (crafted) {
+    if (seam == Seam::CheckingShifted) {
       ASSERT_TRUE(CraftTwoWayData(cut, dropped));
       ASSERT_EQ(CrcWithBitDropped(DataField(cut), dropped), 0);
     } else {
@@ -493,8 +496,10 @@ TEST(FluxStagesTest, ASectorReadAcrossAGuessedSeamIsNeverAnotherData) {
     // 80 bytes of gap, then each sector's 628: ID field 22, gap 22, the data field's zeros and
     // sync marks 15, its mark 1.
     const size_t byte300 = (80 + 4 * 628 + 22 + 22 + 15 + 1 + 300) * 16;
-    ASSERT_EQ(cells.Sixteen(byte300) >> 10, 0b010001u);  // clock 0, 1, clock 0, 0, clock 0, 1
-    // Each revolution begins at the second transition: the time from the one before is lost.
+    // Clock 0, 1, clock 0, 0, clock 0, 1; or clock 1, 0 three times.
+    ASSERT_EQ(cells.Sixteen(byte300) >> 10, seam == Seam::ClockLost ? 0b101010u : 0b010001u);
+    // Each revolution begins at the cell after its fifth (the time from the transition before it
+    // lost); of the zeros, without the clock's transition before it.
     CellStream turned;
     const size_t from = byte300 + 5;
     for (size_t n = 0; n < cells.count; ++n) {
@@ -504,6 +509,7 @@ TEST(FluxStagesTest, ASectorReadAcrossAGuessedSeamIsNeverAnotherData) {
     Revolution turn;
     turn.tickNs = 25;
     turn.intervals = testing::CellsAsFlux(turned, 2000, 25);
+    if (seam == Seam::ClockLost) turn.intervals.pop_back();
     TwoTurns file(turn);
     DecodedTrack track;
     const auto allGood = [](const DecodedTrack& decoded) {
@@ -515,7 +521,7 @@ TEST(FluxStagesTest, ASectorReadAcrossAGuessedSeamIsNeverAnotherData) {
     for (uint8_t n = 1; n <= 9; ++n) {
       const TrackSector* sector = track.Find(0, 0, n, 2);
       ASSERT_NE(sector, nullptr) << int{n};
-      if (n == 5 && crafted) {
+      if (n == 5 && seam == Seam::CheckingShifted) {
         // Read shifted, it checks as well as read right: no read of it is sure.
         EXPECT_FALSE(sector->good) << (sector->data == sectors[4].data ? "read right" : "read as other data");
         EXPECT_TRUE(sector->dataFound);
@@ -526,6 +532,5 @@ TEST(FluxStagesTest, ASectorReadAcrossAGuessedSeamIsNeverAnotherData) {
     }
   }
 }
-
 }  // namespace
 }  // namespace tagmora

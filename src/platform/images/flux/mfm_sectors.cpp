@@ -1,5 +1,6 @@
 #include "platform/images/flux/mfm_sectors.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -39,16 +40,21 @@ bool ReadBytes(const CellStream& cells, size_t at, size_t count, uint8_t* into) 
   return true;
 }
 
-// Whether the cells of the `count` bytes at `at` hold MFM's clock bits, the data bit before them
-// a 1 (the last of an A1h sync mark).
-bool ClocksKept(const CellStream& cells, size_t at, size_t count) {
+// Whether the cells of the `count` bytes at `at` hold MFM's clock bits (but those `unchecked`),
+// the data bit before them a 1 (the last of an A1h sync mark).
+bool ClocksKept(const CellStream& cells, size_t at, size_t count, UncheckedCells unchecked) {
   uint32_t before = 1;
   for (size_t n = 0; n < count; ++n) {
-    const uint32_t word = cells.Sixteen(at + n * kCellsPerByte);
+    const size_t first = at + n * kCellsPerByte;
+    const uint32_t word = cells.Sixteen(first);
     const uint32_t data = word & 0x5555u;
     // A clock cell lies between the data cells above and below it.
     const uint32_t clocks = ~(data >> 1 | before << 15 | data << 1) & 0xAAAAu;
-    if ((word & 0xAAAAu) != clocks) return false;
+    uint32_t wrong = (word & 0xAAAAu) ^ clocks;
+    for (size_t cell = std::max(first, unchecked.from); cell < std::min(first + kCellsPerByte, unchecked.to);
+         ++cell)
+      wrong &= ~(0x8000u >> (cell - first));
+    if (wrong != 0) return false;
     before = word & 1u;
   }
   return true;
@@ -67,7 +73,7 @@ struct PendingId {
 
 }  // namespace
 
-MfmPass ReadMfmPass(const CellStream& cells) {
+MfmPass ReadMfmPass(const CellStream& cells, UncheckedCells unchecked) {
   MfmPass pass;
   std::optional<PendingId> id;
   const auto flush = [&] {
@@ -101,7 +107,7 @@ MfmPass ReadMfmPass(const CellStream& cells) {
       if (Crc16(bytes, MarkCrc(mark)) != 0 || bytes[3] > kLargestMfmSizeCode) continue;
       at += bytes.size() * kCellsPerByte;
       id = PendingId{{bytes[0], bytes[1], bytes[2], bytes[3], false, false, false, {}}, sync, at};
-      id->sector.idClocksKept = ClocksKept(cells, sync + kSyncCells, 1 + bytes.size());
+      id->sector.idClocksKept = ClocksKept(cells, sync + kSyncCells, 1 + bytes.size(), unchecked);
     } else if ((mark == kDataMark || mark == kDeletedDataMark) && id && at - id->end <= kFarthestData) {
       SectorRead& sector = id->sector;
       sector.dataFound = true;
@@ -115,7 +121,7 @@ MfmPass ReadMfmPass(const CellStream& cells) {
       sector.dataGood = Crc16(data, MarkCrc(mark)) == 0;
       // Bad data is searched on for marks: what went wrong may have moved the next ones.
       if (sector.dataGood) {
-        sector.dataClocksKept = ClocksKept(cells, at - kCellsPerByte, 1 + data.size());
+        sector.dataClocksKept = ClocksKept(cells, at - kCellsPerByte, 1 + data.size(), unchecked);
         at += data.size() * kCellsPerByte;
         data.resize(size);
         sector.data = std::move(data);

@@ -42,9 +42,16 @@ struct MfmPass {
   bool cut = false;
 };
 
+// Cells whose clock bits a read is not held to (from `from` to before `to`): those between the two
+// transitions of a seam whose interval was guessed, where the time lost across it may have held
+// a clock's transition.
+struct UncheckedCells {
+  size_t from = 0, to = 0;
+};
+
 // Reads the IDs and data of `cells`. An ID whose CRC fails, or whose size code is past
 // kLargestMfmSizeCode, is passed over; a data mark further than 64 bytes from the last good ID
 // belongs to none; the pass ends after kMostTrackSectors IDs.
-MfmPass ReadMfmPass(const CellStream& cells);
+MfmPass ReadMfmPass(const CellStream& cells, UncheckedCells unchecked = {});
 
 }  // namespace tagmora

@@ -76,14 +76,34 @@ struct FluxRead {
   CellStream cells;
   MfmPass pass;
 };
-FluxRead ReadFlux(DecodedTrack& track, std::span<const uint32_t> flux, double tickNs) {
+// The cell of transition `number` (from 0) of `cells`, or their count.
+size_t CellOfTransition(const CellStream& cells, size_t number) {
+  size_t byte = 0;
+  for (; byte < cells.bytes.size(); ++byte) {
+    const auto ones = static_cast<size_t>(std::popcount(cells.bytes[byte]));
+    if (ones > number) break;
+    number -= ones;
+  }
+  for (size_t at = byte * 8; at < cells.count; ++at) {
+    if (((cells.bytes[at / 8] >> (7 - at % 8)) & 1u) != 0 && number-- == 0) return at;
+  }
+  return cells.count;
+}
+
+// `seam`: the flux's interval whose length was guessed (SIZE_MAX: none), the cells between the
+// transitions before and after it not held to MFM's clock bits.
+FluxRead ReadFlux(DecodedTrack& track, std::span<const uint32_t> flux, double tickNs,
+                  size_t seam = SIZE_MAX) {
   const double cellNs = MfmCellNs(flux, tickNs);
   FluxRead read{cellNs == 0 ? CellStream() : FluxCells(flux, tickNs, cellNs), {}};
   // A flux's cells hold a transition for each interval the data separator kept.
   const size_t ones = read.cells.count == 0 ? 0 : flux.size();
   track.transitions += flux.size();
   track.recorded = track.recorded || ones >= kLeastRecording;
-  read.pass = ReadMfmPass(read.cells);
+  UncheckedCells unchecked;
+  if (seam != SIZE_MAX && seam > 0)
+    unchecked = {CellOfTransition(read.cells, seam - 1) + 1, CellOfTransition(read.cells, seam)};
+  read.pass = ReadMfmPass(read.cells, unchecked);
   return read;
 }
 
@@ -119,7 +139,8 @@ bool ReadAlike(const SectorRead& one, const SectorRead& other) {
 // Adds the passes over a seam read with its first interval at each length it may have had. A
 // wrong length shifts every cell after the seam, so what a guess reads across it is held to more
 // than its CRC (which a shifted field passes once in 65,536): its cells must keep MFM's clock
-// bits, and no other guess may read anything across the seam that checks as well (a shift by a
+// bits (but within the seam, where a clock's transition may have been lost with the time), and
+// no other guess may read anything across the seam that checks as well (a shift by a
 // whole data bit breaks no clock rule). The sectors that lie wholly before or after the seam read
 // alike in every guess.
 void AddGuesses(DecodedTrack& track, std::vector<MfmPass> guesses) {
@@ -184,7 +205,7 @@ void SeamPasses(DecodedTrack& track, const std::vector<uint32_t>& tail, std::spa
     // As recorded it was tried; and it is never longer than it was.
     if (cells == std::lround(recorded) || cells < recorded - 0.5) continue;
     window[tail.size()] = static_cast<uint32_t>(std::lround(cells * cellNs / tickNs));
-    guesses.push_back(ReadFlux(track, window, tickNs).pass);
+    guesses.push_back(ReadFlux(track, window, tickNs, tail.size()).pass);
   }
   AddGuesses(track, std::move(guesses));
 }
