@@ -375,7 +375,7 @@ TEST(FluxStagesTest, ASectorReadSaysWhetherItsCellsKeepTheClockBits) {
     const std::vector<uint8_t> data(512, 0x81);
     CellStream cells = testing::MfmTrackCells({{0x81, 0, 1, 2, data}});
     if (each.byte != 0) cells.bytes[each.byte * 2] ^= 0x80;  // the byte's first cell, a clock
-    const MfmPass pass = ReadMfmPass(cells);
+    const MfmPass pass = ReadMfmPass(cells, {true});
     ASSERT_EQ(pass.sectors.size(), 1u);
     EXPECT_TRUE(pass.sectors[0].dataGood);
     EXPECT_EQ(pass.sectors[0].idClocksKept, each.idKept);

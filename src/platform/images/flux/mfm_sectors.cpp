@@ -40,18 +40,19 @@ bool ReadBytes(const CellStream& cells, size_t at, size_t count, uint8_t* into) 
   return true;
 }
 
-// Whether the cells of the `count` bytes at `at` hold MFM's clock bits (but those `unchecked`),
-// the data bit before them a 1 (the last of an A1h sync mark).
-bool ClocksKept(const CellStream& cells, size_t at, size_t count, UncheckedCells unchecked) {
+// Whether the cells of the `count` bytes at `at` hold MFM's clock bits (but those `clocks` leaves
+// unchecked), the data bit before them a 1 (the last of an A1h sync mark).
+bool ClocksKept(const CellStream& cells, size_t at, size_t count, ClockCheck clocks) {
+  if (!clocks.held) return false;
   uint32_t before = 1;
   for (size_t n = 0; n < count; ++n) {
     const size_t first = at + n * kCellsPerByte;
     const uint32_t word = cells.Sixteen(first);
     const uint32_t data = word & 0x5555u;
     // A clock cell lies between the data cells above and below it.
-    const uint32_t clocks = ~(data >> 1 | before << 15 | data << 1) & 0xAAAAu;
-    uint32_t wrong = (word & 0xAAAAu) ^ clocks;
-    for (size_t cell = std::max(first, unchecked.from); cell < std::min(first + kCellsPerByte, unchecked.to);
+    const uint32_t written = ~(data >> 1 | before << 15 | data << 1) & 0xAAAAu;
+    uint32_t wrong = (word & 0xAAAAu) ^ written;
+    for (size_t cell = std::max(first, clocks.from); cell < std::min(first + kCellsPerByte, clocks.to);
          ++cell)
       wrong &= ~(0x8000u >> (cell - first));
     if (wrong != 0) return false;
@@ -73,7 +74,7 @@ struct PendingId {
 
 }  // namespace
 
-MfmPass ReadMfmPass(const CellStream& cells, UncheckedCells unchecked) {
+MfmPass ReadMfmPass(const CellStream& cells, ClockCheck clocks) {
   MfmPass pass;
   std::optional<PendingId> id;
   const auto flush = [&] {
@@ -107,7 +108,7 @@ MfmPass ReadMfmPass(const CellStream& cells, UncheckedCells unchecked) {
       if (Crc16(bytes, MarkCrc(mark)) != 0 || bytes[3] > kLargestMfmSizeCode) continue;
       at += bytes.size() * kCellsPerByte;
       id = PendingId{{bytes[0], bytes[1], bytes[2], bytes[3], false, false, false, {}}, sync, at};
-      id->sector.idClocksKept = ClocksKept(cells, sync + kSyncCells, 1 + bytes.size(), unchecked);
+      id->sector.idClocksKept = ClocksKept(cells, sync + kSyncCells, 1 + bytes.size(), clocks);
     } else if ((mark == kDataMark || mark == kDeletedDataMark) && id && at - id->end <= kFarthestData) {
       SectorRead& sector = id->sector;
       sector.dataFound = true;
@@ -121,7 +122,7 @@ MfmPass ReadMfmPass(const CellStream& cells, UncheckedCells unchecked) {
       sector.dataGood = Crc16(data, MarkCrc(mark)) == 0;
       // Bad data is searched on for marks: what went wrong may have moved the next ones.
       if (sector.dataGood) {
-        sector.dataClocksKept = ClocksKept(cells, at - kCellsPerByte, 1 + data.size(), unchecked);
+        sector.dataClocksKept = ClocksKept(cells, at - kCellsPerByte, 1 + data.size(), clocks);
         at += data.size() * kCellsPerByte;
         data.resize(size);
         sector.data = std::move(data);

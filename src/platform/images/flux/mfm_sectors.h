@@ -23,9 +23,10 @@ struct SectorRead {
   bool dataGood = false;                                     // and the data's CRC matched
   bool deleted = false;                                      // the data mark was F8h
   std::vector<uint8_t> data;                                 // 128 << sizeCode bytes, when dataGood
-  // The cells of its ID, and of its data when dataGood, hold the clock bit MFM writes between
-  // each two data bits (1 exactly between two 0s): cells read from where they were written. A read
-  // shifted by a cell or more shows where the rule breaks, whatever its CRC says.
+  // When the pass held its reads to them: the cells of its ID, and of its data when dataGood, hold
+  // the clock bit MFM writes between each two data bits (1 exactly between two 0s), as cells read
+  // from where they were written do. A read shifted by a cell or more shows where the rule
+  // breaks, whatever its CRC says.
   bool idClocksKept = false;
   bool dataClocksKept = false;
 };
@@ -42,16 +43,19 @@ struct MfmPass {
   bool cut = false;
 };
 
-// Cells whose clock bits a read is not held to (from `from` to before `to`): those between the two
-// transitions of a seam whose interval was guessed, where the time lost across it may have held
-// a clock's transition.
-struct UncheckedCells {
+// Whether a pass looks at the clock bits of what it reads (`held`), and the cells it does not hold
+// to them (from `from` to before `to`): those between the two transitions of a seam whose
+// interval was guessed, where the time lost across it may have held a clock's transition.
+struct ClockCheck {
+  bool held = false;
   size_t from = 0, to = 0;
 };
 
 // Reads the IDs and data of `cells`. An ID whose CRC fails, or whose size code is past
 // kLargestMfmSizeCode, is passed over; a data mark further than 64 bytes from the last good ID
 // belongs to none; the pass ends after kMostTrackSectors IDs.
-MfmPass ReadMfmPass(const CellStream& cells, UncheckedCells unchecked = {});
+// With `clocks.held`, each read's idClocksKept and dataClocksKept say whether its cells keep the
+// clock bits (else both are false).
+MfmPass ReadMfmPass(const CellStream& cells, ClockCheck clocks = {});
 
 }  // namespace tagmora

@@ -90,8 +90,8 @@ size_t CellOfTransition(const CellStream& cells, size_t number) {
   return cells.count;
 }
 
-// `seam`: the flux's interval whose length was guessed (SIZE_MAX: none), the cells between the
-// transitions before and after it not held to MFM's clock bits.
+// `seam`: the flux's interval whose length was guessed (SIZE_MAX: none): the reads are checked
+// for MFM's clock bits, but for the cells between the transitions before and after it.
 FluxRead ReadFlux(DecodedTrack& track, std::span<const uint32_t> flux, double tickNs,
                   size_t seam = SIZE_MAX) {
   const double cellNs = MfmCellNs(flux, tickNs);
@@ -100,10 +100,10 @@ FluxRead ReadFlux(DecodedTrack& track, std::span<const uint32_t> flux, double ti
   const size_t ones = read.cells.count == 0 ? 0 : flux.size();
   track.transitions += flux.size();
   track.recorded = track.recorded || ones >= kLeastRecording;
-  UncheckedCells unchecked;
+  ClockCheck clocks;
   if (seam != SIZE_MAX && seam > 0)
-    unchecked = {CellOfTransition(read.cells, seam - 1) + 1, CellOfTransition(read.cells, seam)};
-  read.pass = ReadMfmPass(read.cells, unchecked);
+    clocks = {true, CellOfTransition(read.cells, seam - 1) + 1, CellOfTransition(read.cells, seam)};
+  read.pass = ReadMfmPass(read.cells, clocks);
   return read;
 }
 
