@@ -321,7 +321,6 @@ int HtmlPageWriter::Open() {
 }
 
 int HtmlPageWriter::Add(const PageCard& card) {
-  ++cards_;
   return Put(CardHtml(card));
 }
 

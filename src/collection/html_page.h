@@ -48,7 +48,6 @@ class HtmlPageWriter {
   FileStore& files_;
   std::string path_;
   int handle_ = -1;
-  int cards_ = 0;
 };
 
 // The card's markup (what Add writes).
