@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dos/cp437.h"
+#include "proof/label_layout.h"
 
 namespace tagmora {
 
@@ -70,8 +71,9 @@ void PagePainter::DrawProof(PageCanvas& canvas, const PclPage& page, const std::
     bottom = std::max(bottom, label.y + label.height);
     right = std::max(right, label.x + label.width);
   }
-  const InkSpan ink = InkOf(page);
-  if (ink.any) {
+  bool inked = false;
+  const InkBox ink = InkOfLines(LinesOf(page, fonts_), inked);
+  if (inked) {
     top = std::min(top, ink.top);
     bottom = std::max(bottom, ink.bottom);
   }
@@ -105,23 +107,6 @@ void PagePainter::DrawProof(PageCanvas& canvas, const PclPage& page, const std::
     DrawNote(canvas, below[i], kNoteLeftPt + column * columnWidth, band.firstBaseline + row * kBelowLeadingPt,
              columnWidth - kColumnGapPt);
   }
-}
-
-PagePainter::InkSpan PagePainter::InkOf(const PclPage& page) {
-  InkSpan span;
-  for (const TextRun& run : page.runs) {
-    const PageFace face = FaceOf(run.font);
-    for (const PclGlyph& glyph : run.glyphs) {
-      const GlyphInfo& info = fonts_.Glyph(face, glyph.ch);
-      if (info.inkWidth <= 0) continue;
-      const double inkTop = run.baseline + info.inkY * run.font.sizePt;
-      const double inkBottom = inkTop + info.inkHeight * run.font.sizePt;
-      span.top = span.any ? std::min(span.top, inkTop) : inkTop;
-      span.bottom = span.any ? std::max(span.bottom, inkBottom) : inkBottom;
-      span.any = true;
-    }
-  }
-  return span;
 }
 
 void PagePainter::DrawLabel(PageCanvas& canvas, const PclPage& label, const PageTransform& toPage) {

@@ -58,12 +58,6 @@ class PagePainter {
   bool HasInk(const PclPage& page);
 
  private:
-  // How far the page's ink reaches, top and bottom, in points from the page's top.
-  struct InkSpan {
-    double top = 0, bottom = 0;
-    bool any = false;
-  };
-  InkSpan InkOf(const PclPage& page);
   void DrawText(PageCanvas& canvas, const PclPage& page, const std::vector<bool>* runOutside);
   // One line of a note from `left` on `baseline`, smaller than usual where it would be wider
   // than `widest` (0: as wide as it is).
