@@ -77,9 +77,7 @@ InkBox InkOfLines(const std::vector<PageLine>& lines, bool& hasInk) {
   InkBox ink{};
   for (const PageLine& line : lines) {
     if (!line.hasInk) continue;
-    ink = !hasInk ? line.ink
-                  : InkBox{std::min(ink.left, line.ink.left), std::min(ink.top, line.ink.top),
-                           std::max(ink.right, line.ink.right), std::max(ink.bottom, line.ink.bottom)};
+    ink = !hasInk ? line.ink : Around(ink, line.ink);
     hasInk = true;
   }
   return ink;

@@ -213,9 +213,7 @@ bool FirstLayout::Clipped(const Line& line, double dx, bool& hasInk, InkBox& ink
     if (glyph.inked) {
       const double left = x + glyph.inkX;
       const InkBox box{left, glyph.top, left + glyph.inkWidth, glyph.bottom};
-      ink = !hasInk ? box
-                    : InkBox{std::min(ink.left, box.left), std::min(ink.top, box.top),
-                             std::max(ink.right, box.right), std::max(ink.bottom, box.bottom)};
+      ink = !hasInk ? box : Around(ink, box);
       hasInk = true;
     }
     x += glyph.advance;

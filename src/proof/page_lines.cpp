@@ -12,6 +12,11 @@ PageFace FaceOf(const PclFont& font) {
   return PageFace{typeface, font.bold, font.italic};
 }
 
+InkBox Around(const InkBox& a, const InkBox& b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
+
 std::vector<PageLine> LinesOf(const PclPage& page, PageFonts& fonts) {
   std::vector<PageLine> lines;
   lines.reserve(page.runs.size());
@@ -35,10 +40,7 @@ std::vector<PageLine> LinesOf(const PclPage& page, PageFonts& fonts) {
       const double left = glyph.x + info.inkX * size;
       const double top = run.baseline + info.inkY * size;
       const InkBox box{left, top, left + info.inkWidth * size, top + info.inkHeight * size};
-      line.ink = !line.hasInk
-                     ? box
-                     : InkBox{std::min(line.ink.left, box.left), std::min(line.ink.top, box.top),
-                              std::max(line.ink.right, box.right), std::max(line.ink.bottom, box.bottom)};
+      line.ink = !line.hasInk ? box : Around(line.ink, box);
       line.hasInk = true;
     }
     previous = &run;

@@ -17,6 +17,9 @@ struct InkBox {
   double left, top, right, bottom;
 };
 
+// The box around `a` and `b`.
+InkBox Around(const InkBox& a, const InkBox& b);
+
 struct PageLine {
   size_t firstRun = 0, endRun = 0;  // the page's runs [firstRun, endRun)
   double x = 0, baseline = 0;       // where its first character starts
