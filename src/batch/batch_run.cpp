@@ -161,7 +161,8 @@ int BatchRun::LabelPath(const std::string& path) {
   const std::unique_ptr<DiskDrive> drive = OpenDriveAt(path);
   DiskReading reading = ReadDisk(*drive, ResolvedHostPath(path));
   if (const int status = Ended("while reading " + DiskOfRun(disksRead_), false); status != 0) return status;
-  return Place(path, DiskName(path, KindOfHostPath(path) == HostPathKind::RegularFile), reading);
+  // Run takes a regular file to LabelFile: what is here is a folder or a device.
+  return Place(path, DiskName(path, false), reading);
 }
 
 WalkStop BatchRun::WalkEnds() const {
