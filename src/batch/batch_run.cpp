@@ -91,7 +91,7 @@ DiskReading BatchRun::ReadDisk(DiskDrive& drive, const std::string& collected) {
     whole.path = CleanUtf8(collected);
     whole.contents = options_.digests;
     // A signal ends the walk where it is; the run then ends before the disk is placed.
-    const TreeRequest request{options_.digests, [this] { return endSignal_() != 0; }};
+    const TreeRequest request{options_.digests, WalkEnds()};
     const int walked = drive.WalkTree(
         request, [&whole](const TreeEntry& entry) { whole.entries.push_back(entry); }, whole.survey);
     if (walked == 0 && drive.Volume(whole.volume) == 0) {
@@ -144,7 +144,12 @@ int BatchRun::BeforeDisk() {
     return 1;
   }
   console_.Progress(DiskOfRun(next) + ", sheet " + std::to_string(pageNumber_));
+  disksRead_ = next;
   return 0;
+}
+
+int BatchRun::EndedReading(int number) {
+  return Ended("while reading " + DiskOfRun(number), false);
 }
 
 DiskReading BatchRun::ReadImage(const ArchivedImage& image, const std::string& collected) {
@@ -157,10 +162,9 @@ int BatchRun::LabelPath(const std::string& path) {
   std::string archive, image;
   if (SplitArchivedImagePath(path, archive, image)) return LabelArchived(path, archive, image);
   if (const int status = BeforeDisk(); status != 0) return status;
-  ++disksRead_;
   const std::unique_ptr<DiskDrive> drive = OpenDriveAt(path);
   DiskReading reading = ReadDisk(*drive, ResolvedHostPath(path));
-  if (const int status = Ended("while reading " + DiskOfRun(disksRead_), false); status != 0) return status;
+  if (const int status = EndedReading(disksRead_); status != 0) return status;
   // Run takes a regular file to LabelFile: what is here is a folder or a device.
   return Place(path, DiskName(path, false), reading);
 }
@@ -176,7 +180,6 @@ std::string BatchRun::WalkProblem(const std::string& path, const ArchiveWalk& wa
 
 int BatchRun::LabelArchived(const std::string& path, const std::string& archive, const std::string& image) {
   if (const int status = BeforeDisk(); status != 0) return status;
-  ++disksRead_;
   if (image.empty()) return LeaveOut(path, NoArchivedImageWords(image, false));
   DiskReading reading;
   bool found = false;
@@ -185,7 +188,7 @@ int BatchRun::LabelArchived(const std::string& path, const std::string& archive,
     found = true;
     return false;
   });
-  if (const int status = Ended("while reading " + DiskOfRun(disksRead_), false); status != 0) return status;
+  if (const int status = EndedReading(disksRead_); status != 0) return status;
   if (!found) {
     if (walk.code != 0) return LeaveOut(path, WalkProblem(archive, walk));
     if (walk.bounded == ArchiveWalk::Bound::Files)
@@ -213,9 +216,8 @@ int BatchRun::LabelFile(const std::string& path) {
   const ArchiveWalk walk = WalkImagesIn(path, {nullptr, WalkEnds()}, [&](const ArchivedImage& image) {
     if (!images.empty()) ++disksKnown_;  // the archive was one of the disks known
     if ((status = BeforeDisk()) != 0) return false;
-    ++disksRead_;
     DiskReading reading = ReadImage(image, image.name.empty() ? resolved : resolved + ":" + image.name);
-    if ((status = Ended("while reading " + DiskOfRun(disksRead_), false)) != 0) return false;
+    if ((status = EndedReading(disksRead_)) != 0) return false;
     images.push_back({image.name, std::move(reading)});
     return true;
   });
@@ -223,7 +225,7 @@ int BatchRun::LabelFile(const std::string& path) {
   if (walk.stopped) {
     // Stopped between two images, or inside one: the next disk was being read.
     if (!images.empty()) ++disksKnown_;
-    if ((status = Ended("while reading " + DiskOfRun(disksRead_ + 1), false)) != 0) return status;
+    if ((status = EndedReading(disksRead_ + 1)) != 0) return status;
   }
   std::stable_sort(images.begin(), images.end(),
                    [](const Read& a, const Read& b) { return NaturalLess(a.name, b.name); });

@@ -125,9 +125,11 @@ class BatchRun {
   [[nodiscard]] int Place(const std::string& disk, const std::string& name, DiskReading& reading);
   // A disk left out whose row holds only `disk` and the words `why`.
   [[nodiscard]] int LeaveOut(const std::string& disk, const std::string& why);
-  // Tells the progress before reading the next disk; returns the run's status when a signal
-  // asks it to end or --fit can work no page out (1, told), else 0.
+  // Tells the progress before reading the next disk and counts it read; returns the run's status
+  // when a signal asks it to end or --fit can work no page out (1, told), else 0.
   [[nodiscard]] int BeforeDisk();
+  // Ended, told as while reading disk `number` of the run.
+  [[nodiscard]] int EndedReading(int number);
   // The run's status when a signal asks it to end, told with what was lost (`when` names where
   // the run was; `printed`: every page went out), else 0.
   [[nodiscard]] int Ended(const std::string& when, bool printed);
