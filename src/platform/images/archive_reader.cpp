@@ -175,13 +175,17 @@ la_ssize_t ArchiveReader::ReadGzip(struct archive* /*archive*/, void* reader, co
   auto& self = *static_cast<ArchiveReader*>(reader);
   if (self.StopAsked()) return -1;
   *block = self.block_.data();
-  if (self.aheadTaken_ < self.ahead_.size()) {
-    const size_t length = self.ahead_.size() - self.aheadTaken_;
-    std::memcpy(self.block_.data(), self.ahead_.data() + self.aheadTaken_, length);
-    self.aheadTaken_ = self.ahead_.size();
-    return static_cast<la_ssize_t>(length);
+  return self.ReadGzipBytes(self.block_.data(), self.block_.size());
+}
+
+ptrdiff_t ArchiveReader::ReadGzipBytes(uint8_t* into, size_t length) {
+  if (aheadTaken_ < ahead_.size()) {
+    const size_t taken = std::min(length, ahead_.size() - aheadTaken_);
+    std::memcpy(into, ahead_.data() + aheadTaken_, taken);
+    aheadTaken_ += taken;
+    return static_cast<ptrdiff_t>(taken);
   }
-  return self.gzip_->Read(self.block_.data(), self.block_.size());
+  return gzip_->Read(into, length);
 }
 
 bool ArchiveReader::SkipsUnread() const {
@@ -262,13 +266,8 @@ ptrdiff_t ArchiveReader::ReadPiece(uint8_t* into, size_t length) {
     const Utf8Names names(utf8_);
     ClearErrno();
     got = libarchive_->readData(archive_, into, length);
-  } else if (aheadTaken_ < ahead_.size()) {
-    const size_t taken = std::min(length, ahead_.size() - aheadTaken_);
-    std::memcpy(into, ahead_.data() + aheadTaken_, taken);
-    aheadTaken_ += taken;
-    got = static_cast<ptrdiff_t>(taken);
   } else {
-    got = gzip_->Read(into, length);
+    got = ReadGzipBytes(into, length);
   }
   if (got <= 0) inFile_ = false;
   return got;

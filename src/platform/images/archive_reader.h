@@ -95,6 +95,9 @@ class ArchiveReader {
   static la_int64_t SkipFile(struct archive* archive, void* reader, la_int64_t request);
   static la_int64_t SeekFile(struct archive* archive, void* reader, la_int64_t offset, int whence);
   static la_ssize_t ReadGzip(struct archive* archive, void* reader, const void** block);
+  // The gzip stream's next bytes, up to `length` into `into`: first those read ahead, then the
+  // stream's. Their count, 0 at its end, -1 damaged.
+  ptrdiff_t ReadGzipBytes(uint8_t* into, size_t length);
   // Whether the stop asks the reading to end (once it has, for good).
   bool StopAsked();
   // One more piece of the current file into `into`: its size, 0 at the file's end, -1 damaged
