@@ -4,7 +4,7 @@ namespace tagmora {
 
 LibarchiveCalls::LibarchiveCalls(const char* soname) : library_("libarchive", soname) {
   SharedLibrary& l = library_;
-  // Every function is looked for, so that Problem names the first one missing.
+  // The functions are looked for in turn, up to the first one missing, which Problem then names.
   static_cast<void>(
       l.Find("archive_read_new", readNew) && l.Find("archive_read_free", readFree) &&
       l.Find("archive_read_support_filter_bzip2", supportBzip2) &&
