@@ -103,7 +103,7 @@ std::string ScpFile(const std::vector<Track>& tracks, uint32_t revolutions, cons
     uint32_t laterTicks = ticks;
     if (turns.carried && !flux.empty()) {
       size_t last = track.cells.count;
-      while (last > 0 && ((track.cells.bytes[(last - 1) / 8] >> (7 - (last - 1) % 8)) & 1) == 0) --last;
+      while (last > 0 && track.cells.Cell(last - 1) == 0) --last;
       flux[0] += static_cast<uint32_t>(std::lround((track.cells.count - last) * track.cellNs / 25));
       later = ScpIntervals(flux, laterTicks);
     }
@@ -144,7 +144,7 @@ CellStream Turned(const CellStream& cells, double turn) {
   const auto from = static_cast<size_t>(turn * static_cast<double>(cells.count));
   for (size_t n = 0; n < cells.count; ++n) {
     const size_t at = (from + n) % cells.count;
-    turned.Push(((cells.bytes[at / 8] >> (7 - at % 8)) & 1) != 0);
+    turned.Push(cells.Cell(at) != 0);
   }
   return turned;
 }

@@ -173,7 +173,7 @@ TEST(FluxStagesTest, AGapWithoutFluxGivesABoundedRunOfEmptyCells) {
   const std::vector<uint32_t> intervals = {80, 80, 40000000, 80, 80};
   const CellStream cells = FluxCells(intervals, 25, 1000);
   std::string text;
-  for (size_t n = 0; n < cells.count; ++n) text += ((cells.bytes[n / 8] >> (7 - n % 8)) & 1) != 0 ? '1' : '0';
+  for (size_t n = 0; n < cells.count; ++n) text += cells.Cell(n) != 0 ? '1' : '0';
   EXPECT_EQ(text, "0101" + std::string(16, '0') + "1" + "0101");
 }
 
@@ -210,7 +210,7 @@ TEST(FluxStagesTest, HfeVersionThreeOpcodesAreCarriedOut) {
   CellStream cells;
   ASSERT_TRUE(HfeCells(side, true, cells));
   std::string text;
-  for (size_t n = 0; n < cells.count; ++n) text += ((cells.bytes[n / 8] >> (7 - n % 8)) & 1) != 0 ? '1' : '0';
+  for (size_t n = 0; n < cells.count; ++n) text += cells.Cell(n) != 0 ? '1' : '0';
   EXPECT_EQ(text,
             "10000000"
             "1111"
@@ -504,7 +504,7 @@ TEST(FluxStagesTest, ASectorReadAcrossAGuessedSeamIsNeverAnotherData) {
     const size_t from = byte300 + 5;
     for (size_t n = 0; n < cells.count; ++n) {
       const size_t at = (from + n) % cells.count;
-      turned.Push(((cells.bytes[at / 8] >> (7 - at % 8)) & 1) != 0);
+      turned.Push(cells.Cell(at) != 0);
     }
     Revolution turn;
     turn.tickNs = 25;

@@ -37,6 +37,8 @@ struct CellStream {
     }
     for (int bit = 7; bit >= 0; --bit) Push(((byte >> bit) & 1) != 0);
   }
+  // The cell at `at` (before `count`): 1 or 0.
+  uint32_t Cell(size_t at) const { return (bytes[at / 8] >> (7 - at % 8)) & 1u; }
   // The 16 cells from `at` (the first in the top bit); cells past the end read as 0.
   uint16_t Sixteen(size_t at) const {
     uint32_t window = 0;

@@ -86,7 +86,7 @@ MfmPass ReadMfmPass(const CellStream& cells, ClockCheck clocks) {
   // The sync marks of what the end cuts short, when it cuts anything.
   size_t cut = SIZE_MAX;
   while (at < cells.count && pass.sectors.size() < kMostTrackSectors) {
-    shift = shift << 1 | ((cells.bytes[at / 8] >> (7 - at % 8)) & 1u);
+    shift = shift << 1 | cells.Cell(at);
     ++at;
     if ((shift & kSyncMask) != kSync) continue;
     ++pass.syncs;

@@ -85,7 +85,7 @@ size_t CellOfTransition(const CellStream& cells, size_t number) {
     number -= ones;
   }
   for (size_t at = byte * 8; at < cells.count; ++at) {
-    if (((cells.bytes[at / 8] >> (7 - at % 8)) & 1u) != 0 && number-- == 0) return at;
+    if (cells.Cell(at) != 0 && number-- == 0) return at;
   }
   return cells.count;
 }
@@ -117,7 +117,7 @@ PassEnd DecodeFlux(DecodedTrack& track, std::span<const uint32_t> flux, double t
   // About one interval for each transition in the cells from where the next pass should begin,
   // and some to spare for those the data separator merged.
   size_t after = 0;
-  for (size_t at = read.resumeAt; at < cells.count; ++at) after += (cells.bytes[at / 8] >> (7 - at % 8)) & 1u;
+  for (size_t at = read.resumeAt; at < cells.count; ++at) after += cells.Cell(at);
   const PassEnd end{std::min(flux.size(), after + after / 8 + 16), read.cut};
   AddPass(track, std::move(read));
   return end;
